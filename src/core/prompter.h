@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+// Everything that asks or tells the user goes through here: the warning box, the plain boxes,
+// the file choices and the browser. The desktop program installs one that shows real dialogs;
+// tests install one that answers in place of a person and records what would have been shown;
+// the batch command installs one that writes to the terminal.
+class Prompter
+{
+public:
+    enum class Icon { None, Information, Warning, Question, Critical };
+
+    virtual ~Prompter() = default;
+
+    // A modal box with OK (and Cancel when askCancel); true when OK was chosen.
+    virtual bool messageBox(QObject *owner, const QString &title, const QString &text, Icon icon,
+                            bool askCancel)
+        = 0;
+    // A save-file choice. filter uses Qt's form ("文本文件 (*.txt);;所有文件 (*)"). Empty when
+    // cancelled. confirmOverwrite asks before an existing file is replaced.
+    virtual QString saveFileName(QObject *owner, const QString &proposedName, const QString &filter,
+                                 const QString &defaultSuffix, bool confirmOverwrite)
+        = 0;
+    // An open-file choice; empty when cancelled.
+    virtual QString openFileName(QObject *owner, const QString &filter) = 0;
+    // Hands an address to the user's browser; false when it could not be opened.
+    virtual bool openUrl(const QString &url) = 0;
+
+    // The process's prompter. Without one installed, nothing is shown, every question is
+    // answered with Cancel and no address is opened.
+    static Prompter *instance();
+    static void setInstance(Prompter *prompter);
+};
