@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+
+// The toolbar page-rank request: Bob Jenkins' 1996 lookup2 hash, a scrambled second pass, the
+// request URL and the reading of the reply. Pure computation.
+class PageRank
+{
+public:
+    static constexpr uint32_t kHashSeed = 0xE6359A60u;
+
+    static uint32_t HashBytes(const unsigned char *key, uint32_t length, uint32_t seed = kHashSeed);
+    // "6" followed by the unsigned decimal of the second hash.
+    static QByteArray PageRankChecksum(const QByteArray &text);
+    // http://<host>/tbr?client=navclient-auto&features=Rank:&q=info:<plainText>&ch=<checksum>
+    static QByteArray requestUrl(const QByteArray &host, const QByteArray &plainText);
+    // The value text of a reply: "0" for an empty reply, else the reply without trailing white
+    // space and without any "Rank_1:1:".
+    static QByteArray readReply(const QByteArray &reply);
+};
