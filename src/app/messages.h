@@ -35,6 +35,9 @@ enum AppMessage : int {
     WM_QUERY_RESULT_LAST = WM_QUERY_RESULT_BASE + 14,
 };
 
+// wParam of a query result whose page could not be fetched: outside the 32-bit count range.
+constexpr qint64 kQueryFailed = qint64(1) << 32;
+
 // The one event class of the protocol. lParam is 64-bit because it carries row ids.
 class MessageEvent final : public QEvent
 {
