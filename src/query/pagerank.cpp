@@ -1,5 +1,7 @@
 #include "query/pagerank.h"
 
+#include <QStringBuilder>
+
 namespace {
 
 constexpr uint32_t kGolden = 0x9E3779B9u;
