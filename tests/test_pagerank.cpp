@@ -102,6 +102,47 @@ ub4 hash(const ub1 *k, ub4 length, ub4 initval)
     return c;
 }
 
+// mix() run backwards: from the registers it produced to the ones it was given.
+void unmix(ub4 &a, ub4 &b, ub4 &c)
+{
+    c = (c ^ (b >> 15)) + a + b;
+    b = (b ^ (a << 10)) + c + a;
+    a = (a ^ (c >> 3)) + b + c;
+    c = (c ^ (b >> 5)) + a + b;
+    b = (b ^ (a << 16)) + c + a;
+    a = (a ^ (c >> 12)) + b + c;
+    c = (c ^ (b >> 13)) + a + b;
+    b = (b ^ (a << 8)) + c + a;
+    a = (a ^ (c >> 13)) + b + c;
+}
+
+void appendWord(QByteArray &key, ub4 w)
+{
+    for (int m = 0; m < 4; ++m)
+        key.append(char(w >> (8 * m)));
+}
+
+// A 19-byte text whose key "info:" + text hashes to h1 with the seed 0xE6359A60. The key has
+// two full blocks and no remainder, so the last mix only adds the length 24 to c: undo that
+// mix, take the length away, undo the second block's mix and solve for its bytes.
+QByteArray textWithFirstHash(ub4 h1)
+{
+    QByteArray key = "info:abcdefg";
+    const auto *k = reinterpret_cast<const ub1 *>(key.constData());
+    ub4 a = 0x9e3779b9 + (k[0] + ((ub4)k[1] << 8) + ((ub4)k[2] << 16) + ((ub4)k[3] << 24));
+    ub4 b = 0x9e3779b9 + (k[4] + ((ub4)k[5] << 8) + ((ub4)k[6] << 16) + ((ub4)k[7] << 24));
+    ub4 c = 0xE6359A60u + (k[8] + ((ub4)k[9] << 8) + ((ub4)k[10] << 16) + ((ub4)k[11] << 24));
+    mix(a, b, c);
+    ub4 x = 0, y = 0, z = h1;
+    unmix(x, y, z);
+    z -= 24;
+    unmix(x, y, z);
+    appendWord(key, x - a);
+    appendWord(key, y - b);
+    appendWord(key, z - c);
+    return key.mid(5);
+}
+
 #undef mix
 
 constexpr ub4 kSeed = 0xE6359A60u;
@@ -193,33 +234,24 @@ TEST(PageRank, ChecksumOfEveryRemainder)
 
 TEST(PageRank, SmallFirstTermWrapsBelowZero)
 {
-    // Look for a site-like text whose first hash makes t0 < 171, so t19 = t0 - 171 wraps.
-    const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    unsigned char key[16] = {'i', 'n', 'f', 'o', ':'};
-    QByteArray found;
-    for (uint32_t n = 0; n < (1u << 28) && found.isEmpty(); ++n) {
-        uint32_t v = n;
-        int len = 0;
-        do {
-            key[5 + len++] = static_cast<unsigned char>(digits[v % 36]);
-            v /= 36;
-        } while (v != 0);
-        const uint32_t h1 = PageRank::HashBytes(key, uint32_t(5 + len));
-        if (firstTerm(PageRank::spreadBytes(h1)) < 171)
-            found = QByteArray(reinterpret_cast<const char *>(key) + 5, len);
-    }
-    ASSERT_FALSE(found.isEmpty());
+    // t0 < 171 needs a first hash below 301: about one text in fourteen million. Rather than
+    // hash that many, the texts are solved for (textWithFirstHash) and then checked.
+    for (const ub4 wanted : {0u, 100u, 294u}) {
+        const QByteArray text = textWithFirstHash(wanted);
+        ASSERT_EQ(text.size(), 19);
+        const QByteArray key = QByteArray("info:") + text;
+        ASSERT_EQ(hashText(key), wanted);
+        EXPECT_EQ(engineHash(key), wanted);
 
-    const uint32_t h1 = hashText("info:" + found);
-    EXPECT_EQ(engineHash("info:" + found), h1);
-    const std::array<unsigned char, 80> spread = PageRank::spreadBytes(h1);
-    const uint32_t t0 = firstTerm(spread);
-    ASSERT_LT(t0, 171u);
-    const uint32_t t19 = uint32_t(spread[76]) | uint32_t(spread[77]) << 8
-        | uint32_t(spread[78]) << 16 | uint32_t(spread[79]) << 24;
-    EXPECT_EQ(t19, t0 - 171u);
-    EXPECT_GT(t19, 0xFFFFFF00u);
-    EXPECT_EQ(PageRank::PageRankChecksum(found), checksumOf(found)) << found.constData();
+        const std::array<unsigned char, 80> spread = PageRank::spreadBytes(wanted);
+        const uint32_t t0 = firstTerm(spread);
+        EXPECT_LT(t0, 171u);
+        const uint32_t t19 = uint32_t(spread[76]) | uint32_t(spread[77]) << 8
+            | uint32_t(spread[78]) << 16 | uint32_t(spread[79]) << 24;
+        EXPECT_EQ(t19, t0 - 171u);
+        EXPECT_GT(t19, 0xFFFFFF00u);
+        EXPECT_EQ(PageRank::PageRankChecksum(text), checksumOf(text)) << wanted;
+    }
 }
 
 TEST(PageRank, ReadReply)
