@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -22,31 +23,37 @@ bool hasInvalidVerdict(const ResultModel &model, int row)
     return s == CellState::Malformed || s == CellState::Ignored;
 }
 
-void appendCell(QByteArray &out, const ResultModel &model, int row, int column)
+char *put(char *p, QByteArrayView text)
 {
-    const CellState s = model.state(row, column);
-    if (s != CellState::Number) {
-        out.append(ResultModel::stateTextGbk(s));
-        return;
-    }
-    char digits[16];
-    const auto r = std::to_chars(digits, digits + sizeof digits, model.value(row, column));
-    out.append(digits, r.ptr - digits);
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
 }
 
+// Writes the line straight into the block: the longest cell text is 14 bytes and a number
+// at most 11, so the room needed is known before the line is built.
 void appendResultLine(QByteArray &out, const ResultModel &model, int row, bool quoteSite)
 {
+    const QByteArrayView site = model.siteView(row);
+    constexpr qsizetype kCellRoom = 3 + 16;
+    const qsizetype at = out.size();
+    out.resize(at + site.size() + 4 + ResultModel::kQueryColumns * kCellRoom);
+    char *p = out.data() + at;
     if (quoteSite)
-        out.append('"');
-    out.append(model.siteView(row));
+        *p++ = '"';
+    p = put(p, site);
     if (quoteSite)
-        out.append('"');
+        *p++ = '"';
     for (int c = ResultModel::ColFirstQuery; c <= ResultModel::ColLastQuery; ++c) {
-        out.append(",\"");
-        appendCell(out, model, row, c);
-        out.append('"');
+        p = put(p, ",\"");
+        const CellState s = model.state(row, c);
+        if (s == CellState::Number)
+            p = std::to_chars(p, p + 16, model.value(row, c)).ptr;
+        else
+            p = put(p, ResultModel::stateTextGbk(s));
+        *p++ = '"';
     }
-    out.append("\r\n");
+    p = put(p, "\r\n");
+    out.resize(p - out.constData());
 }
 
 ExportOutcome failure(const QString &path, const QString &reason)

@@ -134,11 +134,11 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole || !index.isValid() || !validRow(index.row()))
         return {};
     const int column = index.column();
-    const Row &r = m_rows[index.row()];
     if (column == ColNumber)
-        return QString::number(r.loadIndex + 1);
+        return QString::number(lineNumber(index.row()));
+    const Row &r = rowAt(index.row());
     if (column == ColSite)
-        return displayText(siteView(index.row()));
+        return displayText(siteOf(r));
     if (!isQueryColumn(column))
         return {};
     const int c = column - ColFirstQuery;
@@ -161,10 +161,12 @@ void ResultModel::beginLoad(qsizetype expectedRows, qsizetype expectedSiteBytes)
     m_loading = true;
     ++m_generation;
     std::vector<Row>().swap(m_rows);
+    std::vector<quint32>().swap(m_order);
     std::vector<qint32>().swap(m_positions);
     m_arena = QByteArray();
     const auto reserveRows = static_cast<size_t>(std::clamp<qsizetype>(expectedRows, 0, INT_MAX));
     m_rows.reserve(reserveRows);
+    m_order.reserve(reserveRows);
     m_positions.reserve(reserveRows);
     if (expectedSiteBytes > 0)
         m_arena.reserve(expectedSiteBytes);
@@ -178,11 +180,12 @@ void ResultModel::appendRow(QByteArrayView siteGbk, CellState verdict)
     Row r;
     r.siteOffset = m_arena.size();
     r.siteLength = static_cast<quint32>(siteGbk.size());
-    r.loadIndex = static_cast<quint32>(m_rows.size());
     r.states[0] = verdict;
     m_arena.append(siteGbk);
-    m_positions.push_back(static_cast<qint32>(m_rows.size()));
+    const auto loadIndex = static_cast<quint32>(m_rows.size());
     m_rows.push_back(r);
+    m_order.push_back(loadIndex);
+    m_positions.push_back(static_cast<qint32>(loadIndex));
 }
 
 void ResultModel::endLoad()
@@ -198,20 +201,20 @@ qint64 ResultModel::rowId(int row) const
 {
     if (!validRow(row))
         return -1;
-    return qint64(m_generation) << 32 | m_rows[row].loadIndex;
+    return qint64(m_generation) << 32 | m_order[row];
 }
 
 int ResultModel::rowOf(qint64 id) const
 {
     if (id < 0 || quint32(id >> 32) != m_generation)
         return -1;
-    const auto index = static_cast<quint64>(id & 0xFFFFFFFFu);
-    return index < m_positions.size() ? m_positions[index] : -1;
+    const auto loadIndex = static_cast<quint64>(id & 0xFFFFFFFFu);
+    return loadIndex < m_positions.size() ? m_positions[loadIndex] : -1;
 }
 
 int ResultModel::lineNumber(int row) const
 {
-    return validRow(row) ? static_cast<int>(m_rows[row].loadIndex) + 1 : 0;
+    return validRow(row) ? static_cast<int>(m_order[row]) + 1 : 0;
 }
 
 QByteArray ResultModel::site(int row) const
@@ -221,24 +224,21 @@ QByteArray ResultModel::site(int row) const
 
 QByteArrayView ResultModel::siteView(int row) const
 {
-    if (!validRow(row))
-        return {};
-    const Row &r = m_rows[row];
-    return QByteArrayView(m_arena.constData() + r.siteOffset, r.siteLength);
+    return validRow(row) ? siteOf(rowAt(row)) : QByteArrayView();
 }
 
 CellState ResultModel::state(int row, int column) const
 {
     if (!validRow(row) || !isQueryColumn(column))
         return CellState::Empty;
-    return m_rows[row].states[column - ColFirstQuery];
+    return rowAt(row).states[column - ColFirstQuery];
 }
 
 qint32 ResultModel::value(int row, int column) const
 {
     if (!validRow(row) || !isQueryColumn(column))
         return 0;
-    return m_rows[row].values[column - ColFirstQuery];
+    return rowAt(row).values[column - ColFirstQuery];
 }
 
 QByteArray ResultModel::cellText(int row, int column) const
@@ -251,47 +251,52 @@ QByteArray ResultModel::cellText(int row, int column) const
         return site(row);
     if (!isQueryColumn(column))
         return {};
-    const Row &r = m_rows[row];
+    const Row &r = rowAt(row);
     const int c = column - ColFirstQuery;
     if (r.states[c] == CellState::Number)
         return QByteArray::number(r.values[c]);
     return stateTextGbk(r.states[c]);
 }
 
-int ResultModel::intKey(int row, int column) const
+int ResultModel::keyOf(const Row &r, int column, quint32 loadIndex)
 {
-    if (!validRow(row))
-        return 0;
     if (column == ColNumber)
-        return lineNumber(row);
-    if (column == ColSite) {
-        const QByteArrayView s = siteView(row);
-        return TextUtil::readDecimal(s.data(), s.size());
-    }
+        return static_cast<int>(loadIndex) + 1;
     if (!isQueryColumn(column))
         return 0;
-    const Row &r = m_rows[row];
     const int c = column - ColFirstQuery;
     // Every status text, verdict and "失败" starts with a non-digit: the reader gives 0.
     return r.states[c] == CellState::Number ? r.values[c] : 0;
 }
 
+int ResultModel::intKey(int row, int column) const
+{
+    if (!validRow(row))
+        return 0;
+    if (column == ColSite) {
+        const QByteArrayView s = siteView(row);
+        return TextUtil::readDecimal(s.data(), s.size());
+    }
+    return keyOf(rowAt(row), column, m_order[row]);
+}
+
 bool ResultModel::isWaiting(int row) const
 {
-    return validRow(row) && m_rows[row].states[0] == CellState::Empty;
+    return validRow(row) && rowAt(row).states[0] == CellState::Empty;
 }
 
 bool ResultModel::isVerdict(int row) const
 {
-    return validRow(row) && isVerdictState(m_rows[row].states[0]);
+    return validRow(row) && isVerdictState(rowAt(row).states[0]);
 }
 
 void ResultModel::setRunning(int row)
 {
-    if (!validRow(row) || isVerdictState(m_rows[row].states[0]))
+    if (!validRow(row) || isVerdictState(rowAt(row).states[0]))
         return;
-    m_rows[row].states[0] = CellState::Running;
-    m_rows[row].values[0] = 0;
+    Row &r = rowAt(row);
+    r.states[0] = CellState::Running;
+    r.values[0] = 0;
     const QModelIndex cell = index(row, ColStatus);
     Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
 }
@@ -301,7 +306,7 @@ bool ResultModel::storeCount(qint64 id, int column, qint64 count)
     const int row = rowOf(id);
     if (row < 0 || !isQueryColumn(column))
         return false;
-    Row &r = m_rows[row];
+    Row &r = rowAt(row);
     CellState &status = r.states[0];
     // Verdict rows are never queried; a stray count must not turn one into a result.
     if (column == ColStatus && isVerdictState(status))
@@ -324,88 +329,89 @@ bool ResultModel::storeCount(qint64 id, int column, qint64 count)
     return true;
 }
 
-void ResultModel::sortByInt(int column, bool ascending, std::vector<quint32> &order) const
+std::vector<quint32> ResultModel::orderByInt(int column, bool ascending) const
 {
-    // Key and position in one word: sorting the words is a stable sort by key.
-    const size_t n = m_rows.size();
-    std::vector<quint64> keys(n);
-    for (size_t i = 0; i < n; ++i) {
-        quint32 k = static_cast<quint32>(intKey(static_cast<int>(i), column)) ^ 0x80000000u;
+    // Key and current position in one word: sorting the words is a stable sort by key. The
+    // rows are read in storage order, which is far kinder to the cache than position order.
+    std::vector<quint64> keys;
+    keys.reserve(m_order.size());
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const qint32 pos = m_positions[i];
+        if (pos < 0)
+            continue;
+        quint32 k
+            = static_cast<quint32>(keyOf(m_rows[i], column, static_cast<quint32>(i))) ^ 0x80000000u;
         if (!ascending)
             k = ~k;
-        keys[i] = quint64(k) << 32 | i;
+        keys.push_back(quint64(k) << 32 | static_cast<quint32>(pos));
     }
     std::sort(keys.begin(), keys.end());
-    for (size_t i = 0; i < n; ++i)
-        order[i] = static_cast<quint32>(keys[i]);
+    std::vector<quint32> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        order[i] = m_order[static_cast<quint32>(keys[i])];
+    return order;
 }
 
-void ResultModel::sortBySite(bool ascending, std::vector<quint32> &order) const
+std::vector<quint32> ResultModel::orderBySite(bool ascending) const
 {
     struct Entry
     {
         quint64 k0;
         quint64 k1;
-        quint32 pos;
+        quint32 loadIndex;
+        qint32 pos;
     };
-    const size_t n = m_rows.size();
     bool usePrefix = true;
-    for (size_t i = 0; i < n && usePrefix; ++i)
-        usePrefix = !endsInLoneLeadByte(siteView(static_cast<int>(i)));
-    std::vector<Entry> entries(n);
-    for (size_t i = 0; i < n; ++i) {
-        const auto [k0, k1] = usePrefix ? foldedPrefix(siteView(static_cast<int>(i)))
-                                        : std::pair<quint64, quint64>(0, 0);
-        entries[i] = {k0, k1, static_cast<quint32>(i)};
+    for (size_t i = 0; i < m_rows.size() && usePrefix; ++i)
+        usePrefix = m_positions[i] < 0 || !endsInLoneLeadByte(siteOf(m_rows[i]));
+    std::vector<Entry> entries;
+    entries.reserve(m_order.size());
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const qint32 pos = m_positions[i];
+        if (pos < 0)
+            continue;
+        const auto [k0, k1]
+            = usePrefix ? foldedPrefix(siteOf(m_rows[i])) : std::pair<quint64, quint64>(0, 0);
+        entries.push_back({k0, k1, static_cast<quint32>(i), pos});
     }
     const int sign = ascending ? 1 : -1;
     std::sort(entries.begin(), entries.end(), [this, sign](const Entry &a, const Entry &b) {
         int cmp = 0;
-        if (a.k0 != b.k0)
+        if (a.k0 != b.k0) {
             cmp = a.k0 < b.k0 ? -1 : 1;
-        else if (a.k1 != b.k1)
+        } else if (a.k1 != b.k1) {
             cmp = a.k1 < b.k1 ? -1 : 1;
-        else {
-            const QByteArrayView sa = siteView(static_cast<int>(a.pos));
-            const QByteArrayView sb = siteView(static_cast<int>(b.pos));
+        } else {
+            const QByteArrayView sa = siteOf(m_rows[a.loadIndex]);
+            const QByteArrayView sb = siteOf(m_rows[b.loadIndex]);
             cmp = TextUtil::compareNoCase(sa.data(), sa.size(), sb.data(), sb.size());
         }
         if (cmp != 0)
             return cmp * sign < 0;
         return a.pos < b.pos;
     });
-    for (size_t i = 0; i < n; ++i)
-        order[i] = entries[i].pos;
-}
-
-void ResultModel::applyOrder(const std::vector<quint32> &order)
-{
-    std::vector<Row> sorted;
-    sorted.reserve(m_rows.size());
-    for (const quint32 from : order)
-        sorted.push_back(m_rows[from]);
-    m_rows.swap(sorted);
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        m_positions[m_rows[i].loadIndex] = static_cast<qint32>(i);
+    std::vector<quint32> order(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        order[i] = entries[i].loadIndex;
+    return order;
 }
 
 void ResultModel::sort(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column >= ColumnCount || m_rows.size() < 2)
+    if (column < 0 || column >= ColumnCount || m_order.size() < 2)
         return;
-    std::vector<quint32> newOrder(m_rows.size());
     const bool ascending = order == Qt::AscendingOrder;
-    if (column == ColSite)
-        sortBySite(ascending, newOrder);
-    else
-        sortByInt(column, ascending, newOrder);
+    std::vector<quint32> newOrder
+        = column == ColSite ? orderBySite(ascending) : orderByInt(column, ascending);
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList from = persistentIndexList();
     std::vector<quint32> loadIndexOf(from.size());
     for (qsizetype i = 0; i < from.size(); ++i)
-        loadIndexOf[i] = m_rows[from[i].row()].loadIndex;
-    applyOrder(newOrder);
+        loadIndexOf[i] = m_order[from[i].row()];
+    m_order.swap(newOrder);
+    for (size_t i = 0; i < m_order.size(); ++i)
+        m_positions[m_order[i]] = static_cast<qint32>(i);
     QModelIndexList to;
     to.reserve(from.size());
     for (qsizetype i = 0; i < from.size(); ++i)
@@ -453,27 +459,27 @@ void ResultModel::removeRanges(const std::vector<std::pair<int, int>> &ranges)
         const auto [first, last] = *it;
         beginRemoveRows(QModelIndex(), first, last);
         for (int r = first; r <= last; ++r)
-            m_positions[m_rows[r].loadIndex] = -1;
-        m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
-        for (size_t r = first; r < m_rows.size(); ++r)
-            m_positions[m_rows[r].loadIndex] = static_cast<qint32>(r);
+            m_positions[m_order[r]] = -1;
+        m_order.erase(m_order.begin() + first, m_order.begin() + last + 1);
+        for (size_t r = first; r < m_order.size(); ++r)
+            m_positions[m_order[r]] = static_cast<qint32>(r);
         endRemoveRows();
     }
 }
 
 void ResultModel::compact(const std::vector<bool> &doomed)
 {
+    // Deleted rows keep their storage until the next load: their load index is their id.
     size_t kept = 0;
-    for (size_t r = 0; r < m_rows.size(); ++r) {
-        const quint32 loadIndex = m_rows[r].loadIndex;
+    for (size_t r = 0; r < m_order.size(); ++r) {
+        const quint32 loadIndex = m_order[r];
         if (doomed[r]) {
             m_positions[loadIndex] = -1;
             continue;
         }
-        if (kept != r)
-            m_rows[kept] = m_rows[r];
+        m_order[kept] = loadIndex;
         m_positions[loadIndex] = static_cast<qint32>(kept);
         ++kept;
     }
-    m_rows.resize(kept);
+    m_order.resize(kept);
 }

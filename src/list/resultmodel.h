@@ -59,7 +59,7 @@ public:
     void appendRow(QByteArrayView siteGbk, CellState verdict);
     void endLoad();
 
-    int rows() const { return static_cast<int>(m_rows.size()); }
+    int rows() const { return static_cast<int>(m_order.size()); }
     qint64 rowId(int row) const;
     // Current position of a row id; -1 when the row was deleted or belongs to an earlier load.
     int rowOf(qint64 id) const;
@@ -90,11 +90,12 @@ public:
     int removeRowsIf(const std::function<bool(int row)> &pred);
 
 private:
+    // One row of a load. Rows stay where the load put them (their index is the load index, so
+    // the line number and the id need no field); sorting and deleting only rewrite m_order.
     struct Row
     {
         qint64 siteOffset = 0;
         quint32 siteLength = 0;
-        quint32 loadIndex = 0;
         qint32 values[kQueryColumns] = {};
         CellState states[kQueryColumns] = {};
     };
@@ -104,15 +105,24 @@ private:
     {
         return column >= ColFirstQuery && column <= ColLastQuery;
     }
-    void sortByInt(int column, bool ascending, std::vector<quint32> &order) const;
-    void sortBySite(bool ascending, std::vector<quint32> &order) const;
-    void applyOrder(const std::vector<quint32> &order);
+    const Row &rowAt(int row) const { return m_rows[m_order[row]]; }
+    Row &rowAt(int row) { return m_rows[m_order[row]]; }
+    QByteArrayView siteOf(const Row &r) const
+    {
+        return QByteArrayView(m_arena.constData() + r.siteOffset, r.siteLength);
+    }
+    static int keyOf(const Row &r, int column, quint32 loadIndex);
+    std::vector<quint32> orderByInt(int column, bool ascending) const;
+    std::vector<quint32> orderBySite(bool ascending) const;
     void removeRanges(const std::vector<std::pair<int, int>> &ranges);
     void compact(const std::vector<bool> &doomed);
 
+    // Every row of the current load, deleted ones included, by load index.
     std::vector<Row> m_rows;
     QByteArray m_arena;
-    // Position of each row of the current load by load index; -1 once deleted.
+    // Load index of the row at each position.
+    std::vector<quint32> m_order;
+    // Position of each row by load index; -1 once deleted.
     std::vector<qint32> m_positions;
     quint32 m_generation = 0;
     bool m_loading = false;

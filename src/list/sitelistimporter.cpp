@@ -69,8 +69,12 @@ bool containsAtCharStart(std::string_view s, std::string_view needle)
 {
     const char *p = s.data();
     const auto n = static_cast<qsizetype>(s.size());
-    for (qsizetype i = 0; i < n; i += isLead(p, i, n) ? 2 : 1) {
-        if (s.substr(static_cast<size_t>(i)).starts_with(needle))
+    qsizetype boundary = 0;
+    for (size_t at = s.find(needle); at != std::string_view::npos; at = s.find(needle, at + 1)) {
+        const auto target = static_cast<qsizetype>(at);
+        while (boundary < target)
+            boundary += isLead(p, boundary, n) ? 2 : 1;
+        if (boundary == target)
             return true;
     }
     return false;
@@ -90,6 +94,21 @@ bool lengthAllowed(std::string_view site, int lengthMin, int lengthMax)
     const size_t dot = site.find('.');
     const auto length = static_cast<qint64>(dot == std::string_view::npos ? site.size() : dot);
     return lengthMin <= length && length <= lengthMax;
+}
+
+// Length of the leading run of ASCII bytes, eight at a time.
+qsizetype asciiPrefix(const char *p, qsizetype n)
+{
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80)
+        ++i;
+    return i;
 }
 
 struct FileScan
@@ -136,15 +155,16 @@ FileScan scanFile(QFile &file)
         for (const char *p = data, *end = data + got;
              (p = static_cast<const char *>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
             ++scan.lines;
-        if (!valid) {
+        if (!valid)
             continue;
-        }
         const qsizetype size = carry + got;
         const char *all = buf.constData();
-        if (!nonAscii) {
-            for (qsizetype i = 0; i < size && !nonAscii; ++i)
-                nonAscii = static_cast<unsigned char>(all[i]) >= 0x80;
+        const qsizetype ascii = asciiPrefix(all, size);
+        if (ascii == size) {
+            carry = 0;
+            continue;
         }
+        nonAscii = true;
         qsizetype cut = size;
         for (qsizetype back = 1; back <= 3 && back <= size; ++back) {
             const auto c = static_cast<unsigned char>(all[size - back]);
@@ -156,7 +176,7 @@ FileScan scanFile(QFile &file)
             if ((c & 0xC0) != 0x80)
                 break;
         }
-        valid = Gbk::isValidUtf8(all, cut);
+        valid = cut <= ascii || Gbk::isValidUtf8(all + ascii, cut - ascii);
         carry = size - cut;
         std::memmove(buf.data(), all + cut, carry);
     }
