@@ -272,6 +272,7 @@ TEST(SiteAddress, OnlyHttpAddresses)
         {"www.shop.example", QStringLiteral("http://www.shop.example")},
         {"WWW.Shop.Example/Path", QStringLiteral("http://www.shop.example/path")},
         {"http://a.example", QStringLiteral("http://a.example")},
+        {"https://secure.example/x", QStringLiteral("https://secure.example/x")},
         {gbk(QStringLiteral("中文.example")), QStringLiteral("http://中文.example")},
         {"", QString()},
         {"javascript:alert(1)//http://x.example", QString()},

@@ -181,7 +181,8 @@ QString ListExporter::siteAddress(const QByteArray &siteGbk)
     if (siteGbk.isEmpty())
         return {};
     QByteArray address = TextUtil::lowerAscii(siteGbk);
-    if (!address.contains("http://"))
+    // A site kept with the secure scheme opens as it is; prefixing it would break the address.
+    if (!address.contains("http://") && !address.startsWith("https://"))
         address.prepend("http://");
     const QString text = Gbk::toUnicode(address);
     const QUrl url(text);
