@@ -1,5 +1,6 @@
 #include "controls/choverbutton.h"
 #include "controls/commandevent.h"
+#include "support/qtprinters.h"
 
 #include <QApplication>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -77,13 +79,13 @@ QRect bounds(const Mask &m)
 class CommandSink : public QObject
 {
 public:
-    QList<int> commands;
+    std::vector<int> commands;
 
 protected:
     bool event(QEvent *e) override
     {
         if (e->type() == CommandEvent::eventType()) {
-            commands.append(static_cast<CommandEvent *>(e)->id());
+            commands.push_back(static_cast<CommandEvent *>(e)->id());
             return true;
         }
         return QObject::event(e);
@@ -417,7 +419,7 @@ TEST_F(HoverButtonTest, PopupMenuPostsTheChosenCommandToItsOwner)
     {
         const char *name;
         QList<int> keys;
-        QList<int> posted;
+        std::vector<int> posted;
     } cases[] = {
         {"first item", {Qt::Key_Down, Qt::Key_Return}, {32786}},
         {"past the separator", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, {32788}},
@@ -437,7 +439,7 @@ TEST_F(HoverButtonTest, PopupMenuPostsTheChosenCommandToItsOwner)
         expectEdge(driver.whileOpen, Edge::Sunken, c.name);
         EXPECT_EQ(ink(driver.whileOpen), shifted(outInk, 1, 1)) << c.name;
         EXPECT_EQ(clicks.count(), 1) << "the click still reaches others: " << c.name;
-        EXPECT_TRUE(owner.commands.isEmpty()) << "posted, not sent: " << c.name;
+        EXPECT_TRUE(owner.commands.empty()) << "posted, not sent: " << c.name;
         QCoreApplication::sendPostedEvents(&owner);
         EXPECT_EQ(owner.commands, c.posted) << c.name;
     }
@@ -460,7 +462,7 @@ TEST_F(HoverButtonTest, WithoutAMenuAClickOnlyTakesTheFocus)
     EXPECT_TRUE(button.hasFocus());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     QCoreApplication::sendPostedEvents(&owner);
-    EXPECT_TRUE(owner.commands.isEmpty());
+    EXPECT_TRUE(owner.commands.empty());
 }
 
 TEST_F(HoverButtonTest, LongCaptionWrapsAndStaysCentred)

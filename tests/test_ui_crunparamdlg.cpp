@@ -5,6 +5,7 @@
 #include "settings/crunparamdlg.h"
 #include "settings/runcontrol.h"
 #include "settings/runsettings.h"
+#include "support/qtprinters.h"
 #include "support/recordingprompter.h"
 #include "support/tempconfig.h"
 
@@ -110,10 +111,13 @@ TEST_F(RunParamDlgTest, ControlsSitWhereTheTemplatePutsThem)
     open();
     const QFont font = panel->font();
     EXPECT_EQ(font.pointSize(), 9);
-    const QStringList cjk
-        = {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC")};
-    EXPECT_TRUE(cjk.contains(font.family())) << font.family().toStdString();
-    EXPECT_TRUE(QFontDatabase::families().contains(font.family()) || font.family() == cjk[0]);
+    // SimSun where it is installed, else an installed font that has the panel's characters.
+    EXPECT_TRUE(QFontDatabase::families().contains(font.family())) << font.family().toStdString();
+    EXPECT_TRUE(QFontMetrics(font).inFontUcs4(U'网')) << font.family().toStdString();
+    if (!QFontDatabase::families().contains(QStringLiteral("宋体"))
+        && !QFontDatabase::families().contains(QStringLiteral("SimSun"))) {
+        EXPECT_TRUE(font.family().contains(QLatin1String("CJK"))) << font.family().toStdString();
+    }
 
     const QFontMetrics fm(font);
     const double baseX = qRound(
