@@ -39,7 +39,7 @@ enum class Kind {
     Combo
 };
 
-struct ControlSpec
+struct ControlTemplate
 {
     int id; // 0 for the static texts without an id
     Kind kind;
@@ -48,7 +48,7 @@ struct ControlSpec
 };
 
 // Dialog 132, in creation order.
-const ControlSpec kControls[] = {
+const ControlTemplate kControls[] = {
     {0, Kind::Group, "运行参数", 6, 7, 214, 248},
     {1016, Kind::Label, "网址文件:", 21, 33, 37, 8},
     {1009, Kind::Edit, "", 60, 31, 127, 14},
@@ -238,7 +238,7 @@ void CRunParamDlg::createControls()
     const QFont f = font();
     const auto digits
         = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
-    for (const ControlSpec &c : kControls) {
+    for (const ControlTemplate &c : kControls) {
         const QString text = c.text ? QString::fromUtf8(c.text) : itemCaption(c.id);
         QRect r = dialogRect(f, QRect(c.x, c.y, c.w, c.h));
         QWidget *w = nullptr;
