@@ -113,7 +113,7 @@ std::vector<FetchCase> fetchCases()
                 {"/final", ScriptedResponse::ok("final\n")}},
             true, 200, "final\r\n"},
         {"302 to 200 by absolute URL",
-            {{"/p", ScriptedResponse::redirect(302, "ABS/final")},
+            {{"/p", ScriptedResponse::redirect(302, "absolute:/final")},
                 {"/final", ScriptedResponse::ok("final")}},
             true, 200, "final"},
         {"302 to 404", {{"/p", ScriptedResponse::redirect(302, "/gone")}}, false, 404, {}},
@@ -121,9 +121,7 @@ std::vector<FetchCase> fetchCases()
             "one\r\ntwo\r\n\r\nlast"},
         {"CRLF", {{"/p", ScriptedResponse::ok("one\r\ntwo\r\n")}}, true, 200, "one\r\ntwo\r\n"},
         {"NUL inside a line", {{"/p", ScriptedResponse::ok(QByteArray("ab\0cd\nef\n", 9))}}, true,
-            200,
-            "ab"
-            "ef\r\n"},
+            200, "abef\r\n"},
         {"10000-byte line", {{"/p", ScriptedResponse::ok(line10k + "\nend")}}, true, 200,
             line10k + "\r\nend"},
         {"10000-byte line in chunks", {{"/p", chunked(line10k + "\r\n", 999)}}, true, 200,
@@ -144,13 +142,14 @@ TEST_F(PageSessionTest, FetchOutcomes)
 {
     for (FetchCase c : fetchCases()) {
         SCOPED_TRACE(c.name);
-        // Each case gets its own paths so the cases share the session as a worker would.
+        // Each case gets its own paths so the cases share the session as a worker would. A
+        // Location is a path under the case's paths, or with "absolute:" a full URL to it.
         const QByteArray prefix = '/' + QByteArray(c.name).replace(' ', '_');
         for (auto &[path, response] : c.script) {
             for (auto &header : response.headers) {
                 if (header.first == "Location")
-                    header.second = header.second.startsWith("ABS")
-                        ? server.url(prefix + header.second.mid(3))
+                    header.second = header.second.startsWith("absolute:")
+                        ? server.url(prefix + header.second.mid(9))
                         : prefix + header.second;
             }
             server.setResponse(prefix + path, response);
