@@ -13,7 +13,7 @@ struct FetchResult
     QByteArray body; // the assembled page; empty whenever ok is false
     bool ok = false; // true when the last response of the chain had status 200
     long status = 0; // status of the last response, 0 when none arrived
-    QString error;   // short reason when ok is false
+    QString error; // short reason when ok is false
 };
 
 class PageSession
@@ -28,6 +28,10 @@ public:
         int maxRedirects = 10;
         qsizetype maxBodyBytes = qsizetype(16) << 20;
     };
+
+    // Once per process, in main before any thread: libcurl's global state, and SIGPIPE ignored
+    // so a peer that goes away mid-send cannot end the process.
+    static void globalInit();
 
     PageSession();
     explicit PageSession(const Options &options);

@@ -1,9 +1,12 @@
+#include "query/pagesession.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
+    PageSession::globalInit();
     // Widget tests never need a display, also when the build lists them.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,0 +1,494 @@
+#include "core/gbk.h"
+#include "query/bodyassembler.h"
+#include "query/pagesession.h"
+#include "support/blackholelistener.h"
+#include "support/scriptedhttpserver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+#include <utility>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Framing = ScriptedResponse::Framing;
+
+// Far above any expected duration: it only keeps a broken build from hanging the run.
+constexpr auto generousBound = 30s;
+// Shorter than the session's longest wait between two looks at its abort flag, so an abort that
+// only took effect at the next look fails the test; still far above the real reaction time.
+constexpr auto abortBound = 5s;
+
+// A fetch on another thread, waited for at most `bound`; a fetch still running then is
+// aborted so the test ends either way.
+FetchResult fetchWithin(
+    PageSession &session, const QByteArray &url, std::chrono::seconds bound, bool &inTime)
+{
+    auto pending = std::async(std::launch::async, [&] { return session.fetch(url); });
+    inTime = pending.wait_for(bound) == std::future_status::ready;
+    if (!inTime)
+        session.abort();
+    return pending.get();
+}
+
+QByteArray longLine(qsizetype length)
+{
+    QByteArray line;
+    line.reserve(length);
+    for (qsizetype i = 0; i < length; ++i)
+        line.append(char('a' + i % 26));
+    return line;
+}
+
+class PageSessionTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // A proxy of the environment must not stand between the tests and the loopback server.
+        qputenv("no_proxy", "127.0.0.1");
+        qputenv("NO_PROXY", "127.0.0.1");
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isListening());
+        ASSERT_TRUE(session.open());
+    }
+
+    ScriptedHttpServer server;
+    PageSession session;
+};
+
+// --- status, redirects, framing and body assembly through a real transfer ----------------
+
+struct FetchCase
+{
+    const char *name;
+    std::vector<std::pair<QByteArray, ScriptedResponse>> script;
+    bool ok;
+    long status;
+    QByteArray body;
+};
+
+ScriptedResponse chunked(const QByteArray &body, qsizetype chunkSize, int delayMs = 0)
+{
+    ScriptedResponse response = ScriptedResponse::ok(body);
+    response.framing = Framing::Chunked;
+    response.chunkSize = chunkSize;
+    response.delayBetweenChunksMs = delayMs;
+    return response;
+}
+
+ScriptedResponse untilClose(const QByteArray &body)
+{
+    ScriptedResponse response = ScriptedResponse::ok(body);
+    response.framing = Framing::UntilClose;
+    return response;
+}
+
+ScriptedResponse droppedAfter(const QByteArray &body, qsizetype bytes, Framing framing)
+{
+    ScriptedResponse response = ScriptedResponse::ok(body);
+    response.framing = framing;
+    response.closeAfterBodyBytes = bytes;
+    return response;
+}
+
+std::vector<FetchCase> fetchCases()
+{
+    const QByteArray line10k = longLine(10000);
+    return {
+        {"200", {{"/p", ScriptedResponse::ok("hello")}}, true, 200, "hello"},
+        {"403", {{"/p", ScriptedResponse::withStatus(403, "no")}}, false, 403, {}},
+        {"404", {{"/p", ScriptedResponse::withStatus(404, "none")}}, false, 404, {}},
+        {"500", {{"/p", ScriptedResponse::withStatus(500, "err")}}, false, 500, {}},
+        {"301 to 200",
+            {{"/p", ScriptedResponse::redirect(301, "/final")},
+                {"/final", ScriptedResponse::ok("final\n")}},
+            true, 200, "final\r\n"},
+        {"302 to 200 by absolute URL",
+            {{"/p", ScriptedResponse::redirect(302, "absolute:/final")},
+                {"/final", ScriptedResponse::ok("final")}},
+            true, 200, "final"},
+        {"302 to 404", {{"/p", ScriptedResponse::redirect(302, "/gone")}}, false, 404, {}},
+        {"bare LF", {{"/p", ScriptedResponse::ok("one\ntwo\n\nlast")}}, true, 200,
+            "one\r\ntwo\r\n\r\nlast"},
+        {"CRLF", {{"/p", ScriptedResponse::ok("one\r\ntwo\r\n")}}, true, 200, "one\r\ntwo\r\n"},
+        {"NUL inside a line", {{"/p", ScriptedResponse::ok(QByteArray("ab\0cd\nef\n", 9))}}, true,
+            200, "abef\r\n"},
+        {"10000-byte line", {{"/p", ScriptedResponse::ok(line10k + "\nend")}}, true, 200,
+            line10k + "\r\nend"},
+        {"10000-byte line in chunks", {{"/p", chunked(line10k + "\r\n", 999)}}, true, 200,
+            line10k + "\r\n"},
+        {"chunked across a CR LF, slowly", {{"/p", chunked("ab\r\ncd\nef", 3, 20)}}, true, 200,
+            "ab\r\ncd\r\nef"},
+        {"body until close", {{"/p", untilClose("x\ny")}}, true, 200, "x\r\ny"},
+        {"empty 200", {{"/p", ScriptedResponse::ok({})}}, true, 200, {}},
+        {"dropped mid-body",
+            {{"/p", droppedAfter(QByteArray(1000, 'z'), 400, Framing::ContentLength)}}, false, 200,
+            {}},
+        {"dropped mid-chunk", {{"/p", droppedAfter(QByteArray(1000, 'z'), 400, Framing::Chunked)}},
+            false, 200, {}},
+    };
+}
+
+TEST_F(PageSessionTest, FetchOutcomes)
+{
+    for (FetchCase c : fetchCases()) {
+        SCOPED_TRACE(c.name);
+        // Each case gets its own paths so the cases share the session as a worker would. A
+        // Location is a path under the case's paths, or with "absolute:" a full URL to it.
+        const QByteArray prefix = '/' + QByteArray(c.name).replace(' ', '_');
+        for (auto &[path, response] : c.script) {
+            for (auto &header : response.headers) {
+                if (header.first == "Location")
+                    header.second = header.second.startsWith("absolute:")
+                        ? server.url(prefix + header.second.mid(9))
+                        : prefix + header.second;
+            }
+            server.setResponse(prefix + path, response);
+        }
+        bool inTime = false;
+        const FetchResult r
+            = fetchWithin(session, server.url(prefix + "/p"), generousBound, inTime);
+        ASSERT_TRUE(inTime);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.body, c.body);
+        EXPECT_EQ(r.error.isEmpty(), c.ok) << qPrintable(r.error);
+    }
+}
+
+TEST_F(PageSessionTest, RedirectLoopFailsAfterTenRedirects)
+{
+    server.setResponse("/loop", ScriptedResponse::redirect(302, "/loop"));
+    bool inTime = false;
+    const FetchResult r = fetchWithin(session, server.url("/loop"), generousBound, inTime);
+    ASSERT_TRUE(inTime);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, 302);
+    EXPECT_TRUE(r.body.isEmpty());
+    EXPECT_FALSE(r.error.isEmpty());
+    // The first request and ten followed redirects; the eleventh Location is not followed.
+    EXPECT_EQ(server.requests().size(), 11);
+}
+
+TEST_F(PageSessionTest, RedirectToOtherSchemeIsNotFollowed)
+{
+    server.setResponse("/p", ScriptedResponse::redirect(302, "ftp://127.0.0.1/file"));
+    const FetchResult r = session.fetch(server.url("/p"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.body.isEmpty());
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST_F(PageSessionTest, SendsExactlyTheTwoHeaders)
+{
+    server.setResponse("/start?q=a%20b", ScriptedResponse::redirect(302, "/end"));
+    server.setResponse("/end", ScriptedResponse::ok("done"));
+    ASSERT_TRUE(session.fetch(server.url("/start?q=a%20b")).ok);
+
+    const QList<ReceivedRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].requestLine, "GET /start?q=a%20b HTTP/1.1");
+    EXPECT_EQ(requests[1].requestLine, "GET /end HTTP/1.1");
+    for (const ReceivedRequest &request : requests) {
+        QList<QPair<QByteArray, QByteArray>> others;
+        for (const auto &header : request.headers) {
+            if (header.first.compare("Host", Qt::CaseInsensitive) != 0)
+                others.append(header);
+        }
+        const QList<QPair<QByteArray, QByteArray>> expected = {
+            {"Accept", "*/*"},
+            {"User-Agent", "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"},
+        };
+        EXPECT_EQ(others, expected) << request.raw.constData();
+        EXPECT_EQ(request.values("Host"),
+            QList<QByteArray> {"127.0.0.1:" + QByteArray::number(server.port())});
+        EXPECT_TRUE(request.values("Accept-Encoding").isEmpty());
+        EXPECT_TRUE(request.raw.contains("\r\nAccept: */*\r\n"));
+    }
+}
+
+TEST_F(PageSessionTest, OneConnectionServesEveryFetchOfTheSession)
+{
+    server.setResponse("/a", ScriptedResponse::ok("a"));
+    server.setResponse("/b", chunked("bb\nbb", 2));
+    for (const char *path : {"/a", "/b", "/a"})
+        ASSERT_TRUE(session.fetch(server.url(path)).ok) << path;
+    EXPECT_EQ(server.connectionCount(), 1);
+    for (const ReceivedRequest &request : server.requests())
+        EXPECT_EQ(request.connection, 1);
+}
+
+TEST_F(PageSessionTest, ServerClosingTheConnectionBetweenFetchesIsNoFailure)
+{
+    ScriptedResponse closing = ScriptedResponse::ok("first");
+    closing.keepAlive = false;
+    server.setResponse("/first", closing);
+    server.setResponse("/second", ScriptedResponse::ok("second"));
+    EXPECT_EQ(session.fetch(server.url("/first")).body, "first");
+    EXPECT_EQ(session.fetch(server.url("/second")).body, "second");
+    EXPECT_EQ(server.connectionCount(), 2);
+}
+
+TEST_F(PageSessionTest, CloseTwiceAndReopen)
+{
+    server.setResponse("/p", ScriptedResponse::ok("page"));
+    EXPECT_TRUE(session.closeRequest());
+    EXPECT_TRUE(session.close());
+    EXPECT_FALSE(session.isOpen());
+    EXPECT_TRUE(session.close());
+
+    const FetchResult closed = session.fetch(server.url("/p"));
+    EXPECT_FALSE(closed.ok);
+    EXPECT_FALSE(closed.error.isEmpty());
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    ASSERT_TRUE(session.open());
+    EXPECT_TRUE(session.isOpen());
+    EXPECT_EQ(session.fetch(server.url("/p")).body, "page");
+}
+
+TEST_F(PageSessionTest, BodyCap)
+{
+    const struct
+    {
+        qsizetype cap;
+        qsizetype size;
+        Framing framing;
+        bool ok;
+    } cases[] = {
+        {1000, 1000, Framing::ContentLength, true},
+        {1000, 1001, Framing::ContentLength, false},
+        {1000, 5000, Framing::Chunked, false},
+        {PageSession::Options().maxBodyBytes, PageSession::Options().maxBodyBytes + 1,
+            Framing::ContentLength, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "cap " << c.cap << ", body " << c.size);
+        PageSession::Options options;
+        options.maxBodyBytes = c.cap;
+        PageSession capped(options);
+        ASSERT_TRUE(capped.open());
+        ScriptedResponse response = ScriptedResponse::ok(QByteArray(c.size, 'b'));
+        response.framing = c.framing;
+        response.chunkSize = 700;
+        server.setResponse("/big", response);
+        const FetchResult r = capped.fetch(server.url("/big"));
+        EXPECT_EQ(r.ok, c.ok) << qPrintable(r.error);
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.body.size(), c.ok ? c.size : 0);
+    }
+}
+
+// --- stalls, unreachable servers and abort ------------------------------------------------
+
+ScriptedResponse stalledAfter(qsizetype bytes)
+{
+    ScriptedResponse response = ScriptedResponse::ok(QByteArray(100, 's'));
+    response.stallAfterBodyBytes = bytes;
+    return response;
+}
+
+TEST_F(PageSessionTest, StalledBodyEndsTheFetchWithTheDefaultStallTime)
+{
+    server.setResponse("/stall", stalledAfter(10));
+    bool inTime = false;
+    const FetchResult r = fetchWithin(session, server.url("/stall"), generousBound, inTime);
+    ASSERT_TRUE(inTime);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_TRUE(r.body.isEmpty());
+    EXPECT_FALSE(r.error.isEmpty());
+}
+
+TEST_F(PageSessionTest, ServerSilentBeforeHeadersEndsTheFetch)
+{
+    PageSession::Options options;
+    options.stallSeconds = 1;
+    PageSession quick(options);
+    ASSERT_TRUE(quick.open());
+    ScriptedResponse silent;
+    silent.stallBeforeHeaders = true;
+    server.setResponse("/silent", silent);
+    bool inTime = false;
+    const FetchResult r = fetchWithin(quick, server.url("/silent"), generousBound, inTime);
+    ASSERT_TRUE(inTime);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(r.error.isEmpty());
+    // A stall after the connect is no connect failure: the request was not sent again.
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST_F(PageSessionTest, SlowButSteadyBodyIsNoStall)
+{
+    // Every gap is shorter than the stall time, the whole transfer is longer.
+    PageSession::Options options;
+    options.stallSeconds = 1;
+    PageSession patient(options);
+    ASSERT_TRUE(patient.open());
+    server.setResponse("/slow", chunked("0123456789", 2, 700));
+    bool inTime = false;
+    const FetchResult r = fetchWithin(patient, server.url("/slow"), generousBound, inTime);
+    ASSERT_TRUE(inTime);
+    EXPECT_TRUE(r.ok) << qPrintable(r.error);
+    EXPECT_EQ(r.body, "0123456789");
+}
+
+TEST_F(PageSessionTest, ClosedPortFails)
+{
+    const quint16 port = ScriptedHttpServer::closedPort();
+    ASSERT_NE(port, 0);
+    bool inTime = false;
+    const FetchResult r
+        = fetchWithin(session, "http://127.0.0.1:" + QByteArray::number(port) + "/", 10s, inTime);
+    ASSERT_TRUE(inTime);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.body.isEmpty());
+    EXPECT_FALSE(r.error.isEmpty());
+}
+
+TEST_F(PageSessionTest, ConnectIsRetriedOnceAfterTheDelay)
+{
+    // Refused at once; while the session waits to retry, a server starts on that port.
+    PageSession::Options options;
+    options.connectRetryDelayMs = 1500;
+    PageSession retrying(options);
+    ASSERT_TRUE(retrying.open());
+    const quint16 port = ScriptedHttpServer::closedPort();
+    ASSERT_NE(port, 0);
+    auto pending = std::async(std::launch::async,
+        [&] { return retrying.fetch("http://127.0.0.1:" + QByteArray::number(port) + "/late"); });
+    std::this_thread::sleep_for(300ms);
+    ScriptedHttpServer late(port);
+    ASSERT_TRUE(late.isListening());
+    late.setResponse("/late", ScriptedResponse::ok("late page"));
+    const bool inTime = pending.wait_for(generousBound) == std::future_status::ready;
+    if (!inTime)
+        retrying.abort();
+    const FetchResult r = pending.get();
+    ASSERT_TRUE(inTime);
+    EXPECT_TRUE(r.ok) << qPrintable(r.error);
+    EXPECT_EQ(r.body, "late page");
+}
+
+TEST_F(PageSessionTest, ConnectTimeOutFails)
+{
+    BlackHoleListener hole;
+    ASSERT_TRUE(hole.isReady()) << "the loopback black hole did not swallow a connect";
+    PageSession::Options options;
+    options.connectTimeoutMs = 300;
+    options.connectRetryDelayMs = 50;
+    PageSession unreachable(options);
+    ASSERT_TRUE(unreachable.open());
+    bool inTime = false;
+    const FetchResult r = fetchWithin(unreachable, hole.url("/"), generousBound, inTime);
+    ASSERT_TRUE(inTime);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.body.isEmpty());
+    EXPECT_FALSE(r.error.isEmpty());
+}
+
+TEST_F(PageSessionTest, AbortEndsAStalledTransferAndEveryLaterCall)
+{
+    PageSession::Options options;
+    options.stallSeconds = 600; // only the abort can end this transfer within the bound
+    PageSession stalled(options);
+    ASSERT_TRUE(stalled.open());
+    server.setResponse("/stall", stalledAfter(10));
+
+    auto pending
+        = std::async(std::launch::async, [&] { return stalled.fetch(server.url("/stall")); });
+    ASSERT_TRUE(server.waitForRequests(1, 10000));
+    std::this_thread::sleep_for(100ms); // let the first body bytes arrive
+    std::thread([&] { stalled.abort(); }).join();
+    ASSERT_EQ(pending.wait_for(abortBound), std::future_status::ready);
+    const FetchResult r = pending.get();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.body.isEmpty());
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_TRUE(stalled.isAborted());
+
+    server.setResponse("/p", ScriptedResponse::ok("page"));
+    EXPECT_FALSE(stalled.fetch(server.url("/p")).ok);
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(stalled.close());
+    EXPECT_FALSE(stalled.open());
+}
+
+TEST_F(PageSessionTest, AbortCutsTheConnectRetryWait)
+{
+    PageSession::Options options;
+    options.connectRetryDelayMs = 600000;
+    PageSession waiting(options);
+    ASSERT_TRUE(waiting.open());
+    const quint16 port = ScriptedHttpServer::closedPort();
+    auto pending = std::async(std::launch::async,
+        [&] { return waiting.fetch("http://127.0.0.1:" + QByteArray::number(port) + "/"); });
+    std::this_thread::sleep_for(200ms);
+    waiting.abort();
+    ASSERT_EQ(pending.wait_for(abortBound), std::future_status::ready);
+    EXPECT_FALSE(pending.get().ok);
+}
+
+// --- body assembly and conversion ---------------------------------------------------------
+
+TEST(PageSessionText, AssembleBody)
+{
+    const QByteArray x4093(4093, 'x');
+    const QByteArray x4094(4094, 'x');
+    const QByteArray line10k = longLine(10000);
+    const struct
+    {
+        const char *name;
+        QByteArray raw;
+        QByteArray text;
+    } cases[] = {
+        {"empty", {}, {}},
+        {"no line end", "abc", "abc"},
+        {"bare LF", "a\nb\n\n", "a\r\nb\r\n\r\n"},
+        {"CRLF kept", "a\r\nb\r\n", "a\r\nb\r\n"},
+        {"bare CR kept", "a\rb\n", "a\rb\r\n"},
+        {"CR ends a 4094-byte piece", x4093 + "\r\nz", x4093 + "\r\nz"},
+        {"LF after a full piece", x4094 + "\nz", x4094 + "\r\nz"},
+        {"CRLF after a full piece", x4094 + "\r\nz", x4094 + "\r\nz"},
+        {"10000-byte line joined", line10k + "\n", line10k + "\r\n"},
+        {"NUL drops the rest of its line", QByteArray("ab\0cd\nef\n", 9), "abef\r\n"},
+        {"NUL first in a line", QByteArray("\0\nz\n", 4), "z\r\n"},
+        {"NUL ends its piece only",
+            QByteArray(10, 'a') + QByteArray(1, '\0') + QByteArray(4083, 'b') + "ccc\n",
+            QByteArray(10, 'a') + "ccc\r\n"},
+        {"NUL starts the next piece", x4094 + QByteArray("\0yy\nz", 5), x4094 + "z"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PageSession::assembleBody(c.raw), c.text);
+        // Streaming gives the same text however the body is split.
+        for (const qsizetype step : {1, 7, 4094, 4095}) {
+            BodyAssembler assembler;
+            for (qsizetype at = 0; at < c.raw.size(); at += step)
+                assembler.feed(c.raw.mid(at, step));
+            EXPECT_EQ(assembler.text(), c.text) << "step " << step;
+        }
+    }
+}
+
+TEST(PageSessionText, Utf8ToAnsiConvertsInPlace)
+{
+    QByteArray text = QStringLiteral("找到约 12 条").toUtf8();
+    PageSession::Utf8ToAnsi(text);
+    EXPECT_EQ(text, Gbk::fromUnicode(QStringLiteral("找到约 12 条")));
+    EXPECT_EQ(text.left(2), QByteArray("\xD5\xD2"));
+}
+
+} // namespace
