@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringList>
+#include <QVariant>
 
 CCore::CCore() = default;
 CCore::~CCore() = default;
@@ -48,7 +50,11 @@ QString CCore::getConfigStr(const QString &key, const QString &fallback) const
 {
     if (!m_settings || !m_settings->contains(key))
         return fallback;
-    return m_settings->value(key).toString();
+    const QVariant value = m_settings->value(key);
+    // A value written into the file by hand with a comma and without quotes reads as a list.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
 }
 
 int CCore::getConfigB(const QString &key, int fallback) const

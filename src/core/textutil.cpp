@@ -78,3 +78,39 @@ int TextUtil::compareNoCase(const char *a, qsizetype aSize, const char *b, qsize
         return -1;
     return 0;
 }
+
+QByteArray TextUtil::encodeUrlUnsafe(const QByteArray &text)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    auto unsafe = [](unsigned char c) {
+        if (c <= 0x20 || c >= 0x7F)
+            return true;
+        switch (c) {
+        case '"':
+        case '<':
+        case '>':
+        case '\\':
+        case '^':
+        case '`':
+        case '{':
+        case '|':
+        case '}':
+            return true;
+        default:
+            return false;
+        }
+    };
+    QByteArray out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (unsafe(c)) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}

@@ -1,5 +1,7 @@
 #include "query/pagerank.h"
 
+#include "core/textutil.h"
+
 #include <QStringBuilder>
 
 namespace {
@@ -61,27 +63,34 @@ uint32_t PageRank::HashBytes(const unsigned char *key, uint32_t length, uint32_t
     return c;
 }
 
-QByteArray PageRank::PageRankChecksum(const QByteArray &text)
+std::array<unsigned char, 80> PageRank::spreadBytes(uint32_t firstHash)
 {
-    const QByteArray s = QByteArrayLiteral("info:") + text;
-    const uint32_t h1 = HashBytes(reinterpret_cast<const unsigned char *>(s.constData()),
-                                  static_cast<uint32_t>(s.size()));
-    uint32_t t = ((h1 % 13) & 7) | ((h1 / 7) << 2);
-    unsigned char spread[80];
+    uint32_t t = ((firstHash % 13) & 7) | ((firstHash / 7) << 2);
+    std::array<unsigned char, 80> spread {};
     for (int j = 0; j < 20; ++j) {
         for (int m = 0; m < 4; ++m)
             spread[4 * j + m] = static_cast<unsigned char>((t >> (8 * m)) & 0xFF);
         t -= 9;
     }
-    const uint32_t h2 = HashBytes(spread, sizeof spread);
+    return spread;
+}
+
+QByteArray PageRank::PageRankChecksum(const QByteArray &text)
+{
+    const QByteArray s = QByteArrayLiteral("info:") + text;
+    const uint32_t h1 = HashBytes(
+        reinterpret_cast<const unsigned char *>(s.constData()), static_cast<uint32_t>(s.size()));
+    const std::array<unsigned char, 80> spread = spreadBytes(h1);
+    const uint32_t h2 = HashBytes(spread.data(), static_cast<uint32_t>(spread.size()));
     return QByteArrayLiteral("6") + QByteArray::number(h2);
 }
 
 QByteArray PageRank::requestUrl(const QByteArray &host, const QByteArray &plainText)
 {
     return QByteArrayLiteral("http://") + host
-        + QByteArrayLiteral("/tbr?client=navclient-auto&features=Rank:&q=info:") + plainText
-        + QByteArrayLiteral("&ch=") + PageRankChecksum(plainText);
+        + QByteArrayLiteral("/tbr?client=navclient-auto&features=Rank:&q=info:")
+        + TextUtil::encodeUrlUnsafe(plainText) + QByteArrayLiteral("&ch=")
+        + PageRankChecksum(plainText);
 }
 
 QByteArray PageRank::readReply(const QByteArray &reply)

@@ -1,0 +1,314 @@
+#include "core/gbk.h"
+#include "query/servicecatalog.h"
+
+#include <QList>
+#include <QStringBuilder>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray gbk(const char *utf8)
+{
+    return Gbk::fromUnicode(QString::fromUtf8(utf8));
+}
+
+// Every endpoint on its own port, so a URL built on the wrong host shows.
+ServiceHosts testHosts()
+{
+    ServiceHosts h;
+    h.googleWebHost = "127.0.0.1:8001";
+    h.googleNewsHost = "127.0.0.1:8002";
+    h.googleToolbarHost = "127.0.0.1:8003";
+    h.baiduWebHost = "127.0.0.1:8004";
+    h.baiduNewsHost = "127.0.0.1:8005";
+    h.yahooWebHost = "127.0.0.1:8006";
+    h.yahooCnSitemapHost = "127.0.0.1:8007";
+    h.yahooCnNewsHost = "127.0.0.1:8008";
+    h.sogouWebHost = "127.0.0.1:8009";
+    h.sogouNewsHost = "127.0.0.1:8010";
+    h.sosoNewsHost = "127.0.0.1:8011";
+    h.chinazOutlinkHost = "127.0.0.1:8012";
+    h.yahooTrackingToken = "TOKEN0123456789abcdefABC";
+    h.yahooCnSiteDomain = "portal.example";
+    return h;
+}
+
+TEST(ServiceCatalog, QueryTextEscapesAmpersandDotAndUnsafeBytes)
+{
+    const struct
+    {
+        QByteArray site;
+        bool quote;
+        QByteArray expected;
+    } cases[] = {
+        {"WWW.Ex&Am.com", false, "www%2Eex%26am%2Ecom"},
+        {"WWW.Ex&Am.com", true, "%22www%2Eex%26am%2Ecom%22"},
+        {"&.", false, "%26%2E"},
+        // GBK bytes are percent-encoded; the trail byte 0x41 of the first character stays
+        // upper case (it is not a letter), the letter after it is lowered.
+        {gbk("中文.CN"), false, "%D6%D0%CE%C4%2Ecn"},
+        {QByteArray("\xC4\x41Z", 3), false, "%C4Az"},
+        {"a b\"<>\\^`{|}", false, "a%20b%22%3C%3E%5C%5E%60%7B%7C%7D"},
+        {QByteArray("a\x01\t\r\n\x7F", 6), false, "a%01%09%0D%0A%7F"},
+        {"a%+#?b", false, "a%+#?b"},
+        {"a%+#?b", true, "%22a%+#?b%22"},
+        {"x/y:z=1;~_-!*'()$@", false, "x/y:z=1;~_-!*'()$@"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ServiceCatalog::makeQueryText(c.site, c.quote), c.expected)
+            << c.site.toHex().constData();
+
+    EXPECT_EQ(ServiceCatalog::makePlainText("WWW.Ex&Am.com"), QByteArray("www.ex&am.com"));
+    EXPECT_EQ(ServiceCatalog::makePlainText(gbk("中文.CN")), gbk("中文.cn"));
+}
+
+TEST(ServiceCatalog, EveryKindsUrl)
+{
+    const ServiceHosts hosts = testHosts();
+    const struct
+    {
+        int kind;
+        QByteArray site;
+        bool quote;
+        QByteArray url;
+    } cases[] = {
+        {1, "Ex&Am.com", false,
+            "http://127.0.0.1:8001/search?hl=zh-CN&newwindow=1&safe=strict&q=link%3Aex%26am%2Ecom"},
+        {1, "Ex&Am.com", true,
+            "http://127.0.0.1:8001/search?hl=zh-CN&newwindow=1&safe=strict&q=link%3A"
+            "%22ex%26am%2Ecom%22"},
+        {2, "Ex&Am.com", false, "http://127.0.0.1:8004/s?wd=domain%3Aex%26am%2Ecom"},
+        {2, "Ex&Am.com", true, "http://127.0.0.1:8004/s?wd=domain%3A%22ex%26am%2Ecom%22"},
+        {3, "Ex&Am.com", false, "http://127.0.0.1:8007/search?bwm=i&bwmf=s&bwmo=d&p=ex%26am%2Ecom"},
+        {3, "Ex&Am.com", true,
+            "http://127.0.0.1:8007/search?bwm=i&bwmf=s&bwmo=d&p=%22ex%26am%2Ecom%22"},
+        {4, "Ex&Am.com", false, "http://127.0.0.1:8009/web?query=ex%26am%2Ecom"},
+        {4, "Ex&Am.com", true, "http://127.0.0.1:8009/web?query=%22ex%26am%2Ecom%22"},
+        {5, "Ex&Am.com", false,
+            "http://127.0.0.1:8006/search;_ylt=TOKEN0123456789abcdefABC?p=domain%3Aex%26am%2Ecom"
+            "&fr2=sb-top&fr=ush-smbizc&type_param="},
+        {5, "Ex&Am.com", true,
+            "http://127.0.0.1:8006/search;_ylt=TOKEN0123456789abcdefABC?p=domain%3A"
+            "%22ex%26am%2Ecom%22&fr2=sb-top&fr=ush-smbizc&type_param="},
+        {6, "Ex&Am.com", false, ""},
+        {7, "Ex&Am.com", false, "http://127.0.0.1:8004/s?wd=ex%26am%2Ecom"},
+        {7, "Ex&Am.com", true, "http://127.0.0.1:8004/s?wd=%22ex%26am%2Ecom%22"},
+        {8, "Ex&Am.com", false, "http://127.0.0.1:8005/ns?word=ex%26am%2Ecom"},
+        {8, "Ex&Am.com", true, "http://127.0.0.1:8005/ns?word=%22ex%26am%2Ecom%22"},
+        {9, "Ex&Am.com", true, ""},
+        {10, "Ex&Am.com", false, "http://127.0.0.1:8010/news?query=ex%26am%2Ecom"},
+        {10, "Ex&Am.com", true, "http://127.0.0.1:8010/news?query=%22ex%26am%2Ecom%22"},
+        {11, "Ex&Am.com", false, "http://127.0.0.1:8011/n.q?w=ex%26am%2Ecom"},
+        {11, "Ex&Am.com", true, "http://127.0.0.1:8011/n.q?w=%22ex%26am%2Ecom%22"},
+        {12, "Ex&Am.com", false, "http://127.0.0.1:8008/s?q=ex%26am%2Ecom+site%3Aportal.example"},
+        {12, "Ex&Am.com", true,
+            "http://127.0.0.1:8008/s?q=%22ex%26am%2Ecom%22+site%3Aportal.example"},
+        {13, "Ex&Am.com", false, "http://127.0.0.1:8012/?h=ex%26am%2Ecom"},
+        {13, "Ex&Am.com", true, "http://127.0.0.1:8012/?h=ex%26am%2Ecom"},
+        // GBK, unsafe and kept characters on a few kinds.
+        {1, gbk("中文.CN"), true,
+            "http://127.0.0.1:8001/search?hl=zh-CN&newwindow=1&safe=strict&q=link%3A"
+            "%22%D6%D0%CE%C4%2Ecn%22"},
+        {4, "a b\"<>", false, "http://127.0.0.1:8009/web?query=a%20b%22%3C%3E"},
+        {7, "a%+#?b", false, "http://127.0.0.1:8004/s?wd=a%+#?b"},
+        {13, gbk("中文.CN"), true, "http://127.0.0.1:8012/?h=%D6%D0%CE%C4%2Ecn"},
+        {0, "Ex&Am.com", false, ""},
+        {14, "Ex&Am.com", false, ""},
+    };
+    for (const auto &c : cases) {
+        const QByteArray q = ServiceCatalog::makeQueryText(c.site, c.quote);
+        EXPECT_EQ(ServiceCatalog::queryUrl(c.kind, q, hosts), c.url)
+            << "kind " << c.kind << " quote " << c.quote << " site " << c.site.toHex().constData();
+    }
+}
+
+TEST(ServiceCatalog, KindThirteenLeavesTheQueryTextQuoted)
+{
+    const QByteArray q = ServiceCatalog::makeQueryText("ex.com", true);
+    const QByteArray before = q;
+    EXPECT_EQ(ServiceCatalog::queryUrl(13, q, testHosts()),
+        QByteArray("http://127.0.0.1:8012/?h=ex%2Ecom"));
+    EXPECT_EQ(q, before);
+    EXPECT_EQ(ServiceCatalog::queryUrl(10, q, testHosts()),
+        QByteArray("http://127.0.0.1:8010/news?query=%22ex%2Ecom%22"));
+}
+
+TEST(ServiceCatalog, ResultPageOfEveryColumn)
+{
+    const ServiceHosts hosts = testHosts();
+    const QByteArray site = "Ex&Am.com";
+    const QByteArray expected[] = {
+        "",
+        "",
+        "http://127.0.0.1:8001/search?hl=zh-CN&newwindow=1&safe=strict&q=link%3A"
+        "%22ex%26am%2Ecom%22",
+        "http://127.0.0.1:8004/s?wd=domain%3A%22ex%26am%2Ecom%22",
+        "http://127.0.0.1:8007/search?bwm=i&bwmf=s&bwmo=d&p=%22ex%26am%2Ecom%22",
+        "http://127.0.0.1:8009/web?query=link:%22ex%26am%2Ecom%22",
+        "http://127.0.0.1:8006/search;_ylt=TOKEN0123456789abcdefABC?p=domain%3A"
+        "%22ex%26am%2Ecom%22&fr2=sb-top&fr=ush-smbizc&type_param=",
+        "",
+        "http://127.0.0.1:8004/s?wd=%22ex%26am%2Ecom%22",
+        "http://127.0.0.1:8005/ns?word=%22ex%26am%2Ecom%22",
+        "http://127.0.0.1:8002/?word=%22ex%26am%2Ecom%22",
+        "http://127.0.0.1:8010/news?query=%22ex%26am%2Ecom%22",
+        "http://127.0.0.1:8010/news?query=%22ex%26am%2Ecom%22",
+        "http://127.0.0.1:8008/s?q=%22ex%26am%2Ecom%22+site%3Aportal.example",
+        "",
+        "",
+    };
+    for (int column = 0; column <= 15; ++column) {
+        EXPECT_EQ(ServiceCatalog::QueryPageUrl(site, column, true, hosts), expected[column])
+            << "column " << column;
+        EXPECT_EQ(ServiceCatalog::QueryPageUrl(QByteArray(), column, true, hosts), QByteArray())
+            << "column " << column;
+    }
+    EXPECT_EQ(ServiceCatalog::QueryPageUrl(site, 5, false, hosts),
+        QByteArray("http://127.0.0.1:8009/web?query=link:ex%26am%2Ecom"));
+    EXPECT_EQ(ServiceCatalog::QueryPageUrl("a b\"<>%+#?", 10, false, hosts),
+        QByteArray("http://127.0.0.1:8002/?word=a%20b%22%3C%3E%+#?"));
+    EXPECT_EQ(ServiceCatalog::QueryPageUrl(gbk("中文.CN"), 3, false, hosts),
+        QByteArray("http://127.0.0.1:8004/s?wd=domain%3A%D6%D0%CE%C4%2Ecn"));
+    EXPECT_EQ(ServiceCatalog::QueryPageUrl(site, -1, true, hosts), QByteArray());
+}
+
+TEST(ServiceCatalog, CountFromValueText)
+{
+    const struct
+    {
+        QByteArray value;
+        int count;
+    } cases[] = {
+        {gbk("约 1,230"), 1230},
+        {gbk("约 1,230 "), 1230},
+        {gbk("约 1,230,000"), 1230000},
+        {"(12)", 12},
+        {gbk("1.2万"), 1},
+        {gbk("共 12"), 0},
+        {"about 12", 0},
+        {"", 0},
+        {" \t42", 42},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ServiceCatalog::countFromValueText(c.value), c.count)
+            << c.value.toHex().constData();
+}
+
+// Which kinds convert which pages. A page made of all three probe-ish words in UTF-8 has none of
+// their GBK bytes; its GBK twin has them all.
+TEST(ServiceCatalog, ConversionRules)
+{
+    const char *text = "<p>为您找到 9 条结果，中文</p>";
+    const QByteArray utf8 = QByteArray(text);
+    const QByteArray inGbk = gbk(text);
+    ASSERT_NE(utf8, inGbk);
+
+    enum Rule { None, Always, UnlessProbe };
+    const Rule rule[] = {None, UnlessProbe, UnlessProbe, Always, None, None, None, UnlessProbe,
+        Always, None, None, None, Always, Always};
+    for (int kind = 1; kind <= 13; ++kind) {
+        const QByteArray fromUtf8 = ServiceCatalog::convertPage(kind, utf8);
+        const QByteArray fromGbk = ServiceCatalog::convertPage(kind, inGbk);
+        switch (rule[kind]) {
+        case None:
+            EXPECT_EQ(fromUtf8, utf8) << "kind " << kind;
+            EXPECT_EQ(fromGbk, inGbk) << "kind " << kind;
+            break;
+        case Always:
+            EXPECT_EQ(fromUtf8, inGbk) << "kind " << kind;
+            EXPECT_NE(fromGbk, inGbk) << "kind " << kind;
+            break;
+        case UnlessProbe:
+            EXPECT_EQ(fromUtf8, inGbk) << "kind " << kind;
+            EXPECT_EQ(fromGbk, inGbk) << "kind " << kind;
+            break;
+        }
+    }
+
+    // Each kind looks for its own probe: a GBK page with only the other probe is converted.
+    const QByteArray onlyFound = gbk("找到 9 个");
+    const QByteArray onlyResult = gbk("9 条结果");
+    EXPECT_NE(ServiceCatalog::convertPage(1, onlyFound), onlyFound);
+    EXPECT_EQ(ServiceCatalog::convertPage(1, onlyResult), onlyResult);
+    EXPECT_NE(ServiceCatalog::convertPage(2, onlyResult), onlyResult);
+    EXPECT_EQ(ServiceCatalog::convertPage(2, onlyFound), onlyFound);
+    EXPECT_NE(ServiceCatalog::convertPage(7, onlyResult), onlyResult);
+    EXPECT_EQ(ServiceCatalog::convertPage(7, onlyFound), onlyFound);
+}
+
+// A page per kind with its count between the kind's markers. Ahead of the start marker stand
+// the end markers of every kind, so the end marker must be searched after the start; behind
+// the count a second end marker with another number follows.
+TEST(ServiceCatalog, CountFromEveryKindsPage)
+{
+    enum Encoding { Gbk, Utf8, Both };
+    const struct
+    {
+        int kind;
+        const char *start;
+        const char *value;
+        const char *end;
+        Encoding encoding;
+        int count;
+    } cases[] = {
+        {1, ">找到", "约 1,230 ", "条结果", Both, 1230},
+        {2, ">百度为您找到相关结果", "约12,345", "个<", Both, 12345},
+        {3, "共 <strong>", "678", "</strong>", Utf8, 678},
+        {4, "resultbarnum:", "4,321", "--", Gbk, 4321},
+        {5, "<span id=\"resultCount\">", "5,432", "<", Gbk, 5432},
+        {7, "找到相关结果", "约 7,654", "个<", Both, 7654},
+        {8, "找到相关新闻", "约890", "篇", Utf8, 890},
+        {10, "scd_num\">", "1,011", "<", Gbk, 1011},
+        {11, "搜索到", "约 222 ", "项结果", Gbk, 222},
+        {12, "找到相关资讯", " 333 ", "条", Utf8, 333},
+        {13, "<font color=\"red\">", "(44)", "<", Utf8, 44},
+    };
+    const QString before = QString::fromUtf8("<html><b>x</b>-- 9个< 9篇 9条 9项结果 9条结果 "
+                                             "9</strong> ");
+    for (const auto &c : cases) {
+        const QString start = QString::fromUtf8(c.start);
+        const QString end = QString::fromUtf8(c.end);
+        const QString value = QString::fromUtf8(c.value);
+        const QString page
+            = before + start + value + end + QStringLiteral("77") + end + QStringLiteral("</html>");
+        const QString noStart = before + value + end;
+        const QString noEnd = before + start + value;
+
+        QList<QByteArray (*)(const QString &)> encoders;
+        if (c.encoding != Utf8)
+            encoders << [](const QString &s) { return Gbk::fromUnicode(s); };
+        if (c.encoding != Gbk)
+            encoders << [](const QString &s) { return s.toUtf8(); };
+        for (auto encode : encoders) {
+            EXPECT_EQ(ServiceCatalog::valueText(c.kind, encode(page)), Gbk::fromUnicode(value))
+                << "kind " << c.kind;
+            EXPECT_EQ(ServiceCatalog::countFromPage(c.kind, encode(page)), c.count)
+                << "kind " << c.kind;
+            EXPECT_EQ(ServiceCatalog::countFromPage(c.kind, encode(noStart)), 0)
+                << "kind " << c.kind;
+            EXPECT_EQ(ServiceCatalog::countFromPage(c.kind, encode(noEnd)), 0) << "kind " << c.kind;
+        }
+        EXPECT_EQ(ServiceCatalog::countFromPage(c.kind, QByteArray()), 0) << "kind " << c.kind;
+    }
+}
+
+TEST(ServiceCatalog, KindsWithoutMarkers)
+{
+    // Kind 6 reads the toolbar reply; kind 9 never has a value.
+    EXPECT_EQ(ServiceCatalog::valueText(6, "Rank_1:1:4\r\n"), QByteArray("4"));
+    EXPECT_EQ(ServiceCatalog::countFromPage(6, "Rank_1:1:4\r\n"), 4);
+    EXPECT_EQ(ServiceCatalog::countFromPage(6, QByteArray()), 0);
+    EXPECT_EQ(ServiceCatalog::countFromPage(9, gbk(">找到约 5 条结果")), 0);
+    EXPECT_EQ(ServiceCatalog::countFromPage(0, gbk(">找到约 5 条结果")), 0);
+    EXPECT_EQ(ServiceCatalog::countFromPage(14, "<font color=\"red\">5<"), 0);
+}
+
+TEST(ServiceCatalog, GooglePageOfTheWorkedExample)
+{
+    const QByteArray page = gbk("<div id=resultStats>找到约 1,230 条结果<nobr>（用时 0.2 秒）");
+    EXPECT_EQ(ServiceCatalog::valueText(1, page), gbk("约 1,230 "));
+    EXPECT_EQ(ServiceCatalog::countFromPage(1, page), 1230);
+}
+
+} // namespace

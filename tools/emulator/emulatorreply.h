@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+
+// One HTTP reply of the emulator, before it is put on the wire.
+struct EmulatorReply
+{
+    int status = 200;
+    QByteArray contentType;
+    QByteArray body;
+    // Location of a 302.
+    QByteArray location;
+    // How long to hold the reply back.
+    int delayMs = 0;
+};

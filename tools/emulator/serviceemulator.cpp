@@ -1,0 +1,251 @@
+#include "serviceemulator.h"
+
+#include "emulatorconnection.h"
+#include "httprequestreader.h"
+#include "requestroute.h"
+#include "resultpage.h"
+
+#include "core/textutil.h"
+#include "query/pagerank.h"
+
+#include <QMutexLocker>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+EmulatorReply statusReply(int status)
+{
+    EmulatorReply reply;
+    reply.status = status;
+    reply.contentType = QByteArrayLiteral("text/html");
+    reply.body = QByteArrayLiteral("<html><body><h1>") + QByteArray::number(status)
+        + QByteArrayLiteral("</h1></body></html>\n");
+    return reply;
+}
+
+} // namespace
+
+ServiceEmulator::ServiceEmulator(QObject *parent)
+    : QObject(parent)
+    , m_server(new QTcpServer(this))
+{
+    // A batch opens one connection per worker at once; the default of 30 would stall them.
+    m_server->setMaxPendingConnections(4096);
+    m_server->setListenBacklogSize(1024);
+    connect(m_server, &QTcpServer::newConnection, this, &ServiceEmulator::onNewConnection);
+}
+
+ServiceEmulator::~ServiceEmulator()
+{
+    // Connections report to this object when they go, so they must go first.
+    close();
+}
+
+bool ServiceEmulator::listen(quint16 port)
+{
+    return m_server->listen(QHostAddress::LocalHost, port);
+}
+
+void ServiceEmulator::close()
+{
+    m_server->close();
+    const QList<EmulatorConnection *> connections
+        = findChildren<EmulatorConnection *>(Qt::FindDirectChildrenOnly);
+    for (EmulatorConnection *c : connections)
+        delete c;
+}
+
+quint16 ServiceEmulator::port() const
+{
+    return m_server->serverPort();
+}
+
+QString ServiceEmulator::errorString() const
+{
+    return m_server->errorString();
+}
+
+void ServiceEmulator::setOptions(const EmulatorOptions &options)
+{
+    QMutexLocker lock(&m_mutex);
+    m_options = options;
+}
+
+EmulatorOptions ServiceEmulator::options() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_options;
+}
+
+void ServiceEmulator::setStatusOverride(int status)
+{
+    QMutexLocker lock(&m_mutex);
+    m_options.status = status;
+}
+
+void ServiceEmulator::setRedirectAll(bool on)
+{
+    QMutexLocker lock(&m_mutex);
+    m_options.redirect = on;
+}
+
+void ServiceEmulator::setLatencyMs(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_options.latencyMs = qMax(0, ms);
+}
+
+void ServiceEmulator::setNoMarkers(bool on)
+{
+    QMutexLocker lock(&m_mutex);
+    m_options.noMarkers = on;
+}
+
+int ServiceEmulator::requestCount(int kind) const
+{
+    QMutexLocker lock(&m_mutex);
+    return kind >= 0 && kind < int(m_requestCounts.size()) ? m_requestCounts[size_t(kind)] : 0;
+}
+
+int ServiceEmulator::totalRequests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_totalRequests;
+}
+
+int ServiceEmulator::connectionCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_connections;
+}
+
+int ServiceEmulator::openConnections() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_openConnections;
+}
+
+int ServiceEmulator::peakOpenConnections() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_peakOpenConnections;
+}
+
+QList<QByteArray> ServiceEmulator::requestLog() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_log;
+}
+
+void ServiceEmulator::resetStatistics()
+{
+    QMutexLocker lock(&m_mutex);
+    m_requestCounts.fill(0);
+    m_totalRequests = 0;
+    m_connections = 0;
+    m_peakOpenConnections = m_openConnections;
+    m_log.clear();
+}
+
+uint32_t ServiceEmulator::fnv1a(const QByteArray &bytes)
+{
+    uint32_t h = 2166136261u;
+    for (const char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+int ServiceEmulator::expectedCount(int kind, const QByteArray &site)
+{
+    const uint32_t h = fnv1a(TextUtil::lowerAscii(site)) + static_cast<uint32_t>(kind) * 7919u;
+    return static_cast<int>(h % uint32_t(kMaxCount));
+}
+
+int ServiceEmulator::expectedRank(const QByteArray &site)
+{
+    return static_cast<int>(fnv1a(TextUtil::lowerAscii(site)) % 11u);
+}
+
+EmulatorReply ServiceEmulator::respond(const HttpRequest &request)
+{
+    const RequestRoute route = RequestRoute::parse(request.target);
+    EmulatorOptions options;
+    {
+        QMutexLocker lock(&m_mutex);
+        options = m_options;
+        ++m_totalRequests;
+        if (m_log.size() < kMaxLogLines)
+            m_log.append(request.requestLine);
+    }
+
+    const QByteArray &site = route.site;
+    const int delayMs = options.latencyMs + (site.contains("slow") ? kSlowDelayMs : 0);
+    auto finish = [&](EmulatorReply reply, bool counted) {
+        reply.delayMs = delayMs;
+        if (counted && route.type != RequestRoute::Type::Unknown) {
+            QMutexLocker lock(&m_mutex);
+            ++m_requestCounts[size_t(route.kind)];
+        }
+        return reply;
+    };
+
+    if (options.status != 0)
+        return finish(statusReply(options.status), true);
+    if (route.type == RequestRoute::Type::Unknown)
+        return finish(statusReply(404), false);
+    if (site.contains("fail403"))
+        return finish(statusReply(403), true);
+    if (site.contains("fail500"))
+        return finish(statusReply(500), true);
+    if ((options.redirect || site.contains("redirect")) && !route.redirected) {
+        EmulatorReply reply = statusReply(302);
+        const QByteArray target = request.target + RequestRoute::kRedirectMarker;
+        reply.location = request.host.isEmpty()
+            ? target
+            : QByteArrayLiteral("http://") + request.host + target;
+        return finish(reply, false);
+    }
+
+    const bool markers = !options.noMarkers && !site.contains("nomarker");
+    EmulatorReply reply;
+    if (route.type == RequestRoute::Type::BrowserPage) {
+        reply.contentType = ResultPage::contentType(false);
+        reply.body = ResultPage::browserPage(site);
+        return finish(reply, true);
+    }
+    if (route.kind == 6) {
+        if (!route.hasChecksum || !route.hasInfoPrefix
+            || route.checksum != PageRank::PageRankChecksum(route.rankText))
+            return finish(statusReply(403), true);
+        reply.contentType = QByteArrayLiteral("text/plain");
+        reply.body = markers
+            ? QByteArrayLiteral("Rank_1:1:") + QByteArray::number(expectedRank(site)) + '\n'
+            : QByteArrayLiteral("No rank\n");
+        return finish(reply, true);
+    }
+    reply.contentType = ResultPage::contentType(ResultPage::isUtf8(route.kind, site));
+    reply.body = ResultPage::build(route.kind, site, expectedCount(route.kind, site), markers);
+    return finish(reply, true);
+}
+
+void ServiceEmulator::connectionClosed()
+{
+    QMutexLocker lock(&m_mutex);
+    --m_openConnections;
+}
+
+void ServiceEmulator::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        {
+            QMutexLocker lock(&m_mutex);
+            ++m_connections;
+            ++m_openConnections;
+            m_peakOpenConnections = qMax(m_peakOpenConnections, m_openConnections);
+        }
+        new EmulatorConnection(socket, this);
+    }
+}
