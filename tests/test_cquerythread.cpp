@@ -48,6 +48,12 @@ public:
         });
     }
 
+    void reset()
+    {
+        std::lock_guard lock(m_mutex);
+        m_posts.clear();
+    }
+
     std::vector<Post> posts()
     {
         std::lock_guard lock(m_mutex);
@@ -100,7 +106,7 @@ TEST_F(QueryWorkerTest, EveryTickedKindPostsItsCountInTheFixedOrderThenDoneLast)
     tick({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
     // An even and an odd length: GBK and UTF-8 pages for kinds 1, 2 and 7.
     for (const QByteArray site : {QByteArray("example.com"), QByteArray("abc.example")}) {
-        poster = {};
+        poster.reset();
         emulator.resetStatistics();
         const auto posts = run(site);
         ASSERT_EQ(posts.size(), 14u) << site.constData();
@@ -142,7 +148,7 @@ TEST_F(QueryWorkerTest, EmptySiteOrNoKindPostsOnlyDone)
     EXPECT_EQ(posts[0].message, WM_WORKER_DONE);
     EXPECT_EQ(emulator.totalRequests(), 0);
 
-    poster = {};
+    poster.reset();
     tick({});
     QElapsedTimer clock;
     clock.start();
@@ -162,7 +168,7 @@ TEST_F(QueryWorkerTest, FailedFetchIsFlaggedWhileAPageWithoutMarkersReadsZero)
     EXPECT_EQ(posts[0].wParam, kQueryFailed);
     EXPECT_EQ(posts[1].wParam, kQueryFailed);
 
-    poster = {};
+    poster.reset();
     posts = run("nomarker.example");
     ASSERT_EQ(posts.size(), 3u);
     EXPECT_EQ(posts[0].wParam, 0);
