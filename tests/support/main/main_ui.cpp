@@ -4,6 +4,9 @@
 
 int main(int argc, char **argv)
 {
+    // Widget tests never need a display, also when the build lists them.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("refscope"));
     ::testing::InitGoogleTest(&argc, argv);

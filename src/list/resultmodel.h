@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// What a cell holds. The status cell (column 2) takes every state; the other query columns
+// only Empty, Number and Failed.
+enum class CellState : quint8 {
+    Empty,
+    Number,
+    Failed,
+    Running,
+    Done,
+    Malformed,
+    Ignored,
+    LengthIgnored
+};
+
+// The result table: one row per site of the loaded file, the data store of a run and the
+// source of the view. Rows are kept compactly (the sites in one byte arena, a number and a state
+// per query cell) so that a million rows stay small and fast. Every row has a stable id for the
+// workers; positions change with sorting and deleting, ids do not.
+class ResultModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column {
+        ColNumber = 0,
+        ColSite = 1,
+        ColStatus = 2,
+        ColFirstQuery = 2,
+        ColLastQuery = 14,
+        ColumnCount = 15
+    };
+    static constexpr int kQueryColumns = ColLastQuery - ColFirstQuery + 1;
+
+    static QString stateText(CellState s);
+    static const QByteArray &stateTextGbk(CellState s);
+
+    explicit ResultModel(QObject *parent = nullptr);
+    ~ResultModel() override;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(
+        int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // A load replaces every row: beginLoad, appendRow per line, endLoad. The view sees one
+    // model reset. Ids of earlier loads no longer find a row.
+    void beginLoad(qsizetype expectedRows = 0, qsizetype expectedSiteBytes = 0);
+    // The line number is the position in this load + 1.
+    void appendRow(QByteArrayView siteGbk, CellState verdict);
+    void endLoad();
+
+    int rows() const { return static_cast<int>(m_order.size()); }
+    qint64 rowId(int row) const;
+    // Current position of a row id; -1 when the row was deleted or belongs to an earlier load.
+    int rowOf(qint64 id) const;
+    int lineNumber(int row) const;
+    QByteArray site(int row) const;
+    // The site bytes without a copy; valid until the table next changes.
+    QByteArrayView siteView(int row) const;
+    CellState state(int row, int column) const;
+    qint32 value(int row, int column) const;
+    // The cell's text as shown, in GBK.
+    QByteArray cellText(int row, int column) const;
+    // The cell's text as the standard decimal reader reads it: numbers as themselves, every
+    // status, verdict and failure as 0.
+    int intKey(int row, int column) const;
+    bool isWaiting(int row) const;
+    bool isVerdict(int row) const;
+    void setRunning(int row);
+
+    // Stores a posted count (kQueryFailed for a failed fetch) into column 2..14 of the row with
+    // that id, and moves its status on. False when nothing was stored: the id is gone, the
+    // column is out of range, or the count would overwrite a load verdict.
+    bool storeCount(qint64 id, int column, qint64 count);
+
+    // Stable sort on keys read once; persistent indexes follow their rows.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // Deletes the rows for which pred answers true. pred sees every row once, in ascending order,
+    // before anything changes. Order is kept; ids of the rows left keep working.
+    int removeRowsIf(const std::function<bool(int row)> &pred);
+
+private:
+    // One row of a load. Rows stay where the load put them (their index is the load index, so
+    // the line number and the id need no field); sorting and deleting only rewrite m_order.
+    struct Row
+    {
+        qint64 siteOffset = 0;
+        quint32 siteLength = 0;
+        qint32 values[kQueryColumns] = {};
+        CellState states[kQueryColumns] = {};
+    };
+
+    bool validRow(int row) const { return row >= 0 && row < rows(); }
+    static bool isQueryColumn(int column)
+    {
+        return column >= ColFirstQuery && column <= ColLastQuery;
+    }
+    const Row &rowAt(int row) const { return m_rows[m_order[row]]; }
+    Row &rowAt(int row) { return m_rows[m_order[row]]; }
+    QByteArrayView siteOf(const Row &r) const
+    {
+        return QByteArrayView(m_arena.constData() + r.siteOffset, r.siteLength);
+    }
+    static int keyOf(const Row &r, int column, quint32 loadIndex);
+    std::vector<quint32> orderByInt(int column, bool ascending) const;
+    std::vector<quint32> orderBySite(bool ascending) const;
+    void removeRanges(const std::vector<std::pair<int, int>> &ranges);
+    void compact(const std::vector<bool> &doomed);
+
+    // Every row of the current load, deleted ones included, by load index.
+    std::vector<Row> m_rows;
+    QByteArray m_arena;
+    // Load index of the row at each position.
+    std::vector<quint32> m_order;
+    // Position of each row by load index; -1 once deleted.
+    std::vector<qint32> m_positions;
+    quint32 m_generation = 0;
+    bool m_loading = false;
+    QStringList m_titles;
+};

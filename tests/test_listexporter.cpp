@@ -1,0 +1,287 @@
+#include "app/messages.h"
+#include "core/gbk.h"
+#include "list/listexporter.h"
+#include "list/resultmodel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <set>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+struct Line
+{
+    QByteArray site;
+    CellState verdict = CellState::Empty;
+};
+
+void load(ResultModel &model, const std::vector<Line> &lines)
+{
+    model.beginLoad(static_cast<qsizetype>(lines.size()));
+    for (const Line &l : lines)
+        model.appendRow(l.site, l.verdict);
+    model.endLoad();
+}
+
+QByteArray gbk(const QString &text)
+{
+    return Gbk::fromUnicode(text);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+std::vector<int> numbers(const ResultModel &model)
+{
+    std::vector<int> out;
+    for (int r = 0; r < model.rows(); ++r)
+        out.push_back(model.lineNumber(r));
+    return out;
+}
+
+const QByteArray kEmptyCells = QByteArray(",\"\"").repeated(13);
+
+class Export : public ::testing::Test
+{
+protected:
+    QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    QTemporaryDir dir;
+    ResultModel model;
+};
+
+TEST(CleanDuplicates, FirstOfEachGroupSurvives)
+{
+    ResultModel model;
+    load(model, {{"a.example"}, {"b.example"}, {"a.example"}, {"c.example"}, {"a.example"}});
+    EXPECT_EQ(ListExporter::CleanDuplicates(model), 2);
+    EXPECT_EQ(model.rows(), 3);
+    EXPECT_EQ(numbers(model), (std::vector<int> {1, 2, 4}));
+    EXPECT_EQ(ListExporter::CleanDuplicates(model), 0);
+
+    ResultModel empty;
+    EXPECT_EQ(ListExporter::CleanDuplicates(empty), 0);
+}
+
+TEST(CleanDuplicates, AgreesWithPairwiseComparison)
+{
+    // Exact bytes: case and GBK characters count. Many repeats so that hash chains form.
+    std::vector<Line> lines;
+    const QByteArray words[] = {"a.example", "A.example", "", gbk(QStringLiteral("中.cn")),
+        QByteArray("x\0y", 3), QByteArray("x\0z", 3)};
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 7 == 0)
+            lines.push_back({words[i % 6]});
+        else
+            lines.push_back({"s" + QByteArray::number((i * 7919) % 1000) + ".example"});
+    }
+    ResultModel model;
+    load(model, lines);
+    std::vector<int> expected;
+    std::set<QByteArray> seen;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (seen.insert(lines[i].site).second)
+            expected.push_back(static_cast<int>(i) + 1);
+    }
+    ListExporter::CleanDuplicates(model);
+    EXPECT_EQ(numbers(model), expected);
+}
+
+TEST(CleanInvalid, RemovesMalformedAndIgnoredOnly)
+{
+    ResultModel model;
+    load(model,
+        {{"a.example"}, {"b", CellState::Malformed}, {"shop.example", CellState::Ignored},
+            {"ab.example", CellState::LengthIgnored}, {"e.example"}});
+    model.setRunning(4);
+    ASSERT_TRUE(model.storeCount(model.rowId(4), 2, kQueryFailed));
+    EXPECT_EQ(ListExporter::CleanInvalid(model), 2);
+    EXPECT_EQ(numbers(model), (std::vector<int> {1, 4, 5}));
+    EXPECT_EQ(ListExporter::CleanInvalid(model), 0);
+}
+
+TEST_F(Export, ResultAndSelectedLinesByteForByte)
+{
+    load(model,
+        {{"shop.example"}, {gbk(QStringLiteral("中文.example"))},
+            {"q\"uote.example", CellState::Ignored}});
+    model.setRunning(1);
+    ASSERT_TRUE(model.storeCount(model.rowId(1), 2, 1230));
+    ASSERT_TRUE(model.storeCount(model.rowId(1), 3, -1));
+    ASSERT_TRUE(model.storeCount(model.rowId(1), 14, kQueryFailed));
+
+    const QByteArray line1 = "\"shop.example\"" + kEmptyCells + "\r\n";
+    const QByteArray line2 = "\"" + gbk(QStringLiteral("中文.example")) + "\",\"1230\",\"-1\""
+        + QByteArray(",\"\"").repeated(10) + ",\"" + gbk(QStringLiteral("失败")) + "\"\r\n";
+    const QByteArray line3 = "\"q\"uote.example\",\"" + gbk(QStringLiteral("用户忽略！")) + "\""
+        + QByteArray(",\"\"").repeated(12) + "\r\n";
+
+    const auto results = ListExporter::writeResults(model, path("r.csv"), 0, 0, 0);
+    EXPECT_TRUE(results.ok) << results.error.toStdString();
+    EXPECT_EQ(results.lines, 3);
+    EXPECT_EQ(readAll(path("r.csv")), line1 + line2 + line3);
+
+    const auto selected = ListExporter::writeSelected(model, {0, 2, 9}, path("s.csv"));
+    EXPECT_TRUE(selected.ok);
+    EXPECT_EQ(selected.lines, 2);
+    // The same lines without the quotes around the site.
+    const QByteArray selected1 = "shop.example" + kEmptyCells + "\r\n";
+    const QByteArray selected3 = "q\"uote.example,\"" + gbk(QStringLiteral("用户忽略！")) + "\""
+        + QByteArray(",\"\"").repeated(12) + "\r\n";
+    EXPECT_EQ(readAll(path("s.csv")), selected1 + selected3);
+}
+
+TEST_F(Export, EmptySelectionStillCreatesTheFile)
+{
+    load(model, {{"a.example"}});
+    const auto outcome = ListExporter::writeSelected(model, {}, path("none.csv"));
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.lines, 0);
+    ASSERT_TRUE(QFile::exists(path("none.csv")));
+    EXPECT_EQ(readAll(path("none.csv")), QByteArray());
+}
+
+TEST_F(Export, UrlSets)
+{
+    load(model,
+        {{"a.example"}, {"b", CellState::Malformed}, {"ab.example", CellState::LengthIgnored},
+            {"shop.example", CellState::Ignored}, {"e.example"}});
+    model.setRunning(4);
+    const struct
+    {
+        int set;
+        QByteArray text;
+        int lines;
+    } cases[] = {
+        {0, "a.example\r\nb\r\nab.example\r\nshop.example\r\ne.example\r\n", 5},
+        {1, "a.example\r\nab.example\r\ne.example\r\n", 3},
+        {2, "b\r\nshop.example\r\n", 2},
+        {7, "a.example\r\nb\r\nab.example\r\nshop.example\r\ne.example\r\n", 5},
+        {-1, "a.example\r\nb\r\nab.example\r\nshop.example\r\ne.example\r\n", 5},
+    };
+    for (const auto &c : cases) {
+        const auto outcome = ListExporter::writeUrls(model, c.set, path("u.txt"));
+        EXPECT_TRUE(outcome.ok) << c.set;
+        EXPECT_EQ(outcome.lines, c.lines) << c.set;
+        EXPECT_EQ(readAll(path("u.txt")), c.text) << c.set;
+    }
+}
+
+TEST_F(Export, FilterReadsTheColumnOfTheItem)
+{
+    // Column 3 (filter item 2): 9, 10, 100, 101, never queried, running, verdict, failed.
+    load(model,
+        {{"n9.example"}, {"n10.example"}, {"n100.example"}, {"n101.example"}, {"waiting.example"},
+            {"running.example"}, {"bad", CellState::Malformed}, {"failed.example"}});
+    const int counts[] = {9, 10, 100, 101};
+    for (int r = 0; r < 4; ++r) {
+        model.setRunning(r);
+        ASSERT_TRUE(model.storeCount(model.rowId(r), 3, counts[r]));
+    }
+    model.setRunning(5);
+    model.setRunning(7);
+    ASSERT_TRUE(model.storeCount(model.rowId(7), 3, kQueryFailed));
+    const struct
+    {
+        int item;
+        int min;
+        int max;
+        std::vector<int> lines;
+    } cases[] = {
+        {0, 50, 60, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {-1, 50, 60, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {2, 10, 100, {2, 3}},
+        {2, 0, 9, {1, 5, 6, 7, 8}},
+        {2, -5, 5, {5, 6, 7, 8}},
+        {3, 1, 1000, {}},
+        {14, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}},
+    };
+    for (const auto &c : cases) {
+        std::vector<int> passed;
+        for (int r = 0; r < model.rows(); ++r) {
+            if (ListExporter::PassesFilter(model, r, c.item, c.min, c.max))
+                passed.push_back(r + 1);
+        }
+        EXPECT_EQ(passed, c.lines) << c.item << " " << c.min << ".." << c.max;
+        const auto outcome = ListExporter::writeResults(model, path("f.csv"), c.item, c.min, c.max);
+        EXPECT_TRUE(outcome.ok);
+        EXPECT_EQ(outcome.lines, static_cast<int>(c.lines.size()));
+        EXPECT_EQ(readAll(path("f.csv")).count("\r\n"), static_cast<qsizetype>(c.lines.size()));
+    }
+}
+
+TEST_F(Export, UnwritablePathReportsFailure)
+{
+    load(model, {{"a.example"}});
+    QFile blocker(path("plain-file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString target = path("plain-file") + QStringLiteral("/out.csv");
+    const auto outcome = ListExporter::writeResults(model, target, 0, 0, 0);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.lines, 0);
+    EXPECT_TRUE(
+        outcome.error.startsWith(QStringLiteral("无法写入文件：") + target + QLatin1Char('\n')))
+        << outcome.error.toStdString();
+}
+
+TEST_F(Export, FailedWriteLeavesTheOldFileIntact)
+{
+    // A file-size limit makes the write itself fail, for any user, root included.
+    std::vector<Line> lines(2000, Line {"a-site-of-some-length.example"});
+    load(model, lines);
+    const QString target = path("old.txt");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old content\r\n");
+    }
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto outcome = ListExporter::writeUrls(model, 0, target);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.error.contains(target)) << outcome.error.toStdString();
+    EXPECT_EQ(readAll(target), QByteArray("old content\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("old.txt")});
+}
+
+TEST(SiteAddress, OnlyHttpAddresses)
+{
+    const struct
+    {
+        QByteArray site;
+        QString address;
+    } cases[] = {
+        {"www.shop.example", QStringLiteral("http://www.shop.example")},
+        {"WWW.Shop.Example/Path", QStringLiteral("http://www.shop.example/path")},
+        {"http://a.example", QStringLiteral("http://a.example")},
+        {"https://secure.example/x", QStringLiteral("https://secure.example/x")},
+        {gbk(QStringLiteral("中文.example")), QStringLiteral("http://中文.example")},
+        {"", QString()},
+        {"javascript:alert(1)//http://x.example", QString()},
+        {"file:///etc/passwd#http://", QString()},
+        {"mailto:a@b.example?http://", QString()},
+        {"http://", QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ListExporter::siteAddress(c.site), c.address) << c.site.constData();
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+#include "core/gbk.h"
+#include "list/resultmodel.h"
+#include "list/sitelistimporter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+QByteArray gbk(const QString &text)
+{
+    return Gbk::fromUnicode(text);
+}
+
+struct Row
+{
+    QByteArray site;
+    CellState status;
+
+    bool operator==(const Row &) const = default;
+};
+
+void PrintTo(const Row &r, std::ostream *os)
+{
+    *os << "{" << r.site.toHex().constData() << " \"" << r.site.constData() << "\", "
+        << static_cast<int>(r.status) << "}";
+}
+
+std::vector<Row> rowsOf(const ResultModel &model)
+{
+    std::vector<Row> out;
+    for (int r = 0; r < model.rows(); ++r)
+        out.push_back({model.site(r), model.state(r, ResultModel::ColStatus)});
+    return out;
+}
+
+class Import : public ::testing::Test
+{
+protected:
+    QString write(const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(QStringLiteral("sites%1.txt").arg(++files));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    LoadOutcome loadBytes(const QByteArray &bytes) { return load(write(bytes)); }
+    LoadOutcome load(const QString &path)
+    {
+        return SiteListImporter::LoadSiteList(path, rules, model);
+    }
+
+    QTemporaryDir dir;
+    int files = 0;
+    ImportRules rules {QByteArray(), 1, 63, false};
+    ResultModel model;
+};
+
+TEST(SiteListImporter, NormaliseLine)
+{
+    const QByteArray stop = gbk(QStringLiteral("。"));
+    const struct
+    {
+        QByteArray line;
+        QByteArray site;
+    } cases[] = {
+        {"  HTTP://Site" + stop + "EXAMPLE/path  ", "site.example/path"},
+        {"https://Secure.Example", "https://secure.example"},
+        {"\t\v\fWWW.A.COM\r\n", "www.a.com"},
+        {"http://http://a.com", "a.com"},
+        // One pass, left to right: what the removal joins up is not removed again.
+        {"hthttp://tp://a.com", "http://a.com"},
+        {"a.com/?u=http://b.com", "a.com/?u=b.com"},
+        {"", ""},
+        {"   \r", ""},
+        {"a b.com", "a b.com"},
+        // Trail bytes that look like "h" or "A", and a "。" made of two characters' halves,
+        // are left as they are.
+        {QByteArray("\x81http://x.com"), QByteArray("\x81http://x.com")},
+        {QByteArray("\xC4\x41.COM"), QByteArray("\xC4\x41.com")},
+        {gbk(QStringLiteral("啊Ａ.com")), gbk(QStringLiteral("啊Ａ.com"))},
+        {gbk(QStringLiteral("中文")) + stop + "CN", gbk(QStringLiteral("中文.cn"))},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SiteListImporter::normaliseLine(c.line), c.site) << c.line.toHex().constData();
+}
+
+TEST(SiteListImporter, IsFormatValid)
+{
+    EXPECT_TRUE(SiteListImporter::IsFormatValid("a.b"));
+    EXPECT_TRUE(SiteListImporter::IsFormatValid("."));
+    EXPECT_FALSE(SiteListImporter::IsFormatValid("localhost"));
+    EXPECT_FALSE(SiteListImporter::IsFormatValid(""));
+    EXPECT_FALSE(SiteListImporter::IsFormatValid("a .b"));
+}
+
+TEST(SiteListImporter, IsIgnored)
+{
+    const struct
+    {
+        const char *list;
+        const char *site;
+        bool ignored;
+    } cases[] = {
+        {"shop news", "myshop.example", true},
+        {"shop news", "daily-news.example", true},
+        {"shop news", "plain.example", false},
+        {"shop,news", "news.example", true},
+        // Comma then space: the empty item ends the list.
+        {"shop, news", "shop.example", true},
+        {"shop, news", "news.example", false},
+        {",shop", "shop.example", false},
+        {" shop", "shop.example", false},
+        // One to four spaces make one separator, five make two (an empty item).
+        {"shop    news", "news.example", true},
+        {"shop     news", "shop.example", true},
+        {"shop     news", "news.example", false},
+        {"shop news ", "news.example", true},
+        {"", "anything.example", false},
+        {"Shop", "shop.example", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SiteListImporter::IsIgnored(c.site, c.list), c.ignored)
+            << "[" << c.list << "] " << c.site;
+}
+
+TEST(SiteListImporter, IsLengthAllowedCountsGbkBytesOfTheFirstLabel)
+{
+    const struct
+    {
+        QByteArray site;
+        int min;
+        int max;
+        bool allowed;
+    } cases[] = {
+        {"abc.example", 3, 10, true},
+        {"abcdefghij.example", 3, 10, true},
+        {"ab.example", 3, 10, false},
+        {"abcdefghijk.example", 3, 10, false},
+        {"www.abcdefghijklmnop.example", 3, 3, true},
+        {"https://abc.example", 11, 11, true},
+        {gbk(QStringLiteral("中文.example")), 4, 4, true},
+        {gbk(QStringLiteral("中文.example")), 1, 3, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SiteListImporter::IsLengthAllowed(c.site, c.min, c.max), c.allowed)
+            << c.site.constData();
+}
+
+TEST(SiteListImporter, MissingFileText)
+{
+    EXPECT_EQ(SiteListImporter::missingFileText(QStringLiteral("/tmp/x %1.txt")),
+        QStringLiteral("文件不存在或被锁定！\n\n/tmp/x %1.txt"));
+}
+
+TEST_F(Import, VerdictsInTheirOrder)
+{
+    rules.ignoreText = "shop";
+    rules.lengthMin = 3;
+    rules.lengthMax = 10;
+    const auto outcome = loadBytes("abc.example\r\n"
+                                   "abcdefghij.example\n"
+                                   "ab.example\n"
+                                   "abcdefghijk.example\n"
+                                   "myshop.example\n"
+                                   "shop\n"
+                                   "no-dot\n"
+                                   "a b.example\n"
+                                   "s.shop.example");
+    EXPECT_TRUE(outcome.opened);
+    EXPECT_EQ(outcome.rows, 9);
+    const std::vector<Row> expected = {
+        {"abc.example", CellState::Empty},
+        {"abcdefghij.example", CellState::Empty},
+        {"ab.example", CellState::LengthIgnored},
+        {"abcdefghijk.example", CellState::LengthIgnored},
+        {"myshop.example", CellState::Ignored},
+        {"shop", CellState::Malformed},
+        {"no-dot", CellState::Malformed},
+        {"a b.example", CellState::Malformed},
+        {"s.shop.example", CellState::Ignored},
+    };
+    EXPECT_EQ(rowsOf(model), expected);
+    for (int r = 0; r < model.rows(); ++r)
+        EXPECT_EQ(model.lineNumber(r), r + 1);
+}
+
+TEST_F(Import, EmptyMiddleLineIsAMalformedRow)
+{
+    const auto outcome = loadBytes("a.example\r\n\r\nc.example\r\n");
+    EXPECT_EQ(outcome.rows, 3);
+    const std::vector<Row> expected = {{"a.example", CellState::Empty}, {"", CellState::Malformed},
+        {"c.example", CellState::Empty}};
+    EXPECT_EQ(rowsOf(model), expected);
+    EXPECT_EQ(model.data(model.index(1, 0)).toString(), QStringLiteral("2"));
+    EXPECT_EQ(model.data(model.index(1, 2)).toString(), QStringLiteral("格式不正确！"));
+}
+
+TEST_F(Import, LineEnds)
+{
+    const struct
+    {
+        QByteArray bytes;
+        int rows;
+    } cases[] = {
+        {"", 0},
+        {"a.example", 1},
+        {"a.example\n", 1},
+        {"a.example\r\n", 1},
+        {"a.example\n\n", 2},
+        {"\n", 1},
+        {"a.example\nb.example", 2},
+        {"a.example\rb.example\n", 1},
+    };
+    for (const auto &c : cases) {
+        const auto outcome = loadBytes(c.bytes);
+        EXPECT_TRUE(outcome.opened);
+        EXPECT_EQ(outcome.rows, c.rows) << c.bytes.toHex().constData();
+        EXPECT_EQ(model.rows(), c.rows) << c.bytes.toHex().constData();
+    }
+}
+
+TEST_F(Import, WwwCompletion)
+{
+    rules.withWww = true;
+    rules.ignoreText = "shop";
+    rules.lengthMin = 3;
+    rules.lengthMax = 10;
+    loadBytes("site.example\n"
+              "shop.www.site.example\n"
+              "www.site.example\n"
+              "ab.example\n"
+              "myshop.example\n"
+              "nodot\n"
+              "WWW.Upper.Example\n");
+    const std::vector<Row> expected = {
+        {"www.site.example", CellState::Empty},
+        {"shop.www.site.example", CellState::Ignored},
+        {"www.site.example", CellState::Empty},
+        // Outside the length range, and still completed.
+        {"www.ab.example", CellState::LengthIgnored},
+        {"myshop.example", CellState::Ignored},
+        {"nodot", CellState::Malformed},
+        {"www.upper.example", CellState::Empty},
+    };
+    EXPECT_EQ(rowsOf(model), expected);
+
+    rules.ignoreText.clear();
+    loadBytes("shop.www.site.example\n");
+    EXPECT_EQ(model.site(0), QByteArray("shop.www.site.example"));
+}
+
+TEST_F(Import, NewLoadReplacesRowsAndMissingFileKeepsThem)
+{
+    loadBytes("a.example\nb.example\n");
+    ASSERT_EQ(model.rows(), 2);
+    const auto missing = load(dir.filePath(QStringLiteral("nothing-here.txt")));
+    EXPECT_FALSE(missing.opened);
+    EXPECT_EQ(missing.rows, 0);
+    EXPECT_EQ(model.rows(), 2);
+    const auto folder = load(dir.path());
+    EXPECT_FALSE(folder.opened);
+    EXPECT_EQ(model.rows(), 2);
+
+    const auto empty = loadBytes("");
+    EXPECT_TRUE(empty.opened);
+    EXPECT_EQ(empty.rows, 0);
+    EXPECT_EQ(model.rows(), 0);
+}
+
+TEST_F(Import, Encodings)
+{
+    const QString text = QStringLiteral("中文。Example\n例子.com");
+    const std::vector<Row> chinese = {{gbk(QStringLiteral("中文.example")), CellState::Empty},
+        {gbk(QStringLiteral("例子.com")), CellState::Empty}};
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        std::vector<Row> rows;
+    } cases[] = {
+        {"UTF-8 without BOM", text.toUtf8(), chinese},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" + text.toUtf8(), chinese},
+        {"GBK", gbk(text), chinese},
+        {"ASCII with BOM",
+            "\xEF\xBB\xBF"
+            "a.example\n",
+            {{"a.example", CellState::Empty}}},
+        // Valid UTF-8 until a GBK byte late in the file: the whole file is GBK.
+        {"GBK after UTF-8-looking text", QByteArray("\xC3\xA9.a\n") + gbk(QStringLiteral("中.b")),
+            {{"\xC3\xA9.a", CellState::Empty}, {gbk(QStringLiteral("中.b")), CellState::Empty}}},
+    };
+    for (const auto &c : cases) {
+        loadBytes(c.bytes);
+        EXPECT_EQ(rowsOf(model), c.rows) << c.name;
+    }
+}
+
+TEST_F(Import, Utf8CharacterAcrossTheReadChunk)
+{
+    // The scan reads 1 MiB at a time; put a three-byte character across that boundary and a
+    // line longer than the read buffer after it.
+    const QByteArray zhong = QStringLiteral("中").toUtf8();
+    QByteArray bytes(1024 * 1024 - 4, 'a');
+    bytes += ".x";
+    bytes += zhong;
+    bytes += "\r\n";
+    const QByteArray longLine = QByteArray(3 * 1024 * 1024, 'b') + ".example";
+    bytes += longLine;
+    bytes += "\n";
+    bytes += zhong + ".cn";
+    const auto outcome = loadBytes(bytes);
+    ASSERT_EQ(outcome.rows, 3);
+    EXPECT_EQ(model.site(0), QByteArray(1024 * 1024 - 4, 'a') + ".x" + gbk(QStringLiteral("中")));
+    EXPECT_EQ(model.site(1), longLine);
+    EXPECT_EQ(model.site(2), gbk(QStringLiteral("中.cn")));
+
+    // The same file cut inside the last character is not UTF-8.
+    bytes.chop(4);
+    loadBytes(bytes);
+    EXPECT_EQ(model.site(0), QByteArray(1024 * 1024 - 4, 'a') + ".x" + zhong);
+}
+
+} // namespace
