@@ -492,4 +492,23 @@ TEST(ResultModel, SetRunningLeavesVerdictsAlone)
     EXPECT_EQ(model.state(1, 2), CellState::Running);
 }
 
+TEST(ResultModelWaiting, CountFollowsLoadDispatchResultsAndDeletes)
+{
+    ResultModel model;
+    load(model, {{"a.example"}, {"b", CellState::Malformed}, {"c.example"}, {"d.example"},
+                 {"e.example"}});
+    EXPECT_EQ(model.waitingCount(), 4);
+    model.setRunning(0);
+    model.setRunning(0); // already running: no second decrement
+    model.setRunning(1); // a verdict row is never dispatched
+    EXPECT_EQ(model.waitingCount(), 3);
+    // A count for a row that was never started still takes it out of the waiting rows.
+    EXPECT_TRUE(model.storeCount(model.rowId(2), ResultModel::ColStatus, 5));
+    EXPECT_EQ(model.waitingCount(), 2);
+    model.removeRowsIf([&](int row) { return model.site(row) == "d.example" || row == 0; });
+    EXPECT_EQ(model.waitingCount(), 1);
+    load(model, {});
+    EXPECT_EQ(model.waitingCount(), 0);
+}
+
 } // namespace

@@ -160,6 +160,7 @@ void ResultModel::beginLoad(qsizetype expectedRows, qsizetype expectedSiteBytes)
     beginResetModel();
     m_loading = true;
     ++m_generation;
+    m_waiting = 0;
     std::vector<Row>().swap(m_rows);
     std::vector<quint32>().swap(m_order);
     std::vector<qint32>().swap(m_positions);
@@ -181,6 +182,8 @@ void ResultModel::appendRow(QByteArrayView siteGbk, CellState verdict)
     r.siteOffset = m_arena.size();
     r.siteLength = static_cast<quint32>(siteGbk.size());
     r.states[0] = verdict;
+    if (verdict == CellState::Empty)
+        ++m_waiting;
     m_arena.append(siteGbk);
     const auto loadIndex = static_cast<quint32>(m_rows.size());
     m_rows.push_back(r);
@@ -295,6 +298,8 @@ void ResultModel::setRunning(int row)
     if (!validRow(row) || isVerdictState(rowAt(row).states[0]))
         return;
     Row &r = rowAt(row);
+    if (r.states[0] == CellState::Empty)
+        --m_waiting;
     r.states[0] = CellState::Running;
     r.values[0] = 0;
     const QModelIndex cell = index(row, ColStatus);
@@ -312,6 +317,8 @@ bool ResultModel::storeCount(qint64 id, int column, qint64 count)
     if (column == ColStatus && isVerdictState(status))
         return false;
     const int c = column - ColFirstQuery;
+    if (column == ColStatus && status == CellState::Empty)
+        --m_waiting;
     if (count == kQueryFailed) {
         r.states[c] = CellState::Failed;
         r.values[c] = 0;
@@ -434,6 +441,8 @@ int ResultModel::removeRowsIf(const std::function<bool(int row)> &pred)
             continue;
         doomed[i] = true;
         ++deleted;
+        if (isWaiting(i))
+            --m_waiting;
         if (ranges.size() <= kMaxRanges) {
             if (!ranges.empty() && ranges.back().second == i - 1)
                 ranges.back().second = i;

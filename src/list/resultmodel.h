@@ -75,6 +75,8 @@ public:
     // status, verdict and failure as 0.
     int intKey(int row, int column) const;
     bool isWaiting(int row) const;
+    // Rows whose status cell is empty, kept as the table changes.
+    int waitingCount() const { return m_waiting; }
     bool isVerdict(int row) const;
     void setRunning(int row);
 
@@ -125,6 +127,7 @@ private:
     // Position of each row by load index; -1 once deleted.
     std::vector<qint32> m_positions;
     quint32 m_generation = 0;
+    int m_waiting = 0;
     bool m_loading = false;
     QStringList m_titles;
 };
