@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 #include <QWidget>
 
@@ -34,13 +35,15 @@ QMessageBox::Icon boxIcon(Prompter::Icon icon)
 bool WidgetPrompter::messageBox(QObject *owner, const QString &title, const QString &text,
                                 Icon icon, bool askCancel)
 {
-    QMessageBox box(boxIcon(icon), title, text,
-                    askCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
-                    ownerWidget(owner));
-    box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, ownerWidget(owner));
+    QPushButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
     if (askCancel)
-        box.setButtonText(QMessageBox::Cancel, QStringLiteral("取消"));
-    return box.exec() == QMessageBox::Ok;
+        box.setEscapeButton(box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole));
+    else
+        box.setEscapeButton(ok);
+    box.exec();
+    return box.clickedButton() == ok;
 }
 
 QString WidgetPrompter::saveFileName(QObject *owner, const QString &proposedName,
