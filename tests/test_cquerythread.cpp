@@ -105,7 +105,7 @@ TEST_F(QueryWorkerTest, EveryTickedKindPostsItsCountInTheFixedOrderThenDoneLast)
 {
     tick({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
     // An even and an odd length: GBK and UTF-8 pages for kinds 1, 2 and 7.
-    for (const QByteArray site : {QByteArray("example.com"), QByteArray("abc.example")}) {
+    for (const QByteArray &site : {QByteArray("example.com"), QByteArray("abc.example")}) {
         poster.reset();
         emulator.resetStatistics();
         const auto posts = run(site);
