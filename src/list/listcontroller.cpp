@@ -1,0 +1,240 @@
+#include "list/listcontroller.h"
+
+#include "app/messages.h"
+#include "core/ccore.h"
+#include "core/prompter.h"
+#include "list/listexporter.h"
+#include "list/resultmodel.h"
+#include "list/sitelistimporter.h"
+#include "query/querytask.h"
+#include "query/servicecatalog.h"
+#include "settings/runsettings.h"
+
+#include <QCoreApplication>
+
+ListController::ListController(ResultModel &model, RunSettings &settings, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_settings(settings)
+    , m_poster(std::make_unique<ObjectPoster>(this))
+    , m_pool(settings)
+{
+}
+
+ListController::~ListController()
+{
+    shutdown();
+}
+
+void ListController::setReceiver(QObject *receiver)
+{
+    m_poster = std::make_unique<ObjectPoster>(receiver ? receiver : this);
+}
+
+bool ListController::event(QEvent *e)
+{
+    if (MessageEvent::isAppMessage(e) && handleMessage(*static_cast<MessageEvent *>(e)))
+        return true;
+    return QObject::event(e);
+}
+
+bool ListController::handleMessage(const MessageEvent &message)
+{
+    const int m = message.message();
+    if (m >= WM_QUERY_RESULT_FIRST && m <= WM_QUERY_RESULT_LAST) {
+        storeResult(m - WM_QUERY_RESULT_BASE, message.wParam(), message.lParam());
+        return true;
+    }
+    switch (m) {
+    case WM_LOADLIST:
+        LoadSiteList();
+        return true;
+    case WM_DISPATCH:
+        DispatchRows(message.lParam());
+        return true;
+    case WM_WORKER_DONE:
+        onWorkerDone();
+        return true;
+    case WM_EXPORTURLS:
+        ExportUrls(static_cast<int>(message.lParam()));
+        return true;
+    case WM_CLEANINVALID:
+        CleanInvalid();
+        return true;
+    case WM_CLEANDUPS:
+        CleanDuplicates();
+        return true;
+    case WM_EXPORTRESULTS:
+        ExportResults();
+        return true;
+    default:
+        return false;
+    }
+}
+
+QObject *ListController::owner() const
+{
+    return m_dialogOwner ? m_dialogOwner.data() : nullptr;
+}
+
+void ListController::LoadSiteList()
+{
+    const QString path = m_settings.urlFilePath;
+    ImportRules rules;
+    rules.ignoreText = m_settings.ignoreText;
+    rules.lengthMin = m_settings.lengthMin;
+    rules.lengthMax = m_settings.lengthMax;
+    rules.withWww = m_settings.withWww != 0;
+
+    LoadOutcome outcome;
+    if (CCore::isFileExist(path))
+        outcome = SiteListImporter::LoadSiteList(path, rules, m_model);
+    if (!outcome.opened) {
+        CCore::msgboxWarning(owner(), SiteListImporter::missingFileText(path));
+        postAppMessage(m_frame, WM_LIST_LOADED, 0, 0);
+        return;
+    }
+    postAppMessage(m_frame, WM_LIST_LOADED, 0, outcome.rows);
+}
+
+void ListController::DispatchRows(qint64 freeSlots)
+{
+    const int rowCount = m_model.rows();
+    qint64 waiting = 0;
+    for (int i = 0; i < rowCount; ++i) {
+        if (!m_model.isWaiting(i))
+            continue;
+        const qint64 p = waiting++;
+        // Rows past the free slots are only counted; one is enough to know the run goes on.
+        if (p >= freeSlots)
+            break;
+        m_model.setRunning(i);
+        StartWorker(m_model.site(i), i);
+    }
+    if (waiting == 0)
+        postAppMessage(m_frame, WM_RUN_DONE);
+}
+
+bool ListController::StartWorker(const QByteArray &siteText, int row)
+{
+    auto task = std::make_unique<QueryTask>();
+    task->listView = m_poster.get();
+    task->siteText = siteText;
+    task->row = m_model.rowId(row);
+    task->intervalSeconds = m_settings.intervalSeconds;
+    if (!m_pool.startWorker(std::move(task))) {
+        if (Prompter *p = Prompter::instance())
+            p->messageBox(owner(), QCoreApplication::applicationName(),
+                          QStringLiteral("Cannot Start New Thread"), Prompter::Icon::Critical, false);
+        return false;
+    }
+    ++m_runningWorkers;
+    postAppMessage(m_frame, WM_THREADS_CHANGED, 0, m_runningWorkers);
+    return true;
+}
+
+void ListController::onWorkerDone()
+{
+    --m_runningWorkers;
+    postAppMessage(m_frame, WM_THREADS_CHANGED, 0, m_runningWorkers);
+}
+
+void ListController::storeResult(int column, qint64 count, qint64 id)
+{
+    m_model.storeCount(id, column, count);
+    postAppMessage(m_frame, WM_RESULT_STORED);
+}
+
+void ListController::CleanDuplicates()
+{
+    const int deleted = ListExporter::CleanDuplicates(m_model);
+    postAppMessage(m_frame, WM_LIST_LOADED, 0, m_model.rows());
+    postAppMessage(m_frame, WM_CLEANDUPS, 0, deleted);
+}
+
+void ListController::CleanInvalid()
+{
+    const int deleted = ListExporter::CleanInvalid(m_model);
+    postAppMessage(m_frame, WM_LIST_LOADED, 0, m_model.rows());
+    postAppMessage(m_frame, WM_INVALID_CLEANED, 0, deleted);
+}
+
+void ListController::reportWriteFailure(const QString &error)
+{
+    if (Prompter *p = Prompter::instance())
+        p->messageBox(owner(), QCoreApplication::applicationName(), error, Prompter::Icon::Critical,
+                      false);
+}
+
+void ListController::ExportUrls(int urlSet)
+{
+    int written = 0;
+    if (m_model.rows() > 0) {
+        Prompter *p = Prompter::instance();
+        const QString path = p ? p->saveFileName(owner(), QStringLiteral("urls_export.txt"),
+                                                 QStringLiteral("文本文件 (*.txt);;所有文件 (*)"),
+                                                 QStringLiteral("txt"), true)
+                               : QString();
+        if (!path.isEmpty()) {
+            const ExportOutcome outcome = ListExporter::writeUrls(m_model, urlSet, path);
+            if (outcome.ok)
+                written = outcome.lines;
+            else
+                reportWriteFailure(outcome.error);
+        }
+    }
+    postAppMessage(m_frame, WM_URLS_EXPORTED, urlSet, written);
+}
+
+void ListController::ExportResults()
+{
+    int written = 0;
+    if (m_model.rows() > 0) {
+        const QString path = CCore::fileTxtSave(owner(), QStringLiteral("result_export.csv"));
+        if (!path.isEmpty()) {
+            const ExportOutcome outcome
+                = ListExporter::writeResults(m_model, path, m_settings.filterItem,
+                                             m_settings.filterMin, m_settings.filterMax);
+            if (outcome.ok)
+                written = outcome.lines;
+            else
+                reportWriteFailure(outcome.error);
+        }
+    }
+    postAppMessage(m_frame, WM_RESULTS_EXPORTED, 0, written);
+}
+
+void ListController::ExportSelectedRows(const QList<int> &rowsAscending)
+{
+    const QString path = CCore::fileTxtSave(owner(), QStringLiteral("选中行导出.csv"));
+    if (path.isEmpty())
+        return;
+    const ExportOutcome outcome = ListExporter::writeSelected(m_model, rowsAscending, path);
+    if (!outcome.ok)
+        reportWriteFailure(outcome.error);
+}
+
+void ListController::OpenSitePage()
+{
+    if (m_currentSite.isEmpty())
+        return;
+    const QString address = ListExporter::siteAddress(m_currentSite);
+    if (!address.isEmpty())
+        CCore::openUrl(address);
+}
+
+void ListController::openQueryPage(int row, int column)
+{
+    if (row < 0 || row >= m_model.rows() || column < 2)
+        return;
+    const QByteArray url = ServiceCatalog::QueryPageUrl(m_model.site(row), column,
+                                                        m_settings.doubleQuote != 0,
+                                                        *m_pool.hosts());
+    if (!url.isEmpty())
+        CCore::openUrl(QString::fromLatin1(url));
+}
+
+void ListController::shutdown()
+{
+    m_pool.shutdown();
+}

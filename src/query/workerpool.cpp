@@ -1,0 +1,53 @@
+#include "query/workerpool.h"
+
+#include "query/cquerythread.h"
+#include "query/servicehosts.h"
+
+WorkerPool::WorkerPool(const RunSettings &settings)
+    : m_settings(settings)
+    , m_hosts(std::make_shared<const ServiceHosts>(ServiceHosts::defaults()))
+{
+}
+
+WorkerPool::~WorkerPool()
+{
+    shutdown();
+}
+
+void WorkerPool::setHosts(std::shared_ptr<const ServiceHosts> hosts)
+{
+    if (hosts)
+        m_hosts = std::move(hosts);
+}
+
+bool WorkerPool::startWorker(std::unique_ptr<QueryTask> task)
+{
+    reap();
+    if (static_cast<int>(m_workers.size()) >= m_cap)
+        return false;
+    auto worker = std::make_unique<CQueryThread>(std::move(task), m_settings, m_hosts);
+    if (!worker->start())
+        return false;
+    m_workers.push_back(std::move(worker));
+    return true;
+}
+
+int WorkerPool::liveCount()
+{
+    reap();
+    return static_cast<int>(m_workers.size());
+}
+
+void WorkerPool::shutdown()
+{
+    for (auto &w : m_workers)
+        w->abort();
+    for (auto &w : m_workers)
+        w->join();
+    m_workers.clear();
+}
+
+void WorkerPool::reap()
+{
+    m_workers.remove_if([](const std::unique_ptr<CQueryThread> &w) { return w->isFinished(); });
+}
