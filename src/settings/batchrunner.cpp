@@ -346,7 +346,7 @@ void BatchRunner::maybeFinish()
 
 void BatchRunner::showProgress(bool final)
 {
-    const int done = m_started - m_controller->runningWorkers();
+    const int done = m_started - m_runControl->runningReported();
     const qint64 ms = m_clock.elapsed();
     if (!final && m_lastProgressMs >= 0 && ms - m_lastProgressMs < (m_tty ? 200 : 2000))
         return;
