@@ -155,4 +155,27 @@ TEST_F(RunControlTest, StallTimerGrowsTheLimitOncePerSilence)
     EXPECT_EQ(settings.threadLimit.load(), 6);
 }
 
+TEST_F(RunControlTest, AWorkerEndWhileRunningRefillsItsSlotAtOnce)
+{
+    control.start();
+    QCoreApplication::processEvents();
+    threadsChanged(3);
+    threadsChanged(2);
+    QCoreApplication::processEvents();
+    // No tick has come yet (500 ms): the dispatch is the refill.
+    ASSERT_EQ(view.count(WM_DISPATCH), 1);
+    EXPECT_EQ(view.of(WM_DISPATCH).first().lParam, 3 - 2);
+
+    // A start is no reason to dispatch, and neither is an end while paused or stopped.
+    view.clear();
+    threadsChanged(3);
+    control.pauseContinue();
+    threadsChanged(2);
+    control.stop();
+    QCoreApplication::processEvents();
+    threadsChanged(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.count(WM_DISPATCH), 0);
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -120,10 +121,9 @@ TEST_F(RunParamDlgTest, ControlsSitWhereTheTemplatePutsThem)
     }
 
     const QFontMetrics fm(font);
-    const double baseX = qRound(
-        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
-        / 52.0);
-    const double baseY = fm.height();
+    // The template font's cell: half an ideograph across, the em height down.
+    const double baseX = qRound(fm.horizontalAdvance(QStringLiteral("网")) / 2.0);
+    const double baseY = QFontInfo(font).pixelSize();
     auto px = [&](int x, int y, int w, int h) {
         const int l = qRound(x * baseX / 4);
         const int t = qRound(y * baseY / 8);

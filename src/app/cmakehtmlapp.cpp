@@ -8,6 +8,9 @@
 #include "settings/runcontrol.h"
 #include "settings/runsettings.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 CMakeHtmlApp::CMakeHtmlApp() = default;
 
 CMakeHtmlApp::~CMakeHtmlApp()
@@ -30,7 +33,11 @@ bool CMakeHtmlApp::InitInstance(bool show)
         m_controller->setHosts(std::make_shared<const ServiceHosts>(ServiceHosts::load(core)));
     }
     m_frame = std::make_unique<CMainFrame>(*m_settings, *m_runControl, *m_model, *m_controller);
-    if (show)
+    if (show) {
+        // Without a window manager "maximised" means nothing; fill the screen ourselves.
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            m_frame->setGeometry(screen->availableGeometry());
         m_frame->showMaximized();
+    }
     return true;
 }

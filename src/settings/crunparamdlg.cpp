@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -216,11 +217,16 @@ QFont CRunParamDlg::templateFont()
 
 QRect CRunParamDlg::dialogRect(const QFont &font, const QRect &du)
 {
+    // The base units of the template font's character cell: half an ideograph across (宋体's
+    // Latin letters are exactly that wide) and the em height down. A fallback CJK font with wider
+    // Latin letters and a taller line then keeps the layout's proportions.
     const QFontMetrics fm(font);
-    const int baseX = qRound(
-        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
-        / 52.0);
-    const int baseY = fm.height();
+    const int baseX = fm.inFontUcs4(U'中')
+        ? qRound(fm.horizontalAdvance(QStringLiteral("中")) / 2.0)
+        : qRound(fm.horizontalAdvance(
+                     QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
+            / 52.0);
+    const int baseY = QFontInfo(font).pixelSize();
     const int left = mulDiv(du.left(), baseX, 4);
     const int top = mulDiv(du.top(), baseY, 8);
     const int right = mulDiv(du.left() + du.width(), baseX, 4);

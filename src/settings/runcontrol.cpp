@@ -58,10 +58,18 @@ bool RunControl::handleFrameMessage(const MessageEvent &message)
         postAppMessage(m_panel, WM_RUN_RESET, 0, 1);
         Q_EMIT runDone();
         return true;
-    case WM_THREADS_CHANGED:
+    case WM_THREADS_CHANGED: {
+        const int previous = m_runningReported;
         m_runningReported = static_cast<int>(message.lParam());
         Q_EMIT statusText(1, QStringLiteral("线程: %1").arg(m_runningReported));
+        // A slot freed while running is filled at once rather than at the next tick, so the
+        // workers are not left idle for most of a tick after every site.
+        if (m_refillAtOnce && m_runningReported < previous && m_runState == "RUN"
+            && m_dispatchTimer.isActive())
+            postAppMessage(m_view, WM_DISPATCH, 0,
+                           qint64(m_settings.threadLimit.load()) - m_runningReported);
         return true;
+    }
     case WM_RESULT_STORED:
         m_stallTimer.stop();
         m_stallTimer.start(1000 * qMax(0, m_settings.intervalSeconds.load()) + 3000);

@@ -42,6 +42,9 @@ public:
     int runningReported() const { return m_runningReported; }
     bool isDispatching() const { return m_dispatchTimer.isActive(); }
     bool isStallTimerActive() const { return m_stallTimer.isActive(); }
+    // Whether a worker's end while running dispatches at once (on by default) or waits for the
+    // next tick.
+    void setRefillAtOnce(bool on) { m_refillAtOnce = on; }
 
 Q_SIGNALS:
     // A status text for pane 0 (progress) or pane 1 (worker count).
@@ -61,6 +64,7 @@ private:
     QPointer<QObject> m_panel;
     QByteArray m_runState;
     bool m_runStarted = false;
+    bool m_refillAtOnce = true;
     int m_runningReported = 0;
     QTimer m_dispatchTimer;
     QTimer m_stallTimer;
