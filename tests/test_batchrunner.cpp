@@ -1,0 +1,225 @@
+#include "core/gbk.h"
+#include "emulator/serviceemulator.h"
+#include "settings/batchrunner.h"
+#include "support/emulatorfixture.h"
+#include "support/tempconfig.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList args(std::initializer_list<const char *> list)
+{
+    QStringList out;
+    for (const char *a : list)
+        out << QString::fromUtf8(a);
+    return out;
+}
+
+TEST(BatchArguments, RejectsWhatItCannotUse)
+{
+    const struct
+    {
+        QStringList arguments;
+        const char *errorPart;
+    } cases[] = {
+        {args({"--kinds", "1,14"}), "--kinds"},
+        {args({"--kinds", "x"}), "--kinds"},
+        {args({"--threads", "many"}), "--threads"},
+        {args({"--length", "3"}), "--length"},
+        {args({"--filter", "2:10"}), "--filter"},
+        {args({"--filter", "20:1-2"}), "--filter"},
+        {args({"--bogus"}), "unknown option"},
+        {args({"-o"}), "needs a value"},
+        {args({"-o", "out.csv", "a.txt", "b.txt"}), "one site file"},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        bool help = true;
+        EXPECT_FALSE(BatchRunner::parse(c.arguments, &error, &help).has_value())
+            << c.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(help);
+        EXPECT_TRUE(error.contains(QLatin1String(c.errorPart))) << error.toStdString();
+    }
+    QString error;
+    bool help = false;
+    EXPECT_FALSE(BatchRunner::parse(args({"a.example", "--help"}), &error, &help).has_value());
+    EXPECT_TRUE(help);
+    EXPECT_TRUE(error.isEmpty());
+}
+
+TEST(BatchArguments, SitesOrASiteFile)
+{
+    TempConfig dir;
+    const QString file = dir.writeFile(QStringLiteral("sites.txt"), "a.example\n");
+    QString error;
+    bool help = false;
+
+    auto o = BatchRunner::parse(args({"--kinds", "1,7,13", "--threads", "45", "--interval", "2",
+                                      "--quote", "--www", "--ignore", "shop news", "--length",
+                                      "3-10", "--filter", "2:10-100", "a.example", "b.example"}),
+                                &error, &help);
+    ASSERT_TRUE(o.has_value()) << error.toStdString();
+    EXPECT_EQ(*o->kinds, (QList<int> {1, 7, 13}));
+    EXPECT_EQ(*o->threads, 45);
+    EXPECT_EQ(*o->interval, 2);
+    EXPECT_TRUE(o->quote);
+    EXPECT_TRUE(o->www);
+    EXPECT_EQ(*o->ignore, QStringLiteral("shop news"));
+    EXPECT_EQ(*o->length, std::make_pair(3, 10));
+    EXPECT_EQ(*o->filter, std::make_tuple(2, 10, 100));
+    EXPECT_EQ(o->sites, args({"a.example", "b.example"}));
+    EXPECT_TRUE(o->siteFile.isEmpty());
+
+    // One argument naming a file is the site file; with -o the argument always is one.
+    o = BatchRunner::parse(QStringList {file}, &error, &help);
+    ASSERT_TRUE(o.has_value());
+    EXPECT_EQ(o->siteFile, file);
+    o = BatchRunner::parse(args({"missing.txt", "-o", "r.csv"}), &error, &help);
+    ASSERT_TRUE(o.has_value());
+    EXPECT_EQ(o->siteFile, QStringLiteral("missing.txt"));
+    // Nothing given: the sites come from standard input.
+    o = BatchRunner::parse({}, &error, &help);
+    ASSERT_TRUE(o.has_value());
+    EXPECT_TRUE(o->readStdin);
+}
+
+class BatchCommandTest : public ::testing::Test
+{
+protected:
+    struct Run
+    {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    Run run(const QStringList &arguments, const QByteArray &input = {})
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("REFSCOPE_CONFIG"), config.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(REFSCOPE_BATCH_PATH), arguments);
+        if (!p.waitForStarted(10000))
+            return {};
+        if (!input.isEmpty())
+            p.write(input);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            return {};
+        }
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+                p.readAllStandardError()};
+    }
+
+    QStringList common(const char *kinds)
+    {
+        return {QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
+                QStringLiteral("--kinds"), QString::fromLatin1(kinds)};
+    }
+
+    // The result line the emulator's rule predicts for a site queried with the given kinds.
+    static QByteArray expectedLine(const QByteArray &site, const QList<int> &kinds,
+                                   const QByteArray &status = {})
+    {
+        QByteArray line = '"' + site + '"';
+        for (int kind = 1; kind <= 13; ++kind) {
+            QByteArray cell;
+            if (kind == 1 && !status.isEmpty())
+                cell = status;
+            else if (kinds.contains(kind) && status.isEmpty())
+                cell = QByteArray::number(kind == 9 ? 0
+                                              : kind == 6 ? ServiceEmulator::expectedRank(site)
+                                                          : ServiceEmulator::expectedCount(kind, site));
+            line += ",\"" + cell + '"';
+        }
+        return line;
+    }
+
+    TempConfig config;
+    EmulatorFixture emulator;
+};
+
+TEST_F(BatchCommandTest, SiteFileGivesTheResultFileTheEmulatorPredicts)
+{
+    const QByteArray verdictLength = Gbk::fromUnicode(QStringLiteral("域名长度忽略！"));
+    const QByteArray verdictIgnored = Gbk::fromUnicode(QStringLiteral("用户忽略！"));
+    const QByteArray verdictMalformed = Gbk::fromUnicode(QStringLiteral("格式不正确！"));
+    const QString sites = config.writeFile(
+        QStringLiteral("sites.txt"),
+        "Example.COM\r\nhttp://shop.example/x\r\nnot a site\r\ncasino.example\r\n"
+        "www.keep.example\r\naveryverylonglabel.example\r\n");
+    const QString out = config.dir() + QStringLiteral("/results.csv");
+    const QList<int> kinds {1, 2, 6, 9, 13};
+
+    const Run r = run(common("1,2,6,9,13")
+                      + QStringList {QStringLiteral("--www"), QStringLiteral("--ignore"),
+                                     QStringLiteral("casino"), QStringLiteral("--length"),
+                                     QStringLiteral("3-12"), sites, QStringLiteral("-o"), out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+
+    QByteArray expected;
+    expected += expectedLine("www.example.com", kinds) + "\r\n";
+    expected += expectedLine("www.shop.example/x", kinds) + "\r\n";
+    expected += expectedLine("not a site", kinds, verdictMalformed) + "\r\n";
+    expected += expectedLine("casino.example", kinds, verdictIgnored) + "\r\n";
+    expected += expectedLine("www.keep.example", kinds) + "\r\n";
+    // Out of the length range: never queried, but still given "www.".
+    expected += expectedLine("www.averyverylonglabel.example", kinds, verdictLength) + "\r\n";
+    EXPECT_EQ(TempConfig::readFile(out), expected);
+    EXPECT_TRUE(r.err.contains("progress: 3/3")) << r.err.constData();
+}
+
+TEST_F(BatchCommandTest, SitesOnTheCommandLinePrintInOrderWithFailures)
+{
+    const Run r = run(common("1,6") + QStringList {QStringLiteral("b.example"),
+                                                   QStringLiteral("fail500.example"),
+                                                   QStringLiteral("a.example")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QByteArray failed = QStringLiteral("失败").toUtf8();
+    QByteArray failedLine = "\"fail500.example\"";
+    for (int kind = 1; kind <= 13; ++kind)
+        failedLine += ",\"" + (kind == 1 || kind == 6 ? failed : QByteArray()) + '"';
+    EXPECT_EQ(r.out, expectedLine("b.example", {1, 6}) + "\n" + failedLine + "\n"
+                         + expectedLine("a.example", {1, 6}) + "\n");
+
+    // The same from standard input, filtered on the first column.
+    const int count = ServiceEmulator::expectedCount(1, "a.example");
+    const Run filtered = run(common("1") + QStringList {QStringLiteral("--filter"),
+                                                        QStringLiteral("1:%1-%1").arg(count),
+                                                        QStringLiteral("-")},
+                             "b.example\na.example\n");
+    ASSERT_EQ(filtered.exitCode, 0) << filtered.err.constData();
+    EXPECT_EQ(filtered.out, expectedLine("a.example", {1}) + "\n");
+}
+
+TEST_F(BatchCommandTest, BadInputEndsWithAClearMessage)
+{
+    const QString sites = config.writeFile(QStringLiteral("sites.txt"), "a.example\n");
+    const struct
+    {
+        QStringList arguments;
+        const char *message;
+    } cases[] = {
+        {QStringList {config.dir() + QStringLiteral("/none.txt"), QStringLiteral("-o"),
+                      config.dir() + QStringLiteral("/r.csv")},
+         "cannot read the site file"},
+        {QStringList {sites, QStringLiteral("-o"), config.dir() + QStringLiteral("/no/dir/r.csv")},
+         "cannot write"},
+        {QStringList {QStringLiteral("--threads"), QStringLiteral("0"), sites}, "thread count"},
+        {QStringList {QStringLiteral("--length"), QStringLiteral("5-3"), sites}, "length range"},
+        {QStringList {QStringLiteral("--nope")}, "unknown option"},
+    };
+    for (const auto &c : cases) {
+        const Run r = run(common("1") + c.arguments);
+        EXPECT_NE(r.exitCode, 0) << c.message;
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.constData();
+    }
+}
+
+} // namespace
