@@ -330,8 +330,9 @@ TEST_F(MainFrameTest, CloseWithoutRunningWorkersAsksNothing)
 
 TEST_F(MainFrameTest, CloseDuringARunAsksAndOkEndsTheWorkersAtOnce)
 {
-    // A long interval after each site: a worker that is not ended keeps its thread for it.
-    start(true, [](CCore &core) { core.saveConfigInt(QStringLiteral("jgcx"), 30); });
+    // A ten-minute interval after each site: a worker left to it would hold the close past the
+    // test's time limit.
+    start(true, [](CCore &core) { core.saveConfigInt(QStringLiteral("jgcx"), 600); });
     importSites("slow.example\r\nslow-two.example\r\nwaiting.example\r\n");
     tickKinds({1027, 1028});
     qobject_cast<QLineEdit *>(ctl(1015))->setText(QStringLiteral("2"));
@@ -369,8 +370,8 @@ TEST_F(MainFrameTest, CloseDuringARunAsksAndOkEndsTheWorkersAtOnce)
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_FALSE(frame->isVisible());
     // Close returns with every worker gone: each has already posted its end. Each was cut off
-    // inside its first request, so the emulator never saw a second one (kind 2), and the 30 s
-    // interval after the site was cut short too.
+    // inside its first request, so the emulator never saw a second one (kind 2), and its
+    // interval was cut short too.
     QCoreApplication::sendPostedEvents(view());
     QCoreApplication::sendPostedEvents(frame);
     EXPECT_EQ(pane(1), QStringLiteral("线程: 0"));
