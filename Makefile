@@ -7,7 +7,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DREFSCOPE_WERROR=ON
 endif
 
-.PHONY: all deps build run demo test check-sanitize bench clean format
+.PHONY: all deps build run demo screenshot test check-sanitize bench clean format
 
 all: build
 
@@ -23,6 +23,9 @@ run: build
 
 demo: build
 	BUILD_DIR=$(BUILD_DIR) scripts/demo
+
+screenshot: build
+	BUILD_DIR=$(BUILD_DIR) scripts/screenshot
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)

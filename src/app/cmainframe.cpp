@@ -247,6 +247,8 @@ void CMainFrame::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // The dispatch ticks go on until the program ends; from now on they reach no list.
+    m_runControl.setView(nullptr);
     m_controller.shutdown();
     if (m_panel)
         m_panel->saveSettings();

@@ -99,6 +99,10 @@ void ListController::LoadSiteList()
 
 void ListController::DispatchRows(qint64 freeSlots)
 {
+    // A tick or a refill still queued when the window closed must not start new workers: they
+    // would outlive the view they post to.
+    if (m_shutDown)
+        return;
     const int rowCount = m_model.rows();
     qint64 waiting = 0;
     for (int i = 0; i < rowCount; ++i) {
@@ -117,6 +121,8 @@ void ListController::DispatchRows(qint64 freeSlots)
 
 bool ListController::StartWorker(const QByteArray &siteText, int row)
 {
+    if (m_shutDown)
+        return false;
     auto task = std::make_unique<QueryTask>();
     task->listView = m_poster.get();
     task->siteText = siteText;
@@ -236,5 +242,6 @@ void ListController::openQueryPage(int row, int column)
 
 void ListController::shutdown()
 {
+    m_shutDown = true;
     m_pool.shutdown();
 }

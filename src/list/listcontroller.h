@@ -54,7 +54,7 @@ public:
     const QByteArray &currentSite() const { return m_currentSite; }
     int runningWorkers() const { return m_runningWorkers; }
 
-    // Ends running workers at once and waits for them.
+    // Ends running workers at once and waits for them; no worker starts afterwards.
     void shutdown();
 
 protected:
@@ -74,4 +74,5 @@ private:
     WorkerPool m_pool;
     QByteArray m_currentSite;
     int m_runningWorkers = 0;
+    bool m_shutDown = false;
 };
