@@ -731,12 +731,16 @@ TEST_F(MainFrameTest, DoubleClickAndContextMenuOpenPages)
     const QPoint at = centre(1, 1);
     QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
     QStringList items;
+    QString promptWhileOpen;
     whenPopupShown(frame, [&](QMenu *menu) {
         for (QAction *a : menu->actions())
             items << a->text();
         QAction *open = actionNamed(menu, QStringLiteral("打开网页"));
-        if (open)
+        if (open) {
+            QTest::mouseMove(menu, menu->actionGeometry(open).center());
+            promptWhileOpen = frame->paneText(0);
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(open).center());
+        }
         else
             menu->close();
     });
@@ -744,6 +748,8 @@ TEST_F(MainFrameTest, DoubleClickAndContextMenuOpenPages)
     QCoreApplication::sendEvent(viewport, &event);
     EXPECT_EQ(items, QStringList({QStringLiteral("打开网页"), QStringLiteral("导出选中行")}));
     EXPECT_EQ(prompter.openedUrls, QStringList({QStringLiteral("http://news.example")}));
+    EXPECT_EQ(promptWhileOpen, QStringLiteral("在浏览器中打开对方网站"));
+    EXPECT_EQ(frame->paneText(0), QStringLiteral("就绪"));
 }
 
 } // namespace

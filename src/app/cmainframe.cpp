@@ -35,6 +35,7 @@ CMainFrame::CMainFrame(RunSettings &settings, RunControl &runControl, ResultMode
 
     m_view = new CMakeHtmlView(m_model, m_controller, this);
     setCentralWidget(m_view);
+    connect(m_view, &CMakeHtmlView::contextMenuShowing, this, &CMainFrame::trackMenu);
     m_controller.setFrame(this);
     m_controller.setReceiver(m_view);
     m_controller.setDialogOwner(m_view);
@@ -85,13 +86,19 @@ void CMainFrame::createMenus()
     about->setObjectName(QStringLiteral("action57664"));
     about->setStatusTip(QStringLiteral("关于"));
 
-    for (QMenu *menu : {file, viewMenu, help}) {
-        connect(menu, &QMenu::aboutToShow, this, [this] { m_menuOpen = true; });
-        connect(menu, &QMenu::aboutToHide, this, [this] {
-            m_menuOpen = false;
-            setPane(0, kIdleText);
-        });
-    }
+    for (QMenu *menu : {file, viewMenu, help})
+        trackMenu(menu);
+}
+
+void CMainFrame::trackMenu(QMenu *menu)
+{
+    connect(menu, &QMenu::aboutToShow, this, [this] { m_menuOpen = true; });
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        m_menuOpen = false;
+        setPane(0, kIdleText);
+    });
+    // A popup's prompts stop at its own window, so they are taken from the menu itself.
+    connect(menu, &QMenu::hovered, this, [this](QAction *action) { setPane(0, action->statusTip()); });
 }
 
 void CMainFrame::createStatusBar()
@@ -145,7 +152,7 @@ bool CMainFrame::event(QEvent *e)
     if (e->type() == QEvent::StatusTip) {
         // Menu prompts show in pane 0 while a menu is open; closing a menu brings back "就绪".
         const QString tip = static_cast<QStatusTipEvent *>(e)->tip();
-        if (m_menuOpen || !tip.isEmpty())
+        if (!m_menuOpen && !tip.isEmpty())
             setPane(0, tip);
         return true;
     }

@@ -8,6 +8,7 @@ class CRunParamDlg;
 class CSideBar;
 class ListController;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class ResultModel;
 class RunControl;
@@ -42,6 +43,8 @@ protected:
 
 private:
     void createMenus();
+    // Menu prompts in pane 0 while the menu is open, "就绪" when it closes.
+    void trackMenu(QMenu *menu);
     void createStatusBar();
     void setPane(int pane, const QString &text);
     void relay(int request, const QString &text, int viewMessage, qint64 lParam);

@@ -91,6 +91,7 @@ void CMakeHtmlView::contextMenuEvent(QContextMenuEvent *e)
     if (!menu)
         return;
     e->accept();
+    Q_EMIT contextMenuShowing(menu.get());
     if (QAction *chosen = menu->exec(e->globalPos()))
         runCommand(chosen->data().toInt());
 }

@@ -32,6 +32,10 @@ public:
     void onDoubleClicked(const QModelIndex &index);
     void runCommand(int id);
 
+Q_SIGNALS:
+    // The context menu is about to open (the frame shows its prompts).
+    void contextMenuShowing(QMenu *menu);
+
 protected:
     bool event(QEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
