@@ -171,7 +171,23 @@ TEST_F(RunParamDlgTest, ControlsSitWhereTheTemplatePutsThem)
         QWidget *w = ctl(c.id);
         ASSERT_NE(w, nullptr);
         EXPECT_STREQ(w->metaObject()->className(), c.type) << c.id;
-        EXPECT_EQ(w->geometry(), px(c.x, c.y, c.w, c.h)) << c.id;
+        const QRect expected = px(c.x, c.y, c.w, c.h);
+        if (QByteArray(c.type) == "QCheckBox") {
+            // A check box may grow to the right to show its caption, never into a neighbour.
+            EXPECT_EQ(w->geometry().topLeft(), expected.topLeft()) << c.id;
+            EXPECT_EQ(w->height(), expected.height()) << c.id;
+            EXPECT_GE(w->width(), expected.width()) << c.id;
+            for (const auto &other : cases) {
+                const QRect o = px(other.x, other.y, other.w, other.h);
+                if (other.id != c.id && o.left() > expected.left() && o.top() < expected.bottom()
+                    && o.bottom() > expected.top()) {
+                    EXPECT_LT(w->geometry().right(), o.left()) << c.id << " runs into " << other.id;
+                }
+            }
+            EXPECT_LT(w->geometry().right(), px(6, 7, 214, 248).right()) << c.id;
+        } else {
+            EXPECT_EQ(w->geometry(), expected) << c.id;
+        }
         if (!c.text.isEmpty()) {
             EXPECT_EQ(w->property("text").toString(), c.text) << c.id;
         }

@@ -239,6 +239,40 @@ QSize CRunParamDlg::sizeHint() const
     return dialogRect(font(), QRect(0, 0, kWidthDu, kHeightDu)).size();
 }
 
+void CRunParamDlg::widenCheckBoxes()
+{
+    // A caption wider than its box (the fallback font's Latin letters are wider than 宋体's)
+    // may use the free room to its right, up to the next control on its line or the edge of
+    // its group. Place, height and the template's width as the least width are kept.
+    const QFont f = font();
+    QList<QRect> groups;
+    QList<QRect> others;
+    for (const ControlTemplate &c : kControls) {
+        const QRect r = dialogRect(f, QRect(c.x, c.y, c.w, c.h));
+        (c.kind == Kind::Group ? groups : others) << r;
+    }
+    constexpr int gap = 2;
+    for (const ControlTemplate &c : kControls) {
+        if (c.kind != Kind::Check)
+            continue;
+        QWidget *box = control(c.id);
+        const QRect r = box->geometry();
+        int limit = width();
+        for (const QRect &g : groups) {
+            if (g.contains(r.topLeft()))
+                limit = qMin(limit, g.right() - 2 * gap);
+        }
+        for (const QRect &o : others) {
+            if (o.left() > r.left() && o.top() < r.bottom() && o.bottom() > r.top())
+                limit = qMin(limit, o.left() - gap);
+        }
+        const int wanted = qMax(r.width(), box->sizeHint().width());
+        box->setFixedWidth(qMax(r.width(), qMin(wanted, limit - r.left())));
+        if (box->width() < wanted)
+            box->setToolTip(box->property("text").toString());
+    }
+}
+
 void CRunParamDlg::createControls()
 {
     const QFont f = font();
@@ -297,6 +331,8 @@ void CRunParamDlg::createControls()
             m_controls.insert(c.id, w);
         }
     }
+
+    widenCheckBoxes();
 
     for (std::size_t i = 1; i < std::size(kTabOrder); ++i)
         QWidget::setTabOrder(control(kTabOrder[i - 1]), control(kTabOrder[i]));

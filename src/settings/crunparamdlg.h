@@ -75,6 +75,7 @@ protected:
 
 private:
     void createControls();
+    void widenCheckBoxes();
     void LoadSettings();
     void SaveSettings();
     void resetRun();
