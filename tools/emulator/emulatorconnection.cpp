@@ -37,6 +37,8 @@ EmulatorConnection::EmulatorConnection(QTcpSocket *socket, ServiceEmulator *emul
 {
     m_socket->setParent(this);
     m_delay.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early, and a reply would beat its latency.
+    m_delay.setTimerType(Qt::PreciseTimer);
     connect(&m_delay, &QTimer::timeout, this, &EmulatorConnection::sendPending);
     connect(m_socket, &QTcpSocket::readyRead, this, &EmulatorConnection::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &EmulatorConnection::onDisconnected);
