@@ -49,6 +49,7 @@ EmulatorConnection::EmulatorConnection(QTcpSocket *socket, ServiceEmulator *emul
 
 EmulatorConnection::~EmulatorConnection()
 {
+    release();
     m_emulator->connectionClosed();
 }
 
@@ -63,6 +64,7 @@ void EmulatorConnection::onReadyRead()
 void EmulatorConnection::onDisconnected()
 {
     m_delay.stop();
+    release();
     m_closing = true;
     deleteLater();
 }
@@ -86,6 +88,7 @@ void EmulatorConnection::processNext()
         m_pendingKeepAlive = request.keepAlive;
         if (m_pending.delayMs > 0) {
             m_busy = true;
+            m_emulator->replyHeld();
             m_delay.start(m_pending.delayMs);
             return;
         }
@@ -95,7 +98,7 @@ void EmulatorConnection::processNext()
 
 void EmulatorConnection::sendPending()
 {
-    m_busy = false;
+    release();
     write(m_pending, m_pendingKeepAlive);
     processNext();
 }
@@ -119,4 +122,13 @@ void EmulatorConnection::write(const EmulatorReply &reply, bool keepAlive)
         m_closing = true;
         m_socket->disconnectFromHost();
     }
+}
+
+// The held reply is sent or given up.
+void EmulatorConnection::release()
+{
+    if (!m_busy)
+        return;
+    m_busy = false;
+    m_emulator->replyReleased();
 }
