@@ -38,7 +38,9 @@ check-sanitize: deps
 	    ctest --test-dir $(SAN_DIR) --output-on-failure -j $(JOBS)
 
 bench: build
-	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in $(BUILD_DIR)/bench/bench_*; do \
+	    if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; \
+	done
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -597,6 +597,59 @@ TEST(ServiceEmulator, AnswersPipelinedAndBadRequestsOnTheWire)
     }
 }
 
+TEST(ServiceEmulator, CountsTheRepliesHeldBackAtOnce)
+{
+    EmulatorFixture emu;
+    emu.setLatencyMs(1000);
+    ServiceEmulator &stats = emu.emulator();
+    auto waitForHeld = [&](int n) {
+        for (int i = 0; i < 1000 && stats.heldReplies() != n; ++i)
+            QThread::msleep(10);
+        return stats.heldReplies();
+    };
+    auto request = [](int i) -> QByteArray {
+        return "GET " + targetOf(11, "held" + QByteArray::number(i) + ".cn", false)
+            + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    };
+    // Three clients waiting at once; then one hangs up while its reply is held.
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < 3; ++i) {
+        sockets.push_back(std::make_unique<QTcpSocket>());
+        sockets.back()->connectToHost(QHostAddress::LocalHost, emu.port());
+        ASSERT_TRUE(sockets.back()->waitForConnected(5000));
+        sockets.back()->write(request(i));
+        ASSERT_TRUE(sockets.back()->waitForBytesWritten(5000));
+    }
+    EXPECT_EQ(waitForHeld(3), 3);
+    sockets.back()->abort();
+    sockets.pop_back();
+    EXPECT_EQ(waitForHeld(2), 2);
+    for (auto &s : sockets) {
+        QByteArray received;
+        for (int n = 0; n < 100 && splitReplies(received).isEmpty(); ++n) {
+            if (!s->bytesAvailable() && !s->waitForReadyRead(5000))
+                break;
+            received += s->readAll();
+        }
+        EXPECT_EQ(splitReplies(received).size(), 1);
+    }
+    EXPECT_EQ(waitForHeld(0), 0);
+    EXPECT_EQ(stats.peakHeldReplies(), 3);
+
+    // Requests one after another on one connection are held one at a time; without a latency
+    // nothing is held.
+    emu.resetStatistics();
+    emu.setLatencyMs(100);
+    Client client;
+    for (const int kind : {2, 7})
+        EXPECT_EQ(client.get(emu.url(targetOf(kind, "abc.cn", false))).status, 200);
+    EXPECT_EQ(stats.peakHeldReplies(), 1);
+    emu.resetStatistics();
+    emu.setLatencyMs(0);
+    EXPECT_EQ(client.get(emu.url(targetOf(2, "abc.cn", false))).status, 200);
+    EXPECT_EQ(stats.peakHeldReplies(), 0);
+}
+
 TEST(ServiceEmulator, ServesHundredsOfConnectionsOpenAtOnce)
 {
     EmulatorFixture emu;

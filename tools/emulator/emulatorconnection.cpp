@@ -37,6 +37,8 @@ EmulatorConnection::EmulatorConnection(QTcpSocket *socket, ServiceEmulator *emul
 {
     m_socket->setParent(this);
     m_delay.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early, and a reply would beat its latency.
+    m_delay.setTimerType(Qt::PreciseTimer);
     connect(&m_delay, &QTimer::timeout, this, &EmulatorConnection::sendPending);
     connect(m_socket, &QTcpSocket::readyRead, this, &EmulatorConnection::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &EmulatorConnection::onDisconnected);
@@ -47,6 +49,7 @@ EmulatorConnection::EmulatorConnection(QTcpSocket *socket, ServiceEmulator *emul
 
 EmulatorConnection::~EmulatorConnection()
 {
+    release();
     m_emulator->connectionClosed();
 }
 
@@ -61,6 +64,7 @@ void EmulatorConnection::onReadyRead()
 void EmulatorConnection::onDisconnected()
 {
     m_delay.stop();
+    release();
     m_closing = true;
     deleteLater();
 }
@@ -84,6 +88,7 @@ void EmulatorConnection::processNext()
         m_pendingKeepAlive = request.keepAlive;
         if (m_pending.delayMs > 0) {
             m_busy = true;
+            m_emulator->replyHeld();
             m_delay.start(m_pending.delayMs);
             return;
         }
@@ -93,7 +98,7 @@ void EmulatorConnection::processNext()
 
 void EmulatorConnection::sendPending()
 {
-    m_busy = false;
+    release();
     write(m_pending, m_pendingKeepAlive);
     processNext();
 }
@@ -117,4 +122,13 @@ void EmulatorConnection::write(const EmulatorReply &reply, bool keepAlive)
         m_closing = true;
         m_socket->disconnectFromHost();
     }
+}
+
+// The held reply is sent or given up.
+void EmulatorConnection::release()
+{
+    if (!m_busy)
+        return;
+    m_busy = false;
+    m_emulator->replyReleased();
 }

@@ -26,6 +26,7 @@ private:
     void processNext();
     void sendPending();
     void write(const EmulatorReply &reply, bool keepAlive);
+    void release();
 
     QTcpSocket *m_socket;
     ServiceEmulator *m_emulator;

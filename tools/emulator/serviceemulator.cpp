@@ -132,6 +132,18 @@ int ServiceEmulator::peakOpenConnections() const
     return m_peakOpenConnections;
 }
 
+int ServiceEmulator::heldReplies() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_heldReplies;
+}
+
+int ServiceEmulator::peakHeldReplies() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_peakHeldReplies;
+}
+
 QList<QByteArray> ServiceEmulator::requestLog() const
 {
     QMutexLocker lock(&m_mutex);
@@ -145,6 +157,7 @@ void ServiceEmulator::resetStatistics()
     m_totalRequests = 0;
     m_connections = 0;
     m_peakOpenConnections = m_openConnections;
+    m_peakHeldReplies = m_heldReplies;
     m_log.clear();
 }
 
@@ -235,6 +248,18 @@ void ServiceEmulator::connectionClosed()
 {
     QMutexLocker lock(&m_mutex);
     --m_openConnections;
+}
+
+void ServiceEmulator::replyHeld()
+{
+    QMutexLocker lock(&m_mutex);
+    m_peakHeldReplies = qMax(m_peakHeldReplies, ++m_heldReplies);
+}
+
+void ServiceEmulator::replyReleased()
+{
+    QMutexLocker lock(&m_mutex);
+    --m_heldReplies;
 }
 
 void ServiceEmulator::onNewConnection()

@@ -63,8 +63,9 @@ struct HttpRequest;
 //
 // Statistics: requestCount(kind) counts the requests routed to a kind that got their answer
 // (a 302 leg is not counted; kind 0 counts browser pages); the request log keeps the first
-// kMaxLogLines request lines. Options and statistics are guarded, so another thread may set
-// and read them while the server runs on its own.
+// kMaxLogLines request lines; open connections and held replies are counted now and at their
+// peak. Options and statistics are guarded, so another thread may set and read them while the
+// server runs on its own.
 class ServiceEmulator : public QObject
 {
     Q_OBJECT
@@ -96,6 +97,10 @@ public:
     int connectionCount() const;
     int openConnections() const;
     int peakOpenConnections() const;
+    // Replies waiting out a delay now, and the most at once. A client that sends one request at
+    // a time has at most one, so this counts the clients being served at once.
+    int heldReplies() const;
+    int peakHeldReplies() const;
     QList<QByteArray> requestLog() const;
     void resetStatistics();
 
@@ -108,6 +113,8 @@ public:
     // The reply to one request. Called by the connections on the server's thread.
     EmulatorReply respond(const HttpRequest &request);
     void connectionClosed();
+    void replyHeld();
+    void replyReleased();
 
 private:
     void onNewConnection();
@@ -120,5 +127,7 @@ private:
     int m_connections = 0;
     int m_openConnections = 0;
     int m_peakOpenConnections = 0;
+    int m_heldReplies = 0;
+    int m_peakHeldReplies = 0;
     QList<QByteArray> m_log;
 };

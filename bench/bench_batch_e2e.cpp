@@ -1,0 +1,381 @@
+// End to end: refscope-batch against the service emulator with a fixed reply latency, next to
+// the same requests made by curl processes under xargs. Wall times only; every run's output is
+// checked against the emulator's counts so that a broken run cannot pass as a fast one.
+#include "emulator/serviceemulator.h"
+#include "query/pagerank.h"
+#include "query/servicecatalog.h"
+#include "query/servicehosts.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kLatencyMs = 50;
+constexpr int kThreads = 30;
+constexpr int kSites = 1000;
+// Kind 9 makes no request.
+constexpr int kRequestsPerSite = ServiceCatalog::kKindCount - 1;
+constexpr int kRunTimeoutMs = 300'000;
+
+const QStringList &allKindsArgs()
+{
+    static const QStringList args {
+        QStringLiteral("--kinds"), QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13")};
+    return args;
+}
+
+// The ideal of a run limited to `threads` sites at a time: full waves, each site's replies one
+// after another.
+double idealSeconds(int sites, int threads)
+{
+    const int waves = (sites + threads - 1) / threads;
+    return waves * kRequestsPerSite * kLatencyMs / 1000.0;
+}
+
+// The emulator on a thread of its own, so this thread may block waiting for a child process.
+class EmulatorThread
+{
+public:
+    explicit EmulatorThread(int latencyMs)
+    {
+        m_thread.start();
+        m_emulator = new ServiceEmulator;
+        m_emulator->setLatencyMs(latencyMs);
+        m_emulator->moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            m_emulator, [this] { m_port = m_emulator->listen(0) ? m_emulator->port() : 0; },
+            Qt::BlockingQueuedConnection);
+    }
+    ~EmulatorThread()
+    {
+        QThread *home = QThread::currentThread();
+        QMetaObject::invokeMethod(
+            m_emulator,
+            [this, home] {
+                m_emulator->close();
+                m_emulator->moveToThread(home);
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+        delete m_emulator;
+    }
+    EmulatorThread(const EmulatorThread &) = delete;
+    EmulatorThread &operator=(const EmulatorThread &) = delete;
+
+    bool ok() const { return m_port != 0; }
+    QByteArray hostAndPort() const { return "127.0.0.1:" + QByteArray::number(m_port); }
+    const ServiceEmulator &stats() const { return *m_emulator; }
+
+private:
+    QThread m_thread;
+    ServiceEmulator *m_emulator = nullptr;
+    quint16 m_port = 0;
+};
+
+QList<QByteArray> siteNames(int n)
+{
+    QList<QByteArray> sites;
+    sites.reserve(n);
+    for (int i = 0; i < n; ++i)
+        sites << "e2e" + QByteArray::number(i) + "-" + QByteArray::number(i * 7 % 13)
+                + ".example.com";
+    return sites;
+}
+
+bool writeLines(const QString &path, const QList<QByteArray> &lines)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    for (const QByteArray &line : lines)
+        f.write(line + '\n');
+    return f.flush();
+}
+
+struct ProcessRun
+{
+    double seconds = 0;
+    QString error; // empty when the program ran and exited 0
+};
+
+// Runs a program to its end; stdin and stdout from and to files when given. Killed after the
+// time-out, so no child outlives the benchmark.
+ProcessRun runProgram(const QString &program, const QStringList &args,
+    const QString &stdinFile = {}, const QString &stdoutFile = {})
+{
+    QProcess p;
+    if (!stdinFile.isEmpty())
+        p.setStandardInputFile(stdinFile);
+    if (!stdoutFile.isEmpty())
+        p.setStandardOutputFile(stdoutFile);
+    ProcessRun run;
+    QElapsedTimer clock;
+    clock.start();
+    p.start(program, args);
+    if (!p.waitForStarted(10'000)) {
+        run.error = program + QStringLiteral(": ") + p.errorString();
+        return run;
+    }
+    if (!p.waitForFinished(kRunTimeoutMs)) {
+        p.kill();
+        p.waitForFinished(10'000);
+        run.error = program + QStringLiteral(": timed out");
+        return run;
+    }
+    run.seconds = clock.nsecsElapsed() / 1e9;
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        run.error = program + QStringLiteral(" failed (%1): ").arg(p.exitCode())
+            + QString::fromLocal8Bit(p.readAllStandardError().right(500));
+    return run;
+}
+
+// The result file, line by line: the site, and every count as the emulator computes it.
+QString checkResults(const QString &path, const QList<QByteArray> &sites)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("no result file");
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QList<QByteArray> rows;
+    for (const QByteArray &line : lines) {
+        if (!line.trimmed().isEmpty())
+            rows << line.trimmed();
+    }
+    if (rows.size() != sites.size())
+        return QStringLiteral("%1 result lines for %2 sites").arg(rows.size()).arg(sites.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QList<QByteArray> cells = rows[i].split(',');
+        for (QByteArray &c : cells)
+            c = c.mid(1, c.size() - 2);
+        if (cells.size() != 1 + ServiceCatalog::kKindCount || cells[0] != sites[i])
+            return QStringLiteral("line %1 is not the row of %2: %3")
+                .arg(i + 1)
+                .arg(QString::fromLatin1(sites[i]), QString::fromLatin1(rows[i]));
+        for (int k = 1; k <= ServiceCatalog::kKindCount; ++k) {
+            const int expected = k == 9 ? 0
+                : k == 6                ? ServiceEmulator::expectedRank(sites[i])
+                                        : ServiceEmulator::expectedCount(k, sites[i]);
+            if (cells[k] != QByteArray::number(expected))
+                return QStringLiteral("%1 kind %2: \"%3\", expected %4")
+                    .arg(QString::fromLatin1(sites[i]))
+                    .arg(k)
+                    .arg(QString::fromLatin1(cells[k]))
+                    .arg(expected);
+        }
+    }
+    return {};
+}
+
+// A run of refscope-batch over the sites, in a folder of its own with a throw-away settings
+// file; an error when the result file or the requests the emulator got are not what they
+// should be.
+ProcessRun runBatch(const EmulatorThread &emulator, const QList<QByteArray> &sites, int threads)
+{
+    ProcessRun run;
+    QTemporaryDir dir;
+    const QString siteFile = dir.filePath(QStringLiteral("sites.txt"));
+    const QString output = dir.filePath(QStringLiteral("out.csv"));
+    if (!dir.isValid() || !writeLines(siteFile, sites)) {
+        run.error = QStringLiteral("cannot write the site file");
+        return run;
+    }
+    QStringList args {QStringLiteral("--config"), dir.filePath(QStringLiteral("refscope.ini")),
+        QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
+        QStringLiteral("--threads"), QString::number(threads), QStringLiteral("--interval"),
+        QStringLiteral("0")};
+    args << allKindsArgs() << siteFile << QStringLiteral("-o") << output;
+    run = runProgram(QStringLiteral(REFSCOPE_BATCH_PATH), args);
+    if (run.error.isEmpty())
+        run.error = checkResults(output, sites);
+    const int requests = emulator.stats().totalRequests();
+    if (run.error.isEmpty() && requests != sites.size() * kRequestsPerSite)
+        run.error = QStringLiteral("%1 requests for %2 sites").arg(requests).arg(sites.size());
+    return run;
+}
+
+void reportServer(benchmark::State &state, const EmulatorThread &emulator)
+{
+    state.counters["requests"] = emulator.stats().totalRequests();
+    state.counters["connections"] = emulator.stats().connectionCount();
+    state.counters["served_at_once"] = emulator.stats().peakHeldReplies();
+}
+
+// A run that served more sites at once than its thread limit is no figure for the limit: it
+// would pass as fast because it broke the rule.
+QString limitError(const EmulatorThread &emulator, int threads, double seconds, double ideal)
+{
+    const int peak = emulator.stats().peakHeldReplies();
+    if (peak <= threads)
+        return {};
+    return QStringLiteral("%1 sites were served at once with a limit of %2 workers (wall %3 s, "
+                          "%4 x the ideal %5 s)")
+        .arg(peak)
+        .arg(threads)
+        .arg(seconds, 0, 'f', 2)
+        .arg(ideal / seconds, 0, 'f', 2)
+        .arg(ideal, 0, 'f', 1);
+}
+
+void BM_BatchEndToEnd(benchmark::State &state)
+{
+    const QList<QByteArray> sites = siteNames(kSites);
+    const double ideal = idealSeconds(kSites, kThreads);
+    for (auto _ : state) {
+        EmulatorThread emulator(kLatencyMs);
+        if (!emulator.ok()) {
+            state.SkipWithError("the emulator does not listen");
+            break;
+        }
+        ProcessRun run = runBatch(emulator, sites, kThreads);
+        if (run.error.isEmpty())
+            run.error = limitError(emulator, kThreads, run.seconds, ideal);
+        if (!run.error.isEmpty()) {
+            state.SkipWithError(qPrintable(run.error));
+            break;
+        }
+        state.SetIterationTime(run.seconds);
+        state.counters["wall_s"] = run.seconds;
+        state.counters["sites_per_s"] = kSites / run.seconds;
+        state.counters["ideal_s"] = ideal;
+        state.counters["of_ideal"] = ideal / run.seconds;
+        reportServer(state, emulator);
+    }
+}
+BENCHMARK(BM_BatchEndToEnd)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The same 12 requests per site, one curl process per site (one connection, reused), 30 at a
+// time under xargs.
+void BM_XargsCurl(benchmark::State &state)
+{
+    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    const QString xargs = QStandardPaths::findExecutable(QStringLiteral("xargs"));
+    if (curl.isEmpty() || xargs.isEmpty()) {
+        state.SkipWithError("curl or xargs is not installed");
+        return;
+    }
+    const QList<QByteArray> sites = siteNames(kSites);
+    for (auto _ : state) {
+        EmulatorThread emulator(kLatencyMs);
+        QTemporaryDir dir;
+        if (!emulator.ok() || !dir.isValid()) {
+            state.SkipWithError("no emulator or no temporary folder");
+            break;
+        }
+        // One line per site: its URLs exactly as a worker builds them, in the worker's order.
+        const ServiceHosts hosts = ServiceHosts::allAt(emulator.hostAndPort());
+        QList<QByteArray> lines;
+        for (const QByteArray &site : sites) {
+            QByteArray line;
+            for (const int kind : ServiceCatalog::kindOrder) {
+                if (kind == 9)
+                    continue;
+                const QByteArray url = kind == 6
+                    ? PageRank::requestUrl(
+                        hosts.googleToolbarHost, ServiceCatalog::makePlainText(site))
+                    : ServiceCatalog::queryUrl(
+                        kind, ServiceCatalog::makeQueryText(site, false), hosts);
+                line += (line.isEmpty() ? "" : " ") + url;
+            }
+            lines << line;
+        }
+        const QString urlFile = dir.filePath(QStringLiteral("urls.txt"));
+        const QString report = dir.filePath(QStringLiteral("codes.txt"));
+        if (!writeLines(urlFile, lines)) {
+            state.SkipWithError("cannot write the URL file");
+            break;
+        }
+        QStringList args {QStringLiteral("-P"), QString::number(kThreads), QStringLiteral("-L"),
+            QStringLiteral("1"), curl, QStringLiteral("-s"), QStringLiteral("-g"),
+            QStringLiteral("-w"), QStringLiteral("%{http_code} %{num_connects}\\n")};
+        for (int i = 0; i < kRequestsPerSite; ++i)
+            args << QStringLiteral("-o") << QStringLiteral("/dev/null");
+        const ProcessRun run = runProgram(xargs, args, urlFile, report);
+        if (!run.error.isEmpty()) {
+            state.SkipWithError(qPrintable(run.error));
+            break;
+        }
+        // Every request answered 200, on one connection per site.
+        QFile f(report);
+        if (!f.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("no curl report");
+            break;
+        }
+        int ok = 0;
+        int connects = 0;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() == 2 && parts[0] == "200") {
+                ++ok;
+                connects += parts[1].toInt();
+            }
+        }
+        if (ok != kSites * kRequestsPerSite || emulator.stats().totalRequests() != ok) {
+            state.SkipWithError(qPrintable(QStringLiteral("%1 of %2 requests answered 200")
+                                               .arg(ok)
+                                               .arg(kSites * kRequestsPerSite)));
+            break;
+        }
+        state.SetIterationTime(run.seconds);
+        state.counters["wall_s"] = run.seconds;
+        state.counters["sites_per_s"] = kSites / run.seconds;
+        state.counters["of_ideal"] = idealSeconds(kSites, kThreads) / run.seconds;
+        state.counters["curl_connects"] = connects;
+        reportServer(state, emulator);
+    }
+}
+BENCHMARK(BM_XargsCurl)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// One full wave against a single site: with 30 threads, 30 sites should take about as long as
+// one (the 500 ms start tick plus 12 replies).
+void BM_BatchOneWave(benchmark::State &state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const QList<QByteArray> sites = siteNames(count);
+    for (auto _ : state) {
+        EmulatorThread emulator(kLatencyMs);
+        if (!emulator.ok()) {
+            state.SkipWithError("the emulator does not listen");
+            break;
+        }
+        ProcessRun run = runBatch(emulator, sites, kThreads);
+        if (run.error.isEmpty())
+            run.error = limitError(emulator, kThreads, run.seconds, idealSeconds(count, kThreads));
+        if (!run.error.isEmpty()) {
+            state.SkipWithError(qPrintable(run.error));
+            break;
+        }
+        state.SetIterationTime(run.seconds);
+        state.counters["wall_s"] = run.seconds;
+        state.counters["ideal_s"] = idealSeconds(count, kThreads);
+        reportServer(state, emulator);
+    }
+}
+BENCHMARK(BM_BatchOneWave)
+    ->ArgName("sites")
+    ->Arg(1)
+    ->Arg(kThreads)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
