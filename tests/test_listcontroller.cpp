@@ -87,8 +87,13 @@ TEST_F(ListControllerTest, DispatchStartsTheFirstWaitingRowsInListOrder)
     EXPECT_EQ(reported, (QList<qint64> {1, 2, 1, 0}));
     EXPECT_EQ(frame.count(WM_RESULT_STORED), 2);
 
+    // The waiting row moves to the top: the next dispatch still finds it.
+    model.sort(ResultModel::ColSite, Qt::DescendingOrder);
+    ASSERT_EQ(model.site(0), QByteArray("d.example"));
     controller.DispatchRows(5);
+    EXPECT_EQ(model.waitingCount(), 0);
     ASSERT_TRUE(settle());
+    EXPECT_EQ(model.cellText(0, 2), QByteArray::number(ServiceEmulator::expectedCount(1, "d.example")));
     frame.clear();
     controller.DispatchRows(5);
     QCoreApplication::processEvents();

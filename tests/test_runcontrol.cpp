@@ -166,6 +166,15 @@ TEST_F(RunControlTest, AWorkerEndWhileRunningRefillsItsSlotAtOnce)
     ASSERT_EQ(view.count(WM_DISPATCH), 1);
     EXPECT_EQ(view.of(WM_DISPATCH).first().lParam, 3 - 2);
 
+    // Two ends reported back to back, before the refills' starts are: one slot each.
+    view.clear();
+    threadsChanged(1);
+    threadsChanged(0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.count(WM_DISPATCH), 2);
+    EXPECT_EQ(view.of(WM_DISPATCH)[0].lParam, 1);
+    EXPECT_EQ(view.of(WM_DISPATCH)[1].lParam, 1);
+
     // A start is no reason to dispatch, and neither is an end while paused or stopped.
     view.clear();
     threadsChanged(3);

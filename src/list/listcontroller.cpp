@@ -19,6 +19,13 @@ ListController::ListController(ResultModel &model, RunSettings &settings, QObjec
     , m_poster(std::make_unique<ObjectPoster>(this))
     , m_pool(settings)
 {
+    // A status cell never becomes empty again until the rows are reloaded, reordered or
+    // deleted; only then may a waiting row stand before the scan's start.
+    const auto rescan = [this] { m_scanFrom = 0; };
+    connect(&m_model, &QAbstractItemModel::modelReset, this, rescan);
+    connect(&m_model, &QAbstractItemModel::layoutChanged, this, rescan);
+    connect(&m_model, &QAbstractItemModel::rowsRemoved, this, rescan);
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, rescan);
 }
 
 ListController::~ListController()
@@ -104,8 +111,13 @@ void ListController::DispatchRows(qint64 freeSlots)
     if (m_shutDown)
         return;
     const int rowCount = m_model.rows();
+    // Every finished site dispatches, so the rows known not to wait are not walked again.
+    int first = qMin(m_scanFrom, rowCount);
+    while (first < rowCount && !m_model.isWaiting(first))
+        ++first;
+    m_scanFrom = first;
     qint64 waiting = 0;
-    for (int i = 0; i < rowCount; ++i) {
+    for (int i = first; i < rowCount; ++i) {
         if (!m_model.isWaiting(i))
             continue;
         const qint64 p = waiting++;

@@ -74,5 +74,6 @@ private:
     WorkerPool m_pool;
     QByteArray m_currentSite;
     int m_runningWorkers = 0;
+    int m_scanFrom = 0; // rows before it do not wait
     bool m_shutDown = false;
 };

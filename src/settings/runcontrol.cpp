@@ -66,8 +66,9 @@ bool RunControl::handleFrameMessage(const MessageEvent &message)
         // workers are not left idle for most of a tick after every site.
         if (m_refillAtOnce && m_runningReported < previous && m_runState == "RUN"
             && m_dispatchTimer.isActive())
-            postAppMessage(m_view, WM_DISPATCH, 0,
-                           qint64(m_settings.threadLimit.load()) - m_runningReported);
+            // Only the slots this end freed: the starts of earlier refills may not be reported
+            // yet, so the limit less the reported count would start too many.
+            postAppMessage(m_view, WM_DISPATCH, 0, qint64(previous) - m_runningReported);
         return true;
     }
     case WM_RESULT_STORED:
