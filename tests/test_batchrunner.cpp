@@ -58,9 +58,9 @@ TEST(BatchArguments, SitesOrASiteFile)
     bool help = false;
 
     auto o = BatchRunner::parse(args({"--kinds", "1,7,13", "--threads", "45", "--interval", "2",
-                                      "--quote", "--www", "--ignore", "shop news", "--length",
-                                      "3-10", "--filter", "2:10-100", "a.example", "b.example"}),
-                                &error, &help);
+                                    "--quote", "--www", "--ignore", "shop news", "--length", "3-10",
+                                    "--filter", "2:10-100", "a.example", "b.example"}),
+        &error, &help);
     ASSERT_TRUE(o.has_value()) << error.toStdString();
     EXPECT_EQ(*o->kinds, (QList<int> {1, 7, 13}));
     EXPECT_EQ(*o->threads, 45);
@@ -113,19 +113,19 @@ protected:
             p.waitForFinished(5000);
             return {};
         }
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                p.readAllStandardError()};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            p.readAllStandardOutput(), p.readAllStandardError()};
     }
 
     QStringList common(const char *kinds)
     {
         return {QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
-                QStringLiteral("--kinds"), QString::fromLatin1(kinds)};
+            QStringLiteral("--kinds"), QString::fromLatin1(kinds)};
     }
 
     // The result line the emulator's rule predicts for a site queried with the given kinds.
-    static QByteArray expectedLine(const QByteArray &site, const QList<int> &kinds,
-                                   const QByteArray &status = {})
+    static QByteArray expectedLine(
+        const QByteArray &site, const QList<int> &kinds, const QByteArray &status = {})
     {
         QByteArray line = '"' + site + '"';
         for (int kind = 1; kind <= 13; ++kind) {
@@ -134,8 +134,8 @@ protected:
                 cell = status;
             else if (kinds.contains(kind) && status.isEmpty())
                 cell = QByteArray::number(kind == 9 ? 0
-                                              : kind == 6 ? ServiceEmulator::expectedRank(site)
-                                                          : ServiceEmulator::expectedCount(kind, site));
+                        : kind == 6                 ? ServiceEmulator::expectedRank(site)
+                                                    : ServiceEmulator::expectedCount(kind, site));
             line += ",\"" + cell + '"';
         }
         return line;
@@ -150,17 +150,16 @@ TEST_F(BatchCommandTest, SiteFileGivesTheResultFileTheEmulatorPredicts)
     const QByteArray verdictLength = Gbk::fromUnicode(QStringLiteral("域名长度忽略！"));
     const QByteArray verdictIgnored = Gbk::fromUnicode(QStringLiteral("用户忽略！"));
     const QByteArray verdictMalformed = Gbk::fromUnicode(QStringLiteral("格式不正确！"));
-    const QString sites = config.writeFile(
-        QStringLiteral("sites.txt"),
+    const QString sites = config.writeFile(QStringLiteral("sites.txt"),
         "Example.COM\r\nhttp://shop.example/x\r\nnot a site\r\ncasino.example\r\n"
         "www.keep.example\r\naveryverylonglabel.example\r\n");
     const QString out = config.dir() + QStringLiteral("/results.csv");
     const QList<int> kinds {1, 2, 6, 9, 13};
 
     const Run r = run(common("1,2,6,9,13")
-                      + QStringList {QStringLiteral("--www"), QStringLiteral("--ignore"),
-                                     QStringLiteral("casino"), QStringLiteral("--length"),
-                                     QStringLiteral("3-12"), sites, QStringLiteral("-o"), out});
+        + QStringList {QStringLiteral("--www"), QStringLiteral("--ignore"),
+            QStringLiteral("casino"), QStringLiteral("--length"), QStringLiteral("3-12"), sites,
+            QStringLiteral("-o"), out});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
 
     QByteArray expected;
@@ -177,23 +176,24 @@ TEST_F(BatchCommandTest, SiteFileGivesTheResultFileTheEmulatorPredicts)
 
 TEST_F(BatchCommandTest, SitesOnTheCommandLinePrintInOrderWithFailures)
 {
-    const Run r = run(common("1,6") + QStringList {QStringLiteral("b.example"),
-                                                   QStringLiteral("fail500.example"),
-                                                   QStringLiteral("a.example")});
+    const Run r = run(common("1,6")
+        + QStringList {QStringLiteral("b.example"), QStringLiteral("fail500.example"),
+            QStringLiteral("a.example")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QByteArray failed = QStringLiteral("失败").toUtf8();
     QByteArray failedLine = "\"fail500.example\"";
     for (int kind = 1; kind <= 13; ++kind)
         failedLine += ",\"" + (kind == 1 || kind == 6 ? failed : QByteArray()) + '"';
-    EXPECT_EQ(r.out, expectedLine("b.example", {1, 6}) + "\n" + failedLine + "\n"
-                         + expectedLine("a.example", {1, 6}) + "\n");
+    EXPECT_EQ(r.out,
+        expectedLine("b.example", {1, 6}) + "\n" + failedLine + "\n"
+            + expectedLine("a.example", {1, 6}) + "\n");
 
     // The same from standard input, filtered on the first column.
     const int count = ServiceEmulator::expectedCount(1, "a.example");
-    const Run filtered = run(common("1") + QStringList {QStringLiteral("--filter"),
-                                                        QStringLiteral("1:%1-%1").arg(count),
-                                                        QStringLiteral("-")},
-                             "b.example\na.example\n");
+    const Run filtered = run(common("1")
+            + QStringList {QStringLiteral("--filter"), QStringLiteral("1:%1-%1").arg(count),
+                QStringLiteral("-")},
+        "b.example\na.example\n");
     ASSERT_EQ(filtered.exitCode, 0) << filtered.err.constData();
     EXPECT_EQ(filtered.out, expectedLine("a.example", {1}) + "\n");
 }
@@ -207,10 +207,10 @@ TEST_F(BatchCommandTest, BadInputEndsWithAClearMessage)
         const char *message;
     } cases[] = {
         {QStringList {config.dir() + QStringLiteral("/none.txt"), QStringLiteral("-o"),
-                      config.dir() + QStringLiteral("/r.csv")},
-         "cannot read the site file"},
+             config.dir() + QStringLiteral("/r.csv")},
+            "cannot read the site file"},
         {QStringList {sites, QStringLiteral("-o"), config.dir() + QStringLiteral("/no/dir/r.csv")},
-         "cannot write"},
+            "cannot write"},
         {QStringList {QStringLiteral("--threads"), QStringLiteral("0"), sites}, "thread count"},
         {QStringList {QStringLiteral("--length"), QStringLiteral("5-3"), sites}, "length range"},
         {QStringList {QStringLiteral("--nope")}, "unknown option"},

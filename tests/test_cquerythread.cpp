@@ -80,8 +80,8 @@ protected:
     }
 
     // Runs one worker for site to its end and returns what it posted.
-    std::vector<CollectingPoster::Post> run(const QByteArray &site, int interval = 0,
-                                            std::shared_ptr<const ServiceHosts> hosts = {})
+    std::vector<CollectingPoster::Post> run(
+        const QByteArray &site, int interval = 0, std::shared_ptr<const ServiceHosts> hosts = {})
     {
         auto task = std::make_unique<QueryTask>();
         task->listView = &poster;
@@ -89,7 +89,7 @@ protected:
         task->row = 77;
         task->intervalSeconds = interval;
         CQueryThread worker(std::move(task), settings,
-                            hosts ? hosts : std::make_shared<const ServiceHosts>(emulator.hosts()));
+            hosts ? hosts : std::make_shared<const ServiceHosts>(emulator.hosts()));
         EXPECT_TRUE(worker.start());
         EXPECT_TRUE(poster.waitDone());
         worker.join();
@@ -182,8 +182,8 @@ TEST_F(QueryWorkerTest, UnreachableHostFailsEveryKindAndStillEnds)
     const QByteArray closed = "127.0.0.1:" + QByteArray::number(probe.serverPort());
     probe.close();
     tick({1, 6, 9, 13});
-    const auto posts = run("site.example", 0,
-                           std::make_shared<const ServiceHosts>(ServiceHosts::allAt(closed)));
+    const auto posts
+        = run("site.example", 0, std::make_shared<const ServiceHosts>(ServiceHosts::allAt(closed)));
     ASSERT_EQ(posts.size(), 5u);
     EXPECT_EQ(posts[0].wParam, kQueryFailed);
     EXPECT_EQ(posts[1].wParam, kQueryFailed);
@@ -216,8 +216,8 @@ TEST_F(QueryWorkerTest, AbortEndsTheTransferAndTheWaitButStillPostsDone)
     task->siteText = "slow.example";
     task->row = 5;
     task->intervalSeconds = 600;
-    CQueryThread worker(std::move(task), settings,
-                        std::make_shared<const ServiceHosts>(emulator.hosts()));
+    CQueryThread worker(
+        std::move(task), settings, std::make_shared<const ServiceHosts>(emulator.hosts()));
     ASSERT_TRUE(worker.start());
     // Let the first request reach the emulator, which holds it for 6 s.
     for (int i = 0; i < 200 && emulator.connectionCount() == 0; ++i)

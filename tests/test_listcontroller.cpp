@@ -42,7 +42,9 @@ protected:
     bool settle(int ms = 20000)
     {
         const bool done = QTest::qWaitFor(
-            [&] { return controller.runningWorkers() == 0 && controller.workers().liveCount() == 0; },
+            [&] {
+                return controller.runningWorkers() == 0 && controller.workers().liveCount() == 0;
+            },
             ms);
         // What the last worker end posted to the frame.
         QCoreApplication::processEvents();
@@ -77,8 +79,10 @@ TEST_F(ListControllerTest, DispatchStartsTheFirstWaitingRowsInListOrder)
         EXPECT_EQ(frame.count(WM_RUN_DONE), 0);
     }
     // Rows 1 and 2 went, in list order; row 3 still waits.
-    EXPECT_EQ(model.cellText(1, 2), QByteArray::number(ServiceEmulator::expectedCount(1, "b.example")));
-    EXPECT_EQ(model.cellText(2, 2), QByteArray::number(ServiceEmulator::expectedCount(1, "c.example")));
+    EXPECT_EQ(
+        model.cellText(1, 2), QByteArray::number(ServiceEmulator::expectedCount(1, "b.example")));
+    EXPECT_EQ(
+        model.cellText(2, 2), QByteArray::number(ServiceEmulator::expectedCount(1, "c.example")));
     EXPECT_TRUE(model.isWaiting(3));
     // Every start and end is reported with the count after it.
     QList<qint64> reported;
@@ -93,7 +97,8 @@ TEST_F(ListControllerTest, DispatchStartsTheFirstWaitingRowsInListOrder)
     controller.DispatchRows(5);
     EXPECT_EQ(model.waitingCount(), 0);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(model.cellText(0, 2), QByteArray::number(ServiceEmulator::expectedCount(1, "d.example")));
+    EXPECT_EQ(
+        model.cellText(0, 2), QByteArray::number(ServiceEmulator::expectedCount(1, "d.example")));
     frame.clear();
     controller.DispatchRows(5);
     QCoreApplication::processEvents();
@@ -120,9 +125,11 @@ TEST_F(ListControllerTest, CountsFindTheirRowsThroughSortDeleteAndReload)
     for (int row = 0; row < model.rows(); ++row) {
         const QByteArray site = model.site(row);
         EXPECT_EQ(model.lineNumber(row) % 3 == 0, false);
-        EXPECT_EQ(model.cellText(row, 2), QByteArray::number(ServiceEmulator::expectedCount(1, site)))
+        EXPECT_EQ(
+            model.cellText(row, 2), QByteArray::number(ServiceEmulator::expectedCount(1, site)))
             << site.constData();
-        EXPECT_EQ(model.cellText(row, 5), QByteArray::number(ServiceEmulator::expectedCount(4, site)))
+        EXPECT_EQ(
+            model.cellText(row, 5), QByteArray::number(ServiceEmulator::expectedCount(4, site)))
             << site.constData();
     }
 
@@ -143,7 +150,8 @@ TEST_F(ListControllerTest, MissingSiteFileWarnsAndKeepsTheRows)
     settings.urlFilePath = config.dir() + QStringLiteral("/none.txt");
     controller.LoadSiteList();
     ASSERT_EQ(prompter.boxes.size(), 1);
-    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("文件不存在或被锁定！\n\n") + settings.urlFilePath);
+    EXPECT_EQ(
+        prompter.boxes[0].text, QStringLiteral("文件不存在或被锁定！\n\n") + settings.urlFilePath);
     EXPECT_EQ(prompter.boxes[0].icon, Prompter::Icon::Warning);
     QCoreApplication::processEvents();
     ASSERT_EQ(frame.count(WM_LIST_LOADED), 1);
@@ -214,7 +222,8 @@ TEST_F(ListControllerTest, ExportsAskForAFileAndReportWhatWasWritten)
     QCoreApplication::processEvents();
     ASSERT_FALSE(prompter.boxes.isEmpty());
     EXPECT_EQ(prompter.boxes.last().icon, Prompter::Icon::Critical);
-    EXPECT_TRUE(prompter.boxes.last().text.contains(bad)) << prompter.boxes.last().text.toStdString();
+    EXPECT_TRUE(prompter.boxes.last().text.contains(bad))
+        << prompter.boxes.last().text.toStdString();
     EXPECT_EQ(frame.of(WM_RESULTS_EXPORTED).value(0).lParam, 0);
 }
 
@@ -243,14 +252,15 @@ TEST_F(ListControllerTest, BrowserOpensSitesAndResultPages)
     EXPECT_TRUE(prompter.openedUrls.isEmpty()); // no right click yet
     controller.setCurrentSite(model.site(0));
     controller.OpenSitePage();
-    controller.openQueryPage(0, 1);  // the site column has no page
-    controller.openQueryPage(0, 7);  // nor the page rank
+    controller.openQueryPage(0, 1); // the site column has no page
+    controller.openQueryPage(0, 7); // nor the page rank
     controller.openQueryPage(0, 2);
     ASSERT_EQ(prompter.openedUrls.size(), 2);
     EXPECT_EQ(prompter.openedUrls[0], QStringLiteral("http://www.shop.example"));
     EXPECT_EQ(prompter.openedUrls[1],
-              QStringLiteral("http://") + QString::fromLatin1(emulator.hostAndPort())
-                  + QStringLiteral("/search?hl=zh-CN&newwindow=1&safe=strict&q=link%3Awww%2Eshop%2Eexample"));
+        QStringLiteral("http://") + QString::fromLatin1(emulator.hostAndPort())
+            + QStringLiteral(
+                "/search?hl=zh-CN&newwindow=1&safe=strict&q=link%3Awww%2Eshop%2Eexample"));
 }
 
 } // namespace

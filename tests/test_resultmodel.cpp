@@ -495,8 +495,8 @@ TEST(ResultModel, SetRunningLeavesVerdictsAlone)
 TEST(ResultModelWaiting, CountFollowsLoadDispatchResultsAndDeletes)
 {
     ResultModel model;
-    load(model, {{"a.example"}, {"b", CellState::Malformed}, {"c.example"}, {"d.example"},
-                 {"e.example"}});
+    load(model,
+        {{"a.example"}, {"b", CellState::Malformed}, {"c.example"}, {"d.example"}, {"e.example"}});
     EXPECT_EQ(model.waitingCount(), 4);
     model.setRunning(0);
     model.setRunning(0); // already running: no second decrement

@@ -14,7 +14,9 @@ namespace {
 class FrameRelay final : public QObject
 {
 public:
-    explicit FrameRelay(RunControl &control) : m_control(control) {}
+    explicit FrameRelay(RunControl &control)
+        : m_control(control)
+    { }
     QList<int> seen;
 
 protected:

@@ -14,8 +14,14 @@ TEST(TextUtil, ReadDecimalLikeTheStandardReader)
         const char *text;
         int32_t expected;
     } cases[] = {
-        {"", 0},           {"  42abc", 42},  {"\t-7", -7},    {"+15", 15},
-        {"1.2", 1},        {"x12", 0},       {"- 3", 0},      {"0009", 9},
+        {"", 0},
+        {"  42abc", 42},
+        {"\t-7", -7},
+        {"+15", 15},
+        {"1.2", 1},
+        {"x12", 0},
+        {"- 3", 0},
+        {"0009", 9},
         {"99999999999", std::numeric_limits<int32_t>::max()},
         {"-99999999999", std::numeric_limits<int32_t>::min()},
     };

@@ -740,8 +740,7 @@ TEST_F(MainFrameTest, DoubleClickAndContextMenuOpenPages)
             QTest::mouseMove(menu, menu->actionGeometry(open).center());
             promptWhileOpen = frame->paneText(0);
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(open).center());
-        }
-        else
+        } else
             menu->close();
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));

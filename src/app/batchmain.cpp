@@ -24,11 +24,12 @@ int main(int argc, char **argv)
     }
     if (!options) {
         std::fprintf(stderr, "refscope-batch: %s\n\n%s", qUtf8Printable(error),
-                     qUtf8Printable(BatchRunner::usage()));
+            qUtf8Printable(BatchRunner::usage()));
         return 2;
     }
     BatchRunner runner;
-    QObject::connect(&runner, &BatchRunner::finished, &app, [](int code) { QCoreApplication::exit(code); });
+    QObject::connect(
+        &runner, &BatchRunner::finished, &app, [](int code) { QCoreApplication::exit(code); });
     if (!runner.start(*options))
         return 2;
     return app.exec();

@@ -22,7 +22,7 @@ const QString kIdleText = QStringLiteral("就绪");
 }
 
 CMainFrame::CMainFrame(RunSettings &settings, RunControl &runControl, ResultModel &model,
-                       ListController &controller, QWidget *parent)
+    ListController &controller, QWidget *parent)
     : QMainWindow(parent)
     , m_settings(settings)
     , m_runControl(runControl)
@@ -78,7 +78,8 @@ void CMainFrame::createMenus()
     statusAction->setCheckable(true);
     statusAction->setChecked(true);
     statusAction->setStatusTip(QStringLiteral("显示或隐藏状态栏"));
-    connect(statusAction, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+    connect(
+        statusAction, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
     viewMenu->addAction(m_sideBar->toggleViewAction());
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
@@ -98,7 +99,8 @@ void CMainFrame::trackMenu(QMenu *menu)
         setPane(0, kIdleText);
     });
     // A popup's prompts stop at its own window, so they are taken from the menu itself.
-    connect(menu, &QMenu::hovered, this, [this](QAction *action) { setPane(0, action->statusTip()); });
+    connect(
+        menu, &QMenu::hovered, this, [this](QAction *action) { setPane(0, action->statusTip()); });
 }
 
 void CMainFrame::createStatusBar()
@@ -179,8 +181,8 @@ bool CMainFrame::event(QEvent *e)
         break;
     case WM_URLS_EXPORTED: {
         const QString kind = m.wParam() == 1 ? QStringLiteral("有效")
-            : m.wParam() == 2               ? QStringLiteral("无效")
-                                            : QString();
+            : m.wParam() == 2                ? QStringLiteral("无效")
+                                             : QString();
         setPane(0, QStringLiteral("共导出了 %1 个%2网址。").arg(l).arg(kind));
         break;
     }
@@ -239,7 +241,7 @@ void CMainFrame::closeEvent(QCloseEvent *e)
         Prompter *p = Prompter::instance();
         const bool ok = p
             && p->messageBox(this, QString(), QStringLiteral("还有正在运行的线程。确定要退出吗？"),
-                             Prompter::Icon::Question, true);
+                Prompter::Icon::Question, true);
         if (!ok) {
             e->ignore();
             return;
@@ -265,7 +267,7 @@ void CMainFrame::showAbout()
 {
     if (Prompter *p = Prompter::instance())
         p->messageBox(this, QStringLiteral("关于 refscope"),
-                      QStringLiteral("refscope %1\n\n批量查询网站的反向链接、收录、新闻和 PR 数值。")
-                          .arg(QCoreApplication::applicationVersion()),
-                      Prompter::Icon::Information, false);
+            QStringLiteral("refscope %1\n\n批量查询网站的反向链接、收录、新闻和 PR 数值。")
+                .arg(QCoreApplication::applicationVersion()),
+            Prompter::Icon::Information, false);
 }

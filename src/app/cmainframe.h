@@ -23,7 +23,7 @@ class CMainFrame final : public QMainWindow
 
 public:
     CMainFrame(RunSettings &settings, RunControl &runControl, ResultModel &model,
-               ListController &controller, QWidget *parent = nullptr);
+        ListController &controller, QWidget *parent = nullptr);
     ~CMainFrame() override;
 
     CMakeHtmlView *view() const { return m_view; }

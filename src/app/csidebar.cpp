@@ -11,7 +11,7 @@ CSideBar::CSideBar(CRunParamDlg *panel, QWidget *parent)
     setObjectName(QStringLiteral("sideBar"));
     setAllowedAreas(Qt::AllDockWidgetAreas);
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
-                | QDockWidget::DockWidgetFloatable);
+        | QDockWidget::DockWidgetFloatable);
     // The panel always fills the bar; a scroll area keeps it usable when the bar is short.
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -43,9 +43,10 @@ class MessageEvent final : public QEvent
 {
 public:
     MessageEvent(int message, qint64 wParam, qint64 lParam)
-        : QEvent(static_cast<QEvent::Type>(message)), m_wParam(wParam), m_lParam(lParam)
-    {
-    }
+        : QEvent(static_cast<QEvent::Type>(message))
+        , m_wParam(wParam)
+        , m_lParam(lParam)
+    { }
     int message() const { return static_cast<int>(type()); }
     qint64 wParam() const { return m_wParam; }
     qint64 lParam() const { return m_lParam; }

@@ -21,19 +21,24 @@ QWidget *ownerWidget(QObject *owner)
 QMessageBox::Icon boxIcon(Prompter::Icon icon)
 {
     switch (icon) {
-    case Prompter::Icon::Information: return QMessageBox::Information;
-    case Prompter::Icon::Warning: return QMessageBox::Warning;
-    case Prompter::Icon::Question: return QMessageBox::Question;
-    case Prompter::Icon::Critical: return QMessageBox::Critical;
-    case Prompter::Icon::None: break;
+    case Prompter::Icon::Information:
+        return QMessageBox::Information;
+    case Prompter::Icon::Warning:
+        return QMessageBox::Warning;
+    case Prompter::Icon::Question:
+        return QMessageBox::Question;
+    case Prompter::Icon::Critical:
+        return QMessageBox::Critical;
+    case Prompter::Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
 
 } // namespace
 
-bool WidgetPrompter::messageBox(QObject *owner, const QString &title, const QString &text,
-                                Icon icon, bool askCancel)
+bool WidgetPrompter::messageBox(
+    QObject *owner, const QString &title, const QString &text, Icon icon, bool askCancel)
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, ownerWidget(owner));
     QPushButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
@@ -47,8 +52,7 @@ bool WidgetPrompter::messageBox(QObject *owner, const QString &title, const QStr
 }
 
 QString WidgetPrompter::saveFileName(QObject *owner, const QString &proposedName,
-                                     const QString &filter, const QString &defaultSuffix,
-                                     bool confirmOverwrite)
+    const QString &filter, const QString &defaultSuffix, bool confirmOverwrite)
 {
     QFileDialog dialog(ownerWidget(owner), QStringLiteral("另存为"), proposedName, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -63,14 +67,16 @@ QString WidgetPrompter::saveFileName(QObject *owner, const QString &proposedName
 
 QString WidgetPrompter::openFileName(QObject *owner, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(ownerWidget(owner), QStringLiteral("打开"), QString(), filter);
+    return QFileDialog::getOpenFileName(
+        ownerWidget(owner), QStringLiteral("打开"), QString(), filter);
 }
 
 bool WidgetPrompter::openUrl(const QString &url)
 {
     const QUrl u(url);
     // Only web addresses go to the browser.
-    if (!u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")))
+    if (!u.isValid()
+        || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")))
         return false;
     return QDesktopServices::openUrl(u);
 }

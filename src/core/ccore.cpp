@@ -159,8 +159,8 @@ QString CCore::fileTxtSave(QObject *owner, const QString &proposedName)
     if (!p)
         return {};
     return p->saveFileName(owner, proposedName,
-                           QStringLiteral("CSV 文件 (*.csv);;文本文件 (*.txt);;所有文件 (*)"),
-                           QStringLiteral("csv"), true);
+        QStringLiteral("CSV 文件 (*.csv);;文本文件 (*.txt);;所有文件 (*)"), QStringLiteral("csv"),
+        true);
 }
 
 bool CCore::openUrl(const QString &url)
@@ -172,6 +172,6 @@ bool CCore::openUrl(const QString &url)
 void CCore::msgboxWarning(QObject *owner, const QString &text)
 {
     if (Prompter *p = Prompter::instance())
-        p->messageBox(owner, QCoreApplication::applicationName(), text, Prompter::Icon::Warning,
-                      false);
+        p->messageBox(
+            owner, QCoreApplication::applicationName(), text, Prompter::Icon::Warning, false);
 }

@@ -42,8 +42,8 @@ public:
     static QByteArray getFg(const QByteArray &text, char sep, int index);
     // The text after the first start marker up to the first end marker after it; empty when
     // either marker is missing.
-    static QByteArray getStrPart(const QByteArray &text, const QByteArray &start,
-                                 const QByteArray &end);
+    static QByteArray getStrPart(
+        const QByteArray &text, const QByteArray &start, const QByteArray &end);
     // UTF-8 to GBK, in place.
     static void UTF8_ANSI(QByteArray &text);
     static int isFileExist(const QString &path);

@@ -8,8 +8,8 @@ bool ConsolePrompter::messageBox(QObject *, const QString &, const QString &text
     return false;
 }
 
-QString ConsolePrompter::saveFileName(QObject *, const QString &, const QString &, const QString &,
-                                      bool)
+QString ConsolePrompter::saveFileName(
+    QObject *, const QString &, const QString &, const QString &, bool)
 {
     return {};
 }

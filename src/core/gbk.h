@@ -14,7 +14,10 @@ public:
     static QByteArray fromUtf8(const QByteArray &utf8);
     // True when the bytes are valid UTF-8 (ASCII included).
     static bool isValidUtf8(const char *data, qsizetype size);
-    static bool isValidUtf8(const QByteArray &bytes) { return isValidUtf8(bytes.constData(), bytes.size()); }
+    static bool isValidUtf8(const QByteArray &bytes)
+    {
+        return isValidUtf8(bytes.constData(), bytes.size());
+    }
     // True when byte b starts a double-byte GBK character.
     static bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 };

@@ -3,7 +3,7 @@
 #include <atomic>
 
 namespace {
-std::atomic<Prompter *> g_prompter { nullptr };
+std::atomic<Prompter *> g_prompter {nullptr};
 }
 
 Prompter *Prompter::instance()

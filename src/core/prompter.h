@@ -16,13 +16,13 @@ public:
     virtual ~Prompter() = default;
 
     // A modal box with OK (and Cancel when askCancel); true when OK was chosen.
-    virtual bool messageBox(QObject *owner, const QString &title, const QString &text, Icon icon,
-                            bool askCancel)
+    virtual bool messageBox(
+        QObject *owner, const QString &title, const QString &text, Icon icon, bool askCancel)
         = 0;
     // A save-file choice. filter uses Qt's form ("文本文件 (*.txt);;所有文件 (*)"). Empty when
     // cancelled. confirmOverwrite asks before an existing file is replaced.
     virtual QString saveFileName(QObject *owner, const QString &proposedName, const QString &filter,
-                                 const QString &defaultSuffix, bool confirmOverwrite)
+        const QString &defaultSuffix, bool confirmOverwrite)
         = 0;
     // An open-file choice; empty when cancelled.
     virtual QString openFileName(QObject *owner, const QString &filter) = 0;

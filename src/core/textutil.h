@@ -11,7 +11,10 @@ public:
     // The standard decimal reader: leading white space skipped, an optional sign, the digits up
     // to the first other character; 0 when there are no digits. Clamped to the 32-bit range.
     static int32_t readDecimal(const char *data, qsizetype size);
-    static int32_t readDecimal(const QByteArray &text) { return readDecimal(text.constData(), text.size()); }
+    static int32_t readDecimal(const QByteArray &text)
+    {
+        return readDecimal(text.constData(), text.size());
+    }
     // ASCII A-Z to a-z. The trail byte of a double-byte GBK character is left alone, so a
     // character is never changed into another one.
     static QByteArray lowerAscii(const QByteArray &gbk);

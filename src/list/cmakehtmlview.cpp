@@ -50,7 +50,8 @@ CMakeHtmlView::CMakeHtmlView(ResultModel &model, ListController &controller, QWi
 
 bool CMakeHtmlView::event(QEvent *e)
 {
-    if (MessageEvent::isAppMessage(e) && m_controller.handleMessage(*static_cast<MessageEvent *>(e)))
+    if (MessageEvent::isAppMessage(e)
+        && m_controller.handleMessage(*static_cast<MessageEvent *>(e)))
         return true;
     return QTableView::event(e);
 }

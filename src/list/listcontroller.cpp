@@ -143,7 +143,7 @@ bool ListController::StartWorker(const QByteArray &siteText, int row)
     if (!m_pool.startWorker(std::move(task))) {
         if (Prompter *p = Prompter::instance())
             p->messageBox(owner(), QCoreApplication::applicationName(),
-                          QStringLiteral("Cannot Start New Thread"), Prompter::Icon::Critical, false);
+                QStringLiteral("Cannot Start New Thread"), Prompter::Icon::Critical, false);
         return false;
     }
     ++m_runningWorkers;
@@ -180,8 +180,8 @@ void ListController::CleanInvalid()
 void ListController::reportWriteFailure(const QString &error)
 {
     if (Prompter *p = Prompter::instance())
-        p->messageBox(owner(), QCoreApplication::applicationName(), error, Prompter::Icon::Critical,
-                      false);
+        p->messageBox(
+            owner(), QCoreApplication::applicationName(), error, Prompter::Icon::Critical, false);
 }
 
 void ListController::ExportUrls(int urlSet)
@@ -189,10 +189,10 @@ void ListController::ExportUrls(int urlSet)
     int written = 0;
     if (m_model.rows() > 0) {
         Prompter *p = Prompter::instance();
-        const QString path = p ? p->saveFileName(owner(), QStringLiteral("urls_export.txt"),
-                                                 QStringLiteral("文本文件 (*.txt);;所有文件 (*)"),
-                                                 QStringLiteral("txt"), true)
-                               : QString();
+        const QString path = p
+            ? p->saveFileName(owner(), QStringLiteral("urls_export.txt"),
+                QStringLiteral("文本文件 (*.txt);;所有文件 (*)"), QStringLiteral("txt"), true)
+            : QString();
         if (!path.isEmpty()) {
             const ExportOutcome outcome = ListExporter::writeUrls(m_model, urlSet, path);
             if (outcome.ok)
@@ -210,9 +210,8 @@ void ListController::ExportResults()
     if (m_model.rows() > 0) {
         const QString path = CCore::fileTxtSave(owner(), QStringLiteral("result_export.csv"));
         if (!path.isEmpty()) {
-            const ExportOutcome outcome
-                = ListExporter::writeResults(m_model, path, m_settings.filterItem,
-                                             m_settings.filterMin, m_settings.filterMax);
+            const ExportOutcome outcome = ListExporter::writeResults(
+                m_model, path, m_settings.filterItem, m_settings.filterMin, m_settings.filterMax);
             if (outcome.ok)
                 written = outcome.lines;
             else
@@ -245,9 +244,8 @@ void ListController::openQueryPage(int row, int column)
 {
     if (row < 0 || row >= m_model.rows() || column < 2)
         return;
-    const QByteArray url = ServiceCatalog::QueryPageUrl(m_model.site(row), column,
-                                                        m_settings.doubleQuote != 0,
-                                                        *m_pool.hosts());
+    const QByteArray url = ServiceCatalog::QueryPageUrl(
+        m_model.site(row), column, m_settings.doubleQuote != 0, *m_pool.hosts());
     if (!url.isEmpty())
         CCore::openUrl(QString::fromLatin1(url));
 }

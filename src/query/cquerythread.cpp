@@ -11,7 +11,7 @@
 #include <chrono>
 
 CQueryThread::CQueryThread(std::unique_ptr<QueryTask> task, const RunSettings &settings,
-                           std::shared_ptr<const ServiceHosts> hosts)
+    std::shared_ptr<const ServiceHosts> hosts)
     : m_task(std::move(task))
     , m_settings(settings)
     , m_hosts(std::move(hosts))
@@ -146,5 +146,6 @@ void CQueryThread::waitInterval(int seconds)
     if (seconds <= 0)
         return;
     std::unique_lock lock(m_waitMutex);
-    m_waitCondition.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_aborted.load(); });
+    m_waitCondition.wait_for(
+        lock, std::chrono::seconds(seconds), [this] { return m_aborted.load(); });
 }

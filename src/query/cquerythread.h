@@ -22,7 +22,7 @@ class CQueryThread
 {
 public:
     CQueryThread(std::unique_ptr<QueryTask> task, const RunSettings &settings,
-                 std::shared_ptr<const ServiceHosts> hosts);
+        std::shared_ptr<const ServiceHosts> hosts);
     ~CQueryThread();
     CQueryThread(const CQueryThread &) = delete;
     CQueryThread &operator=(const CQueryThread &) = delete;
@@ -65,8 +65,8 @@ private:
     PageSession m_session;
 
     std::thread m_thread;
-    std::atomic<bool> m_aborted { false };
-    std::atomic<bool> m_finished { false };
+    std::atomic<bool> m_aborted {false};
+    std::atomic<bool> m_finished {false};
     std::mutex m_waitMutex;
     std::condition_variable m_waitCondition;
 };

@@ -4,8 +4,7 @@
 
 ObjectPoster::ObjectPoster(QObject *receiver)
     : m_receiver(receiver)
-{
-}
+{ }
 
 void ObjectPoster::postMessage(int message, qint64 wParam, qint64 lParam)
 {

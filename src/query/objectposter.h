@@ -2,7 +2,6 @@
 
 #include "query/messageposter.h"
 
-
 class QObject;
 
 // Posts every message as a MessageEvent to one QObject (the result list's receiver).

@@ -11,7 +11,7 @@ struct QueryTask
 {
     MessagePoster *listView = nullptr;
     CQueryThread *thread = nullptr; // filled in by the worker's constructor
-    QByteArray siteText;            // GBK, as the site cell shows it
-    qint64 row = 0;                 // the row's stable id
+    QByteArray siteText; // GBK, as the site cell shows it
+    qint64 row = 0; // the row's stable id
     int intervalSeconds = 0;
 };

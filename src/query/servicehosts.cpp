@@ -65,7 +65,8 @@ ServiceHosts ServiceHosts::allAt(const QByteArray &hostAndPort)
 {
     ServiceHosts h = defaults();
     for (const Entry &e : entries()) {
-        if (e.field != &ServiceHosts::yahooTrackingToken && e.field != &ServiceHosts::yahooCnSiteDomain)
+        if (e.field != &ServiceHosts::yahooTrackingToken
+            && e.field != &ServiceHosts::yahooCnSiteDomain)
             h.*(e.field) = hostAndPort;
     }
     return h;

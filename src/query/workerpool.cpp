@@ -6,8 +6,7 @@
 WorkerPool::WorkerPool(const RunSettings &settings)
     : m_settings(settings)
     , m_hosts(std::make_shared<const ServiceHosts>(ServiceHosts::defaults()))
-{
-}
+{ }
 
 WorkerPool::~WorkerPool()
 {

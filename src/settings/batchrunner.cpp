@@ -12,8 +12,8 @@
 #include "settings/runcontrol.h"
 #include "settings/runsettings.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -76,8 +76,8 @@ QString BatchRunner::usage()
         "  -h, --help          show this help\n");
 }
 
-std::optional<BatchRunner::Options> BatchRunner::parse(const QStringList &arguments, QString *error,
-                                                       bool *help)
+std::optional<BatchRunner::Options> BatchRunner::parse(
+    const QStringList &arguments, QString *error, bool *help)
 {
     Options o;
     QStringList positional;
@@ -143,7 +143,8 @@ std::optional<BatchRunner::Options> BatchRunner::parse(const QStringList &argume
             int item = 0, lo = 0, hi = 0;
             if (colon < 0 || !parseInt(v.left(colon), &item) || item < 0
                 || item > RunSettings::kKindCount || !parseRange(v.mid(colon + 1), &lo, &hi)) {
-                *error = QStringLiteral("--filter: \"%1\" is not ITEM:MIN-MAX with ITEM 0..13").arg(v);
+                *error
+                    = QStringLiteral("--filter: \"%1\" is not ITEM:MIN-MAX with ITEM 0..13").arg(v);
                 return std::nullopt;
             }
             o.filter = std::make_tuple(item, lo, hi);
@@ -184,8 +185,7 @@ std::optional<BatchRunner::Options> BatchRunner::parse(const QStringList &argume
 
 BatchRunner::BatchRunner(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 BatchRunner::~BatchRunner()
 {
@@ -294,7 +294,8 @@ bool BatchRunner::start(const Options &o)
     if (!m_output.isEmpty()) {
         const QFileInfo out(m_output);
         if (!out.absoluteDir().exists()) {
-            printErr(QStringLiteral("refscope-batch: cannot write %1: no such folder").arg(m_output));
+            printErr(
+                QStringLiteral("refscope-batch: cannot write %1: no such folder").arg(m_output));
             return false;
         }
     }
@@ -326,7 +327,8 @@ bool BatchRunner::event(QEvent *e)
     if (!MessageEvent::isAppMessage(e))
         return QObject::event(e);
     const auto &message = *static_cast<MessageEvent *>(e);
-    if (message.message() == WM_THREADS_CHANGED && message.lParam() > m_runControl->runningReported())
+    if (message.message() == WM_THREADS_CHANGED
+        && message.lParam() > m_runControl->runningReported())
         ++m_started;
     m_runControl->handleFrameMessage(message);
     if (message.message() == WM_RUN_DONE)
@@ -353,18 +355,19 @@ void BatchRunner::showProgress(bool final)
     m_lastProgressMs = ms;
     const double rate = ms > 0 ? done * 1000.0 / ms : 0.0;
     const int left = m_total - done;
-    const QString eta = rate > 0 ? QStringLiteral("%1 s").arg(qRound(left / rate)) : QStringLiteral("-");
+    const QString eta
+        = rate > 0 ? QStringLiteral("%1 s").arg(qRound(left / rate)) : QStringLiteral("-");
     if (m_tty) {
         constexpr int width = 30;
         const int filled = m_total > 0 ? done * width / m_total : width;
         std::fprintf(stderr, "\r[%s%s] %d/%d  %.1f sites/s  left %s ",
-                     QByteArray(filled, '#').constData(), QByteArray(width - filled, ' ').constData(),
-                     done, m_total, rate, qUtf8Printable(eta));
+            QByteArray(filled, '#').constData(), QByteArray(width - filled, ' ').constData(), done,
+            m_total, rate, qUtf8Printable(eta));
         if (final)
             std::fprintf(stderr, "\n");
     } else {
         std::fprintf(stderr, "progress: %d/%d sites done, %.1f sites/s, left %s\n", done, m_total,
-                     rate, qUtf8Printable(eta));
+            rate, qUtf8Printable(eta));
     }
     std::fflush(stderr);
 }
@@ -386,8 +389,8 @@ void BatchRunner::finish()
         QFile out;
         if (out.open(stdout, QIODevice::WriteOnly)) {
             for (int row = 0; row < m_model->rows(); ++row) {
-                if (!ListExporter::PassesFilter(*m_model, row, filterItem, m_settings->filterMin,
-                                                m_settings->filterMax))
+                if (!ListExporter::PassesFilter(
+                        *m_model, row, filterItem, m_settings->filterMin, m_settings->filterMax))
                     continue;
                 QByteArray line = '"' + m_model->site(row) + '"';
                 for (int c = ResultModel::ColFirstQuery; c <= ResultModel::ColLastQuery; ++c)

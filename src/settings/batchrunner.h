@@ -28,10 +28,10 @@ class BatchRunner final : public QObject
 public:
     struct Options
     {
-        QStringList sites;      // sites given on the command line or standard input
-        QString siteFile;       // or a site file
-        QString output;         // result file (GBK, as the export writes it); empty: stdout in UTF-8
-        QString config;         // settings file; empty: the usual one
+        QStringList sites; // sites given on the command line or standard input
+        QString siteFile; // or a site file
+        QString output; // result file (GBK, as the export writes it); empty: stdout in UTF-8
+        QString config; // settings file; empty: the usual one
         std::optional<QList<int>> kinds;
         std::optional<int> threads;
         std::optional<int> interval;
@@ -40,7 +40,7 @@ public:
         std::optional<QString> ignore;
         std::optional<std::pair<int, int>> length;
         std::optional<std::tuple<int, int, int>> filter; // item, min, max
-        QByteArray hostsAt;     // every service host at this address, e.g. 127.0.0.1:8080
+        QByteArray hostsAt; // every service host at this address, e.g. 127.0.0.1:8080
         bool readStdin = false;
     };
 

@@ -84,8 +84,8 @@ void RunControl::onDispatchTick()
 {
     if (m_runState == "RUN") {
         Q_EMIT statusText(0, QStringLiteral("正在执行..."));
-        postAppMessage(m_view, WM_DISPATCH, 0,
-                       qint64(m_settings.threadLimit.load()) - m_runningReported);
+        postAppMessage(
+            m_view, WM_DISPATCH, 0, qint64(m_settings.threadLimit.load()) - m_runningReported);
     } else if (m_runState == "PAUSE") {
         Q_EMIT statusText(0, QStringLiteral("暂停运行..."));
     } else {

@@ -28,8 +28,8 @@ QString RunSettings::queryItem(int i)
 
 QString RunSettings::kindKey(int k)
 {
-    static const char *const fixed[] = {nullptr,  "google", "baidu", "yahoocn", "sogoucn",
-                                        "siteyahoo", "pr",  "bdfl"};
+    static const char *const fixed[]
+        = {nullptr, "google", "baidu", "yahoocn", "sogoucn", "siteyahoo", "pr", "bdfl"};
     if (k >= 1 && k <= 7)
         return QString::fromLatin1(fixed[k]);
     if (k >= 8 && k <= 12)
@@ -42,11 +42,16 @@ QString RunSettings::kindKey(int k)
 int RunSettings::defaultInt(const QString &key)
 {
     static const QHash<QString, int> defaults = {
-        {QStringLiteral("threadcount"), 5}, {QStringLiteral("jgcx"), 0},
-        {QStringLiteral("lmin"), 1},        {QStringLiteral("lmax"), 63},
-        {QStringLiteral("filtitem"), 0},    {QStringLiteral("filt1"), 0},
-        {QStringLiteral("filt2"), 0},       {QStringLiteral("google"), 1},
-        {QStringLiteral("baidu"), 1},       {QStringLiteral("pr"), 1},
+        {QStringLiteral("threadcount"), 5},
+        {QStringLiteral("jgcx"), 0},
+        {QStringLiteral("lmin"), 1},
+        {QStringLiteral("lmax"), 63},
+        {QStringLiteral("filtitem"), 0},
+        {QStringLiteral("filt1"), 0},
+        {QStringLiteral("filt2"), 0},
+        {QStringLiteral("google"), 1},
+        {QStringLiteral("baidu"), 1},
+        {QStringLiteral("pr"), 1},
     };
     return defaults.value(key, 0);
 }
@@ -73,7 +78,8 @@ void RunSettings::loadFromStore(const CCore &core)
     filterMin = readInt("filt1");
     filterMax = readInt("filt2");
     urlFilePath = core.getConfigStr(QStringLiteral("fileurls"));
-    ignoreText = TextUtil::lowerAscii(Gbk::fromUnicode(core.getConfigStr(QStringLiteral("keypass"))));
+    ignoreText
+        = TextUtil::lowerAscii(Gbk::fromUnicode(core.getConfigStr(QStringLiteral("keypass"))));
     for (int k = 1; k <= kKindCount; ++k) {
         const QString key = kindKey(k);
         setKind(k, core.getConfigB(key, defaultInt(key)) != 0);

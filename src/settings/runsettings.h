@@ -20,16 +20,16 @@ public:
 
     // Entry k (1..13) enables query kind k; entry 0 is unused.
     std::array<std::atomic<int>, kKindCount + 1> kindEnabled;
-    std::atomic<int> doubleQuote { 0 };
-    std::atomic<int> withWww { 0 };
-    std::atomic<int> threadLimit { 0 };
-    std::atomic<int> threadCount { 0 };
-    std::atomic<int> intervalSeconds { 0 };
-    std::atomic<int> lengthMin { 0 };
-    std::atomic<int> lengthMax { 0 };
-    std::atomic<int> filterItem { 0 };
-    std::atomic<int> filterMin { 0 };
-    std::atomic<int> filterMax { 0 };
+    std::atomic<int> doubleQuote {0};
+    std::atomic<int> withWww {0};
+    std::atomic<int> threadLimit {0};
+    std::atomic<int> threadCount {0};
+    std::atomic<int> intervalSeconds {0};
+    std::atomic<int> lengthMin {0};
+    std::atomic<int> lengthMax {0};
+    std::atomic<int> filterItem {0};
+    std::atomic<int> filterMin {0};
+    std::atomic<int> filterMax {0};
     QByteArray ignoreText; // GBK, lower case
     QString urlFilePath;
 
