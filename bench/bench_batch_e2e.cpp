@@ -1,6 +1,7 @@
 // End to end: refscope-batch against the service emulator with a fixed reply latency, next to
 // the same requests made by curl processes under xargs. Wall times only; every run's output is
 // checked against the emulator's counts so that a broken run cannot pass as a fast one.
+#include "emulator/emulatorthread.h"
 #include "emulator/serviceemulator.h"
 #include "query/pagerank.h"
 #include "query/servicecatalog.h"
@@ -39,47 +40,6 @@ double idealSeconds(int sites, int threads)
     const int waves = (sites + threads - 1) / threads;
     return waves * kRequestsPerSite * kLatencyMs / 1000.0;
 }
-
-// The emulator on a thread of its own, so this thread may block waiting for a child process.
-class EmulatorThread
-{
-public:
-    explicit EmulatorThread(int latencyMs)
-    {
-        m_thread.start();
-        m_emulator = new ServiceEmulator;
-        m_emulator->setLatencyMs(latencyMs);
-        m_emulator->moveToThread(&m_thread);
-        QMetaObject::invokeMethod(
-            m_emulator, [this] { m_port = m_emulator->listen(0) ? m_emulator->port() : 0; },
-            Qt::BlockingQueuedConnection);
-    }
-    ~EmulatorThread()
-    {
-        QThread *home = QThread::currentThread();
-        QMetaObject::invokeMethod(
-            m_emulator,
-            [this, home] {
-                m_emulator->close();
-                m_emulator->moveToThread(home);
-            },
-            Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-        delete m_emulator;
-    }
-    EmulatorThread(const EmulatorThread &) = delete;
-    EmulatorThread &operator=(const EmulatorThread &) = delete;
-
-    bool ok() const { return m_port != 0; }
-    QByteArray hostAndPort() const { return "127.0.0.1:" + QByteArray::number(m_port); }
-    const ServiceEmulator &stats() const { return *m_emulator; }
-
-private:
-    QThread m_thread;
-    ServiceEmulator *m_emulator = nullptr;
-    quint16 m_port = 0;
-};
 
 QList<QByteArray> siteNames(int n)
 {
@@ -196,7 +156,7 @@ ProcessRun runBatch(const EmulatorThread &emulator, const QList<QByteArray> &sit
     run = runProgram(QStringLiteral(REFSCOPE_BATCH_PATH), args);
     if (run.error.isEmpty())
         run.error = checkResults(output, sites);
-    const int requests = emulator.stats().totalRequests();
+    const int requests = emulator.emulator().totalRequests();
     if (run.error.isEmpty() && requests != sites.size() * kRequestsPerSite)
         run.error = QStringLiteral("%1 requests for %2 sites").arg(requests).arg(sites.size());
     return run;
@@ -204,16 +164,16 @@ ProcessRun runBatch(const EmulatorThread &emulator, const QList<QByteArray> &sit
 
 void reportServer(benchmark::State &state, const EmulatorThread &emulator)
 {
-    state.counters["requests"] = emulator.stats().totalRequests();
-    state.counters["connections"] = emulator.stats().connectionCount();
-    state.counters["served_at_once"] = emulator.stats().peakHeldReplies();
+    state.counters["requests"] = emulator.emulator().totalRequests();
+    state.counters["connections"] = emulator.emulator().connectionCount();
+    state.counters["served_at_once"] = emulator.emulator().peakHeldReplies();
 }
 
 // A run that served more sites at once than its thread limit is no figure for the limit: it
 // would pass as fast because it broke the rule.
 QString limitError(const EmulatorThread &emulator, int threads, double seconds, double ideal)
 {
-    const int peak = emulator.stats().peakHeldReplies();
+    const int peak = emulator.emulator().peakHeldReplies();
     if (peak <= threads)
         return {};
     return QStringLiteral("%1 sites were served at once with a limit of %2 workers (wall %3 s, "
@@ -230,8 +190,9 @@ void BM_BatchEndToEnd(benchmark::State &state)
     const QList<QByteArray> sites = siteNames(kSites);
     const double ideal = idealSeconds(kSites, kThreads);
     for (auto _ : state) {
-        EmulatorThread emulator(kLatencyMs);
-        if (!emulator.ok()) {
+        EmulatorThread emulator;
+        emulator.setLatencyMs(kLatencyMs);
+        if (!emulator.isListening()) {
             state.SkipWithError("the emulator does not listen");
             break;
         }
@@ -264,9 +225,10 @@ void BM_XargsCurl(benchmark::State &state)
     }
     const QList<QByteArray> sites = siteNames(kSites);
     for (auto _ : state) {
-        EmulatorThread emulator(kLatencyMs);
+        EmulatorThread emulator;
+        emulator.setLatencyMs(kLatencyMs);
         QTemporaryDir dir;
-        if (!emulator.ok() || !dir.isValid()) {
+        if (!emulator.isListening() || !dir.isValid()) {
             state.SkipWithError("no emulator or no temporary folder");
             break;
         }
@@ -318,7 +280,7 @@ void BM_XargsCurl(benchmark::State &state)
                 connects += parts[1].toInt();
             }
         }
-        if (ok != kSites * kRequestsPerSite || emulator.stats().totalRequests() != ok) {
+        if (ok != kSites * kRequestsPerSite || emulator.emulator().totalRequests() != ok) {
             state.SkipWithError(qPrintable(QStringLiteral("%1 of %2 requests answered 200")
                                                .arg(ok)
                                                .arg(kSites * kRequestsPerSite)));
@@ -341,8 +303,9 @@ void BM_BatchOneWave(benchmark::State &state)
     const int count = static_cast<int>(state.range(0));
     const QList<QByteArray> sites = siteNames(count);
     for (auto _ : state) {
-        EmulatorThread emulator(kLatencyMs);
-        if (!emulator.ok()) {
+        EmulatorThread emulator;
+        emulator.setLatencyMs(kLatencyMs);
+        if (!emulator.isListening()) {
             state.SkipWithError("the emulator does not listen");
             break;
         }

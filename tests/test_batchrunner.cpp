@@ -1,7 +1,7 @@
 #include "core/gbk.h"
 #include "emulator/serviceemulator.h"
 #include "settings/batchrunner.h"
-#include "support/emulatorfixture.h"
+#include "emulator/emulatorthread.h"
 #include "support/tempconfig.h"
 
 #include <QProcess>
@@ -142,7 +142,7 @@ protected:
     }
 
     TempConfig config;
-    EmulatorFixture emulator;
+    EmulatorThread emulator;
 };
 
 TEST_F(BatchCommandTest, SiteFileGivesTheResultFileTheEmulatorPredicts)

@@ -5,7 +5,7 @@
 #include "query/servicecatalog.h"
 #include "query/servicehosts.h"
 #include "settings/runsettings.h"
-#include "support/emulatorfixture.h"
+#include "emulator/emulatorthread.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -96,7 +96,7 @@ protected:
         return poster.posts();
     }
 
-    EmulatorFixture emulator;
+    EmulatorThread emulator;
     RunSettings settings;
     CollectingPoster poster;
 };

@@ -5,7 +5,7 @@
 #include "emulator/serviceemulator.h"
 #include "query/pagerank.h"
 #include "query/servicehosts.h"
-#include "support/emulatorfixture.h"
+#include "emulator/emulatorthread.h"
 
 #include <QProcess>
 #include <QSet>
@@ -265,7 +265,7 @@ const std::vector<int> &requestedKinds()
 
 TEST(ServiceEmulator, EveryKindAnswersItsPageInItsEncodingWithTheCountBetweenItsMarkers)
 {
-    EmulatorFixture emu;
+    EmulatorThread emu;
     ASSERT_TRUE(emu.isListening());
     // Odd and even lengths (kinds 1, 2, 7 switch encoding), GBK bytes, "&", "+", capitals.
     const QByteArray sites[] = {"example.com", "abc.cn", gbk("中文.com"), "A&B.net", "c++.org"};
@@ -342,7 +342,7 @@ TEST(ServiceEmulator, CountRuleIsTheDocumentedHash)
 
 TEST(ServiceEmulator, PageRankNeedsTheRightChecksum)
 {
-    EmulatorFixture emu;
+    EmulatorThread emu;
     Client client;
     const QByteArray base = "/tbr?client=navclient-auto&features=Rank:&q=info:";
     const struct
@@ -372,7 +372,7 @@ TEST(ServiceEmulator, PageRankNeedsTheRightChecksum)
 
 TEST(ServiceEmulator, StatusSwitchAnswersEveryRequestWithIt)
 {
-    EmulatorFixture emu;
+    EmulatorThread emu;
     Client client;
     for (const int status : {403, 500}) {
         emu.setStatusOverride(status);
@@ -386,7 +386,7 @@ TEST(ServiceEmulator, StatusSwitchAnswersEveryRequestWithIt)
 
 TEST(ServiceEmulator, RedirectSwitchSendsEveryRequestRoundOnce)
 {
-    EmulatorFixture emu;
+    EmulatorThread emu;
     emu.setRedirectAll(true);
     Client client;
     const QByteArray target = targetOf(2, "abc.cn", true);
@@ -413,7 +413,7 @@ TEST(ServiceEmulator, RedirectSwitchSendsEveryRequestRoundOnce)
 
 TEST(ServiceEmulator, NoMarkersSwitchLeavesEveryPageWithoutACount)
 {
-    EmulatorFixture emu;
+    EmulatorThread emu;
     emu.setNoMarkers(true);
     Client client;
     for (const int kind : requestedKinds()) {
@@ -437,7 +437,7 @@ TEST(ServiceEmulator, NoMarkersSwitchLeavesEveryPageWithoutACount)
 
 TEST(ServiceEmulator, LatencySwitchStillDeliversThePage)
 {
-    EmulatorFixture emu;
+    EmulatorThread emu;
     emu.setLatencyMs(300);
     Client client;
     const Fetched f = client.get(emu.url(targetOf(11, "abc.cn", false)));
@@ -447,7 +447,7 @@ TEST(ServiceEmulator, LatencySwitchStillDeliversThePage)
 
 TEST(ServiceEmulator, SiteTriggersServeMixedCasesFromOneEmulator)
 {
-    EmulatorFixture emu;
+    EmulatorThread emu;
     Client client;
     const struct
     {
@@ -481,7 +481,7 @@ TEST(ServiceEmulator, SiteTriggersServeMixedCasesFromOneEmulator)
 
 TEST(ServiceEmulator, SlowSiteOutlastsAClientTimeOutAndLeavesTheServerWell)
 {
-    EmulatorFixture emu;
+    EmulatorThread emu;
     {
         Client impatient;
         const Fetched f = impatient.get(emu.url(targetOf(13, "slow.cn", false)), true, 1000);
@@ -497,7 +497,7 @@ TEST(ServiceEmulator, SlowSiteOutlastsAClientTimeOutAndLeavesTheServerWell)
 
 TEST(ServiceEmulator, KeepsTheConnectionOpenBetweenRequests)
 {
-    EmulatorFixture emu;
+    EmulatorThread emu;
     Client client;
     long connects = 0;
     for (const int kind : {2, 7, 8}) {
@@ -565,7 +565,7 @@ QByteArray exchange(quint16 port, const QByteArray &request, int expectedReplies
 
 TEST(ServiceEmulator, AnswersPipelinedAndBadRequestsOnTheWire)
 {
-    EmulatorFixture emu;
+    EmulatorThread emu;
     const QByteArray a = targetOf(13, "a.cn", false);
     const QByteArray b = targetOf(13, "b.cn", false);
     // Two requests in one write, the second with bare line feeds: answered in order.
@@ -599,7 +599,7 @@ TEST(ServiceEmulator, AnswersPipelinedAndBadRequestsOnTheWire)
 
 TEST(ServiceEmulator, CountsTheRepliesHeldBackAtOnce)
 {
-    EmulatorFixture emu;
+    EmulatorThread emu;
     emu.setLatencyMs(1000);
     ServiceEmulator &stats = emu.emulator();
     auto waitForHeld = [&](int n) {
@@ -652,7 +652,7 @@ TEST(ServiceEmulator, CountsTheRepliesHeldBackAtOnce)
 
 TEST(ServiceEmulator, ServesHundredsOfConnectionsOpenAtOnce)
 {
-    EmulatorFixture emu;
+    EmulatorThread emu;
     emu.setLatencyMs(100);
     constexpr int kConnections = 300;
     std::vector<std::unique_ptr<QTcpSocket>> sockets;

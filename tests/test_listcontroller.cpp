@@ -5,7 +5,7 @@
 #include "list/resultmodel.h"
 #include "query/servicehosts.h"
 #include "settings/runsettings.h"
-#include "support/emulatorfixture.h"
+#include "emulator/emulatorthread.h"
 #include "support/messagerecorder.h"
 #include "support/recordingprompter.h"
 #include "support/tempconfig.h"
@@ -52,7 +52,7 @@ protected:
     }
 
     TempConfig config;
-    EmulatorFixture emulator;
+    EmulatorThread emulator;
     RunSettings settings;
     ResultModel model;
     ListController controller {model, settings};

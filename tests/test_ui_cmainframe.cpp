@@ -14,7 +14,7 @@
 #include "query/servicehosts.h"
 #include "settings/crunparamdlg.h"
 #include "settings/runsettings.h"
-#include "support/emulatorfixture.h"
+#include "emulator/emulatorthread.h"
 #include "support/qtprinters.h"
 #include "support/recordingprompter.h"
 #include "support/tempconfig.h"
@@ -119,7 +119,7 @@ protected:
             CCore core;
             core.autoFileConfig();
             if (network) {
-                emulator = std::make_unique<EmulatorFixture>();
+                emulator = std::make_unique<EmulatorThread>();
                 ASSERT_TRUE(emulator->isListening());
                 emulator->hosts().save(core);
             }
@@ -204,7 +204,7 @@ protected:
 
     TempConfig config;
     RecordingPrompter prompter;
-    std::unique_ptr<EmulatorFixture> emulator;
+    std::unique_ptr<EmulatorThread> emulator;
     std::unique_ptr<CMakeHtmlApp> app;
     CMainFrame *frame = nullptr;
 };

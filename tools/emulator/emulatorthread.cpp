@@ -1,8 +1,8 @@
-#include "support/emulatorfixture.h"
+#include "emulator/emulatorthread.h"
 
 #include "emulator/serviceemulator.h"
 
-EmulatorFixture::EmulatorFixture()
+EmulatorThread::EmulatorThread()
 {
     m_thread.setObjectName(QStringLiteral("emulator"));
     m_thread.start();
@@ -18,7 +18,7 @@ EmulatorFixture::EmulatorFixture()
         Qt::BlockingQueuedConnection);
 }
 
-EmulatorFixture::~EmulatorFixture()
+EmulatorThread::~EmulatorThread()
 {
     QThread *home = QThread::currentThread();
     QMetaObject::invokeMethod(
@@ -33,77 +33,77 @@ EmulatorFixture::~EmulatorFixture()
     delete m_emulator;
 }
 
-QByteArray EmulatorFixture::hostAndPort() const
+QByteArray EmulatorThread::hostAndPort() const
 {
     return QByteArrayLiteral("127.0.0.1:") + QByteArray::number(m_port);
 }
 
-QByteArray EmulatorFixture::url(const QByteArray &target) const
+QByteArray EmulatorThread::url(const QByteArray &target) const
 {
     return QByteArrayLiteral("http://") + hostAndPort() + target;
 }
 
-ServiceHosts EmulatorFixture::hosts() const
+ServiceHosts EmulatorThread::hosts() const
 {
     return ServiceHosts::allAt(hostAndPort());
 }
 
-void EmulatorFixture::setOptions(const EmulatorOptions &options)
+void EmulatorThread::setOptions(const EmulatorOptions &options)
 {
     m_emulator->setOptions(options);
 }
 
-void EmulatorFixture::setStatusOverride(int status)
+void EmulatorThread::setStatusOverride(int status)
 {
     m_emulator->setStatusOverride(status);
 }
 
-void EmulatorFixture::setRedirectAll(bool on)
+void EmulatorThread::setRedirectAll(bool on)
 {
     m_emulator->setRedirectAll(on);
 }
 
-void EmulatorFixture::setLatencyMs(int ms)
+void EmulatorThread::setLatencyMs(int ms)
 {
     m_emulator->setLatencyMs(ms);
 }
 
-void EmulatorFixture::setNoMarkers(bool on)
+void EmulatorThread::setNoMarkers(bool on)
 {
     m_emulator->setNoMarkers(on);
 }
 
-int EmulatorFixture::requestCount(int kind) const
+int EmulatorThread::requestCount(int kind) const
 {
     return m_emulator->requestCount(kind);
 }
 
-int EmulatorFixture::totalRequests() const
+int EmulatorThread::totalRequests() const
 {
     return m_emulator->totalRequests();
 }
 
-int EmulatorFixture::connectionCount() const
+int EmulatorThread::connectionCount() const
 {
     return m_emulator->connectionCount();
 }
 
-int EmulatorFixture::openConnections() const
+int EmulatorThread::openConnections() const
 {
     return m_emulator->openConnections();
 }
 
-int EmulatorFixture::peakOpenConnections() const
+int EmulatorThread::peakOpenConnections() const
 {
     return m_emulator->peakOpenConnections();
 }
 
-QList<QByteArray> EmulatorFixture::requestLog() const
+QList<QByteArray> EmulatorThread::requestLog() const
 {
     return m_emulator->requestLog();
 }
 
-QList<QByteArray> EmulatorFixture::paths() const
+QList<QByteArray> EmulatorThread::paths() const
 {
     QList<QByteArray> out;
     for (const QByteArray &line : m_emulator->requestLog())
@@ -111,7 +111,7 @@ QList<QByteArray> EmulatorFixture::paths() const
     return out;
 }
 
-void EmulatorFixture::resetStatistics()
+void EmulatorThread::resetStatistics()
 {
     m_emulator->resetStatistics();
 }

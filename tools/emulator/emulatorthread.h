@@ -10,17 +10,17 @@
 class ServiceEmulator;
 
 // The search-service emulator on 127.0.0.1, on a free port, running on a thread of its own so
-// a test may block its main thread in fetches. Started by the constructor, stopped by the
-// destructor. Use it as a member of a test fixture or as a local.
+// a test or a benchmark may block its main thread in fetches or on a child process. Started by the
+// constructor, stopped by the destructor. Use it as a member of a test fixture or as a local.
 //
 // Options and statistics may be set and read at any time from the test's thread.
-class EmulatorFixture
+class EmulatorThread
 {
 public:
-    EmulatorFixture();
-    ~EmulatorFixture();
-    EmulatorFixture(const EmulatorFixture &) = delete;
-    EmulatorFixture &operator=(const EmulatorFixture &) = delete;
+    EmulatorThread();
+    ~EmulatorThread();
+    EmulatorThread(const EmulatorThread &) = delete;
+    EmulatorThread &operator=(const EmulatorThread &) = delete;
 
     bool isListening() const { return m_port != 0; }
     quint16 port() const { return m_port; }
