@@ -2,6 +2,7 @@
 #include "core/gbk.h"
 #include "list/listexporter.h"
 #include "list/resultmodel.h"
+#include "support/tablerows.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,24 +17,7 @@
 
 namespace {
 
-struct Line
-{
-    QByteArray site;
-    CellState verdict = CellState::Empty;
-};
-
-void load(ResultModel &model, const std::vector<Line> &lines)
-{
-    model.beginLoad(static_cast<qsizetype>(lines.size()));
-    for (const Line &l : lines)
-        model.appendRow(l.site, l.verdict);
-    model.endLoad();
-}
-
-QByteArray gbk(const QString &text)
-{
-    return Gbk::fromUnicode(text);
-}
+using Line = TableRow;
 
 QByteArray readAll(const QString &path)
 {
@@ -63,7 +47,7 @@ protected:
 TEST(CleanDuplicates, FirstOfEachGroupSurvives)
 {
     ResultModel model;
-    load(model, {{"a.example"}, {"b.example"}, {"a.example"}, {"c.example"}, {"a.example"}});
+    loadRows(model, {{"a.example"}, {"b.example"}, {"a.example"}, {"c.example"}, {"a.example"}});
     EXPECT_EQ(ListExporter::CleanDuplicates(model), 2);
     EXPECT_EQ(model.rows(), 3);
     EXPECT_EQ(numbers(model), (std::vector<int> {1, 2, 4}));
@@ -86,7 +70,7 @@ TEST(CleanDuplicates, AgreesWithPairwiseComparison)
             lines.push_back({"s" + QByteArray::number((i * 7919) % 1000) + ".example"});
     }
     ResultModel model;
-    load(model, lines);
+    loadRows(model, lines);
     std::vector<int> expected;
     std::set<QByteArray> seen;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -100,7 +84,7 @@ TEST(CleanDuplicates, AgreesWithPairwiseComparison)
 TEST(CleanInvalid, RemovesMalformedAndIgnoredOnly)
 {
     ResultModel model;
-    load(model,
+    loadRows(model,
         {{"a.example"}, {"b", CellState::Malformed}, {"shop.example", CellState::Ignored},
             {"ab.example", CellState::LengthIgnored}, {"e.example"}});
     model.setRunning(4);
@@ -112,7 +96,7 @@ TEST(CleanInvalid, RemovesMalformedAndIgnoredOnly)
 
 TEST_F(Export, ResultAndSelectedLinesByteForByte)
 {
-    load(model,
+    loadRows(model,
         {{"shop.example"}, {gbk(QStringLiteral("中文.example"))},
             {"q\"uote.example", CellState::Ignored}});
     model.setRunning(1);
@@ -143,7 +127,7 @@ TEST_F(Export, ResultAndSelectedLinesByteForByte)
 
 TEST_F(Export, EmptySelectionStillCreatesTheFile)
 {
-    load(model, {{"a.example"}});
+    loadRows(model, {{"a.example"}});
     const auto outcome = ListExporter::writeSelected(model, {}, path("none.csv"));
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.lines, 0);
@@ -153,7 +137,7 @@ TEST_F(Export, EmptySelectionStillCreatesTheFile)
 
 TEST_F(Export, UrlSets)
 {
-    load(model,
+    loadRows(model,
         {{"a.example"}, {"b", CellState::Malformed}, {"ab.example", CellState::LengthIgnored},
             {"shop.example", CellState::Ignored}, {"e.example"}});
     model.setRunning(4);
@@ -180,7 +164,7 @@ TEST_F(Export, UrlSets)
 TEST_F(Export, FilterReadsTheColumnOfTheItem)
 {
     // Column 3 (filter item 2): 9, 10, 100, 101, never queried, running, verdict, failed.
-    load(model,
+    loadRows(model,
         {{"n9.example"}, {"n10.example"}, {"n100.example"}, {"n101.example"}, {"waiting.example"},
             {"running.example"}, {"bad", CellState::Malformed}, {"failed.example"}});
     const int counts[] = {9, 10, 100, 101};
@@ -222,7 +206,7 @@ TEST_F(Export, FilterReadsTheColumnOfTheItem)
 
 TEST_F(Export, UnwritablePathReportsFailure)
 {
-    load(model, {{"a.example"}});
+    loadRows(model, {{"a.example"}});
     QFile blocker(path("plain-file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -239,7 +223,7 @@ TEST_F(Export, FailedWriteLeavesTheOldFileIntact)
 {
     // A file-size limit makes the write itself fail, for any user, root included.
     std::vector<Line> lines(2000, Line {"a-site-of-some-length.example"});
-    load(model, lines);
+    loadRows(model, lines);
     const QString target = path("old.txt");
     {
         QFile old(target);

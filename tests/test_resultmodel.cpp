@@ -4,6 +4,7 @@
 #include "list/columnsortstate.h"
 #include "list/resultmodel.h"
 #include "settings/runsettings.h"
+#include "support/tablerows.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
@@ -18,24 +19,7 @@
 
 namespace {
 
-struct Line
-{
-    QByteArray site;
-    CellState verdict = CellState::Empty;
-};
-
-void load(ResultModel &model, const std::vector<Line> &lines)
-{
-    model.beginLoad(static_cast<qsizetype>(lines.size()));
-    for (const Line &l : lines)
-        model.appendRow(l.site, l.verdict);
-    model.endLoad();
-}
-
-QByteArray gbk(const QString &text)
-{
-    return Gbk::fromUnicode(text);
-}
+using Line = TableRow;
 
 QString shown(const ResultModel &model, int row, int column)
 {
@@ -68,7 +52,7 @@ TEST(ResultModel, ShowsNumbersSitesAndTitles)
 {
     ResultModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    load(model,
+    loadRows(model,
         {{"shop.example"}, {gbk(QStringLiteral("中文.example"))}, {"x", CellState::Malformed}});
 
     ASSERT_EQ(model.rowCount(), 3);
@@ -138,7 +122,7 @@ TEST(ResultModel, StoreCountMovesTheStatusOn)
     };
     for (const Case &c : cases) {
         ResultModel model;
-        load(model, {{"a.example", c.start}});
+        loadRows(model, {{"a.example", c.start}});
         if (c.running)
             model.setRunning(0);
         EXPECT_TRUE(model.storeCount(model.rowId(0), c.column, c.count)) << c.name;
@@ -151,7 +135,7 @@ TEST(ResultModel, StoreCountMovesTheStatusOn)
 TEST(ResultModel, LaterKindOneCountOverwritesDone)
 {
     ResultModel model;
-    load(model, {{"a.example"}});
+    loadRows(model, {{"a.example"}});
     model.setRunning(0);
     EXPECT_EQ(shown(model, 0, 2), QStringLiteral("执行中"));
     EXPECT_FALSE(model.isWaiting(0));
@@ -169,7 +153,7 @@ TEST(ResultModel, VerdictNeverChanges)
     for (const CellState verdict :
         {CellState::Malformed, CellState::Ignored, CellState::LengthIgnored}) {
         ResultModel model;
-        load(model, {{"a.example", verdict}});
+        loadRows(model, {{"a.example", verdict}});
         model.setRunning(0);
         EXPECT_FALSE(model.storeCount(model.rowId(0), 2, 5));
         EXPECT_EQ(model.state(0, 2), verdict);
@@ -181,7 +165,7 @@ TEST(ResultModel, VerdictNeverChanges)
 TEST(ResultModel, StoreCountRejectsBadColumnsAndIds)
 {
     ResultModel model;
-    load(model, {{"a.example"}});
+    loadRows(model, {{"a.example"}});
     model.setRunning(0);
     const qint64 id = model.rowId(0);
     EXPECT_FALSE(model.storeCount(id, 1, 5));
@@ -194,7 +178,7 @@ TEST(ResultModel, StoreCountRejectsBadColumnsAndIds)
 TEST(ResultModel, DataChangedCoversOnlyTheChangedCells)
 {
     ResultModel model;
-    load(model, {{"a.example"}, {"b.example"}});
+    loadRows(model, {{"a.example"}, {"b.example"}});
     model.setRunning(1);
     QSignalSpy spy(&model, &QAbstractItemModel::dataChanged);
     ASSERT_TRUE(model.storeCount(model.rowId(1), 8, 11));
@@ -217,7 +201,7 @@ TEST(ResultModel, DataChangedCoversOnlyTheChangedCells)
 TEST(ResultModel, IntKeyReadsTheTextAsTheDecimalReader)
 {
     ResultModel model;
-    load(model, {{"12abc.example"}, {"b.example", CellState::Ignored}});
+    loadRows(model, {{"12abc.example"}, {"b.example", CellState::Ignored}});
     model.setRunning(0);
     ASSERT_TRUE(model.storeCount(model.rowId(0), 3, -17));
     ASSERT_TRUE(model.storeCount(model.rowId(0), 4, kQueryFailed));
@@ -234,9 +218,9 @@ TEST(ResultModel, IntKeyReadsTheTextAsTheDecimalReader)
 TEST(ResultModel, NewLoadEndsTheIdsOfTheLastOne)
 {
     ResultModel model;
-    load(model, {{"a.example"}, {"b.example"}});
+    loadRows(model, {{"a.example"}, {"b.example"}});
     const qint64 oldId = model.rowId(1);
-    load(model, {{"c.example"}, {"d.example"}});
+    loadRows(model, {{"c.example"}, {"d.example"}});
     EXPECT_EQ(model.rowOf(oldId), -1);
     EXPECT_FALSE(model.storeCount(oldId, 2, 5));
     EXPECT_EQ(model.state(1, 2), CellState::Empty);
@@ -249,7 +233,7 @@ TEST(ResultModel, LoadIsOneReset)
     ResultModel model;
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-    load(model, {{"a.example"}, {"b.example"}, {"c.example"}});
+    loadRows(model, {{"a.example"}, {"b.example"}, {"c.example"}});
     EXPECT_EQ(reset.count(), 1);
     EXPECT_EQ(inserted.count(), 0);
 }
@@ -273,7 +257,7 @@ protected:
     void SetUp() override
     {
         // Column 3: 10, 9, running (0), -1, verdict (0), 100, failed (0).
-        load(model,
+        loadRows(model,
             {{"j.example"}, {"i.example"}, {"h.example"}, {"g.example"},
                 {"f.example", CellState::Malformed}, {"e.example"}, {"d.example"}});
         for (int r = 0; r < 7; ++r)
@@ -355,7 +339,7 @@ TEST_F(SortedModel, CountsFindTheirRowAfterSortAndDelete)
 TEST(ResultModelSort, SiteColumnIgnoresCase)
 {
     ResultModel model;
-    load(model, {{"b.example"}, {"A.example"}, {"a.example"}, {"C.example"}, {"B.example"}});
+    loadRows(model, {{"b.example"}, {"A.example"}, {"a.example"}, {"C.example"}, {"B.example"}});
     model.sort(1, Qt::AscendingOrder);
     EXPECT_EQ(sites(model),
         (std::vector<QByteArray> {
@@ -399,7 +383,7 @@ TEST(ResultModelSort, SiteOrderAgreesWithTheComparison)
             std::vector<Line> lines;
             for (const QByteArray &s : set)
                 lines.push_back({s});
-            load(model, lines);
+            loadRows(model, lines);
             model.sort(1, order);
             const int sign = order == Qt::AscendingOrder ? 1 : -1;
             for (int r = 0; r + 1 < model.rows(); ++r) {
@@ -432,7 +416,7 @@ TEST(ResultModelRemove, KeepsOrderAndIdsWithBothSignalPaths)
         std::vector<Line> lines;
         for (int i = 1; i <= 200; ++i)
             lines.push_back({"s" + QByteArray::number(i) + ".example"});
-        load(model, lines);
+        loadRows(model, lines);
         std::vector<qint64> ids;
         for (int r = 0; r < model.rows(); ++r)
             ids.push_back(model.rowId(r));
@@ -466,7 +450,7 @@ TEST(ResultModelRemove, KeepsOrderAndIdsWithBothSignalPaths)
 TEST(ResultModelRemove, FewRangesKeepPersistentIndexes)
 {
     ResultModel model;
-    load(model, {{"a.example"}, {"b.example"}, {"c.example"}, {"d.example"}});
+    loadRows(model, {{"a.example"}, {"b.example"}, {"c.example"}, {"d.example"}});
     QPersistentModelIndex d(model.index(3, 2));
     QPersistentModelIndex b(model.index(1, 2));
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
@@ -484,7 +468,7 @@ TEST(ResultModelRemove, FewRangesKeepPersistentIndexes)
 TEST(ResultModel, SetRunningLeavesVerdictsAlone)
 {
     ResultModel model;
-    load(model, {{"a.example", CellState::Ignored}, {"b.example"}});
+    loadRows(model, {{"a.example", CellState::Ignored}, {"b.example"}});
     model.setRunning(0);
     model.setRunning(1);
     model.setRunning(7);
@@ -495,7 +479,7 @@ TEST(ResultModel, SetRunningLeavesVerdictsAlone)
 TEST(ResultModelWaiting, CountFollowsLoadDispatchResultsAndDeletes)
 {
     ResultModel model;
-    load(model,
+    loadRows(model,
         {{"a.example"}, {"b", CellState::Malformed}, {"c.example"}, {"d.example"}, {"e.example"}});
     EXPECT_EQ(model.waitingCount(), 4);
     model.setRunning(0);
@@ -507,7 +491,7 @@ TEST(ResultModelWaiting, CountFollowsLoadDispatchResultsAndDeletes)
     EXPECT_EQ(model.waitingCount(), 2);
     model.removeRowsIf([&](int row) { return model.site(row) == "d.example" || row == 0; });
     EXPECT_EQ(model.waitingCount(), 1);
-    load(model, {});
+    loadRows(model, {});
     EXPECT_EQ(model.waitingCount(), 0);
 }
 

@@ -1,5 +1,7 @@
 #include "support/blackholelistener.h"
 
+#include "support/scriptedhttpserver.h"
+
 #include <QStringBuilder>
 
 #include <arpa/inet.h>
@@ -18,21 +20,13 @@ constexpr int probeWaitMs = 200;
 
 BlackHoleListener::BlackHoleListener()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    m_listenFd = ScriptedHttpServer::listenOnLoopback(0, 0, &m_port);
+    if (m_listenFd < 0)
         return;
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-        || ::listen(fd, 0) != 0
-        || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
-        ::close(fd);
-        return;
-    }
-    m_listenFd = fd;
-    m_port = ntohs(address.sin_port);
+    address.sin_port = htons(m_port);
 
     // Connect without accepting until one connect hangs: from then on the queue is full.
     for (int i = 0; i < fillAttempts && !m_ready; ++i) {

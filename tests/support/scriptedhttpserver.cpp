@@ -69,11 +69,11 @@ ScriptedHttpServer::ScriptedHttpServer()
     : ScriptedHttpServer(0)
 { }
 
-ScriptedHttpServer::ScriptedHttpServer(quint16 port)
+int ScriptedHttpServer::listenOnLoopback(quint16 port, int backlog, quint16 *boundPort)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return;
+        return -1;
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -82,13 +82,20 @@ ScriptedHttpServer::ScriptedHttpServer(quint16 port)
     const int reuse = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-        || ::listen(fd, 64) != 0
+        || ::listen(fd, backlog) != 0
         || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
         ::close(fd);
-        return;
+        return -1;
     }
-    m_listenFd = fd;
-    m_port = ntohs(address.sin_port);
+    *boundPort = ntohs(address.sin_port);
+    return fd;
+}
+
+ScriptedHttpServer::ScriptedHttpServer(quint16 port)
+{
+    m_listenFd = listenOnLoopback(port, 64, &m_port);
+    if (m_listenFd < 0)
+        return;
     m_acceptThread = std::thread([this] { acceptLoop(); });
 }
 

@@ -62,6 +62,8 @@ public:
 
     // A loopback port that nothing listens on at the moment of the call.
     static quint16 closedPort();
+    // A listening socket on 127.0.0.1 (port 0: any free one); -1 on failure.
+    static int listenOnLoopback(quint16 port, int backlog, quint16 *boundPort);
 
     bool isListening() const { return m_listenFd >= 0; }
     quint16 port() const { return m_port; }
