@@ -202,13 +202,8 @@ bool CMainFrame::event(QEvent *e)
         setPane(0, QStringLiteral("共导出了 %1 条列表数据。").arg(l));
         break;
     case WM_RUN_START:
-        m_runStarted = 0;
-        m_runControl.handleFrameMessage(m);
-        updateProgress();
-        break;
-    case WM_THREADS_CHANGED:
-        if (l > m_runControl.runningReported())
-            ++m_runStarted;
+        m_startedBefore = m_controller.startedWorkers();
+        m_finishedBefore = m_controller.finishedWorkers();
         m_runControl.handleFrameMessage(m);
         updateProgress();
         break;
@@ -227,9 +222,9 @@ void CMainFrame::updateProgress()
         m_progress->hide();
         return;
     }
-    const int running = m_runControl.runningReported();
-    const int done = m_runStarted - running;
-    const int total = m_runStarted + (m_runControl.isDispatching() ? m_model.waitingCount() : 0);
+    const int started = static_cast<int>(m_controller.startedWorkers() - m_startedBefore);
+    const int done = static_cast<int>(m_controller.finishedWorkers() - m_finishedBefore);
+    const int total = started + (m_runControl.isDispatching() ? m_model.waitingCount() : 0);
     m_progress->setRange(0, qMax(1, total));
     m_progress->setValue(qBound(0, done, qMax(1, total)));
     m_progress->show();

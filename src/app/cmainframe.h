@@ -62,5 +62,7 @@ private:
     QProgressBar *m_progress = nullptr;
     bool m_menuOpen = false;
     bool m_shutDown = false;
-    int m_runStarted = 0; // workers started in this run
+    // The list's worker counts when this run started.
+    qint64 m_startedBefore = 0;
+    qint64 m_finishedBefore = 0;
 };

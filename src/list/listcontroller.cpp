@@ -147,6 +147,7 @@ bool ListController::StartWorker(const QByteArray &siteText, int row)
         return false;
     }
     ++m_runningWorkers;
+    ++m_startedWorkers;
     postAppMessage(m_frame, WM_THREADS_CHANGED, 0, m_runningWorkers);
     return true;
 }
@@ -154,6 +155,7 @@ bool ListController::StartWorker(const QByteArray &siteText, int row)
 void ListController::onWorkerDone()
 {
     --m_runningWorkers;
+    ++m_finishedWorkers;
     postAppMessage(m_frame, WM_THREADS_CHANGED, 0, m_runningWorkers);
 }
 

@@ -53,6 +53,9 @@ public:
     void setCurrentSite(const QByteArray &site) { m_currentSite = site; }
     const QByteArray &currentSite() const { return m_currentSite; }
     int runningWorkers() const { return m_runningWorkers; }
+    // Workers started and ended since this object was made, counted where they start and end.
+    qint64 startedWorkers() const { return m_startedWorkers; }
+    qint64 finishedWorkers() const { return m_finishedWorkers; }
 
     // Ends running workers at once and waits for them; no worker starts afterwards.
     void shutdown();
@@ -74,6 +77,8 @@ private:
     WorkerPool m_pool;
     QByteArray m_currentSite;
     int m_runningWorkers = 0;
+    qint64 m_startedWorkers = 0;
+    qint64 m_finishedWorkers = 0;
     int m_scanFrom = 0; // rows before it do not wait
     bool m_shutDown = false;
 };

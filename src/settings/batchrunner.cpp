@@ -327,9 +327,6 @@ bool BatchRunner::event(QEvent *e)
     if (!MessageEvent::isAppMessage(e))
         return QObject::event(e);
     const auto &message = *static_cast<MessageEvent *>(e);
-    if (message.message() == WM_THREADS_CHANGED
-        && message.lParam() > m_runControl->runningReported())
-        ++m_started;
     m_runControl->handleFrameMessage(message);
     if (message.message() == WM_RUN_DONE)
         m_runDone = true;
@@ -348,7 +345,7 @@ void BatchRunner::maybeFinish()
 
 void BatchRunner::showProgress(bool final)
 {
-    const int done = m_started - m_runControl->runningReported();
+    const int done = static_cast<int>(m_controller->finishedWorkers());
     const qint64 ms = m_clock.elapsed();
     if (!final && m_lastProgressMs >= 0 && ms - m_lastProgressMs < (m_tty ? 200 : 2000))
         return;

@@ -80,7 +80,6 @@ private:
     bool m_finished = false;
     bool m_tty = false;
     int m_total = 0;
-    int m_started = 0;
     QElapsedTimer m_clock;
     qint64 m_lastProgressMs = -1;
 };
