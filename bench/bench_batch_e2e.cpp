@@ -3,9 +3,9 @@
 // checked against the emulator's counts so that a broken run cannot pass as a fast one.
 #include "emulator/emulatorthread.h"
 #include "emulator/serviceemulator.h"
-#include "query/pagerank.h"
-#include "query/servicecatalog.h"
-#include "query/servicehosts.h"
+#include "engine/pagerank.h"
+#include "engine/servicecatalog.h"
+#include "engine/servicehosts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "list/listexporter.h"
-#include "list/resultmodel.h"
-#include "list/sitelistimporter.h"
+#include "table/listexporter.h"
+#include "table/resultmodel.h"
+#include "table/sitelistimporter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -91,7 +91,7 @@ void BM_MemoryPerRow(benchmark::State &state)
     for (auto _ : state) {
         const long before = residentBytes();
         ResultModel model;
-        SiteListImporter::LoadSiteList(path, rules(), model);
+        SiteListImporter::loadSiteList(path, rules(), model);
         const long after = residentBytes();
         state.counters["bytes_per_row"] = double(after - before) / model.rows();
         benchmark::DoNotOptimize(model.rows());
@@ -104,7 +104,7 @@ void BM_Import(benchmark::State &state)
     const QString &path = siteFile();
     ResultModel model;
     for (auto _ : state) {
-        const LoadOutcome outcome = SiteListImporter::LoadSiteList(path, rules(), model);
+        const LoadOutcome outcome = SiteListImporter::loadSiteList(path, rules(), model);
         benchmark::DoNotOptimize(outcome.rows);
     }
     state.counters["rows"] = model.rows();
@@ -114,7 +114,7 @@ BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_SortByCount(benchmark::State &state)
 {
     ResultModel model;
-    SiteListImporter::LoadSiteList(siteFile(), rules(), model);
+    SiteListImporter::loadSiteList(siteFile(), rules(), model);
     fillCounts(model);
     for (auto _ : state) {
         state.PauseTiming();
@@ -128,7 +128,7 @@ BENCHMARK(BM_SortByCount)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_SortBySite(benchmark::State &state)
 {
     ResultModel model;
-    SiteListImporter::LoadSiteList(siteFile(), rules(), model);
+    SiteListImporter::loadSiteList(siteFile(), rules(), model);
     fillCounts(model);
     for (auto _ : state) {
         state.PauseTiming();
@@ -151,7 +151,7 @@ void BM_CleanDuplicates(benchmark::State &state)
             model.appendRow(siteOf(i % 2 == 0 ? i / 2 : (kRows - i) / 2), CellState::Empty);
         model.endLoad();
         state.ResumeTiming();
-        deleted = ListExporter::CleanDuplicates(model);
+        deleted = ListExporter::cleanDuplicates(model);
     }
     state.counters["deleted"] = deleted;
 }
@@ -160,7 +160,7 @@ BENCHMARK(BM_CleanDuplicates)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_WriteResults(benchmark::State &state)
 {
     ResultModel model;
-    SiteListImporter::LoadSiteList(siteFile(), rules(), model);
+    SiteListImporter::loadSiteList(siteFile(), rules(), model);
     fillCounts(model);
     const QString out = tempDir().filePath(QStringLiteral("result_export.csv"));
     int lines = 0;

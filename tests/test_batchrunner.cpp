@@ -1,6 +1,6 @@
 #include "core/gbk.h"
 #include "emulator/serviceemulator.h"
-#include "settings/batchrunner.h"
+#include "batch/batchrunner.h"
 #include "emulator/emulatorthread.h"
 #include "support/tempconfig.h"
 

@@ -1,10 +1,10 @@
-#include "core/ccore.h"
+#include "core/settingsstore.h"
 #include "core/gbk.h"
 #include "core/textutil.h"
 #include "emulator/requestroute.h"
 #include "emulator/serviceemulator.h"
-#include "query/pagerank.h"
-#include "query/servicehosts.h"
+#include "engine/pagerank.h"
+#include "engine/servicehosts.h"
 #include "emulator/emulatorthread.h"
 
 #include <QProcess>
@@ -208,14 +208,14 @@ QByteArray converted(int kind, const QByteArray &page)
     QByteArray p = page;
     const QByteArray probe = kind == 1 ? gbk("结果") : gbk("找到");
     if (alwaysUtf8(kind) || ((kind == 1 || kind == 2 || kind == 7) && !p.contains(probe)))
-        CCore::UTF8_ANSI(p);
+        SettingsStore::UTF8_ANSI(p);
     return p;
 }
 
 QByteArray valueText(int kind, const QByteArray &page)
 {
     const Markers m = markersOf(kind);
-    return CCore::getStrPart(converted(kind, page), m.start, m.end);
+    return SettingsStore::getStrPart(converted(kind, page), m.start, m.end);
 }
 
 int readCount(int kind, const QByteArray &page)
@@ -355,10 +355,10 @@ TEST(ServiceEmulator, PageRankNeedsTheRightChecksum)
         {base + "abc&ch=655950861", 403},
         {base + "abc", 403},
         {base + "abc&ch=", 403},
-        {"/tbr?client=navclient-auto&features=Rank:&q=abc&ch=" + PageRank::PageRankChecksum("abc"),
+        {"/tbr?client=navclient-auto&features=Rank:&q=abc&ch=" + PageRank::pageRankChecksum("abc"),
             403},
         // The site travels unescaped, "&" included: the checksum is the last parameter.
-        {base + "a&b.cn&ch=" + PageRank::PageRankChecksum("a&b.cn"), 200},
+        {base + "a&b.cn&ch=" + PageRank::pageRankChecksum("a&b.cn"), 200},
     };
     for (const auto &c : cases) {
         const Fetched f = client.get(emu.url(c.target));

@@ -1,10 +1,10 @@
-#include "app/messages.h"
+#include "core/messages.h"
 #include "core/gbk.h"
 #include "emulator/serviceemulator.h"
-#include "list/listcontroller.h"
-#include "list/resultmodel.h"
-#include "query/servicehosts.h"
-#include "settings/runsettings.h"
+#include "run/listcontroller.h"
+#include "table/resultmodel.h"
+#include "engine/servicehosts.h"
+#include "run/runsettings.h"
 #include "emulator/emulatorthread.h"
 #include "support/messagerecorder.h"
 #include "support/recordingprompter.h"
@@ -73,7 +73,7 @@ TEST_F(ListControllerTest, DispatchStartsTheFirstWaitingRowsInListOrder)
     } cases[] = {{0, 0}, {-3, 0}, {2, 2}};
     for (const auto &c : cases) {
         const int before = model.waitingCount();
-        controller.DispatchRows(c.freeSlots);
+        controller.dispatchRows(c.freeSlots);
         EXPECT_EQ(before - model.waitingCount(), c.started) << c.freeSlots;
         ASSERT_TRUE(settle());
         EXPECT_EQ(frame.count(WM_RUN_DONE), 0);
@@ -94,13 +94,13 @@ TEST_F(ListControllerTest, DispatchStartsTheFirstWaitingRowsInListOrder)
     // The waiting row moves to the top: the next dispatch still finds it.
     model.sort(ResultModel::ColSite, Qt::DescendingOrder);
     ASSERT_EQ(model.site(0), QByteArray("d.example"));
-    controller.DispatchRows(5);
+    controller.dispatchRows(5);
     EXPECT_EQ(model.waitingCount(), 0);
     ASSERT_TRUE(settle());
     EXPECT_EQ(
         model.cellText(0, 2), QByteArray::number(ServiceEmulator::expectedCount(1, "d.example")));
     frame.clear();
-    controller.DispatchRows(5);
+    controller.dispatchRows(5);
     QCoreApplication::processEvents();
     EXPECT_EQ(frame.count(WM_RUN_DONE), 1);
 }
@@ -115,7 +115,7 @@ TEST_F(ListControllerTest, CountsFindTheirRowsThroughSortDeleteAndReload)
     settings.setKind(4, true);
     emulator.setLatencyMs(100);
 
-    controller.DispatchRows(40);
+    controller.dispatchRows(40);
     // While the workers are out: reverse the rows and drop every third.
     model.sort(ResultModel::ColSite, Qt::DescendingOrder);
     model.removeRowsIf([&](int row) { return model.lineNumber(row) % 3 == 0; });
@@ -135,7 +135,7 @@ TEST_F(ListControllerTest, CountsFindTheirRowsThroughSortDeleteAndReload)
 
     // A reload while workers run: the new rows get nothing from the old workers.
     load(sites.mid(0, 3));
-    controller.DispatchRows(3);
+    controller.dispatchRows(3);
     load(sites.mid(0, 3));
     ASSERT_TRUE(settle());
     for (int row = 0; row < 3; ++row) {
@@ -148,7 +148,7 @@ TEST_F(ListControllerTest, MissingSiteFileWarnsAndKeepsTheRows)
 {
     load({"kept.example"});
     settings.urlFilePath = config.dir() + QStringLiteral("/none.txt");
-    controller.LoadSiteList();
+    controller.loadSiteList();
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(
         prompter.boxes[0].text, QStringLiteral("文件不存在或被锁定！\n\n") + settings.urlFilePath);
@@ -160,7 +160,7 @@ TEST_F(ListControllerTest, MissingSiteFileWarnsAndKeepsTheRows)
 
     settings.urlFilePath = config.writeFile(QStringLiteral("sites.txt"), "a.example\r\nb\r\n");
     frame.clear();
-    controller.LoadSiteList();
+    controller.loadSiteList();
     QCoreApplication::processEvents();
     EXPECT_EQ(frame.of(WM_LIST_LOADED).first().lParam, 2);
     EXPECT_EQ(model.rows(), 2);
@@ -169,7 +169,7 @@ TEST_F(ListControllerTest, MissingSiteFileWarnsAndKeepsTheRows)
 TEST_F(ListControllerTest, CleanUpsReportRowsLeftThenRowsDeleted)
 {
     load({"a.example", "b.example", "a.example", "c.example", "a.example"});
-    controller.CleanDuplicates();
+    controller.cleanDuplicates();
     QCoreApplication::processEvents();
     ASSERT_EQ(frame.entries.size(), 2);
     EXPECT_EQ(frame.entries[0].message, WM_LIST_LOADED);
@@ -181,8 +181,8 @@ TEST_F(ListControllerTest, CleanUpsReportRowsLeftThenRowsDeleted)
 TEST_F(ListControllerTest, ExportsAskForAFileAndReportWhatWasWritten)
 {
     // An empty list reports 0 without asking.
-    controller.ExportUrls(1);
-    controller.ExportResults();
+    controller.exportUrls(1);
+    controller.exportResults();
     QCoreApplication::processEvents();
     EXPECT_TRUE(prompter.fileChoices.isEmpty());
     EXPECT_EQ(frame.of(WM_URLS_EXPORTED).value(0).wParam, 1);
@@ -192,7 +192,7 @@ TEST_F(ListControllerTest, ExportsAskForAFileAndReportWhatWasWritten)
     load({"a.example", "b.example"});
     frame.clear();
     // Cancelled: nothing written, 0 reported.
-    controller.ExportUrls(0);
+    controller.exportUrls(0);
     ASSERT_EQ(prompter.fileChoices.size(), 1);
     EXPECT_EQ(prompter.fileChoices[0].proposedName, QStringLiteral("urls_export.txt"));
     EXPECT_EQ(prompter.fileChoices[0].defaultSuffix, QStringLiteral("txt"));
@@ -200,10 +200,10 @@ TEST_F(ListControllerTest, ExportsAskForAFileAndReportWhatWasWritten)
 
     const QString urls = config.dir() + QStringLiteral("/urls.txt");
     prompter.queueSaveFileName(urls);
-    controller.ExportUrls(0);
+    controller.exportUrls(0);
     const QString results = config.dir() + QStringLiteral("/results.csv");
     prompter.queueSaveFileName(results);
-    controller.ExportResults();
+    controller.exportResults();
     EXPECT_EQ(prompter.fileChoices.last().proposedName, QStringLiteral("result_export.csv"));
     QCoreApplication::processEvents();
     QList<qint64> urlCounts;
@@ -218,7 +218,7 @@ TEST_F(ListControllerTest, ExportsAskForAFileAndReportWhatWasWritten)
     frame.clear();
     const QString bad = config.dir() + QStringLiteral("/no/such/folder/r.csv");
     prompter.queueSaveFileName(bad);
-    controller.ExportResults();
+    controller.exportResults();
     QCoreApplication::processEvents();
     ASSERT_FALSE(prompter.boxes.isEmpty());
     EXPECT_EQ(prompter.boxes.last().icon, Prompter::Icon::Critical);
@@ -231,7 +231,7 @@ TEST_F(ListControllerTest, AWorkerThatCannotStartIsReportedAndItsRowKeepsRunning
 {
     load({"a.example", "b.example"});
     controller.workers().setThreadCap(0);
-    controller.DispatchRows(2);
+    controller.dispatchRows(2);
     QCoreApplication::processEvents();
     ASSERT_EQ(prompter.boxes.size(), 2);
     EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Cannot Start New Thread"));
@@ -240,7 +240,7 @@ TEST_F(ListControllerTest, AWorkerThatCannotStartIsReportedAndItsRowKeepsRunning
     EXPECT_EQ(controller.runningWorkers(), 0);
     EXPECT_EQ(frame.count(WM_THREADS_CHANGED), 0);
     // The run still ends: no row waits any more.
-    controller.DispatchRows(2);
+    controller.dispatchRows(2);
     QCoreApplication::processEvents();
     EXPECT_EQ(frame.count(WM_RUN_DONE), 1);
 }
@@ -248,10 +248,10 @@ TEST_F(ListControllerTest, AWorkerThatCannotStartIsReportedAndItsRowKeepsRunning
 TEST_F(ListControllerTest, BrowserOpensSitesAndResultPages)
 {
     load({"www.shop.example"});
-    controller.OpenSitePage();
+    controller.openSitePage();
     EXPECT_TRUE(prompter.openedUrls.isEmpty()); // no right click yet
     controller.setCurrentSite(model.site(0));
-    controller.OpenSitePage();
+    controller.openSitePage();
     controller.openQueryPage(0, 1); // the site column has no page
     controller.openQueryPage(0, 7); // nor the page rank
     controller.openQueryPage(0, 2);

@@ -1,7 +1,7 @@
-#include "app/messages.h"
+#include "core/messages.h"
 #include "core/gbk.h"
-#include "list/listexporter.h"
-#include "list/resultmodel.h"
+#include "table/listexporter.h"
+#include "table/resultmodel.h"
 #include "support/tablerows.h"
 
 #include <QDir>
@@ -44,20 +44,20 @@ protected:
     ResultModel model;
 };
 
-TEST(CleanDuplicates, FirstOfEachGroupSurvives)
+TEST(cleanDuplicates, FirstOfEachGroupSurvives)
 {
     ResultModel model;
     loadRows(model, {{"a.example"}, {"b.example"}, {"a.example"}, {"c.example"}, {"a.example"}});
-    EXPECT_EQ(ListExporter::CleanDuplicates(model), 2);
+    EXPECT_EQ(ListExporter::cleanDuplicates(model), 2);
     EXPECT_EQ(model.rows(), 3);
     EXPECT_EQ(numbers(model), (std::vector<int> {1, 2, 4}));
-    EXPECT_EQ(ListExporter::CleanDuplicates(model), 0);
+    EXPECT_EQ(ListExporter::cleanDuplicates(model), 0);
 
     ResultModel empty;
-    EXPECT_EQ(ListExporter::CleanDuplicates(empty), 0);
+    EXPECT_EQ(ListExporter::cleanDuplicates(empty), 0);
 }
 
-TEST(CleanDuplicates, AgreesWithPairwiseComparison)
+TEST(cleanDuplicates, AgreesWithPairwiseComparison)
 {
     // Exact bytes: case and GBK characters count. Many repeats so that hash chains form.
     std::vector<Line> lines;
@@ -77,11 +77,11 @@ TEST(CleanDuplicates, AgreesWithPairwiseComparison)
         if (seen.insert(lines[i].site).second)
             expected.push_back(static_cast<int>(i) + 1);
     }
-    ListExporter::CleanDuplicates(model);
+    ListExporter::cleanDuplicates(model);
     EXPECT_EQ(numbers(model), expected);
 }
 
-TEST(CleanInvalid, RemovesMalformedAndIgnoredOnly)
+TEST(cleanInvalid, RemovesMalformedAndIgnoredOnly)
 {
     ResultModel model;
     loadRows(model,
@@ -89,9 +89,9 @@ TEST(CleanInvalid, RemovesMalformedAndIgnoredOnly)
             {"ab.example", CellState::LengthIgnored}, {"e.example"}});
     model.setRunning(4);
     ASSERT_TRUE(model.storeCount(model.rowId(4), 2, kQueryFailed));
-    EXPECT_EQ(ListExporter::CleanInvalid(model), 2);
+    EXPECT_EQ(ListExporter::cleanInvalid(model), 2);
     EXPECT_EQ(numbers(model), (std::vector<int> {1, 4, 5}));
-    EXPECT_EQ(ListExporter::CleanInvalid(model), 0);
+    EXPECT_EQ(ListExporter::cleanInvalid(model), 0);
 }
 
 TEST_F(Export, ResultAndSelectedLinesByteForByte)
@@ -193,7 +193,7 @@ TEST_F(Export, FilterReadsTheColumnOfTheItem)
     for (const auto &c : cases) {
         std::vector<int> passed;
         for (int r = 0; r < model.rows(); ++r) {
-            if (ListExporter::PassesFilter(model, r, c.item, c.min, c.max))
+            if (ListExporter::passesFilter(model, r, c.item, c.min, c.max))
                 passed.push_back(r + 1);
         }
         EXPECT_EQ(passed, c.lines) << c.item << " " << c.min << ".." << c.max;

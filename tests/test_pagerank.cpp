@@ -1,4 +1,4 @@
-#include "query/pagerank.h"
+#include "engine/pagerank.h"
 
 #include <QList>
 #include <QStringBuilder>
@@ -169,7 +169,7 @@ QByteArray checksumOf(const QByteArray &text)
 
 uint32_t engineHash(const QByteArray &bytes)
 {
-    return PageRank::HashBytes(
+    return PageRank::hashBytes(
         reinterpret_cast<const unsigned char *>(bytes.constData()), uint32_t(bytes.size()));
 }
 
@@ -182,9 +182,9 @@ uint32_t firstTerm(const std::array<unsigned char, 80> &spread)
 TEST(PageRank, WorkedExamples)
 {
     EXPECT_EQ(engineHash("info:abc"), 0x94618EE3u);
-    EXPECT_EQ(PageRank::PageRankChecksum("abc"), QByteArray("655950860"));
+    EXPECT_EQ(PageRank::pageRankChecksum("abc"), QByteArray("655950860"));
     EXPECT_EQ(engineHash("info:a"), 0xFA85CD0Eu);
-    EXPECT_EQ(PageRank::PageRankChecksum("a"), QByteArray("63314522136"));
+    EXPECT_EQ(PageRank::pageRankChecksum("a"), QByteArray("63314522136"));
 
     const std::array<unsigned char, 80> spread = PageRank::spreadBytes(0x94618EE3u);
     EXPECT_EQ(firstTerm(spread), 1422526599u);
@@ -195,7 +195,7 @@ TEST(PageRank, WorkedExamples)
     const unsigned char tail[] = {0xDC, 0x07, 0xCA, 0x54};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(spread[76 + i], tail[i]) << "byte " << 76 + i;
-    EXPECT_EQ(PageRank::HashBytes(spread.data(), 80), 55950860u);
+    EXPECT_EQ(PageRank::hashBytes(spread.data(), 80), 55950860u);
 }
 
 TEST(PageRank, HashMatchesPublishedLookup2)
@@ -206,8 +206,8 @@ TEST(PageRank, HashMatchesPublishedLookup2)
         key[i] = static_cast<unsigned char>(i * 73 + 129);
     for (uint32_t n :
         {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 23u, 24u, 35u, 80u, 100u}) {
-        EXPECT_EQ(PageRank::HashBytes(key.data(), n), hash(key.data(), n, kSeed)) << n;
-        EXPECT_EQ(PageRank::HashBytes(key.data(), n, 0u), hash(key.data(), n, 0u)) << n;
+        EXPECT_EQ(PageRank::hashBytes(key.data(), n), hash(key.data(), n, kSeed)) << n;
+        EXPECT_EQ(PageRank::hashBytes(key.data(), n, 0u), hash(key.data(), n, 0u)) << n;
     }
 }
 
@@ -218,7 +218,7 @@ TEST(PageRank, BytesAboveTheAsciiRangeAreUnsigned)
     for (int n = 1; n <= gbk.size(); ++n) {
         const QByteArray key = QByteArray("info:") + gbk.left(n);
         EXPECT_EQ(engineHash(key), hashText(key)) << n;
-        EXPECT_EQ(PageRank::PageRankChecksum(gbk.left(n)), checksumOf(gbk.left(n))) << n;
+        EXPECT_EQ(PageRank::pageRankChecksum(gbk.left(n)), checksumOf(gbk.left(n))) << n;
     }
 }
 
@@ -227,8 +227,8 @@ TEST(PageRank, ChecksumOfEveryRemainder)
     // "info:" plus 0 to 19 characters: first-hash keys of 5 to 24 bytes, every remainder.
     const QByteArray letters = "abcdefghijklmnopqrs";
     for (int n = 0; n <= letters.size(); ++n)
-        EXPECT_EQ(PageRank::PageRankChecksum(letters.left(n)), checksumOf(letters.left(n))) << n;
-    EXPECT_EQ(PageRank::PageRankChecksum("www.example.com/path?q=1"),
+        EXPECT_EQ(PageRank::pageRankChecksum(letters.left(n)), checksumOf(letters.left(n))) << n;
+    EXPECT_EQ(PageRank::pageRankChecksum("www.example.com/path?q=1"),
         checksumOf("www.example.com/path?q=1"));
 }
 
@@ -250,7 +250,7 @@ TEST(PageRank, SmallFirstTermWrapsBelowZero)
             | uint32_t(spread[78]) << 16 | uint32_t(spread[79]) << 24;
         EXPECT_EQ(t19, t0 - 171u);
         EXPECT_GT(t19, 0xFFFFFF00u);
-        EXPECT_EQ(PageRank::PageRankChecksum(text), checksumOf(text)) << wanted;
+        EXPECT_EQ(PageRank::pageRankChecksum(text), checksumOf(text)) << wanted;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "core/gbk.h"
-#include "query/bodyassembler.h"
-#include "query/pagesession.h"
+#include "engine/bodyassembler.h"
+#include "engine/pagesession.h"
 #include "support/blackholelistener.h"
 #include "support/scriptedhttpserver.h"
 
@@ -486,7 +486,7 @@ TEST(PageSessionText, AssembleBody)
 TEST(PageSessionText, Utf8ToAnsiConvertsInPlace)
 {
     QByteArray text = QStringLiteral("找到约 12 条").toUtf8();
-    PageSession::Utf8ToAnsi(text);
+    PageSession::utf8ToAnsi(text);
     EXPECT_EQ(text, Gbk::fromUnicode(QStringLiteral("找到约 12 条")));
     EXPECT_EQ(text.left(2), QByteArray("\xD5\xD2"));
 }

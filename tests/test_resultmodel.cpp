@@ -1,9 +1,10 @@
-#include "app/messages.h"
+#include "core/messages.h"
+#include "core/querykind.h"
 #include "core/gbk.h"
 #include "core/textutil.h"
-#include "list/columnsortstate.h"
-#include "list/resultmodel.h"
-#include "settings/runsettings.h"
+#include "table/columnsortstate.h"
+#include "table/resultmodel.h"
+#include "run/runsettings.h"
 #include "support/tablerows.h"
 
 #include <QAbstractItemModelTester>
@@ -70,7 +71,7 @@ TEST(ResultModel, ShowsNumbersSitesAndTitles)
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("序号"));
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("网址"));
     for (int k = 1; k <= 13; ++k)
-        EXPECT_EQ(model.headerData(k + 1, Qt::Horizontal).toString(), RunSettings::queryItem(k));
+        EXPECT_EQ(model.headerData(k + 1, Qt::Horizontal).toString(), QueryKinds::item(k));
     EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("google.com.hk"));
 }
 

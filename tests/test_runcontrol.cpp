@@ -1,6 +1,6 @@
-#include "app/messages.h"
-#include "settings/runcontrol.h"
-#include "settings/runsettings.h"
+#include "core/messages.h"
+#include "run/runcontrol.h"
+#include "run/runsettings.h"
 #include "support/messagerecorder.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "core/gbk.h"
-#include "query/servicecatalog.h"
+#include "engine/servicecatalog.h"
 
 #include <QList>
 #include <QStringBuilder>
@@ -159,18 +159,18 @@ TEST(ServiceCatalog, ResultPageOfEveryColumn)
         "",
     };
     for (int column = 0; column <= 15; ++column) {
-        EXPECT_EQ(ServiceCatalog::QueryPageUrl(site, column, true, hosts), expected[column])
+        EXPECT_EQ(ServiceCatalog::queryPageUrl(site, column, true, hosts), expected[column])
             << "column " << column;
-        EXPECT_EQ(ServiceCatalog::QueryPageUrl(QByteArray(), column, true, hosts), QByteArray())
+        EXPECT_EQ(ServiceCatalog::queryPageUrl(QByteArray(), column, true, hosts), QByteArray())
             << "column " << column;
     }
-    EXPECT_EQ(ServiceCatalog::QueryPageUrl(site, 5, false, hosts),
+    EXPECT_EQ(ServiceCatalog::queryPageUrl(site, 5, false, hosts),
         QByteArray("http://127.0.0.1:8009/web?query=link:ex%26am%2Ecom"));
-    EXPECT_EQ(ServiceCatalog::QueryPageUrl("a b\"<>%+#?", 10, false, hosts),
+    EXPECT_EQ(ServiceCatalog::queryPageUrl("a b\"<>%+#?", 10, false, hosts),
         QByteArray("http://127.0.0.1:8002/?word=a%20b%22%3C%3E%+#?"));
-    EXPECT_EQ(ServiceCatalog::QueryPageUrl(gbk("中文.CN"), 3, false, hosts),
+    EXPECT_EQ(ServiceCatalog::queryPageUrl(gbk("中文.CN"), 3, false, hosts),
         QByteArray("http://127.0.0.1:8004/s?wd=domain%3A%D6%D0%CE%C4%2Ecn"));
-    EXPECT_EQ(ServiceCatalog::QueryPageUrl(site, -1, true, hosts), QByteArray());
+    EXPECT_EQ(ServiceCatalog::queryPageUrl(site, -1, true, hosts), QByteArray());
 }
 
 TEST(ServiceCatalog, CountFromValueText)

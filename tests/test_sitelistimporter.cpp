@@ -1,6 +1,6 @@
 #include "core/gbk.h"
-#include "list/resultmodel.h"
-#include "list/sitelistimporter.h"
+#include "table/resultmodel.h"
+#include "table/sitelistimporter.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -53,7 +53,7 @@ protected:
     LoadOutcome loadBytes(const QByteArray &bytes) { return load(write(bytes)); }
     LoadOutcome load(const QString &path)
     {
-        return SiteListImporter::LoadSiteList(path, rules, model);
+        return SiteListImporter::loadSiteList(path, rules, model);
     }
 
     QTemporaryDir dir;
@@ -91,16 +91,16 @@ TEST(SiteListImporter, NormaliseLine)
         EXPECT_EQ(SiteListImporter::normaliseLine(c.line), c.site) << c.line.toHex().constData();
 }
 
-TEST(SiteListImporter, IsFormatValid)
+TEST(SiteListImporter, isFormatValid)
 {
-    EXPECT_TRUE(SiteListImporter::IsFormatValid("a.b"));
-    EXPECT_TRUE(SiteListImporter::IsFormatValid("."));
-    EXPECT_FALSE(SiteListImporter::IsFormatValid("localhost"));
-    EXPECT_FALSE(SiteListImporter::IsFormatValid(""));
-    EXPECT_FALSE(SiteListImporter::IsFormatValid("a .b"));
+    EXPECT_TRUE(SiteListImporter::isFormatValid("a.b"));
+    EXPECT_TRUE(SiteListImporter::isFormatValid("."));
+    EXPECT_FALSE(SiteListImporter::isFormatValid("localhost"));
+    EXPECT_FALSE(SiteListImporter::isFormatValid(""));
+    EXPECT_FALSE(SiteListImporter::isFormatValid("a .b"));
 }
 
-TEST(SiteListImporter, IsIgnored)
+TEST(SiteListImporter, isIgnored)
 {
     const struct
     {
@@ -126,7 +126,7 @@ TEST(SiteListImporter, IsIgnored)
         {"Shop", "shop.example", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(SiteListImporter::IsIgnored(c.site, c.list), c.ignored)
+        EXPECT_EQ(SiteListImporter::isIgnored(c.site, c.list), c.ignored)
             << "[" << c.list << "] " << c.site;
 }
 
@@ -149,7 +149,7 @@ TEST(SiteListImporter, IsLengthAllowedCountsGbkBytesOfTheFirstLabel)
         {gbk(QStringLiteral("中文.example")), 1, 3, false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(SiteListImporter::IsLengthAllowed(c.site, c.min, c.max), c.allowed)
+        EXPECT_EQ(SiteListImporter::isLengthAllowed(c.site, c.min, c.max), c.allowed)
             << c.site.constData();
 }
 

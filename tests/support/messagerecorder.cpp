@@ -1,6 +1,6 @@
 #include "support/messagerecorder.h"
 
-#include "app/messages.h"
+#include "core/messages.h"
 
 QList<MessageRecorder::Entry> MessageRecorder::of(int message) const
 {

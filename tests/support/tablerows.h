@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/gbk.h"
-#include "list/resultmodel.h"
+#include "table/resultmodel.h"
 
 #include <vector>
 

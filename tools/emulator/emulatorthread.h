@@ -1,7 +1,7 @@
 #pragma once
 
 #include "emulator/emulatoroptions.h"
-#include "query/servicehosts.h"
+#include "engine/servicehosts.h"
 
 #include <QByteArray>
 #include <QList>

@@ -6,7 +6,7 @@
 #include "resultpage.h"
 
 #include "core/textutil.h"
-#include "query/pagerank.h"
+#include "engine/pagerank.h"
 
 #include <QMutexLocker>
 #include <QTcpServer>
@@ -231,7 +231,7 @@ EmulatorReply ServiceEmulator::respond(const HttpRequest &request)
     }
     if (route.kind == 6) {
         if (!route.hasChecksum || !route.hasInfoPrefix
-            || route.checksum != PageRank::PageRankChecksum(route.rankText))
+            || route.checksum != PageRank::pageRankChecksum(route.rankText))
             return finish(statusReply(403), true);
         reply.contentType = QByteArrayLiteral("text/plain");
         reply.body = markers

@@ -46,7 +46,7 @@ struct HttpRequest;
 // 2, 7 GBK when the site has an even number of bytes, UTF-8 when odd (so both probe paths of
 // the client run).
 //
-// Page rank: "Rank_1:1:<rank>\n" when "ch" equals PageRank::PageRankChecksum of q after
+// Page rank: "Rank_1:1:<rank>\n" when "ch" equals PageRank::pageRankChecksum of q after
 // "info:" (as received, %-decoded); 403 when the checksum is wrong or missing.
 //
 // Faults, for every request (switches of refscope-emulator and EmulatorOptions):

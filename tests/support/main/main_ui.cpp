@@ -1,4 +1,4 @@
-#include "query/pagesession.h"
+#include "engine/pagesession.h"
 
 #include <QApplication>
 

@@ -1,0 +1,36 @@
+#include "batch/consoleprompter.h"
+#include "engine/pagesession.h"
+#include "batch/batchrunner.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    PageSession::globalInit();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("refscope"));
+    ConsolePrompter prompter;
+    Prompter::setInstance(&prompter);
+
+    QString error;
+    bool help = false;
+    const auto options = BatchRunner::parse(app.arguments().mid(1), &error, &help);
+    if (help) {
+        std::fputs(qUtf8Printable(BatchRunner::usage()), stdout);
+        return 0;
+    }
+    if (!options) {
+        std::fprintf(stderr, "refscope-batch: %s\n\n%s", qUtf8Printable(error),
+            qUtf8Printable(BatchRunner::usage()));
+        return 2;
+    }
+    BatchRunner runner;
+    QObject::connect(
+        &runner, &BatchRunner::finished, &app, [](int code) { QCoreApplication::exit(code); });
+    if (!runner.start(*options))
+        return 2;
+    return app.exec();
+}

@@ -1,0 +1,21 @@
+#include "core/querykind.h"
+
+#include "core/settingsstore.h"
+
+namespace QueryKinds {
+
+const QString &itemList()
+{
+    static const QString list = QStringLiteral(
+        "不过滤,google.com.hk,baidu.com,sitemap.cn.yahoo.com,sogou.com,yahoo.com,PR,百度反链,"
+        "news.baidu.com,news.google.com.hk,news.sogou.com,news.soso.com,news.cn.yahoo.com,"
+        "SEOCHINAZ反链");
+    return list;
+}
+
+QString item(int i)
+{
+    return SettingsStore::getFg(itemList(), QLatin1Char(','), i);
+}
+
+} // namespace QueryKinds

@@ -1,0 +1,358 @@
+#include "engine/pagesession.h"
+
+#include "core/gbk.h"
+#include "engine/bodyassembler.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <mutex>
+
+namespace {
+
+const char acceptHeader[] = "Accept: */*";
+const char userAgentHeader[] = "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+// Upper bound of one wait for socket activity. abort() wakes the wait at once, and libcurl's
+// own timers (connect, low speed) and the stall watch shorten it.
+constexpr int pollSliceMs = 10000;
+
+} // namespace
+
+struct PageSession::Impl
+{
+    explicit Impl(const Options &o)
+        : options(o)
+    { }
+
+    bool open();
+    void close();
+    CURLcode transfer();
+    bool waitUnlessAborted(int ms);
+    FetchResult fetch(const QByteArray &url);
+
+    static size_t onWrite(char *data, size_t size, size_t count, void *user);
+    static size_t onHeader(char *data, size_t size, size_t count, void *user);
+    static int onSocketOption(void *user, curl_socket_t, curlsocktype);
+    static int onPrerequest(void *user, char *, char *, int, int);
+
+    const Options options;
+    std::atomic<bool> aborted {false};
+    // Guards the multi handle between abort() on another thread and close() on the worker.
+    std::mutex handleMutex;
+    CURLM *multi = nullptr;
+    CURL *easy = nullptr;
+    curl_slist *headers = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    // State of the attempt in progress.
+    BodyAssembler assembler;
+    qsizetype rawBytes = 0;
+    bool tooLarge = false;
+    bool connecting = false; // a socket was opened and no request has gone out on it yet
+    // libcurl's low-speed check averages over a sliding window, so a stall after some bytes
+    // would take up to twice the stall time; this measures the time since the last byte.
+    bool awaitingBytes = false; // a request is out and its response is not complete
+    bool stalled = false;
+    std::chrono::steady_clock::time_point lastByte;
+};
+
+bool PageSession::Impl::open()
+{
+    if (easy)
+        return true;
+    CURLM *newMulti = curl_multi_init();
+    CURL *newEasy = curl_easy_init();
+    curl_slist *list = curl_slist_append(nullptr, acceptHeader);
+    curl_slist *full = list ? curl_slist_append(list, userAgentHeader) : nullptr;
+    if (!newMulti || !newEasy || !full) {
+        curl_slist_free_all(full ? full : list);
+        curl_easy_cleanup(newEasy);
+        curl_multi_cleanup(newMulti);
+        return false;
+    }
+    headers = full;
+
+    CURL *e = newEasy;
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, long(options.stallSeconds));
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(options.maxRedirects));
+    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    // Replaces libcurl's own Accept; no User-Agent or Accept-Encoding of libcurl's is added.
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &Impl::onSocketOption);
+    curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, this);
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Impl::onPrerequest);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, this);
+
+    std::lock_guard lock(handleMutex);
+    multi = newMulti;
+    easy = newEasy;
+    return true;
+}
+
+void PageSession::Impl::close()
+{
+    CURLM *oldMulti = nullptr;
+    {
+        std::lock_guard lock(handleMutex);
+        oldMulti = multi;
+        multi = nullptr;
+    }
+    // The easy handle is never left in the multi handle between fetches.
+    curl_multi_cleanup(oldMulti);
+    curl_easy_cleanup(easy);
+    easy = nullptr;
+    curl_slist_free_all(headers);
+    headers = nullptr;
+}
+
+size_t PageSession::Impl::onWrite(char *data, size_t size, size_t count, void *user)
+{
+    auto *self = static_cast<Impl *>(user);
+    const auto bytes = qsizetype(size * count);
+    if (self->aborted.load())
+        return 0;
+    if (bytes > self->options.maxBodyBytes - self->rawBytes) {
+        self->tooLarge = true;
+        return 0;
+    }
+    self->rawBytes += bytes;
+    self->lastByte = std::chrono::steady_clock::now();
+    self->assembler.feed(data, bytes);
+    return size_t(bytes);
+}
+
+size_t PageSession::Impl::onHeader(char *data, size_t size, size_t count, void *user)
+{
+    auto *self = static_cast<Impl *>(user);
+    const size_t bytes = size * count;
+    self->lastByte = std::chrono::steady_clock::now();
+    const bool blockEnds = (bytes == 2 && data[0] == '\r') || (bytes == 1 && data[0] == '\n');
+    if (blockEnds) {
+        long status = 0;
+        curl_easy_getinfo(self->easy, CURLINFO_RESPONSE_CODE, &status);
+        // A redirect is followed next: name look-up and connect have their own limits.
+        if (status >= 300 && status < 400)
+            self->awaitingBytes = false;
+    }
+    return bytes;
+}
+
+int PageSession::Impl::onSocketOption(void *user, curl_socket_t, curlsocktype)
+{
+    auto *self = static_cast<Impl *>(user);
+    self->connecting = true;
+    self->awaitingBytes = false;
+    return CURL_SOCKOPT_OK;
+}
+
+int PageSession::Impl::onPrerequest(void *user, char *, char *, int, int)
+{
+    auto *self = static_cast<Impl *>(user);
+    self->connecting = false;
+    self->awaitingBytes = true;
+    self->lastByte = std::chrono::steady_clock::now();
+    return CURL_PREREQFUNC_OK;
+}
+
+CURLcode PageSession::Impl::transfer()
+{
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        bool done = false;
+        int queued = 0;
+        while (CURLMsg *message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+                result = message->data.result;
+                done = true;
+            }
+        }
+        if (done)
+            break;
+        int waitMs = pollSliceMs;
+        if (awaitingBytes) {
+            const auto idle = std::chrono::steady_clock::now() - lastByte;
+            const auto left = std::chrono::seconds(options.stallSeconds) - idle;
+            if (left.count() <= 0) {
+                stalled = true;
+                result = CURLE_OPERATION_TIMEDOUT;
+                break;
+            }
+            const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+            waitMs = int(std::min<qint64>(waitMs, leftMs));
+        }
+        if (aborted.load() || curl_multi_poll(multi, nullptr, 0, waitMs, nullptr) != CURLM_OK
+            || aborted.load()) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+    }
+    // Removing a transfer in flight drops its connection; a finished one stays in the cache.
+    curl_multi_remove_handle(multi, easy);
+    return result;
+}
+
+bool PageSession::Impl::waitUnlessAborted(int ms)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (!aborted.load()) {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return true;
+        // With no transfer added this only waits: for the time, or for abort()'s wakeup.
+        curl_multi_poll(
+            multi, nullptr, 0, int(std::min<qint64>(left.count(), pollSliceMs)), nullptr);
+    }
+    return false;
+}
+
+FetchResult PageSession::Impl::fetch(const QByteArray &url)
+{
+    FetchResult out;
+    if (aborted.load()) {
+        out.error = QStringLiteral("aborted");
+        return out;
+    }
+    if (!easy) {
+        out.error = QStringLiteral("session not open");
+        return out;
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+
+    CURLcode result = CURLE_OK;
+    for (int attempt = 0;; ++attempt) {
+        assembler.reset();
+        rawBytes = 0;
+        tooLarge = false;
+        connecting = false;
+        awaitingBytes = false;
+        stalled = false;
+        errorText[0] = 0;
+        result = transfer();
+        const bool connectFailed
+            = result == CURLE_COULDNT_CONNECT || (result == CURLE_OPERATION_TIMEDOUT && connecting);
+        if (!connectFailed || attempt >= options.connectRetries
+            || !waitUnlessAborted(options.connectRetryDelayMs))
+            break;
+    }
+
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    out.status = status;
+    if (aborted.load())
+        out.error = QStringLiteral("aborted");
+    else if (stalled)
+        out.error = QStringLiteral("no data for %1 s").arg(options.stallSeconds);
+    else if (tooLarge)
+        out.error = QStringLiteral("body over %1 bytes").arg(options.maxBodyBytes);
+    else if (result != CURLE_OK)
+        out.error = QString::fromLocal8Bit(errorText[0] ? errorText : curl_easy_strerror(result));
+    else if (status != 200)
+        out.error = QStringLiteral("HTTP status %1").arg(status);
+    else
+        out.ok = true;
+    if (out.ok)
+        out.body = assembler.takeText();
+    else
+        assembler.reset();
+    return out;
+}
+
+void PageSession::globalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+#ifdef SIGPIPE
+        std::signal(SIGPIPE, SIG_IGN);
+#endif
+    });
+}
+
+PageSession::PageSession()
+    : PageSession(Options())
+{ }
+
+PageSession::PageSession(const Options &options)
+    : d(std::make_unique<Impl>(options))
+{ }
+
+PageSession::~PageSession()
+{
+    d->close();
+}
+
+bool PageSession::open()
+{
+    return !d->aborted.load() && d->open();
+}
+
+FetchResult PageSession::fetch(const QByteArray &url)
+{
+    return d->fetch(url);
+}
+
+bool PageSession::closeRequest()
+{
+    // A fetch takes its transfer out of the session before it returns; nothing is left open.
+    return true;
+}
+
+bool PageSession::close()
+{
+    d->close();
+    return true;
+}
+
+bool PageSession::isOpen() const
+{
+    return d->easy != nullptr;
+}
+
+void PageSession::abort()
+{
+    d->aborted.store(true);
+    std::lock_guard lock(d->handleMutex);
+    if (d->multi)
+        curl_multi_wakeup(d->multi);
+}
+
+bool PageSession::isAborted() const
+{
+    return d->aborted.load();
+}
+
+QByteArray PageSession::assembleBody(const QByteArray &raw)
+{
+    BodyAssembler assembler;
+    assembler.feed(raw);
+    return assembler.takeText();
+}
+
+void PageSession::utf8ToAnsi(QByteArray &text)
+{
+    text = Gbk::fromUtf8(text);
+}

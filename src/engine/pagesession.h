@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+// One worker's internet session on libcurl: one easy handle reused for every fetch of its site,
+// so a connection to the same server is reused. Every call but abort() runs on the worker's
+// thread and blocks.
+struct FetchResult
+{
+    QByteArray body; // the assembled page; empty whenever ok is false
+    bool ok = false; // true when the last response of the chain had status 200
+    long status = 0; // status of the last response, 0 when none arrived
+    QString error; // short reason when ok is false
+};
+
+class PageSession
+{
+public:
+    struct Options
+    {
+        int connectTimeoutMs = 5000;
+        int connectRetryDelayMs = 500;
+        int connectRetries = 1;
+        int stallSeconds = 5; // a send or receive without a byte for this long fails
+        int maxRedirects = 10;
+        qsizetype maxBodyBytes = qsizetype(16) << 20;
+    };
+
+    // Once per process, in main before any thread: libcurl's global state, and SIGPIPE ignored
+    // so a peer that goes away mid-send cannot end the process.
+    static void globalInit();
+
+    PageSession();
+    explicit PageSession(const Options &options);
+    ~PageSession();
+    PageSession(const PageSession &) = delete;
+    PageSession &operator=(const PageSession &) = delete;
+
+    // Creates the session; false when it cannot be created (or the session was aborted).
+    bool open();
+    // One GET. The body comes back as assembleBody() makes it; an empty body on any failure.
+    FetchResult fetch(const QByteArray &url);
+    // Ends what the last fetch left open; true.
+    bool closeRequest();
+    // Ends the session; a second call finds nothing and returns true.
+    bool close();
+    bool isOpen() const;
+
+    // From any thread: a transfer in flight ends at once, and every later open or fetch of this
+    // session fails at once.
+    void abort();
+    bool isAborted() const;
+
+    // A raw body as the page text: every line feed written as carriage return and line feed
+    // (a line end that already is CR LF stays CR LF), a zero byte ends the piece of its line,
+    // long lines arrive in pieces of at most 4094 bytes that are joined unchanged.
+    static QByteArray assembleBody(const QByteArray &raw);
+    // UTF-8 to GBK in place.
+    static void utf8ToAnsi(QByteArray &text);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class SettingsStore;
+
+// The service endpoints and the two fixed Yahoo values, as settings under "hosts/". A host may
+// carry a port ("127.0.0.1:8080"). Read once on the main thread and handed to the workers as a
+// constant copy.
+struct ServiceHosts
+{
+    QByteArray googleWebHost;
+    QByteArray googleNewsHost;
+    QByteArray googleToolbarHost;
+    QByteArray baiduWebHost;
+    QByteArray baiduNewsHost;
+    QByteArray yahooWebHost;
+    QByteArray yahooCnSitemapHost;
+    QByteArray yahooCnNewsHost;
+    QByteArray sogouWebHost;
+    QByteArray sogouNewsHost;
+    QByteArray sosoNewsHost;
+    QByteArray chinazOutlinkHost;
+    QByteArray yahooTrackingToken;
+    QByteArray yahooCnSiteDomain;
+
+    // The real services.
+    static ServiceHosts defaults();
+    // Every key "hosts/<name>" of the store; a missing or empty key gives its default.
+    static ServiceHosts load(const SettingsStore &core);
+    // Every host pointed at one address (the emulator); the token and domain keep defaults.
+    static ServiceHosts allAt(const QByteArray &hostAndPort);
+    // The names of the 14 keys, without the group ("googleWebHost", ...).
+    static QStringList keyNames();
+    // Writes all 14 keys under "hosts/".
+    void save(SettingsStore &core) const;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+class MainWindow;
+class ListController;
+class ResultModel;
+class RunControl;
+class RunSettings;
+
+// The application object: owns the settings record, the result table, the run control and the
+// main window, and starts them in order.
+class DesktopApp
+{
+public:
+    DesktopApp();
+    ~DesktopApp();
+
+    // Builds and shows the main window maximised; false when it could not be created.
+    bool init(bool show = true);
+    MainWindow *mainFrame() const { return m_frame.get(); }
+    RunSettings &settings() { return *m_settings; }
+
+private:
+    std::unique_ptr<RunSettings> m_settings;
+    std::unique_ptr<ResultModel> m_model;
+    std::unique_ptr<ListController> m_controller;
+    std::unique_ptr<RunControl> m_runControl;
+    std::unique_ptr<MainWindow> m_frame;
+};

@@ -1,0 +1,28 @@
+#include "gui/desktopapp.h"
+#include "gui/screenshotautorun.h"
+#include "gui/widgetprompter.h"
+#include "engine/pagesession.h"
+
+#include <QApplication>
+
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    PageSession::globalInit();
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("refscope"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(REFSCOPE_VERSION));
+    WidgetPrompter prompter;
+    Prompter::setInstance(&prompter);
+
+    DesktopApp refscope;
+    if (!refscope.init())
+        return 1;
+    std::unique_ptr<ScreenshotAutorun> autorun;
+    if (const QString shot = qEnvironmentVariable("REFSCOPE_SCREENSHOT"); !shot.isEmpty()) {
+        autorun = std::make_unique<ScreenshotAutorun>(refscope.mainFrame(), shot);
+        QObject::connect(autorun.get(), &ScreenshotAutorun::finished, &app, &QCoreApplication::exit);
+    }
+    return app.exec();
+}

@@ -1,0 +1,268 @@
+#include "gui/mainwindow.h"
+
+#include "gui/sidebar.h"
+#include "core/messages.h"
+#include "core/prompter.h"
+#include "gui/resultview.h"
+#include "run/listcontroller.h"
+#include "table/resultmodel.h"
+#include "gui/controlpanel.h"
+#include "run/runcontrol.h"
+#include "run/runsettings.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+
+namespace {
+const QString kIdleText = QStringLiteral("就绪");
+}
+
+MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultModel &model,
+    ListController &controller, QWidget *parent)
+    : QMainWindow(parent)
+    , m_settings(settings)
+    , m_runControl(runControl)
+    , m_model(model)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("mainFrame"));
+    setWindowTitle(displayTitle());
+    setWindowIcon(QIcon(QStringLiteral(":/refscope/refscope.png")));
+
+    m_view = new ResultView(m_model, m_controller, this);
+    setCentralWidget(m_view);
+    connect(m_view, &ResultView::contextMenuShowing, this, &MainWindow::trackMenu);
+    m_controller.setFrame(this);
+    m_controller.setReceiver(m_view);
+    m_controller.setDialogOwner(m_view);
+
+    m_panel = new ControlPanel(m_settings, m_runControl, this);
+    m_sideBar = new SideBar(m_panel, this);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+    addDockWidget(Qt::LeftDockWidgetArea, m_sideBar);
+    resizeDocks({m_sideBar}, {SideBar::kDefaultWidth}, Qt::Horizontal);
+
+    m_runControl.setFrame(this);
+    m_runControl.setView(m_view);
+    m_runControl.setPanel(m_panel);
+    connect(&m_runControl, &RunControl::statusText, this, &MainWindow::setPane);
+
+    createMenus();
+    createStatusBar();
+}
+
+MainWindow::~MainWindow()
+{
+    shutdown();
+}
+
+QString MainWindow::displayTitle()
+{
+    return QStringLiteral("refscope 网站反链批量查询");
+}
+
+void MainWindow::createMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    QAction *quit = file->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
+    quit->setObjectName(QStringLiteral("action57665"));
+    quit->setStatusTip(QStringLiteral("退出应用程序"));
+
+    QMenu *viewMenu = menuBar()->addMenu(QStringLiteral("查看(&V)"));
+    QAction *statusAction = viewMenu->addAction(QStringLiteral("状态栏(&S)"));
+    statusAction->setObjectName(QStringLiteral("action59393"));
+    statusAction->setCheckable(true);
+    statusAction->setChecked(true);
+    statusAction->setStatusTip(QStringLiteral("显示或隐藏状态栏"));
+    connect(
+        statusAction, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+    viewMenu->addAction(m_sideBar->toggleViewAction());
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    QAction *about = help->addAction(QStringLiteral("关于(&A)"), this, &MainWindow::showAbout);
+    about->setObjectName(QStringLiteral("action57664"));
+    about->setStatusTip(QStringLiteral("关于"));
+
+    for (QMenu *menu : {file, viewMenu, help})
+        trackMenu(menu);
+}
+
+void MainWindow::trackMenu(QMenu *menu)
+{
+    connect(menu, &QMenu::aboutToShow, this, [this] { m_menuOpen = true; });
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        m_menuOpen = false;
+        setPane(0, kIdleText);
+    });
+    // A popup's prompts stop at its own window, so they are taken from the menu itself.
+    connect(
+        menu, &QMenu::hovered, this, [this](QAction *action) { setPane(0, action->statusTip()); });
+}
+
+void MainWindow::createStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("statusBar"));
+    bar->setSizeGripEnabled(true);
+    for (int i = 0; i < 3; ++i) {
+        m_panes[i] = new QLabel(bar);
+        m_panes[i]->setObjectName(QStringLiteral("pane%1").arg(i));
+    }
+    m_panes[0]->setText(kIdleText);
+    bar->addWidget(m_panes[0], 1);
+    m_progress = new QProgressBar(bar);
+    m_progress->setObjectName(QStringLiteral("runProgress"));
+    m_progress->setMaximumWidth(200);
+    m_progress->setFormat(QStringLiteral("%v/%m"));
+    m_progress->hide();
+    bar->addPermanentWidget(m_progress);
+    // Panes 1 and 2 are fixed at 30 average characters of the bar's font, measured once.
+    const int width = 30 * bar->fontMetrics().averageCharWidth();
+    for (int i = 1; i < 3; ++i) {
+        m_panes[i]->setFixedWidth(width);
+        m_panes[i]->setFrameShape(QFrame::StyledPanel);
+        bar->addPermanentWidget(m_panes[i]);
+    }
+}
+
+QString MainWindow::paneText(int pane) const
+{
+    return pane >= 0 && pane < 3 ? m_panes[pane]->text() : QString();
+}
+
+void MainWindow::setPane(int pane, const QString &text)
+{
+    if (pane >= 0 && pane < 3 && m_panes[pane])
+        m_panes[pane]->setText(text);
+}
+
+void MainWindow::relay(int request, const QString &text, int viewMessage, qint64 lParam)
+{
+    Q_UNUSED(request);
+    if (!m_view)
+        return;
+    setPane(0, text);
+    postAppMessage(m_view, viewMessage, 0, lParam);
+}
+
+bool MainWindow::event(QEvent *e)
+{
+    if (e->type() == QEvent::StatusTip) {
+        // Menu prompts show in pane 0 while a menu is open; closing a menu brings back "就绪".
+        const QString tip = static_cast<QStatusTipEvent *>(e)->tip();
+        if (!m_menuOpen && !tip.isEmpty())
+            setPane(0, tip);
+        return true;
+    }
+    if (!MessageEvent::isAppMessage(e))
+        return QMainWindow::event(e);
+
+    const auto &m = *static_cast<MessageEvent *>(e);
+    const qint64 l = m.lParam();
+    switch (m.message()) {
+    case WM_LOADLIST_REQUEST:
+        relay(m.message(), QStringLiteral("正在读取网址..."), WM_LOADLIST, 0);
+        break;
+    case WM_LIST_LOADED:
+        setPane(0, QStringLiteral("加载网址列表结束。"));
+        setPane(2, QStringLiteral("网址个数: %1").arg(l));
+        setPane(1, QStringLiteral("线程: 0"));
+        postAppMessage(m_panel, WM_LIST_COUNT, 0, l);
+        break;
+    case WM_EXPORTURLS_REQUEST:
+        relay(m.message(), QStringLiteral("正在导出网址..."), WM_EXPORTURLS, l);
+        break;
+    case WM_EXPORTRESULTS_REQUEST:
+        relay(m.message(), QStringLiteral("正在导出列表数据..."), WM_EXPORTRESULTS, 0);
+        break;
+    case WM_URLS_EXPORTED: {
+        const QString kind = m.wParam() == 1 ? QStringLiteral("有效")
+            : m.wParam() == 2                ? QStringLiteral("无效")
+                                             : QString();
+        setPane(0, QStringLiteral("共导出了 %1 个%2网址。").arg(l).arg(kind));
+        break;
+    }
+    case WM_CLEANINVALID_REQUEST:
+        relay(m.message(), QStringLiteral("正在删除无效网址..."), WM_CLEANINVALID, 0);
+        break;
+    case WM_INVALID_CLEANED:
+        setPane(0, QStringLiteral("共清理了 %1 个无效网址。").arg(l));
+        break;
+    case WM_CLEANDUPS_REQUEST:
+        relay(m.message(), QStringLiteral("正在清理重复网址..."), WM_CLEANDUPS, 0);
+        break;
+    case WM_CLEANDUPS:
+        setPane(0, QStringLiteral("共清理了 %1 个重复网址。").arg(l));
+        break;
+    case WM_RESULTS_EXPORTED:
+        setPane(0, QStringLiteral("共导出了 %1 条列表数据。").arg(l));
+        break;
+    case WM_RUN_START:
+        m_startedBefore = m_controller.startedWorkers();
+        m_finishedBefore = m_controller.finishedWorkers();
+        m_runControl.handleFrameMessage(m);
+        updateProgress();
+        break;
+    default:
+        m_runControl.handleFrameMessage(m);
+        updateProgress();
+        break;
+    }
+    return true;
+}
+
+void MainWindow::updateProgress()
+{
+    const bool active = m_runControl.isDispatching() || m_runControl.runningReported() > 0;
+    if (!active) {
+        m_progress->hide();
+        return;
+    }
+    const int started = static_cast<int>(m_controller.startedWorkers() - m_startedBefore);
+    const int done = static_cast<int>(m_controller.finishedWorkers() - m_finishedBefore);
+    const int total = started + (m_runControl.isDispatching() ? m_model.waitingCount() : 0);
+    m_progress->setRange(0, qMax(1, total));
+    m_progress->setValue(qBound(0, done, qMax(1, total)));
+    m_progress->show();
+}
+
+void MainWindow::closeEvent(QCloseEvent *e)
+{
+    if (m_runControl.runningReported() > 0) {
+        Prompter *p = Prompter::instance();
+        const bool ok = p
+            && p->messageBox(this, QString(), QStringLiteral("还有正在运行的线程。确定要退出吗？"),
+                Prompter::Icon::Question, true);
+        if (!ok) {
+            e->ignore();
+            return;
+        }
+    }
+    shutdown();
+    e->accept();
+}
+
+void MainWindow::shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    // The dispatch ticks go on until the program ends; from now on they reach no list.
+    m_runControl.setView(nullptr);
+    m_controller.shutdown();
+    if (m_panel)
+        m_panel->saveSettings();
+}
+
+void MainWindow::showAbout()
+{
+    if (Prompter *p = Prompter::instance())
+        p->messageBox(this, QStringLiteral("关于 refscope"),
+            QStringLiteral("refscope %1\n\n批量查询网站的反向链接、收录、新闻和 PR 数值。")
+                .arg(QCoreApplication::applicationVersion()),
+            Prompter::Icon::Information, false);
+}

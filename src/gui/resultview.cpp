@@ -1,0 +1,117 @@
+#include "gui/resultview.h"
+
+#include "core/messages.h"
+#include "run/listcontroller.h"
+#include "table/resultmodel.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+
+#include <algorithm>
+#include <memory>
+
+ResultView::ResultView(ResultModel &model, ListController &controller, QWidget *parent)
+    : QTableView(parent)
+    , m_model(model)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("resultList"));
+    setModel(&m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setSortingEnabled(false);
+
+    // A million rows stay fast: fixed heights and widths, nothing measured from the contents.
+    QHeaderView *rows = verticalHeader();
+    rows->setVisible(false);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fontMetrics().height() + 6);
+    QHeaderView *columns = horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    columns->setHighlightSections(false);
+    columns->setSectionsClickable(true);
+    columns->setSortIndicatorShown(true);
+    columns->setSortIndicator(-1, Qt::AscendingOrder);
+    const QString title = m_model.headerData(0, Qt::Horizontal).toString();
+    setColumnWidth(0, columns->fontMetrics().horizontalAdvance(title) + 24);
+    setColumnWidth(1, 260);
+    for (int c = 2; c < m_model.columnCount(); ++c)
+        setColumnWidth(c, 120);
+
+    connect(columns, &QHeaderView::sectionClicked, this, &ResultView::onColumnClicked);
+    connect(this, &QAbstractItemView::doubleClicked, this, &ResultView::onDoubleClicked);
+}
+
+bool ResultView::event(QEvent *e)
+{
+    if (MessageEvent::isAppMessage(e)
+        && m_controller.handleMessage(*static_cast<MessageEvent *>(e)))
+        return true;
+    return QTableView::event(e);
+}
+
+void ResultView::onColumnClicked(int column)
+{
+    const Qt::SortOrder order = m_sortState.click(column);
+    m_model.sort(column, order);
+    horizontalHeader()->setSortIndicator(column, order);
+}
+
+void ResultView::onDoubleClicked(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    m_controller.openQueryPage(index.row(), index.column());
+}
+
+QMenu *ResultView::createContextMenu()
+{
+    const QModelIndex mark = currentIndex();
+    const QByteArray site = mark.isValid() ? m_model.site(mark.row()) : QByteArray();
+    m_controller.setCurrentSite(site);
+    if (site.isEmpty())
+        return nullptr;
+    auto *menu = new QMenu(QStringLiteral("列表菜单"), this);
+    QAction *open = menu->addAction(QStringLiteral("打开网页"));
+    open->setData(kOpenSitePage);
+    open->setStatusTip(QStringLiteral("在浏览器中打开对方网站"));
+    QAction *exportRows = menu->addAction(QStringLiteral("导出选中行"));
+    exportRows->setData(kExportSelectedRows);
+    return menu;
+}
+
+void ResultView::contextMenuEvent(QContextMenuEvent *e)
+{
+    std::unique_ptr<QMenu> menu(createContextMenu());
+    if (!menu)
+        return;
+    e->accept();
+    Q_EMIT contextMenuShowing(menu.get());
+    if (QAction *chosen = menu->exec(e->globalPos()))
+        runCommand(chosen->data().toInt());
+}
+
+void ResultView::runCommand(int id)
+{
+    if (id == kOpenSitePage)
+        m_controller.openSitePage();
+    else if (id == kExportSelectedRows)
+        m_controller.exportSelectedRows(selectedRowsAscending());
+}
+
+QList<int> ResultView::selectedRowsAscending() const
+{
+    QList<int> rows;
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    rows.reserve(selected.size());
+    for (const QModelIndex &i : selected)
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}

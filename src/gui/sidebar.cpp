@@ -1,0 +1,23 @@
+#include "gui/sidebar.h"
+
+#include "gui/controlpanel.h"
+
+#include <QScrollArea>
+
+SideBar::SideBar(ControlPanel *panel, QWidget *parent)
+    : QDockWidget(QStringLiteral("侧边栏"), parent)
+    , m_panel(panel)
+{
+    setObjectName(QStringLiteral("sideBar"));
+    setAllowedAreas(Qt::AllDockWidgetAreas);
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
+        | QDockWidget::DockWidgetFloatable);
+    // The panel always fills the bar; a scroll area keeps it usable when the bar is short.
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(panel);
+    setWidget(scroll);
+    toggleViewAction()->setText(QStringLiteral("侧边拦(&L)"));
+    toggleViewAction()->setObjectName(QStringLiteral("action32785"));
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDockWidget>
+
+class ControlPanel;
+
+// The side bar: a dock widget titled "侧边栏" holding the control panel, dockable on every
+// side and floatable. Its close box hides it; the view menu's item shows it again.
+class SideBar final : public QDockWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultWidth = 350;
+
+    SideBar(ControlPanel *panel, QWidget *parent = nullptr);
+    ControlPanel *panel() const { return m_panel; }
+
+private:
+    ControlPanel *m_panel;
+};

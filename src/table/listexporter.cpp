@@ -1,0 +1,194 @@
+#include "table/listexporter.h"
+
+#include "core/gbk.h"
+#include "core/textutil.h"
+#include "table/resultmodel.h"
+
+#include <QDir>
+#include <QHashFunctions>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype kBlock = 1 << 20;
+
+bool hasInvalidVerdict(const ResultModel &model, int row)
+{
+    const CellState s = model.state(row, ResultModel::ColStatus);
+    return s == CellState::Malformed || s == CellState::Ignored;
+}
+
+char *put(char *p, QByteArrayView text)
+{
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+// Writes the line straight into the block: the longest cell text is 14 bytes and a number
+// at most 11, so the room needed is known before the line is built.
+void appendResultLine(QByteArray &out, const ResultModel &model, int row, bool quoteSite)
+{
+    const QByteArrayView site = model.siteView(row);
+    constexpr qsizetype kCellRoom = 3 + 16;
+    const qsizetype at = out.size();
+    out.resize(at + site.size() + 4 + ResultModel::kQueryColumns * kCellRoom);
+    char *p = out.data() + at;
+    if (quoteSite)
+        *p++ = '"';
+    p = put(p, site);
+    if (quoteSite)
+        *p++ = '"';
+    for (int c = ResultModel::ColFirstQuery; c <= ResultModel::ColLastQuery; ++c) {
+        p = put(p, ",\"");
+        const CellState s = model.state(row, c);
+        if (s == CellState::Number)
+            p = std::to_chars(p, p + 16, model.value(row, c)).ptr;
+        else
+            p = put(p, ResultModel::stateTextGbk(s));
+        *p++ = '"';
+    }
+    p = put(p, "\r\n");
+    out.resize(p - out.constData());
+}
+
+ExportOutcome failure(const QString &path, const QString &reason)
+{
+    ExportOutcome outcome;
+    outcome.error = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path)
+        + QLatin1Char('\n') + reason;
+    return outcome;
+}
+
+// Writes count candidate lines: addLine(i, block) appends line i to the block and answers
+// whether it wrote one. Blocks go out in large writes.
+template<typename AddLine>
+ExportOutcome writeFile(const QString &path, qsizetype count, AddLine addLine)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(path, file.errorString());
+    QByteArray block;
+    block.reserve(kBlock + 4096);
+    int lines = 0;
+    bool written = true;
+    for (qsizetype i = 0; i < count && written; ++i) {
+        if (addLine(i, block))
+            ++lines;
+        if (block.size() >= kBlock) {
+            written = file.write(block) == block.size();
+            block.resize(0);
+        }
+    }
+    if (written && !block.isEmpty())
+        written = file.write(block) == block.size();
+    if (!written) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return failure(path, reason);
+    }
+    if (!file.commit())
+        return failure(path, file.errorString());
+    return {true, lines, {}};
+}
+
+} // namespace
+
+int ListExporter::cleanDuplicates(ResultModel &model)
+{
+    // Open addressing over row numbers: every site is hashed once, so the clean-up is linear.
+    const int n = model.rows();
+    size_t capacity = 16;
+    while (capacity < 2 * static_cast<size_t>(n))
+        capacity <<= 1;
+    const size_t mask = capacity - 1;
+    std::vector<qint32> slots(capacity, -1);
+    std::vector<size_t> hashes(capacity);
+    return model.removeRowsIf([&](int row) {
+        const QByteArrayView site = model.siteView(row);
+        const size_t h = qHash(site);
+        size_t i = h & mask;
+        while (slots[i] >= 0) {
+            if (hashes[i] == h && model.siteView(slots[i]) == site)
+                return true;
+            i = (i + 1) & mask;
+        }
+        slots[i] = row;
+        hashes[i] = h;
+        return false;
+    });
+}
+
+int ListExporter::cleanInvalid(ResultModel &model)
+{
+    return model.removeRowsIf([&](int row) { return hasInvalidVerdict(model, row); });
+}
+
+bool ListExporter::passesFilter(
+    const ResultModel &model, int row, int filterItem, int filterMin, int filterMax)
+{
+    if (filterItem < 1)
+        return true;
+    // Past the last query column there is no text, which reads as 0.
+    const int value
+        = filterItem <= ResultModel::kQueryColumns ? model.intKey(row, filterItem + 1) : 0;
+    return filterMin <= value && value <= filterMax;
+}
+
+ExportOutcome ListExporter::writeUrls(const ResultModel &model, int urlSet, const QString &path)
+{
+    return writeFile(path, model.rows(), [&](qsizetype i, QByteArray &out) {
+        const int row = static_cast<int>(i);
+        if ((urlSet == 1 && hasInvalidVerdict(model, row))
+            || (urlSet == 2 && !hasInvalidVerdict(model, row)))
+            return false;
+        out.append(model.siteView(row));
+        out.append("\r\n");
+        return true;
+    });
+}
+
+ExportOutcome ListExporter::writeResults(
+    const ResultModel &model, const QString &path, int filterItem, int filterMin, int filterMax)
+{
+    return writeFile(path, model.rows(), [&](qsizetype i, QByteArray &out) {
+        const int row = static_cast<int>(i);
+        if (!passesFilter(model, row, filterItem, filterMin, filterMax))
+            return false;
+        appendResultLine(out, model, row, true);
+        return true;
+    });
+}
+
+ExportOutcome ListExporter::writeSelected(
+    const ResultModel &model, const QList<int> &rowsAscending, const QString &path)
+{
+    return writeFile(path, rowsAscending.size(), [&](qsizetype i, QByteArray &out) {
+        const int row = rowsAscending[i];
+        if (row < 0 || row >= model.rows())
+            return false;
+        appendResultLine(out, model, row, false);
+        return true;
+    });
+}
+
+QString ListExporter::siteAddress(const QByteArray &siteGbk)
+{
+    if (siteGbk.isEmpty())
+        return {};
+    QByteArray address = TextUtil::lowerAscii(siteGbk);
+    // A site kept with the secure scheme opens as it is; prefixing it would break the address.
+    if (!address.contains("http://") && !address.startsWith("https://"))
+        address.prepend("http://");
+    const QString text = Gbk::toUnicode(address);
+    const QUrl url(text);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {};
+    return text;
+}

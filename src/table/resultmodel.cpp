@@ -1,0 +1,494 @@
+#include "table/resultmodel.h"
+#include "core/querykind.h"
+
+#include "core/messages.h"
+#include "core/gbk.h"
+#include "core/textutil.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+bool isVerdictState(CellState s)
+{
+    return s == CellState::Malformed || s == CellState::Ignored || s == CellState::LengthIgnored;
+}
+
+QString displayText(QByteArrayView gbk)
+{
+    for (const char c : gbk) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return Gbk::toUnicode(gbk.toByteArray());
+    }
+    return QString::fromLatin1(gbk.data(), gbk.size());
+}
+
+// True when the text ends in a lead byte that has no trail byte. Such a byte compares by its
+// own code, which the byte-wise sort prefix cannot express.
+bool endsInLoneLeadByte(QByteArrayView s)
+{
+    const qsizetype n = s.size();
+    if (n == 0 || !Gbk::isLeadByte(static_cast<unsigned char>(s[n - 1])))
+        return false;
+    qsizetype i = 0;
+    while (i < n) {
+        if (Gbk::isLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < n)
+            i += 2;
+        else if (i == n - 1)
+            return true;
+        else
+            ++i;
+    }
+    return false;
+}
+
+// The first 16 bytes of the case-folded text, big-endian, zero-padded: comparing two prefixes
+// orders the texts as the case-insensitive comparison does, unless they tie.
+std::pair<quint64, quint64> foldedPrefix(QByteArrayView s)
+{
+    unsigned char folded[16] = {};
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n && i < 16) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (Gbk::isLeadByte(c) && i + 1 < n) {
+            folded[i] = c;
+            if (i + 1 < 16)
+                folded[i + 1] = static_cast<unsigned char>(s[i + 1]);
+            i += 2;
+            continue;
+        }
+        folded[i] = (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+        ++i;
+    }
+    quint64 k0 = 0;
+    quint64 k1 = 0;
+    for (int b = 0; b < 8; ++b) {
+        k0 = k0 << 8 | folded[b];
+        k1 = k1 << 8 | folded[b + 8];
+    }
+    return {k0, k1};
+}
+
+} // namespace
+
+QString ResultModel::stateText(CellState s)
+{
+    switch (s) {
+    case CellState::Empty:
+    case CellState::Number:
+        return {};
+    case CellState::Failed:
+        return QStringLiteral("失败");
+    case CellState::Running:
+        return QStringLiteral("执行中");
+    case CellState::Done:
+        return QStringLiteral("完成");
+    case CellState::Malformed:
+        return QStringLiteral("格式不正确！");
+    case CellState::Ignored:
+        return QStringLiteral("用户忽略！");
+    case CellState::LengthIgnored:
+        return QStringLiteral("域名长度忽略！");
+    }
+    return {};
+}
+
+const QByteArray &ResultModel::stateTextGbk(CellState s)
+{
+    static const std::array<QByteArray, 9> texts = [] {
+        std::array<QByteArray, 9> t;
+        for (int i = 0; i < 8; ++i)
+            t[i] = Gbk::fromUnicode(stateText(static_cast<CellState>(i)));
+        return t;
+    }();
+    const auto i = static_cast<size_t>(s);
+    return texts[i < 8 ? i : 8];
+}
+
+ResultModel::ResultModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+    m_titles << QStringLiteral("序号") << QStringLiteral("网址");
+    for (int k = 1; k <= kQueryColumns; ++k)
+        m_titles << QueryKinds::item(k);
+}
+
+ResultModel::~ResultModel() = default;
+
+int ResultModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : rows();
+}
+
+int ResultModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ResultModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || !validRow(index.row()))
+        return {};
+    const int column = index.column();
+    if (column == ColNumber)
+        return QString::number(lineNumber(index.row()));
+    const Row &r = rowAt(index.row());
+    if (column == ColSite)
+        return displayText(siteOf(r));
+    if (!isQueryColumn(column))
+        return {};
+    const int c = column - ColFirstQuery;
+    if (r.states[c] == CellState::Number)
+        return QString::number(r.values[c]);
+    return stateText(r.states[c]);
+}
+
+QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+        && section < m_titles.size())
+        return m_titles[section];
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void ResultModel::beginLoad(qsizetype expectedRows, qsizetype expectedSiteBytes)
+{
+    beginResetModel();
+    m_loading = true;
+    ++m_generation;
+    m_waiting = 0;
+    std::vector<Row>().swap(m_rows);
+    std::vector<quint32>().swap(m_order);
+    std::vector<qint32>().swap(m_positions);
+    m_arena = QByteArray();
+    const auto reserveRows = static_cast<size_t>(std::clamp<qsizetype>(expectedRows, 0, INT_MAX));
+    m_rows.reserve(reserveRows);
+    m_order.reserve(reserveRows);
+    m_positions.reserve(reserveRows);
+    if (expectedSiteBytes > 0)
+        m_arena.reserve(expectedSiteBytes);
+}
+
+void ResultModel::appendRow(QByteArrayView siteGbk, CellState verdict)
+{
+    Q_ASSERT(m_loading);
+    if (!m_loading || m_rows.size() >= static_cast<size_t>(INT_MAX))
+        return;
+    Row r;
+    r.siteOffset = m_arena.size();
+    r.siteLength = static_cast<quint32>(siteGbk.size());
+    r.states[0] = verdict;
+    if (verdict == CellState::Empty)
+        ++m_waiting;
+    m_arena.append(siteGbk);
+    const auto loadIndex = static_cast<quint32>(m_rows.size());
+    m_rows.push_back(r);
+    m_order.push_back(loadIndex);
+    m_positions.push_back(static_cast<qint32>(loadIndex));
+}
+
+void ResultModel::endLoad()
+{
+    Q_ASSERT(m_loading);
+    if (!m_loading)
+        return;
+    m_loading = false;
+    endResetModel();
+}
+
+qint64 ResultModel::rowId(int row) const
+{
+    if (!validRow(row))
+        return -1;
+    return qint64(m_generation) << 32 | m_order[row];
+}
+
+int ResultModel::rowOf(qint64 id) const
+{
+    if (id < 0 || quint32(id >> 32) != m_generation)
+        return -1;
+    const auto loadIndex = static_cast<quint64>(id & 0xFFFFFFFFu);
+    return loadIndex < m_positions.size() ? m_positions[loadIndex] : -1;
+}
+
+int ResultModel::lineNumber(int row) const
+{
+    return validRow(row) ? static_cast<int>(m_order[row]) + 1 : 0;
+}
+
+QByteArray ResultModel::site(int row) const
+{
+    return siteView(row).toByteArray();
+}
+
+QByteArrayView ResultModel::siteView(int row) const
+{
+    return validRow(row) ? siteOf(rowAt(row)) : QByteArrayView();
+}
+
+CellState ResultModel::state(int row, int column) const
+{
+    if (!validRow(row) || !isQueryColumn(column))
+        return CellState::Empty;
+    return rowAt(row).states[column - ColFirstQuery];
+}
+
+qint32 ResultModel::value(int row, int column) const
+{
+    if (!validRow(row) || !isQueryColumn(column))
+        return 0;
+    return rowAt(row).values[column - ColFirstQuery];
+}
+
+QByteArray ResultModel::cellText(int row, int column) const
+{
+    if (!validRow(row))
+        return {};
+    if (column == ColNumber)
+        return QByteArray::number(lineNumber(row));
+    if (column == ColSite)
+        return site(row);
+    if (!isQueryColumn(column))
+        return {};
+    const Row &r = rowAt(row);
+    const int c = column - ColFirstQuery;
+    if (r.states[c] == CellState::Number)
+        return QByteArray::number(r.values[c]);
+    return stateTextGbk(r.states[c]);
+}
+
+int ResultModel::keyOf(const Row &r, int column, quint32 loadIndex)
+{
+    if (column == ColNumber)
+        return static_cast<int>(loadIndex) + 1;
+    if (!isQueryColumn(column))
+        return 0;
+    const int c = column - ColFirstQuery;
+    // Every status text, verdict and "失败" starts with a non-digit: the reader gives 0.
+    return r.states[c] == CellState::Number ? r.values[c] : 0;
+}
+
+int ResultModel::intKey(int row, int column) const
+{
+    if (!validRow(row))
+        return 0;
+    if (column == ColSite) {
+        const QByteArrayView s = siteView(row);
+        return TextUtil::readDecimal(s.data(), s.size());
+    }
+    return keyOf(rowAt(row), column, m_order[row]);
+}
+
+bool ResultModel::isWaiting(int row) const
+{
+    return validRow(row) && rowAt(row).states[0] == CellState::Empty;
+}
+
+bool ResultModel::isVerdict(int row) const
+{
+    return validRow(row) && isVerdictState(rowAt(row).states[0]);
+}
+
+void ResultModel::setRunning(int row)
+{
+    if (!validRow(row) || isVerdictState(rowAt(row).states[0]))
+        return;
+    Row &r = rowAt(row);
+    if (r.states[0] == CellState::Empty)
+        --m_waiting;
+    r.states[0] = CellState::Running;
+    r.values[0] = 0;
+    const QModelIndex cell = index(row, ColStatus);
+    Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
+}
+
+bool ResultModel::storeCount(qint64 id, int column, qint64 count)
+{
+    const int row = rowOf(id);
+    if (row < 0 || !isQueryColumn(column))
+        return false;
+    Row &r = rowAt(row);
+    CellState &status = r.states[0];
+    // Verdict rows are never queried; a stray count must not turn one into a result.
+    if (column == ColStatus && isVerdictState(status))
+        return false;
+    const int c = column - ColFirstQuery;
+    if (column == ColStatus && status == CellState::Empty)
+        --m_waiting;
+    if (count == kQueryFailed) {
+        r.states[c] = CellState::Failed;
+        r.values[c] = 0;
+    } else {
+        r.states[c] = CellState::Number;
+        r.values[c] = static_cast<qint32>(count);
+    }
+    const QModelIndex cell = index(row, column);
+    Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
+    if (column != ColStatus && status == CellState::Running) {
+        status = CellState::Done;
+        const QModelIndex statusCell = index(row, ColStatus);
+        Q_EMIT dataChanged(statusCell, statusCell, {Qt::DisplayRole});
+    }
+    return true;
+}
+
+std::vector<quint32> ResultModel::orderByInt(int column, bool ascending) const
+{
+    // Key and current position in one word: sorting the words is a stable sort by key. The
+    // rows are read in storage order, which is far kinder to the cache than position order.
+    std::vector<quint64> keys;
+    keys.reserve(m_order.size());
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const qint32 pos = m_positions[i];
+        if (pos < 0)
+            continue;
+        quint32 k
+            = static_cast<quint32>(keyOf(m_rows[i], column, static_cast<quint32>(i))) ^ 0x80000000u;
+        if (!ascending)
+            k = ~k;
+        keys.push_back(quint64(k) << 32 | static_cast<quint32>(pos));
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<quint32> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        order[i] = m_order[static_cast<quint32>(keys[i])];
+    return order;
+}
+
+std::vector<quint32> ResultModel::orderBySite(bool ascending) const
+{
+    struct Entry
+    {
+        quint64 k0;
+        quint64 k1;
+        quint32 loadIndex;
+        qint32 pos;
+    };
+    bool usePrefix = true;
+    for (size_t i = 0; i < m_rows.size() && usePrefix; ++i)
+        usePrefix = m_positions[i] < 0 || !endsInLoneLeadByte(siteOf(m_rows[i]));
+    std::vector<Entry> entries;
+    entries.reserve(m_order.size());
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const qint32 pos = m_positions[i];
+        if (pos < 0)
+            continue;
+        const auto [k0, k1]
+            = usePrefix ? foldedPrefix(siteOf(m_rows[i])) : std::pair<quint64, quint64>(0, 0);
+        entries.push_back({k0, k1, static_cast<quint32>(i), pos});
+    }
+    const int sign = ascending ? 1 : -1;
+    std::sort(entries.begin(), entries.end(), [this, sign](const Entry &a, const Entry &b) {
+        int cmp = 0;
+        if (a.k0 != b.k0) {
+            cmp = a.k0 < b.k0 ? -1 : 1;
+        } else if (a.k1 != b.k1) {
+            cmp = a.k1 < b.k1 ? -1 : 1;
+        } else {
+            const QByteArrayView sa = siteOf(m_rows[a.loadIndex]);
+            const QByteArrayView sb = siteOf(m_rows[b.loadIndex]);
+            cmp = TextUtil::compareNoCase(sa.data(), sa.size(), sb.data(), sb.size());
+        }
+        if (cmp != 0)
+            return cmp * sign < 0;
+        return a.pos < b.pos;
+    });
+    std::vector<quint32> order(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        order[i] = entries[i].loadIndex;
+    return order;
+}
+
+void ResultModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount || m_order.size() < 2)
+        return;
+    const bool ascending = order == Qt::AscendingOrder;
+    std::vector<quint32> newOrder
+        = column == ColSite ? orderBySite(ascending) : orderByInt(column, ascending);
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList from = persistentIndexList();
+    std::vector<quint32> loadIndexOf(from.size());
+    for (qsizetype i = 0; i < from.size(); ++i)
+        loadIndexOf[i] = m_order[from[i].row()];
+    m_order.swap(newOrder);
+    for (size_t i = 0; i < m_order.size(); ++i)
+        m_positions[m_order[i]] = static_cast<qint32>(i);
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (qsizetype i = 0; i < from.size(); ++i)
+        to.append(index(m_positions[loadIndexOf[i]], from[i].column()));
+    changePersistentIndexList(from, to);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int ResultModel::removeRowsIf(const std::function<bool(int row)> &pred)
+{
+    const int n = rows();
+    std::vector<bool> doomed(n);
+    std::vector<std::pair<int, int>> ranges;
+    int deleted = 0;
+    // A few ranges are removed as such, so the view keeps its selection and scroll position;
+    // beyond that one reset is far cheaper than many removals.
+    constexpr size_t kMaxRanges = 16;
+    for (int i = 0; i < n; ++i) {
+        if (!pred(i))
+            continue;
+        doomed[i] = true;
+        ++deleted;
+        if (isWaiting(i))
+            --m_waiting;
+        if (ranges.size() <= kMaxRanges) {
+            if (!ranges.empty() && ranges.back().second == i - 1)
+                ranges.back().second = i;
+            else
+                ranges.emplace_back(i, i);
+        }
+    }
+    if (deleted == 0)
+        return 0;
+    if (ranges.size() <= kMaxRanges) {
+        removeRanges(ranges);
+    } else {
+        beginResetModel();
+        compact(doomed);
+        endResetModel();
+    }
+    return deleted;
+}
+
+void ResultModel::removeRanges(const std::vector<std::pair<int, int>> &ranges)
+{
+    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
+        const auto [first, last] = *it;
+        beginRemoveRows(QModelIndex(), first, last);
+        for (int r = first; r <= last; ++r)
+            m_positions[m_order[r]] = -1;
+        m_order.erase(m_order.begin() + first, m_order.begin() + last + 1);
+        for (size_t r = first; r < m_order.size(); ++r)
+            m_positions[m_order[r]] = static_cast<qint32>(r);
+        endRemoveRows();
+    }
+}
+
+void ResultModel::compact(const std::vector<bool> &doomed)
+{
+    // Deleted rows keep their storage until the next load: their load index is their id.
+    size_t kept = 0;
+    for (size_t r = 0; r < m_order.size(); ++r) {
+        const quint32 loadIndex = m_order[r];
+        if (doomed[r]) {
+            m_positions[loadIndex] = -1;
+            continue;
+        }
+        m_order[kept] = loadIndex;
+        m_positions[loadIndex] = static_cast<qint32>(kept);
+        ++kept;
+    }
+    m_order.resize(kept);
+}
