@@ -1,7 +1,7 @@
-#include "core/gbk.h"
-#include "emulator/serviceemulator.h"
 #include "batch/batchrunner.h"
+#include "core/gbk.h"
 #include "emulator/emulatorthread.h"
+#include "emulator/serviceemulator.h"
 #include "support/tempconfig.h"
 
 #include <QProcess>

@@ -1,11 +1,11 @@
-#include "core/settingsstore.h"
 #include "core/gbk.h"
+#include "core/settingsstore.h"
 #include "core/textutil.h"
+#include "emulator/emulatorthread.h"
 #include "emulator/requestroute.h"
 #include "emulator/serviceemulator.h"
 #include "engine/pagerank.h"
 #include "engine/servicehosts.h"
-#include "emulator/emulatorthread.h"
 
 #include <QProcess>
 #include <QSet>

@@ -1,5 +1,5 @@
-#include "gui/hoverbutton.h"
 #include "gui/commandevent.h"
+#include "gui/hoverbutton.h"
 #include "support/qtprinters.h"
 
 #include <QApplication>

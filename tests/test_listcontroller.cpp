@@ -1,14 +1,14 @@
-#include "core/messages.h"
 #include "core/gbk.h"
-#include "emulator/serviceemulator.h"
-#include "run/listcontroller.h"
-#include "table/resultmodel.h"
-#include "engine/servicehosts.h"
-#include "run/runsettings.h"
+#include "core/messages.h"
 #include "emulator/emulatorthread.h"
+#include "emulator/serviceemulator.h"
+#include "engine/servicehosts.h"
+#include "run/listcontroller.h"
+#include "run/runsettings.h"
 #include "support/messagerecorder.h"
 #include "support/recordingprompter.h"
 #include "support/tempconfig.h"
+#include "table/resultmodel.h"
 
 #include <QCoreApplication>
 #include <QDir>

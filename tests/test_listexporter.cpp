@@ -1,8 +1,8 @@
-#include "core/messages.h"
 #include "core/gbk.h"
+#include "core/messages.h"
+#include "support/tablerows.h"
 #include "table/listexporter.h"
 #include "table/resultmodel.h"
-#include "support/tablerows.h"
 
 #include <QDir>
 #include <QFile>

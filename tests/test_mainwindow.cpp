@@ -1,23 +1,23 @@
-#include "gui/mainwindow.h"
-#include "gui/desktopapp.h"
-#include "gui/sidebar.h"
-#include "gui/screenshotautorun.h"
-#include "core/messages.h"
-#include "gui/commandevent.h"
-#include "core/settingsstore.h"
 #include "core/gbk.h"
+#include "core/messages.h"
+#include "core/settingsstore.h"
+#include "emulator/emulatorthread.h"
 #include "emulator/serviceemulator.h"
-#include "gui/resultview.h"
-#include "run/listcontroller.h"
-#include "table/resultmodel.h"
 #include "engine/servicecatalog.h"
 #include "engine/servicehosts.h"
+#include "gui/commandevent.h"
 #include "gui/controlpanel.h"
+#include "gui/desktopapp.h"
+#include "gui/mainwindow.h"
+#include "gui/resultview.h"
+#include "gui/screenshotautorun.h"
+#include "gui/sidebar.h"
+#include "run/listcontroller.h"
 #include "run/runsettings.h"
-#include "emulator/emulatorthread.h"
 #include "support/qtprinters.h"
 #include "support/recordingprompter.h"
 #include "support/tempconfig.h"
+#include "table/resultmodel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -759,7 +759,8 @@ TEST_F(MainFrameTest, ScreenshotAutorunGrabsTheFinishedRun)
 {
     const QString sites
         = config.writeFile(QStringLiteral("demo.txt"), "one.example\r\ntwo.example\r\n");
-    start(true, [&](SettingsStore &core) { core.saveConfigStr(QStringLiteral("fileurls"), sites); });
+    start(
+        true, [&](SettingsStore &core) { core.saveConfigStr(QStringLiteral("fileurls"), sites); });
     const QString png = config.dir() + QStringLiteral("/shot.png");
     ScreenshotAutorun autorun(frame, png);
     QList<int> exitCodes;

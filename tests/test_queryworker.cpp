@@ -1,11 +1,11 @@
 #include "core/messages.h"
+#include "emulator/emulatorthread.h"
 #include "emulator/serviceemulator.h"
-#include "engine/queryworker.h"
 #include "engine/messageposter.h"
+#include "engine/queryworker.h"
 #include "engine/servicecatalog.h"
 #include "engine/servicehosts.h"
 #include "run/runsettings.h"
-#include "emulator/emulatorthread.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>

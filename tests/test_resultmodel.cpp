@@ -1,11 +1,11 @@
+#include "core/gbk.h"
 #include "core/messages.h"
 #include "core/querykind.h"
-#include "core/gbk.h"
 #include "core/textutil.h"
-#include "table/columnsortstate.h"
-#include "table/resultmodel.h"
 #include "run/runsettings.h"
 #include "support/tablerows.h"
+#include "table/columnsortstate.h"
+#include "table/resultmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>

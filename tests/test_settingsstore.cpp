@@ -1,5 +1,5 @@
-#include "core/settingsstore.h"
 #include "core/gbk.h"
+#include "core/settingsstore.h"
 #include "engine/servicehosts.h"
 #include "support/tempconfig.h"
 

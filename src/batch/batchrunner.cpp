@@ -1,16 +1,16 @@
 #include "batch/batchrunner.h"
 
+#include "core/gbk.h"
 #include "core/messages.h"
 #include "core/settingsstore.h"
-#include "core/gbk.h"
 #include "core/textutil.h"
+#include "engine/servicehosts.h"
 #include "run/listcontroller.h"
+#include "run/runcontrol.h"
+#include "run/runsettings.h"
 #include "table/listexporter.h"
 #include "table/resultmodel.h"
 #include "table/sitelistimporter.h"
-#include "engine/servicehosts.h"
-#include "run/runcontrol.h"
-#include "run/runsettings.h"
 
 #include <QDir>
 #include <QFile>

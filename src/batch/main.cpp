@@ -1,6 +1,6 @@
+#include "batch/batchrunner.h"
 #include "batch/consoleprompter.h"
 #include "engine/pagesession.h"
-#include "batch/batchrunner.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -128,7 +128,8 @@ QByteArray SettingsStore::getFg(const QByteArray &text, char sep, int index)
     return text.mid(from, to < 0 ? -1 : to - from);
 }
 
-QByteArray SettingsStore::getStrPart(const QByteArray &text, const QByteArray &start, const QByteArray &end)
+QByteArray SettingsStore::getStrPart(
+    const QByteArray &text, const QByteArray &start, const QByteArray &end)
 {
     if (start.isEmpty() || end.isEmpty())
         return {};

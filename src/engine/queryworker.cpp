@@ -4,9 +4,9 @@
 #include "core/textutil.h"
 #include "engine/messageposter.h"
 #include "engine/pagerank.h"
+#include "engine/queryselection.h"
 #include "engine/servicecatalog.h"
 #include "engine/servicehosts.h"
-#include "engine/queryselection.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
 #include "engine/servicecatalog.h"
 
-#include "core/settingsstore.h"
 #include "core/gbk.h"
+#include "core/settingsstore.h"
 #include "core/textutil.h"
 #include "engine/pagerank.h"
 
@@ -129,7 +129,8 @@ QByteArray ServiceCatalog::valueText(int kind, QByteArray page)
     const PageRule &rule = pageRule(kind);
     if (rule.startMarker.isEmpty())
         return {};
-    return SettingsStore::getStrPart(convertPage(kind, std::move(page)), rule.startMarker, rule.endMarker);
+    return SettingsStore::getStrPart(
+        convertPage(kind, std::move(page)), rule.startMarker, rule.endMarker);
 }
 
 int ServiceCatalog::countFromValueText(const QByteArray &value)

@@ -1,13 +1,13 @@
 #include "gui/controlpanel.h"
 #include "core/querykind.h"
 
-#include "core/messages.h"
-#include "gui/hoverbutton.h"
-#include "gui/commandevent.h"
-#include "core/settingsstore.h"
 #include "core/gbk.h"
+#include "core/messages.h"
 #include "core/prompter.h"
+#include "core/settingsstore.h"
 #include "core/textutil.h"
+#include "gui/commandevent.h"
+#include "gui/hoverbutton.h"
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
 

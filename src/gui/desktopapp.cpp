@@ -1,12 +1,12 @@
 #include "gui/desktopapp.h"
 
-#include "gui/mainwindow.h"
 #include "core/settingsstore.h"
-#include "run/listcontroller.h"
-#include "table/resultmodel.h"
 #include "engine/servicehosts.h"
+#include "gui/mainwindow.h"
+#include "run/listcontroller.h"
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
+#include "table/resultmodel.h"
 
 #include <QGuiApplication>
 #include <QScreen>

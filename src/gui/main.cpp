@@ -1,7 +1,7 @@
+#include "engine/pagesession.h"
 #include "gui/desktopapp.h"
 #include "gui/screenshotautorun.h"
 #include "gui/widgetprompter.h"
-#include "engine/pagesession.h"
 
 #include <QApplication>
 
@@ -22,7 +22,8 @@ int main(int argc, char **argv)
     std::unique_ptr<ScreenshotAutorun> autorun;
     if (const QString shot = qEnvironmentVariable("REFSCOPE_SCREENSHOT"); !shot.isEmpty()) {
         autorun = std::make_unique<ScreenshotAutorun>(refscope.mainFrame(), shot);
-        QObject::connect(autorun.get(), &ScreenshotAutorun::finished, &app, &QCoreApplication::exit);
+        QObject::connect(
+            autorun.get(), &ScreenshotAutorun::finished, &app, &QCoreApplication::exit);
     }
     return app.exec();
 }

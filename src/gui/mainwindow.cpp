@@ -1,14 +1,14 @@
 #include "gui/mainwindow.h"
 
-#include "gui/sidebar.h"
 #include "core/messages.h"
 #include "core/prompter.h"
-#include "gui/resultview.h"
-#include "run/listcontroller.h"
-#include "table/resultmodel.h"
 #include "gui/controlpanel.h"
+#include "gui/resultview.h"
+#include "gui/sidebar.h"
+#include "run/listcontroller.h"
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
+#include "table/resultmodel.h"
 
 #include <QCloseEvent>
 #include <QLabel>

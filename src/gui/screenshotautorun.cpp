@@ -1,7 +1,7 @@
 #include "gui/screenshotautorun.h"
 
-#include "gui/mainwindow.h"
 #include "gui/controlpanel.h"
+#include "gui/mainwindow.h"
 
 #include <QAbstractButton>
 #include <QPixmap>

@@ -1,14 +1,14 @@
 #include "run/listcontroller.h"
 
 #include "core/messages.h"
-#include "core/settingsstore.h"
 #include "core/prompter.h"
-#include "table/listexporter.h"
-#include "table/resultmodel.h"
-#include "table/sitelistimporter.h"
+#include "core/settingsstore.h"
 #include "engine/querytask.h"
 #include "engine/servicecatalog.h"
 #include "run/runsettings.h"
+#include "table/listexporter.h"
+#include "table/resultmodel.h"
+#include "table/sitelistimporter.h"
 
 #include <QCoreApplication>
 
@@ -210,7 +210,8 @@ void ListController::exportResults()
 {
     int written = 0;
     if (m_model.rows() > 0) {
-        const QString path = SettingsStore::fileTxtSave(owner(), QStringLiteral("result_export.csv"));
+        const QString path
+            = SettingsStore::fileTxtSave(owner(), QStringLiteral("result_export.csv"));
         if (!path.isEmpty()) {
             const ExportOutcome outcome = ListExporter::writeResults(
                 m_model, path, m_settings.filterItem, m_settings.filterMin, m_settings.filterMax);

@@ -1,8 +1,8 @@
 #include "run/runsettings.h"
 
-#include "core/settingsstore.h"
 #include "core/gbk.h"
 #include "core/querykind.h"
+#include "core/settingsstore.h"
 #include "core/textutil.h"
 
 #include <QHash>

@@ -28,7 +28,6 @@ public:
     QByteArray ignoreText; // GBK, lower case
     QString urlFilePath;
 
-
     // The store key of kind k (1..13): the fixed keys, and for the news kinds 8 to 12 their
     // item with every "." replaced by "_".
     static QString kindKey(int k);

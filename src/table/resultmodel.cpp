@@ -1,8 +1,8 @@
 #include "table/resultmodel.h"
 #include "core/querykind.h"
 
-#include "core/messages.h"
 #include "core/gbk.h"
+#include "core/messages.h"
 #include "core/textutil.h"
 
 #include <algorithm>
