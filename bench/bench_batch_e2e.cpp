@@ -1,6 +1,7 @@
 // End to end: refscope-batch against the service emulator with a fixed reply latency, next to
 // the same requests made by curl processes under xargs. Wall times only; every run's output is
 // checked against the emulator's counts so that a broken run cannot pass as a fast one.
+#include "core/querykind.h"
 #include "emulator/emulatorthread.h"
 #include "emulator/serviceemulator.h"
 #include "engine/pagerank.h"
@@ -237,7 +238,7 @@ void BM_XargsCurl(benchmark::State &state)
         QList<QByteArray> lines;
         for (const QByteArray &site : sites) {
             QByteArray line;
-            for (const int kind : ServiceCatalog::kindOrder) {
+            for (const int kind : QueryKinds::kOrder) {
                 if (kind == 9)
                     continue;
                 const QByteArray url = kind == 6

@@ -1,7 +1,5 @@
 #include "core/gbk.h"
-#include "core/messages.h"
 #include "core/querykind.h"
-#include "gui/commandevent.h"
 #include "gui/controlpanel.h"
 #include "gui/hoverbutton.h"
 #include "run/runcontrol.h"
@@ -25,36 +23,44 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <tuple>
+#include <utility>
 
 namespace {
 
-using Msg = std::tuple<int, qint64, qint64>;
-
-// A frame that only records what is posted to it.
-class MessageSink : public QObject
+// What the panel asked of the rest of the program, and what the run control did, in order.
+class RequestLog
 {
 public:
-    QList<Msg> take()
+    void watch(ControlPanel &panel)
     {
-        QCoreApplication::sendPostedEvents(this);
-        return std::exchange(m_messages, {});
+        QObject::connect(&panel, &ControlPanel::importRequested, [this] { m_seen << "import"; });
+        QObject::connect(&panel, &ControlPanel::cleanDuplicatesRequested,
+            [this] { m_seen << "cleanDuplicates"; });
+        QObject::connect(
+            &panel, &ControlPanel::cleanInvalidRequested, [this] { m_seen << "cleanInvalid"; });
+        QObject::connect(
+            &panel, &ControlPanel::exportUrlsRequested, [this](ListOperations::UrlSet set) {
+                m_seen << "exportUrls " + QByteArray::number(static_cast<int>(set));
+            });
+        QObject::connect(
+            &panel, &ControlPanel::exportResultsRequested, [this] { m_seen << "exportResults"; });
     }
-
-protected:
-    bool event(QEvent *e) override
+    void watch(RunControl &control)
     {
-        if (MessageEvent::isAppMessage(e)) {
-            const auto *m = static_cast<MessageEvent *>(e);
-            m_messages.append({m->message(), m->wParam(), m->lParam()});
-            return true;
-        }
-        return QObject::event(e);
+        QObject::connect(&control, &RunControl::started, [this] { m_seen << "started"; });
+        QObject::connect(&control, &RunControl::runStopped, [this] { m_seen << "stopped"; });
     }
+    QList<QByteArray> take() { return std::exchange(m_seen, {}); }
 
 private:
-    QList<Msg> m_messages;
+    QList<QByteArray> m_seen;
 };
+
+// The check box of each query kind 1..13.
+const char *const kKindBoxes[] = {nullptr, "googleLinksCheck", "baiduLinksCheck",
+    "yahooCnLinksCheck", "sogouLinksCheck", "yahooSiteLinksCheck", "pageRankCheck",
+    "baiduBacklinksCheck", "baiduNewsCheck", "googleNewsCheck", "sogouNewsCheck", "sosoNewsCheck",
+    "yahooCnNewsCheck", "seoChinazLinksCheck"};
 
 QString upperFirst(QString s)
 {
@@ -62,14 +68,15 @@ QString upperFirst(QString s)
     return s;
 }
 
-class RunParamDlgTest : public ::testing::Test
+class ControlPanelTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { runControl.setFrame(&frame); }
+    void SetUp() override { frame.watch(runControl); }
 
     ControlPanel &open()
     {
-        panel = std::make_unique<ControlPanel>(settings, runControl, &frame);
+        panel = std::make_unique<ControlPanel>(settings, runControl);
+        frame.watch(*panel);
         panel->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
         panel->activateWindow();
@@ -79,17 +86,17 @@ protected:
     void close() { panel.reset(); }
 
     template<typename T = QWidget>
-    T *ctl(int id)
+    T *ctl(const char *id)
     {
-        T *w = panel->findChild<T *>(QStringLiteral("ctl%1").arg(id));
+        T *w = panel->findChild<T *>(QString::fromLatin1(id));
         EXPECT_NE(w, nullptr) << id;
         return w;
     }
-    QLineEdit *edit(int id) { return ctl<QLineEdit>(id); }
-    QCheckBox *box(int id) { return ctl<QCheckBox>(id); }
-    QPushButton *button(int id) { return ctl<QPushButton>(id); }
-    void type(int id, const QString &text) { edit(id)->setText(text); }
-    void click(int id) { QTest::mouseClick(ctl(id), Qt::LeftButton); }
+    QLineEdit *edit(const char *id) { return ctl<QLineEdit>(id); }
+    QCheckBox *box(const char *id) { return ctl<QCheckBox>(id); }
+    QPushButton *button(const char *id) { return ctl<QPushButton>(id); }
+    void type(const char *id, const QString &text) { edit(id)->setText(text); }
+    void click(const char *id) { QTest::mouseClick(ctl(id), Qt::LeftButton); }
     QString focusName()
     {
         QWidget *w = QApplication::focusWidget();
@@ -104,11 +111,11 @@ protected:
     RecordingPrompter prompter;
     RunSettings settings;
     RunControl runControl {settings};
-    MessageSink frame;
+    RequestLog frame;
     std::unique_ptr<ControlPanel> panel;
 };
 
-TEST_F(RunParamDlgTest, ControlsSitWhereTheTemplatePutsThem)
+TEST_F(ControlPanelTest, ControlsSitWhereTheTemplatePutsThem)
 {
     open();
     const QFont font = panel->font();
@@ -133,40 +140,40 @@ TEST_F(RunParamDlgTest, ControlsSitWhereTheTemplatePutsThem)
 
     const struct
     {
-        int id;
+        const char *id;
         const char *type;
         int x, y, w, h;
         QString text;
     } cases[] = {
-        {1016, "QLabel", 21, 33, 37, 8, QStringLiteral("网址文件:")},
-        {1009, "QLineEdit", 60, 31, 127, 14, {}},
-        {1004, "QPushButton", 189, 31, 16, 14, QStringLiteral("...")},
-        {1018, "QLineEdit", 60, 48, 145, 14, {}},
-        {1006, "QLineEdit", 60, 65, 22, 14, {}},
-        {1007, "QLineEdit", 101, 65, 22, 14, {}},
-        {1015, "QLineEdit", 60, 82, 64, 14, {}},
-        {1017, "QLineEdit", 60, 99, 64, 14, {}},
-        {1034, "QCheckBox", 60, 118, 64, 10, QStringLiteral("补全www.前缀")},
-        {1041, "QCheckBox", 135, 118, 40, 10, QStringLiteral("双引号")},
-        {1027, "QCheckBox", 21, 143, 40, 10, QStringLiteral("google")},
-        {1028, "QCheckBox", 89, 143, 48, 10, QStringLiteral("百度外链")},
-        {1029, "QCheckBox", 153, 143, 48, 10, QueryKinds::item(3)},
-        {1030, "QCheckBox", 21, 159, 52, 10, QStringLiteral("sogou.com")},
-        {1031, "QCheckBox", 89, 159, 52, 10, upperFirst(QueryKinds::item(5))},
-        {1032, "QCheckBox", 153, 159, 24, 10, QStringLiteral("PR")},
-        {1033, "QCheckBox", 21, 175, 48, 10, QStringLiteral("百度反链")},
-        {1042, "QCheckBox", 89, 175, 68, 10, QStringLiteral("SEOCHINAZ反链")},
-        {1036, "QCheckBox", 21, 198, 72, 10, upperFirst(QueryKinds::item(8))},
-        {1037, "QCheckBox", 115, 198, 88, 10, upperFirst(QueryKinds::item(9))},
-        {1038, "QCheckBox", 21, 213, 72, 10, upperFirst(QueryKinds::item(10))},
-        {1039, "QCheckBox", 115, 213, 68, 10, upperFirst(QueryKinds::item(11))},
-        {1040, "QCheckBox", 21, 228, 84, 10, upperFirst(QueryKinds::item(12))},
-        {1010, "QPushButton", 60, 271, 50, 14, QStringLiteral("导入网址")},
-        {1003, "QPushButton", 115, 271, 50, 14, QStringLiteral("开始查询")},
-        {1005, "QPushButton", 170, 271, 50, 14, QStringLiteral("暂停")},
-        {1002, "HoverButton", 170, 290, 50, 14, QStringLiteral("[ 更多操作 ]")},
-        {1008, "QLineEdit", 60, 359, 33, 14, {}},
-        {1011, "QLineEdit", 107, 359, 33, 14, {}},
+        {"siteFileLabel", "QLabel", 21, 33, 37, 8, QStringLiteral("网址文件:")},
+        {"siteFileEdit", "QLineEdit", 60, 31, 127, 14, {}},
+        {"browseButton", "QPushButton", 189, 31, 16, 14, QStringLiteral("...")},
+        {"ignoreEdit", "QLineEdit", 60, 48, 145, 14, {}},
+        {"lengthMinEdit", "QLineEdit", 60, 65, 22, 14, {}},
+        {"lengthMaxEdit", "QLineEdit", 101, 65, 22, 14, {}},
+        {"threadCountEdit", "QLineEdit", 60, 82, 64, 14, {}},
+        {"intervalEdit", "QLineEdit", 60, 99, 64, 14, {}},
+        {"withWwwCheck", "QCheckBox", 60, 118, 64, 10, QStringLiteral("补全www.前缀")},
+        {"doubleQuoteCheck", "QCheckBox", 135, 118, 40, 10, QStringLiteral("双引号")},
+        {"googleLinksCheck", "QCheckBox", 21, 143, 40, 10, QStringLiteral("google")},
+        {"baiduLinksCheck", "QCheckBox", 89, 143, 48, 10, QStringLiteral("百度外链")},
+        {"yahooCnLinksCheck", "QCheckBox", 153, 143, 48, 10, QueryKinds::item(3)},
+        {"sogouLinksCheck", "QCheckBox", 21, 159, 52, 10, QStringLiteral("sogou.com")},
+        {"yahooSiteLinksCheck", "QCheckBox", 89, 159, 52, 10, upperFirst(QueryKinds::item(5))},
+        {"pageRankCheck", "QCheckBox", 153, 159, 24, 10, QStringLiteral("PR")},
+        {"baiduBacklinksCheck", "QCheckBox", 21, 175, 48, 10, QStringLiteral("百度反链")},
+        {"seoChinazLinksCheck", "QCheckBox", 89, 175, 68, 10, QStringLiteral("SEOCHINAZ反链")},
+        {"baiduNewsCheck", "QCheckBox", 21, 198, 72, 10, upperFirst(QueryKinds::item(8))},
+        {"googleNewsCheck", "QCheckBox", 115, 198, 88, 10, upperFirst(QueryKinds::item(9))},
+        {"sogouNewsCheck", "QCheckBox", 21, 213, 72, 10, upperFirst(QueryKinds::item(10))},
+        {"sosoNewsCheck", "QCheckBox", 115, 213, 68, 10, upperFirst(QueryKinds::item(11))},
+        {"yahooCnNewsCheck", "QCheckBox", 21, 228, 84, 10, upperFirst(QueryKinds::item(12))},
+        {"importButton", "QPushButton", 60, 271, 50, 14, QStringLiteral("导入网址")},
+        {"startButton", "QPushButton", 115, 271, 50, 14, QStringLiteral("开始查询")},
+        {"pauseButton", "QPushButton", 170, 271, 50, 14, QStringLiteral("暂停")},
+        {"moreButton", "HoverButton", 170, 290, 50, 14, QStringLiteral("[ 更多操作 ]")},
+        {"filterMinEdit", "QLineEdit", 60, 359, 33, 14, {}},
+        {"filterMaxEdit", "QLineEdit", 107, 359, 33, 14, {}},
     };
     for (const auto &c : cases) {
         QWidget *w = ctl(c.id);
@@ -180,8 +187,8 @@ TEST_F(RunParamDlgTest, ControlsSitWhereTheTemplatePutsThem)
             EXPECT_GE(w->width(), expected.width()) << c.id;
             for (const auto &other : cases) {
                 const QRect o = px(other.x, other.y, other.w, other.h);
-                if (other.id != c.id && o.left() > expected.left() && o.top() < expected.bottom()
-                    && o.bottom() > expected.top()) {
+                if (QByteArray(other.id) != c.id && o.left() > expected.left()
+                    && o.top() < expected.bottom() && o.bottom() > expected.top()) {
                     EXPECT_LT(w->geometry().right(), o.left()) << c.id << " runs into " << other.id;
                 }
             }
@@ -197,7 +204,7 @@ TEST_F(RunParamDlgTest, ControlsSitWhereTheTemplatePutsThem)
     EXPECT_TRUE(upperFirst(QueryKinds::item(8)).startsWith(QLatin1String("News.")));
 
     // The combo: the template's place and width; its height there includes the open list.
-    auto *combo = ctl<QComboBox>(1035);
+    auto *combo = ctl<QComboBox>("filterItemCombo");
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->geometry().topLeft(), px(60, 341, 81, 64).topLeft());
     EXPECT_EQ(combo->width(), px(60, 341, 81, 64).width());
@@ -208,50 +215,56 @@ TEST_F(RunParamDlgTest, ControlsSitWhereTheTemplatePutsThem)
     EXPECT_EQ(combo->itemText(0), QStringLiteral("不过滤"));
 
     EXPECT_EQ(panel->size(), px(0, 0, 225, 392).size());
-    EXPECT_FALSE(button(1005)->isEnabled());
-    EXPECT_EQ(button(1005)->text(), QStringLiteral("暂停"));
+    EXPECT_FALSE(button("pauseButton")->isEnabled());
+    EXPECT_EQ(button("pauseButton")->text(), QStringLiteral("暂停"));
 }
 
-TEST_F(RunParamDlgTest, DigitEditsTakeDigitsOnlyAndCountEditsTakeAnything)
+TEST_F(ControlPanelTest, DigitEditsTakeDigitsOnlyAndCountEditsTakeAnything)
 {
     open();
-    for (int id : {1006, 1007, 1008, 1011, 1015, 1017}) {
+    for (const char *id : {"lengthMinEdit", "lengthMaxEdit", "filterMinEdit", "filterMaxEdit",
+             "threadCountEdit", "intervalEdit"}) {
         QLineEdit *e = edit(id);
         EXPECT_EQ(e->alignment() & Qt::AlignHCenter, Qt::AlignHCenter) << id;
         e->clear();
         e->setFocus();
         QTest::keyClicks(e, QStringLiteral("-1a2"));
-        const bool digitsOnly = id != 1015 && id != 1017;
+        const bool digitsOnly
+            = QByteArray(id) != "threadCountEdit" && QByteArray(id) != "intervalEdit";
         EXPECT_EQ(e->text(), digitsOnly ? QStringLiteral("12") : QStringLiteral("-1a2")) << id;
     }
-    type(1015, QStringLiteral("  7x"));
-    EXPECT_EQ(panel->getItemInt(1015), 7);
-    type(1015, QStringLiteral("x7"));
-    EXPECT_EQ(panel->getItemInt(1015), 0);
+    type("threadCountEdit", QStringLiteral("  7x"));
+    EXPECT_EQ(panel->itemInt(ControlPanel::Control::ThreadCount), 7);
+    type("threadCountEdit", QStringLiteral("x7"));
+    EXPECT_EQ(panel->itemInt(ControlPanel::Control::ThreadCount), 0);
 }
 
-TEST_F(RunParamDlgTest, TabVisitsTheControlsInTemplateOrder)
+TEST_F(ControlPanelTest, TabVisitsTheControlsInTemplateOrder)
 {
     open();
-    const int order[]
-        = {1009, 1004, 1018, 1006, 1007, 1015, 1017, 1034, 1041, 1027, 1028, 1029, 1030, 1031, 1032,
-            1033, 1036, 1037, 1038, 1039, 1040, 1010, 1003, 1005, 1002, 1035, 1008, 1011, 1042};
-    button(1005)->setEnabled(true); // a disabled button is skipped by Tab
-    ctl(1009)->setFocus();
-    ASSERT_EQ(focusName(), QStringLiteral("ctl1009"));
+    const char *const order[] = {"siteFileEdit", "browseButton", "ignoreEdit", "lengthMinEdit",
+        "lengthMaxEdit", "threadCountEdit", "intervalEdit", "withWwwCheck", "doubleQuoteCheck",
+        "googleLinksCheck", "baiduLinksCheck", "yahooCnLinksCheck", "sogouLinksCheck",
+        "yahooSiteLinksCheck", "pageRankCheck", "baiduBacklinksCheck", "baiduNewsCheck",
+        "googleNewsCheck", "sogouNewsCheck", "sosoNewsCheck", "yahooCnNewsCheck", "importButton",
+        "startButton", "pauseButton", "moreButton", "filterItemCombo", "filterMinEdit",
+        "filterMaxEdit", "seoChinazLinksCheck"};
+    button("pauseButton")->setEnabled(true); // a disabled button is skipped by Tab
+    ctl("siteFileEdit")->setFocus();
+    ASSERT_EQ(focusName(), QStringLiteral("siteFileEdit"));
     QStringList visited;
     for (std::size_t i = 0; i < std::size(order); ++i) {
         visited << focusName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     QStringList expected;
-    for (int id : order)
-        expected << QStringLiteral("ctl%1").arg(id);
+    for (const char *id : order)
+        expected << QString::fromLatin1(id);
     EXPECT_EQ(visited, expected);
-    EXPECT_EQ(focusName(), QStringLiteral("ctl1009")) << "wraps round";
+    EXPECT_EQ(focusName(), QStringLiteral("siteFileEdit")) << "wraps round";
 }
 
-TEST_F(RunParamDlgTest, StartRefusesBadSettings)
+TEST_F(ControlPanelTest, StartRefusesBadSettings)
 {
     const struct
     {
@@ -263,27 +276,27 @@ TEST_F(RunParamDlgTest, StartRefusesBadSettings)
         QString focusAfter;
     } cases[] = {
         {"interval", "5", "-1", "1", "63", QStringLiteral("单次查询间隔时间不能小于0秒。"), false,
-            QStringLiteral("ctl1017"), QStringLiteral("ctl1017")},
+            QStringLiteral("intervalEdit"), QStringLiteral("intervalEdit")},
         {"lengths", "5", "0", "5", "3", QStringLiteral("域名尺寸范围无效！"), true,
-            QStringLiteral("ctl1003"), QStringLiteral("ctl1006")},
+            QStringLiteral("startButton"), QStringLiteral("lengthMinEdit")},
         {"no threads", "0", "0", "1", "63", QStringLiteral("线程数量至少大于0。"), false,
-            QStringLiteral("ctl1015"), QStringLiteral("ctl1015")},
+            QStringLiteral("threadCountEdit"), QStringLiteral("threadCountEdit")},
         {"negative threads", "-4", "0", "1", "63", QStringLiteral("线程数量至少大于0。"), false,
-            QStringLiteral("ctl1015"), QStringLiteral("ctl1015")},
+            QStringLiteral("threadCountEdit"), QStringLiteral("threadCountEdit")},
         {"threads not a number", "abc", "0", "1", "63", QStringLiteral("线程数量至少大于0。"),
-            false, QStringLiteral("ctl1015"), QStringLiteral("ctl1015")},
+            false, QStringLiteral("threadCountEdit"), QStringLiteral("threadCountEdit")},
     };
     open();
     QString focusAtBox;
     prompter.onMessageBox = [&](const RecordingPrompter::Box &) { focusAtBox = focusName(); };
     for (const auto &c : cases) {
         prompter.clear();
-        type(1015, QString::fromLatin1(c.threads));
-        type(1017, QString::fromLatin1(c.interval));
-        type(1006, QString::fromLatin1(c.lmin));
-        type(1007, QString::fromLatin1(c.lmax));
-        ctl(1009)->setFocus();
-        click(1003);
+        type("threadCountEdit", QString::fromLatin1(c.threads));
+        type("intervalEdit", QString::fromLatin1(c.interval));
+        type("lengthMinEdit", QString::fromLatin1(c.lmin));
+        type("lengthMaxEdit", QString::fromLatin1(c.lmax));
+        ctl("siteFileEdit")->setFocus();
+        click("startButton");
 
         ASSERT_EQ(prompter.boxes.size(), 1) << c.name;
         const auto &b = prompter.boxes[0];
@@ -298,13 +311,13 @@ TEST_F(RunParamDlgTest, StartRefusesBadSettings)
         }
         EXPECT_EQ(focusAtBox, c.focusAtBox) << c.name;
         EXPECT_EQ(focusName(), c.focusAfter) << c.name;
-        if (c.focusAfter == QLatin1String("ctl1006")) {
-            EXPECT_EQ(edit(1006)->selectedText(), QStringLiteral("5")) << c.name;
+        if (c.focusAfter == QLatin1String("lengthMinEdit")) {
+            EXPECT_EQ(edit("lengthMinEdit")->selectedText(), QStringLiteral("5")) << c.name;
         }
 
         EXPECT_FALSE(runControl.runStarted()) << c.name;
-        EXPECT_TRUE(runControl.runState().isEmpty()) << c.name;
-        EXPECT_EQ(button(1003)->text(), QStringLiteral("开始查询")) << c.name;
+        EXPECT_EQ(runControl.state(), RunState::Stopped) << c.name;
+        EXPECT_EQ(button("startButton")->text(), QStringLiteral("开始查询")) << c.name;
         EXPECT_TRUE(frame.take().isEmpty()) << c.name;
     }
     // What was read before the failing check keeps its new value.
@@ -312,30 +325,30 @@ TEST_F(RunParamDlgTest, StartRefusesBadSettings)
     EXPECT_EQ(settings.intervalSeconds, 0);
 }
 
-TEST_F(RunParamDlgTest, ImportNeedsAPathAndUsesTheSettingsAsTheyStand)
+TEST_F(ControlPanelTest, ImportNeedsAPathAndUsesTheSettingsAsTheyStand)
 {
     open();
-    type(1009, QString());
-    click(1010);
+    type("siteFileEdit", QString());
+    click("importButton");
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("请指定导入文件路径！"));
     EXPECT_EQ(prompter.boxes[0].icon, Prompter::Icon::Warning);
-    EXPECT_EQ(focusName(), QStringLiteral("ctl1009"));
+    EXPECT_EQ(focusName(), QStringLiteral("siteFileEdit"));
     EXPECT_TRUE(frame.take().isEmpty());
-    EXPECT_FALSE(button(1005)->isEnabled());
+    EXPECT_FALSE(button("pauseButton")->isEnabled());
 
     prompter.clear();
     const QString path = config.writeFile(QStringLiteral("sites.txt"), "a.com\r\n");
-    type(1009, path);
-    type(1018, QStringLiteral("NewWords"));
-    box(1034)->setChecked(true);
-    box(1041)->setChecked(true);
-    box(1028)->setChecked(!box(1028)->isChecked());
+    type("siteFileEdit", path);
+    type("ignoreEdit", QStringLiteral("NewWords"));
+    box("withWwwCheck")->setChecked(true);
+    box("doubleQuoteCheck")->setChecked(true);
+    box("baiduLinksCheck")->setChecked(!box("baiduLinksCheck")->isChecked());
     const int kind2 = settings.kindEnabled[2];
-    click(1010);
+    click("importButton");
     EXPECT_TRUE(prompter.boxes.isEmpty());
-    EXPECT_EQ(frame.take(), QList<Msg>({{WM_LOADLIST_REQUEST, 0, 0}}));
-    EXPECT_TRUE(button(1005)->isEnabled());
+    EXPECT_EQ(frame.take(), QList<QByteArray>({"import"}));
+    EXPECT_TRUE(button("pauseButton")->isEnabled());
     EXPECT_EQ(settings.urlFilePath, path);
     EXPECT_EQ(settings.withWww, 1);
     EXPECT_EQ(settings.doubleQuote, 1);
@@ -343,70 +356,70 @@ TEST_F(RunParamDlgTest, ImportNeedsAPathAndUsesTheSettingsAsTheyStand)
     EXPECT_EQ(settings.kindEnabled[2], kind2);
 
     // A list that turns out empty disables Pause again; a count does not.
-    postAppMessage(panel.get(), WM_LIST_COUNT, 0, 3);
-    QCoreApplication::sendPostedEvents(panel.get());
-    EXPECT_TRUE(button(1005)->isEnabled());
-    postAppMessage(panel.get(), WM_LIST_COUNT, 0, 0);
-    QCoreApplication::sendPostedEvents(panel.get());
-    EXPECT_FALSE(button(1005)->isEnabled());
+    panel->setListCount(3);
+    EXPECT_TRUE(button("pauseButton")->isEnabled());
+    panel->setListCount(0);
+    EXPECT_FALSE(button("pauseButton")->isEnabled());
 }
 
-TEST_F(RunParamDlgTest, BrowseSetsThePathOnlyWhenConfirmed)
+TEST_F(ControlPanelTest, BrowseSetsThePathOnlyWhenConfirmed)
 {
     open();
-    type(1009, QStringLiteral("/old/sites.txt"));
+    type("siteFileEdit", QStringLiteral("/old/sites.txt"));
     settings.urlFilePath = QStringLiteral("/old/sites.txt");
-    click(1004); // nothing queued: cancelled
+    click("browseButton"); // nothing queued: cancelled
     ASSERT_EQ(prompter.fileChoices.size(), 1);
     EXPECT_EQ(prompter.fileChoices[0].kind, RecordingPrompter::FileChoice::Kind::Open);
     EXPECT_EQ(prompter.fileChoices[0].filter, QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
     EXPECT_EQ(prompter.fileChoices[0].owner, panel.get());
-    EXPECT_EQ(edit(1009)->text(), QStringLiteral("/old/sites.txt"));
+    EXPECT_EQ(edit("siteFileEdit")->text(), QStringLiteral("/old/sites.txt"));
     EXPECT_EQ(settings.urlFilePath, QStringLiteral("/old/sites.txt"));
 
     prompter.queueOpenFileName(QStringLiteral("/new/站点.txt"));
-    click(1004);
-    EXPECT_EQ(edit(1009)->text(), QStringLiteral("/new/站点.txt"));
+    click("browseButton");
+    EXPECT_EQ(edit("siteFileEdit")->text(), QStringLiteral("/new/站点.txt"));
     EXPECT_EQ(settings.urlFilePath, QStringLiteral("/new/站点.txt"));
     EXPECT_TRUE(frame.take().isEmpty()) << "nothing is loaded before Import";
 }
 
-TEST_F(RunParamDlgTest, MoreMenuCommandsPostTheirRequests)
+TEST_F(ControlPanelTest, MoreMenuCommandsPostTheirRequests)
 {
     open();
-    auto *more = ctl<HoverButton>(1002);
+    auto *more = ctl<HoverButton>("moreButton");
     ASSERT_NE(more, nullptr);
     QMenu *menu = more->popupMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), QStringLiteral("更多操作"));
-    EXPECT_EQ(more->menuOwner(), panel.get());
 
     QStringList layout;
     for (QAction *a : menu->actions())
         layout << (a->isSeparator() ? QStringLiteral("-")
-                                    : a->text() + QLatin1Char(' ') + a->data().toString());
+                                    : a->text() + QLatin1Char(' ') + a->objectName());
     EXPECT_EQ(layout,
-        QStringList({QStringLiteral("清理重复 32786"), QStringLiteral("清理无效 32787"),
-            QStringLiteral("-"), QStringLiteral("导出无效网址 32788"),
-            QStringLiteral("导出有效网址 32789"), QStringLiteral("导出所有网址 32790"),
-            QStringLiteral("-"), QStringLiteral("导出查询结果 32791")}));
+        QStringList({QStringLiteral("清理重复 actionCleanDuplicates"),
+            QStringLiteral("清理无效 actionCleanInvalid"), QStringLiteral("-"),
+            QStringLiteral("导出无效网址 actionExportInvalidUrls"),
+            QStringLiteral("导出有效网址 actionExportValidUrls"),
+            QStringLiteral("导出所有网址 actionExportAllUrls"), QStringLiteral("-"),
+            QStringLiteral("导出查询结果 actionExportResults")}));
 
     const struct
     {
-        int command;
-        Msg posted;
+        const char *action;
+        QByteArray request;
     } cases[] = {
-        {32786, {WM_CLEANDUPS_REQUEST, 0, 0}},
-        {32787, {WM_CLEANINVALID_REQUEST, 0, 0}},
-        {32788, {WM_EXPORTURLS_REQUEST, 0, 2}},
-        {32789, {WM_EXPORTURLS_REQUEST, 0, 1}},
-        {32790, {WM_EXPORTURLS_REQUEST, 0, 0}},
-        {32791, {WM_EXPORTRESULTS_REQUEST, 0, 0}},
+        {"actionCleanDuplicates", "cleanDuplicates"},
+        {"actionCleanInvalid", "cleanInvalid"},
+        {"actionExportInvalidUrls", "exportUrls 2"},
+        {"actionExportValidUrls", "exportUrls 1"},
+        {"actionExportAllUrls", "exportUrls 0"},
+        {"actionExportResults", "exportResults"},
     };
     for (const auto &c : cases) {
-        QCoreApplication::postEvent(panel.get(), new CommandEvent(c.command));
-        QCoreApplication::sendPostedEvents(panel.get());
-        EXPECT_EQ(frame.take(), QList<Msg>({c.posted})) << c.command;
+        auto *action = menu->findChild<QAction *>(QString::fromLatin1(c.action));
+        ASSERT_NE(action, nullptr) << c.action;
+        action->trigger();
+        EXPECT_EQ(frame.take(), QList<QByteArray>({c.request})) << c.action;
     }
 
     // Through the menu itself: the sixth entry counting separators out is "导出所有网址".
@@ -419,133 +432,127 @@ TEST_F(RunParamDlgTest, MoreMenuCommandsPostTheirRequests)
         QTest::keyClick(popup, Qt::Key_Return);
     });
     more->click();
-    QCoreApplication::sendPostedEvents(panel.get());
-    EXPECT_EQ(frame.take(), QList<Msg>({{WM_EXPORTURLS_REQUEST, 0, 0}}));
+    EXPECT_EQ(frame.take(), QList<QByteArray>({"exportUrls 0"}));
 }
 
-TEST_F(RunParamDlgTest, RunStatesFollowTheButtons)
+TEST_F(ControlPanelTest, RunStatesFollowTheButtons)
 {
     open();
-    type(1015, QStringLiteral("45"));
-    type(1009, config.writeFile(QStringLiteral("s.txt"), "a.com\r\n"));
-    click(1010);
-    ASSERT_TRUE(button(1005)->isEnabled());
+    type("threadCountEdit", QStringLiteral("45"));
+    type("siteFileEdit", config.writeFile(QStringLiteral("s.txt"), "a.com\r\n"));
+    click("importButton");
+    ASSERT_TRUE(button("pauseButton")->isEnabled());
     frame.take();
 
-    click(1003);
-    EXPECT_EQ(runControl.runState(), QByteArray("RUN"));
+    click("startButton");
+    EXPECT_EQ(runControl.state(), RunState::Running);
     EXPECT_TRUE(runControl.runStarted());
     EXPECT_EQ(settings.threadLimit, 30);
     EXPECT_EQ(settings.threadCount, 45);
-    EXPECT_EQ(button(1003)->text(), QStringLiteral("停止查询"));
-    EXPECT_EQ(frame.take(), QList<Msg>({{WM_RUN_START, 0, 0}}));
+    EXPECT_EQ(button("startButton")->text(), QStringLiteral("停止查询"));
+    EXPECT_EQ(frame.take(), QList<QByteArray>({"started"}));
 
-    click(1005);
-    EXPECT_EQ(runControl.runState(), QByteArray("PAUSE"));
-    EXPECT_EQ(button(1005)->text(), QStringLiteral("继续"));
-    click(1005);
-    EXPECT_EQ(runControl.runState(), QByteArray("RUN"));
-    EXPECT_EQ(button(1005)->text(), QStringLiteral("暂停"));
+    click("pauseButton");
+    EXPECT_EQ(runControl.state(), RunState::Paused);
+    EXPECT_EQ(button("pauseButton")->text(), QStringLiteral("继续"));
+    click("pauseButton");
+    EXPECT_EQ(runControl.state(), RunState::Running);
+    EXPECT_EQ(button("pauseButton")->text(), QStringLiteral("暂停"));
     EXPECT_EQ(settings.threadLimit, 75);
-    click(1005);
-    click(1005);
+    click("pauseButton");
+    click("pauseButton");
     EXPECT_EQ(settings.threadLimit, 120) << "each Continue adds the thread count";
 
-    // Stop during a pause: the frame's reset disables Pause, which still reads "继续".
-    click(1005);
-    click(1003);
-    EXPECT_EQ(runControl.runState(), QByteArray("STOP"));
+    // Stop during a pause: the run's reset disables Pause, which still reads "继续".
+    click("pauseButton");
+    click("startButton");
+    EXPECT_EQ(runControl.state(), RunState::Stopped);
     EXPECT_FALSE(runControl.runStarted());
-    EXPECT_EQ(button(1003)->text(), QStringLiteral("开始查询"));
-    const QList<Msg> stop = frame.take();
-    ASSERT_EQ(stop, QList<Msg>({{WM_RUN_STOP, 0, 0}}));
-    runControl.handleFrameMessage(MessageEvent(WM_RUN_STOP, 0, 0));
-    QCoreApplication::sendPostedEvents(panel.get());
-    EXPECT_FALSE(button(1005)->isEnabled());
-    EXPECT_EQ(button(1005)->text(), QStringLiteral("继续"));
+    EXPECT_EQ(button("startButton")->text(), QStringLiteral("开始查询"));
+    EXPECT_EQ(frame.take(), QList<QByteArray>({"stopped"}));
+    EXPECT_FALSE(button("pauseButton")->isEnabled());
+    EXPECT_EQ(button("pauseButton")->text(), QStringLiteral("继续"));
 
     // Start again, then the list is cleaned to nothing.
-    click(1003);
+    click("startButton");
     EXPECT_EQ(settings.threadLimit, 30) << "the next Start sets the limit again";
-    EXPECT_EQ(button(1003)->text(), QStringLiteral("停止查询"));
-    postAppMessage(panel.get(), WM_LIST_COUNT, 0, 0);
-    QCoreApplication::sendPostedEvents(panel.get());
+    EXPECT_EQ(button("startButton")->text(), QStringLiteral("停止查询"));
+    panel->setListCount(0);
     EXPECT_FALSE(runControl.runStarted());
-    EXPECT_EQ(button(1003)->text(), QStringLiteral("开始查询"));
-    EXPECT_EQ(runControl.runState(), QByteArray("RUN")) << "the word stays; the next tick ends";
+    EXPECT_EQ(button("startButton")->text(), QStringLiteral("开始查询"));
+    EXPECT_EQ(runControl.state(), RunState::Running) << "the word stays; the next tick ends";
 }
 
-TEST_F(RunParamDlgTest, PauseBeforeAnyStartOnlySetsTheWord)
+TEST_F(ControlPanelTest, PauseBeforeAnyStartOnlySetsTheWord)
 {
     open();
-    type(1009, QStringLiteral("/some/sites.txt"));
-    click(1010);
+    type("siteFileEdit", QStringLiteral("/some/sites.txt"));
+    click("importButton");
     frame.take();
-    click(1005);
-    EXPECT_EQ(runControl.runState(), QByteArray("RUN"));
-    EXPECT_EQ(button(1005)->text(), QStringLiteral("暂停"));
+    click("pauseButton");
+    EXPECT_EQ(runControl.state(), RunState::Running);
+    EXPECT_EQ(button("pauseButton")->text(), QStringLiteral("暂停"));
     EXPECT_FALSE(runControl.runStarted());
-    EXPECT_EQ(button(1003)->text(), QStringLiteral("开始查询"));
+    EXPECT_EQ(button("startButton")->text(), QStringLiteral("开始查询"));
     EXPECT_TRUE(frame.take().isEmpty());
 }
 
-TEST_F(RunParamDlgTest, DoubleQuoteBoxActsAtOnceOtherBoxesAtStart)
+TEST_F(ControlPanelTest, DoubleQuoteBoxActsAtOnceOtherBoxesAtStart)
 {
     open();
     const int before = settings.doubleQuote;
-    click(1041);
+    click("doubleQuoteCheck");
     EXPECT_EQ(settings.doubleQuote, before ? 0 : 1);
-    click(1041);
+    click("doubleQuoteCheck");
     EXPECT_EQ(settings.doubleQuote, before);
 
     const int google = settings.kindEnabled[1];
     const int news = settings.kindEnabled[9];
-    click(1027);
-    click(1037);
+    click("googleLinksCheck");
+    click("googleNewsCheck");
     EXPECT_EQ(settings.kindEnabled[1], google);
     EXPECT_EQ(settings.kindEnabled[9], news);
-    click(1003);
+    click("startButton");
     EXPECT_EQ(settings.kindEnabled[1], google ? 0 : 1);
     EXPECT_EQ(settings.kindEnabled[9], news ? 0 : 1);
 }
 
-TEST_F(RunParamDlgTest, FirstStartShowsTheDefaults)
+TEST_F(ControlPanelTest, FirstStartShowsTheDefaults)
 {
     open();
-    EXPECT_EQ(edit(1015)->text(), QStringLiteral("5"));
-    EXPECT_EQ(edit(1017)->text(), QStringLiteral("0"));
-    EXPECT_EQ(edit(1006)->text(), QStringLiteral("1"));
-    EXPECT_EQ(edit(1007)->text(), QStringLiteral("63"));
-    EXPECT_EQ(edit(1008)->text(), QStringLiteral("0"));
-    EXPECT_EQ(edit(1011)->text(), QStringLiteral("0"));
-    EXPECT_EQ(ctl<QComboBox>(1035)->currentIndex(), 0);
-    EXPECT_TRUE(box(1027)->isChecked());
+    EXPECT_EQ(edit("threadCountEdit")->text(), QStringLiteral("5"));
+    EXPECT_EQ(edit("intervalEdit")->text(), QStringLiteral("0"));
+    EXPECT_EQ(edit("lengthMinEdit")->text(), QStringLiteral("1"));
+    EXPECT_EQ(edit("lengthMaxEdit")->text(), QStringLiteral("63"));
+    EXPECT_EQ(edit("filterMinEdit")->text(), QStringLiteral("0"));
+    EXPECT_EQ(edit("filterMaxEdit")->text(), QStringLiteral("0"));
+    EXPECT_EQ(ctl<QComboBox>("filterItemCombo")->currentIndex(), 0);
+    EXPECT_TRUE(box("googleLinksCheck")->isChecked());
     EXPECT_EQ(settings.threadLimit, 5);
     EXPECT_FALSE(panel->appPath().isEmpty());
     ASSERT_NE(panel->core(), nullptr);
 }
 
-TEST_F(RunParamDlgTest, SettingsSurviveARestart)
+TEST_F(ControlPanelTest, SettingsSurviveARestart)
 {
     open();
     prompter.queueOpenFileName(QStringLiteral("/data/网址.txt"));
-    click(1004);
-    type(1009, QStringLiteral("/typed/never-imported.txt"));
-    type(1015, QStringLiteral("45"));
-    type(1017, QStringLiteral("7"));
-    type(1006, QStringLiteral("5"));
-    type(1007, QStringLiteral("3"));
-    type(1008, QStringLiteral("12"));
-    type(1011, QStringLiteral("300"));
-    type(1018, QStringLiteral("Casino 博彩"));
-    ctl<QComboBox>(1035)->setCurrentIndex(9);
+    click("browseButton");
+    type("siteFileEdit", QStringLiteral("/typed/never-imported.txt"));
+    type("threadCountEdit", QStringLiteral("45"));
+    type("intervalEdit", QStringLiteral("7"));
+    type("lengthMinEdit", QStringLiteral("5"));
+    type("lengthMaxEdit", QStringLiteral("3"));
+    type("filterMinEdit", QStringLiteral("12"));
+    type("filterMaxEdit", QStringLiteral("300"));
+    type("ignoreEdit", QStringLiteral("Casino 博彩"));
+    ctl<QComboBox>("filterItemCombo")->setCurrentIndex(9);
     const QList<int> ticked = {2, 5, 9, 11, 13};
     for (int k = 1; k <= 13; ++k) {
-        const int id = k <= 7 ? 1026 + k : (k == 13 ? 1042 : 1036 + (k - 8));
-        box(id)->setChecked(ticked.contains(k));
+        box(kKindBoxes[k])->setChecked(ticked.contains(k));
     }
-    box(1034)->setChecked(true);
-    box(1041)->setChecked(true);
+    box("withWwwCheck")->setChecked(true);
+    box("doubleQuoteCheck")->setChecked(true);
     close();
 
     EXPECT_EQ(stored("fileurls").toString(), QStringLiteral("/data/网址.txt"));
@@ -570,30 +577,30 @@ TEST_F(RunParamDlgTest, SettingsSurviveARestart)
     // A second panel over the same file, with a fresh record.
     RunSettings fresh;
     RunControl freshControl(fresh);
-    ControlPanel second(fresh, freshControl, &frame);
-    auto text = [&](int id) {
-        return second.findChild<QLineEdit *>(QStringLiteral("ctl%1").arg(id))->text();
+    ControlPanel second(fresh, freshControl);
+    auto text = [&](const char *id) {
+        return second.findChild<QLineEdit *>(QString::fromLatin1(id))->text();
     };
-    auto checked = [&](int id) {
-        return second.findChild<QCheckBox *>(QStringLiteral("ctl%1").arg(id))->isChecked();
+    auto checked = [&](const char *id) {
+        return second.findChild<QCheckBox *>(QString::fromLatin1(id))->isChecked();
     };
-    EXPECT_EQ(text(1009), QStringLiteral("/data/网址.txt"));
-    EXPECT_EQ(text(1015), QStringLiteral("45"));
-    EXPECT_EQ(text(1017), QStringLiteral("7"));
-    EXPECT_EQ(text(1006), QStringLiteral("5"));
-    EXPECT_EQ(text(1007), QStringLiteral("3"));
-    EXPECT_EQ(text(1008), QStringLiteral("12"));
-    EXPECT_EQ(text(1011), QStringLiteral("300"));
-    EXPECT_EQ(text(1018), QStringLiteral("casino 博彩"));
-    EXPECT_EQ(second.findChild<QComboBox *>(QStringLiteral("ctl1035"))->currentIndex(), 9);
-    EXPECT_TRUE(checked(1028));
-    EXPECT_FALSE(checked(1027));
-    EXPECT_TRUE(checked(1037));
-    EXPECT_TRUE(checked(1039));
-    EXPECT_FALSE(checked(1036));
-    EXPECT_TRUE(checked(1042));
-    EXPECT_TRUE(checked(1034));
-    EXPECT_TRUE(checked(1041));
+    EXPECT_EQ(text("siteFileEdit"), QStringLiteral("/data/网址.txt"));
+    EXPECT_EQ(text("threadCountEdit"), QStringLiteral("45"));
+    EXPECT_EQ(text("intervalEdit"), QStringLiteral("7"));
+    EXPECT_EQ(text("lengthMinEdit"), QStringLiteral("5"));
+    EXPECT_EQ(text("lengthMaxEdit"), QStringLiteral("3"));
+    EXPECT_EQ(text("filterMinEdit"), QStringLiteral("12"));
+    EXPECT_EQ(text("filterMaxEdit"), QStringLiteral("300"));
+    EXPECT_EQ(text("ignoreEdit"), QStringLiteral("casino 博彩"));
+    EXPECT_EQ(second.findChild<QComboBox *>(QStringLiteral("filterItemCombo"))->currentIndex(), 9);
+    EXPECT_TRUE(checked("baiduLinksCheck"));
+    EXPECT_FALSE(checked("googleLinksCheck"));
+    EXPECT_TRUE(checked("googleNewsCheck"));
+    EXPECT_TRUE(checked("sosoNewsCheck"));
+    EXPECT_FALSE(checked("baiduNewsCheck"));
+    EXPECT_TRUE(checked("seoChinazLinksCheck"));
+    EXPECT_TRUE(checked("withWwwCheck"));
+    EXPECT_TRUE(checked("doubleQuoteCheck"));
 
     // The record takes what the store gives: kinds 1 to 7 and the double quote; the news and
     // link kinds, the filter and withWww wait for the next Start or Import.
@@ -614,7 +621,7 @@ TEST_F(RunParamDlgTest, SettingsSurviveARestart)
     EXPECT_EQ(fresh.filterMin, 0);
 }
 
-TEST_F(RunParamDlgTest, BadCountsAreRepairedWhenSaved)
+TEST_F(ControlPanelTest, BadCountsAreRepairedWhenSaved)
 {
     const struct
     {
@@ -628,22 +635,22 @@ TEST_F(RunParamDlgTest, BadCountsAreRepairedWhenSaved)
     };
     for (const auto &c : cases) {
         open();
-        type(1015, QString::fromLatin1(c.threads));
-        type(1017, QString::fromLatin1(c.interval));
+        type("threadCountEdit", QString::fromLatin1(c.threads));
+        type("intervalEdit", QString::fromLatin1(c.interval));
         close();
         EXPECT_EQ(stored("threadcount").toInt(), c.savedThreads) << c.threads;
         EXPECT_EQ(stored("jgcx").toInt(), c.savedInterval) << c.interval;
     }
 }
 
-TEST_F(RunParamDlgTest, SettingsAreSavedOnce)
+TEST_F(ControlPanelTest, SettingsAreSavedOnce)
 {
     open();
-    type(1015, QStringLiteral("8"));
+    type("threadCountEdit", QStringLiteral("8"));
     panel->saveSettings();
     EXPECT_EQ(stored("threadcount").toInt(), 8);
     EXPECT_EQ(panel->core(), nullptr);
-    type(1015, QStringLiteral("9"));
+    type("threadCountEdit", QStringLiteral("9"));
     panel->saveSettings();
     close();
     EXPECT_EQ(stored("threadcount").toInt(), 8);

@@ -1,4 +1,3 @@
-#include "gui/commandevent.h"
 #include "gui/hoverbutton.h"
 #include "support/qtprinters.h"
 
@@ -75,21 +74,10 @@ QRect bounds(const Mask &m)
     return r;
 }
 
-// Records the commands posted to it.
-class CommandSink : public QObject
+// Records the names of the actions triggered, in order.
+struct TriggerLog
 {
-public:
-    std::vector<int> commands;
-
-protected:
-    bool event(QEvent *e) override
-    {
-        if (e->type() == CommandEvent::eventType()) {
-            commands.push_back(static_cast<CommandEvent *>(e)->id());
-            return true;
-        }
-        return QObject::event(e);
-    }
+    std::vector<QString> triggered;
 };
 
 // A window with the hover button between two plain buttons, in tab order left, hover, right.
@@ -392,41 +380,42 @@ struct MenuDriver
     }
 };
 
-QMenu *moreMenu()
+QMenu *moreMenu(TriggerLog *log = nullptr)
 {
     auto *menu = new QMenu(QStringLiteral("更多操作"));
-    const struct
-    {
-        const char *text;
-        int id;
-    } items[] = {{"清理重复", 32786}, {"清理无效", 32787}, {nullptr, 0}, {"导出无效网址", 32788}};
-    for (const auto &i : items) {
-        if (!i.text)
+    const char *const items[] = {"清理重复", "清理无效", nullptr, "导出无效网址"};
+    for (const char *text : items) {
+        if (!text) {
             menu->addSeparator();
-        else
-            menu->addAction(QString::fromUtf8(i.text))->setData(i.id);
+            continue;
+        }
+        QAction *action = menu->addAction(QString::fromUtf8(text));
+        if (log)
+            QObject::connect(action, &QAction::triggered, menu,
+                [log, action] { log->triggered.push_back(action->text()); });
     }
     return menu;
 }
 
-TEST_F(HoverButtonTest, PopupMenuPostsTheChosenCommandToItsOwner)
+TEST_F(HoverButtonTest, PopupMenuTriggersTheChosenAction)
 {
-    CommandSink owner;
-    ASSERT_EQ(button.setPopupMenu(moreMenu(), &owner, true, true), 0);
+    TriggerLog log;
+    ASSERT_TRUE(button.setPopupMenu(moreMenu(&log)));
     const Mask outInk = ink(render(button));
 
     const struct
     {
         const char *name;
         QList<int> keys;
-        std::vector<int> posted;
+        std::vector<QString> triggered;
     } cases[] = {
-        {"first item", {Qt::Key_Down, Qt::Key_Return}, {32786}},
-        {"past the separator", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, {32788}},
+        {"first item", {Qt::Key_Down, Qt::Key_Return}, {QStringLiteral("清理重复")}},
+        {"past the separator", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+            {QStringLiteral("导出无效网址")}},
         {"escape", {Qt::Key_Escape}, {}},
     };
     for (const auto &c : cases) {
-        owner.commands.clear();
+        log.triggered.clear();
         QSignalSpy clicks(&button, &QAbstractButton::clicked);
         MenuDriver driver;
         driver.keys = c.keys;
@@ -439,21 +428,18 @@ TEST_F(HoverButtonTest, PopupMenuPostsTheChosenCommandToItsOwner)
         expectEdge(driver.whileOpen, Edge::Sunken, c.name);
         EXPECT_EQ(ink(driver.whileOpen), shifted(outInk, 1, 1)) << c.name;
         EXPECT_EQ(clicks.count(), 1) << "the click still reaches others: " << c.name;
-        EXPECT_TRUE(owner.commands.empty()) << "posted, not sent: " << c.name;
-        QCoreApplication::sendPostedEvents(&owner);
-        EXPECT_EQ(owner.commands, c.posted) << c.name;
+        EXPECT_EQ(log.triggered, c.triggered) << c.name;
     }
 }
 
 TEST_F(HoverButtonTest, WithoutAMenuAClickOnlyTakesTheFocus)
 {
-    CommandSink owner;
-    ASSERT_EQ(button.setPopupMenu(moreMenu(), &owner, false, false), 0);
+    TriggerLog log;
+    ASSERT_TRUE(button.setPopupMenu(moreMenu(&log)));
     QPointer<QMenu> old = button.popupMenu();
-    EXPECT_EQ(button.setPopupMenu(nullptr, &owner, false, true), 1);
+    EXPECT_FALSE(button.setPopupMenu(nullptr));
     EXPECT_TRUE(old.isNull()) << "the old menu is destroyed";
     EXPECT_EQ(button.popupMenu(), nullptr);
-    EXPECT_EQ(button.menuOwner(), nullptr);
 
     right.setFocus();
     QSignalSpy clicks(&button, &QAbstractButton::clicked);
@@ -461,8 +447,8 @@ TEST_F(HoverButtonTest, WithoutAMenuAClickOnlyTakesTheFocus)
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_TRUE(button.hasFocus());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    QCoreApplication::sendPostedEvents(&owner);
-    EXPECT_TRUE(owner.commands.empty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(log.triggered.empty());
 }
 
 TEST_F(HoverButtonTest, LongCaptionWrapsAndStaysCentred)

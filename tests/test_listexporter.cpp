@@ -1,5 +1,4 @@
 #include "core/gbk.h"
-#include "core/messages.h"
 #include "support/tablerows.h"
 #include "table/listexporter.h"
 #include "table/resultmodel.h"
@@ -88,7 +87,7 @@ TEST(cleanInvalid, RemovesMalformedAndIgnoredOnly)
         {{"a.example"}, {"b", CellState::Malformed}, {"shop.example", CellState::Ignored},
             {"ab.example", CellState::LengthIgnored}, {"e.example"}});
     model.setRunning(4);
-    ASSERT_TRUE(model.storeCount(model.rowId(4), 2, kQueryFailed));
+    ASSERT_TRUE(model.storeFailure(model.rowId(4), 2));
     EXPECT_EQ(ListExporter::cleanInvalid(model), 2);
     EXPECT_EQ(numbers(model), (std::vector<int> {1, 4, 5}));
     EXPECT_EQ(ListExporter::cleanInvalid(model), 0);
@@ -102,7 +101,7 @@ TEST_F(Export, ResultAndSelectedLinesByteForByte)
     model.setRunning(1);
     ASSERT_TRUE(model.storeCount(model.rowId(1), 2, 1230));
     ASSERT_TRUE(model.storeCount(model.rowId(1), 3, -1));
-    ASSERT_TRUE(model.storeCount(model.rowId(1), 14, kQueryFailed));
+    ASSERT_TRUE(model.storeFailure(model.rowId(1), 14));
 
     const QByteArray line1 = "\"shop.example\"" + kEmptyCells + "\r\n";
     const QByteArray line2 = "\"" + gbk(QStringLiteral("中文.example")) + "\",\"1230\",\"-1\""
@@ -174,7 +173,7 @@ TEST_F(Export, FilterReadsTheColumnOfTheItem)
     }
     model.setRunning(5);
     model.setRunning(7);
-    ASSERT_TRUE(model.storeCount(model.rowId(7), 3, kQueryFailed));
+    ASSERT_TRUE(model.storeFailure(model.rowId(7), 3));
     const struct
     {
         int item;

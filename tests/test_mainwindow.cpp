@@ -1,18 +1,16 @@
 #include "core/gbk.h"
-#include "core/messages.h"
+#include "core/querykind.h"
 #include "core/settingsstore.h"
 #include "emulator/emulatorthread.h"
 #include "emulator/serviceemulator.h"
 #include "engine/servicecatalog.h"
 #include "engine/servicehosts.h"
-#include "gui/commandevent.h"
 #include "gui/controlpanel.h"
 #include "gui/desktopapp.h"
 #include "gui/mainwindow.h"
 #include "gui/resultview.h"
 #include "gui/screenshotautorun.h"
 #include "gui/sidebar.h"
-#include "run/listcontroller.h"
 #include "run/runsettings.h"
 #include "support/qtprinters.h"
 #include "support/recordingprompter.h"
@@ -43,45 +41,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <tuple>
 
 namespace {
-
-using Msg = std::tuple<int, qint64, qint64>;
-
-// Records the application messages that reach a window and, when asked, keeps them from it.
-class MessageSpy final : public QObject
-{
-public:
-    MessageSpy(QObject *target, bool swallow)
-        : m_target(target)
-        , m_swallow(swallow)
-    {
-        target->installEventFilter(this);
-    }
-    ~MessageSpy() override
-    {
-        if (m_target)
-            m_target->removeEventFilter(this);
-    }
-    QList<Msg> take() { return std::exchange(m_messages, {}); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        if (watched == m_target && MessageEvent::isAppMessage(e)) {
-            const auto *m = static_cast<MessageEvent *>(e);
-            m_messages.append({m->message(), m->wParam(), m->lParam()});
-            return m_swallow;
-        }
-        return false;
-    }
-
-private:
-    QPointer<QObject> m_target;
-    bool m_swallow;
-    QList<Msg> m_messages;
-};
 
 // Runs f on the active popup menu once it is shown, from inside the menu's own loop.
 void whenPopupShown(QObject *context, std::function<void(QMenu *)> f, int triesLeft = 300)
@@ -97,6 +58,12 @@ void whenPopupShown(QObject *context, std::function<void(QMenu *)> f, int triesL
     });
 }
 
+// The check box of each query kind 1..13.
+const char *const kKindBoxes[] = {nullptr, "googleLinksCheck", "baiduLinksCheck",
+    "yahooCnLinksCheck", "sogouLinksCheck", "yahooSiteLinksCheck", "pageRankCheck",
+    "baiduBacklinksCheck", "baiduNewsCheck", "googleNewsCheck", "sogouNewsCheck", "sosoNewsCheck",
+    "yahooCnNewsCheck", "seoChinazLinksCheck"};
+
 QAction *actionNamed(QMenu *menu, const QString &text)
 {
     for (QAction *a : menu->actions()) {
@@ -106,7 +73,7 @@ QAction *actionNamed(QMenu *menu, const QString &text)
     return nullptr;
 }
 
-class MainFrameTest : public ::testing::Test
+class MainWindowTest : public ::testing::Test
 {
 protected:
     void TearDown() override { app.reset(); }
@@ -129,7 +96,7 @@ protected:
         }
         app = std::make_unique<DesktopApp>();
         ASSERT_TRUE(app->init(true));
-        frame = app->mainFrame();
+        frame = app->mainWindow();
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     }
@@ -142,13 +109,13 @@ protected:
         return frame->statusBar()->findChild<QLabel *>(QStringLiteral("pane%1").arg(i));
     }
     QString pane(int i) const { return frame->paneText(i); }
-    QWidget *ctl(int id) const
+    QWidget *ctl(ControlPanel::Control id) const
     {
         QWidget *w = panel()->control(id);
-        EXPECT_NE(w, nullptr) << id;
+        EXPECT_NE(w, nullptr) << static_cast<int>(id);
         return w;
     }
-    void click(int id) { QTest::mouseClick(ctl(id), Qt::LeftButton); }
+    void click(ControlPanel::Control id) { QTest::mouseClick(ctl(id), Qt::LeftButton); }
     QAction *action(const char *name) const
     {
         auto *a = frame->findChild<QAction *>(QString::fromLatin1(name));
@@ -184,21 +151,20 @@ protected:
     void importSites(const QByteArray &lines)
     {
         const QString path = config.writeFile(QStringLiteral("sites.txt"), lines);
-        auto *pathEdit = qobject_cast<QLineEdit *>(ctl(1009));
+        auto *pathEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile));
         ASSERT_NE(pathEdit, nullptr);
         pathEdit->setText(path);
-        click(1010);
+        click(ControlPanel::Control::Import);
         QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束。"), 5000);
     }
-    // Ticks exactly the given check boxes of the query kinds.
-    void tickKinds(const QList<int> &boxes)
+    // Ticks exactly the given query kinds.
+    void tickKinds(const QList<int> &kinds)
     {
-        for (int id = 1027; id <= 1042; ++id) {
-            if (id == 1034 || id == 1035 || id == 1041)
-                continue;
-            auto *box = qobject_cast<QCheckBox *>(panel()->control(id));
-            if (box)
-                box->setChecked(boxes.contains(id));
+        for (int k = 1; k <= QueryKinds::kCount; ++k) {
+            auto *box = qobject_cast<QCheckBox *>(
+                panel()->findChild<QCheckBox *>(QString::fromLatin1(kKindBoxes[k])));
+            ASSERT_NE(box, nullptr) << k;
+            box->setChecked(kinds.contains(k));
         }
     }
 
@@ -209,83 +175,98 @@ protected:
     MainWindow *frame = nullptr;
 };
 
-TEST_F(MainFrameTest, EveryStatusTextOfTheRelay)
+// Each request shows what is about to happen, then, once that text has been drawn, what came of it.
+TEST_F(MainWindowTest, EveryStatusTextOfARequest)
 {
     start();
-    MessageSpy toView(view(), true);
-    MessageSpy toPanel(panel(), true);
+    importSites("a.example\r\nb.example\r\na.example\r\nnot a site\r\n");
     const QString unchanged = QStringLiteral("·");
+    const QString out = config.dir() + QStringLiteral("/out.txt");
+    using Set = ListOperations::UrlSet;
 
     const struct
     {
-        int message;
-        qint64 wParam, lParam;
-        QString pane0;
+        const char *name;
+        std::function<void()> request;
+        QString before, after;
         std::optional<QString> pane1, pane2;
-        QList<Msg> view, panel;
     } cases[] = {
-        {WM_LOADLIST_REQUEST, 0, 0, QStringLiteral("正在读取网址..."), {}, {},
-            {{WM_LOADLIST, 0, 0}}, {}},
-        {WM_LIST_LOADED, 0, 7, QStringLiteral("加载网址列表结束。"), QStringLiteral("线程: 0"),
-            QStringLiteral("网址个数: 7"), {}, {{WM_LIST_COUNT, 0, 7}}},
-        {WM_LIST_LOADED, 0, 0, QStringLiteral("加载网址列表结束。"), QStringLiteral("线程: 0"),
-            QStringLiteral("网址个数: 0"), {}, {{WM_LIST_COUNT, 0, 0}}},
-        {WM_EXPORTURLS_REQUEST, 0, 2, QStringLiteral("正在导出网址..."), {}, {},
-            {{WM_EXPORTURLS, 0, 2}}, {}},
-        {WM_EXPORTURLS_REQUEST, 0, 0, QStringLiteral("正在导出网址..."), {}, {},
-            {{WM_EXPORTURLS, 0, 0}}, {}},
-        {WM_URLS_EXPORTED, 0, 5, QStringLiteral("共导出了 5 个网址。"), {}, {}, {}, {}},
-        {WM_URLS_EXPORTED, 1, 12, QStringLiteral("共导出了 12 个有效网址。"), {}, {}, {}, {}},
-        {WM_URLS_EXPORTED, 2, 3, QStringLiteral("共导出了 3 个无效网址。"), {}, {}, {}, {}},
-        {WM_URLS_EXPORTED, 7, 0, QStringLiteral("共导出了 0 个网址。"), {}, {}, {}, {}},
-        {WM_EXPORTRESULTS_REQUEST, 0, 0, QStringLiteral("正在导出列表数据..."), {}, {},
-            {{WM_EXPORTRESULTS, 0, 0}}, {}},
-        {WM_CLEANINVALID_REQUEST, 0, 0, QStringLiteral("正在删除无效网址..."), {}, {},
-            {{WM_CLEANINVALID, 0, 0}}, {}},
-        {WM_INVALID_CLEANED, 0, 4, QStringLiteral("共清理了 4 个无效网址。"), {}, {}, {}, {}},
-        {WM_CLEANDUPS_REQUEST, 0, 0, QStringLiteral("正在清理重复网址..."), {}, {},
-            {{WM_CLEANDUPS, 0, 0}}, {}},
-        {WM_CLEANDUPS, 0, 2, QStringLiteral("共清理了 2 个重复网址。"), {}, {}, {}, {}},
-        {WM_RESULTS_EXPORTED, 0, 9, QStringLiteral("共导出了 9 条列表数据。"), {}, {}, {}, {}},
-        {WM_RESULTS_EXPORTED, 0, -1, QStringLiteral("共导出了 -1 条列表数据。"), {}, {}, {}, {}},
-        {WM_RUN_START, 0, 0, QStringLiteral("正在检查..."), {}, {}, {}, {}},
-        {WM_RUN_DONE, 0, 0, QStringLiteral("执行完毕"), {}, {}, {}, {{WM_RUN_RESET, 0, 1}}},
-        {WM_RUN_STOP, 0, 0, QStringLiteral("用户取消了查询。"), {}, {}, {}, {{WM_RUN_RESET, 0, 1}}},
-        {WM_THREADS_CHANGED, 0, 3, unchanged, QStringLiteral("线程: 3"), {}, {}, {}},
-        {WM_THREADS_CHANGED, 0, 0, unchanged, QStringLiteral("线程: 0"), {}, {}, {}},
+        {"import", [&] { click(ControlPanel::Control::Import); }, QStringLiteral("正在读取网址..."),
+            QStringLiteral("加载网址列表结束。"), QStringLiteral("线程: 0"),
+            QStringLiteral("网址个数: 4")},
+        {"invalid urls, cancelled", [&] { Q_EMIT panel()->exportUrlsRequested(Set::Invalid); },
+            QStringLiteral("正在导出网址..."), QStringLiteral("共导出了 0 个无效网址。"), {}, {}},
+        {"valid urls",
+            [&] {
+                prompter.queueSaveFileName(out);
+                action("actionExportValidUrls")->trigger();
+            },
+            QStringLiteral("正在导出网址..."), QStringLiteral("共导出了 3 个有效网址。"), {}, {}},
+        {"all urls",
+            [&] {
+                prompter.queueSaveFileName(out);
+                action("actionExportAllUrls")->trigger();
+            },
+            QStringLiteral("正在导出网址..."), QStringLiteral("共导出了 4 个网址。"), {}, {}},
+        {"results, cancelled", [&] { action("actionExportResults")->trigger(); },
+            QStringLiteral("正在导出列表数据..."), QStringLiteral("共导出了 0 条列表数据。"), {},
+            {}},
+        {"duplicates", [&] { action("actionCleanDuplicates")->trigger(); },
+            QStringLiteral("正在清理重复网址..."), QStringLiteral("共清理了 1 个重复网址。"),
+            QStringLiteral("线程: 0"), QStringLiteral("网址个数: 3")},
+        {"invalid", [&] { action("actionCleanInvalid")->trigger(); },
+            QStringLiteral("正在删除无效网址..."), QStringLiteral("共清理了 1 个无效网址。"),
+            QStringLiteral("线程: 0"), QStringLiteral("网址个数: 2")},
     };
     for (const auto &c : cases) {
         for (int i = 0; i < 3; ++i)
             paneLabel(i)->setText(unchanged);
-        postAppMessage(frame, c.message, c.wParam, c.lParam);
-        // Only the frame's own queue: what it posts on stays queued for the spies.
-        QCoreApplication::sendPostedEvents(frame);
-        EXPECT_EQ(pane(0), c.pane0) << c.message << " " << c.lParam;
-        EXPECT_EQ(pane(1), c.pane1.value_or(unchanged)) << c.message;
-        EXPECT_EQ(pane(2), c.pane2.value_or(unchanged)) << c.message;
-        QCoreApplication::sendPostedEvents(view());
-        QCoreApplication::sendPostedEvents(panel());
-        EXPECT_EQ(toView.take(), c.view) << c.message;
-        EXPECT_EQ(toPanel.take(), c.panel) << c.message;
+        c.request();
+        EXPECT_EQ(pane(0), c.before) << c.name;
+        QTRY_COMPARE_WITH_TIMEOUT(pane(0), c.after, 5000);
+        EXPECT_EQ(pane(1), c.pane1.value_or(unchanged)) << c.name;
+        EXPECT_EQ(pane(2), c.pane2.value_or(unchanged)) << c.name;
     }
     EXPECT_EQ(frame->windowTitle(), MainWindow::displayTitle());
 }
 
-TEST_F(MainFrameTest, RequestsReachTheViewWhichAnswers)
+// The run's texts: Start, the worker count, Stop and the end of a run with nothing to do.
+TEST_F(MainWindowTest, EveryStatusTextOfARun)
+{
+    start(true);
+    importSites("not a site\r\n");
+    click(ControlPanel::Control::StartStop);
+    EXPECT_EQ(pane(0), QStringLiteral("正在检查..."));
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 5000);
+    EXPECT_FALSE(ctl(ControlPanel::Control::PauseContinue)->isEnabled());
+
+    importSites("a.example\r\n");
+    tickKinds({1});
+    emulator->setLatencyMs(300);
+    click(ControlPanel::Control::StartStop);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 1"), 5000);
+    EXPECT_EQ(pane(0), QStringLiteral("正在执行..."));
+    click(ControlPanel::Control::StartStop);
+    EXPECT_EQ(pane(0), QStringLiteral("用户取消了查询。"));
+    EXPECT_FALSE(ctl(ControlPanel::Control::PauseContinue)->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 0"), 5000);
+}
+
+TEST_F(MainWindowTest, RequestsReachTheViewWhichAnswers)
 {
     start();
     importSites("a.example\r\nb.example\r\na.example\r\nnot a site\r\nb.example\r\nc.example\r\n");
     EXPECT_EQ(pane(1), QStringLiteral("线程: 0"));
     EXPECT_EQ(pane(2), QStringLiteral("网址个数: 6"));
 
-    postAppMessage(frame, WM_CLEANDUPS_REQUEST);
+    action("actionCleanDuplicates")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共清理了 2 个重复网址。"), 5000);
     EXPECT_EQ(pane(2), QStringLiteral("网址个数: 4"));
     EXPECT_EQ(sitesInOrder(),
         QStringList({QStringLiteral("a.example"), QStringLiteral("b.example"),
             QStringLiteral("not a site"), QStringLiteral("c.example")}));
 
-    postAppMessage(frame, WM_CLEANINVALID_REQUEST);
+    action("actionCleanInvalid")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共清理了 1 个无效网址。"), 5000);
     EXPECT_EQ(pane(2), QStringLiteral("网址个数: 3"));
     EXPECT_EQ(numbersInOrder(),
@@ -293,30 +274,31 @@ TEST_F(MainFrameTest, RequestsReachTheViewWhichAnswers)
 
     const QString urls = config.dir() + QStringLiteral("/valid.txt");
     prompter.queueSaveFileName(urls);
-    postAppMessage(frame, WM_EXPORTURLS_REQUEST, 0, 1);
+    action("actionExportValidUrls")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共导出了 3 个有效网址。"), 5000);
     EXPECT_EQ(TempConfig::readFile(urls), QByteArray("a.example\r\nb.example\r\nc.example\r\n"));
 
     // A missing file still ends the load: no sites, and the panel's run is reset.
-    qobject_cast<QLineEdit *>(ctl(1009))->setText(config.dir() + QStringLiteral("/none.txt"));
+    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile))
+        ->setText(config.dir() + QStringLiteral("/none.txt"));
     prompter.clear();
-    click(1010);
+    click(ControlPanel::Control::Import);
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束。"), 5000);
     EXPECT_EQ(pane(2), QStringLiteral("网址个数: 0"));
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(prompter.boxes[0].icon, Prompter::Icon::Warning);
     // The count reaches the panel in a message of its own.
-    QTRY_VERIFY_WITH_TIMEOUT(!ctl(1005)->isEnabled(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ctl(ControlPanel::Control::PauseContinue)->isEnabled(), 2000);
 }
 
-TEST_F(MainFrameTest, CloseWithoutRunningWorkersAsksNothing)
+TEST_F(MainWindowTest, CloseWithoutRunningWorkersAsksNothing)
 {
     start();
     for (const bool viaMenu : {false, true}) {
         frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         if (viaMenu)
-            action("action57665")->trigger();
+            action("actionQuit")->trigger();
         else
             EXPECT_TRUE(frame->close());
         EXPECT_FALSE(frame->isVisible()) << viaMenu;
@@ -328,15 +310,16 @@ TEST_F(MainFrameTest, CloseWithoutRunningWorkersAsksNothing)
     EXPECT_TRUE(ini.contains(QStringLiteral("fileurls")));
 }
 
-TEST_F(MainFrameTest, CloseDuringARunAsksAndOkEndsTheWorkersAtOnce)
+TEST_F(MainWindowTest, CloseDuringARunAsksAndOkEndsTheWorkersAtOnce)
 {
     // A ten-minute interval after each site: a worker left to it would hold the close past the
     // test's time limit.
     start(true, [](SettingsStore &core) { core.saveConfigInt(QStringLiteral("jgcx"), 600); });
     importSites("slow.example\r\nslow-two.example\r\nwaiting.example\r\n");
-    tickKinds({1027, 1028});
-    qobject_cast<QLineEdit *>(ctl(1015))->setText(QStringLiteral("2"));
-    click(1003);
+    tickKinds({1, 2});
+    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::ThreadCount))
+        ->setText(QStringLiteral("2"));
+    click(ControlPanel::Control::StartStop);
     // Both slow sites are inside their first request, which the emulator holds for 6 s.
     QTRY_COMPARE_WITH_TIMEOUT(emulator->totalRequests(), 2, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 2"), 5000);
@@ -346,7 +329,7 @@ TEST_F(MainFrameTest, CloseDuringARunAsksAndOkEndsTheWorkersAtOnce)
         prompter.clear();
         prompter.queueAnswer(false);
         if (viaMenu)
-            action("action57665")->trigger();
+            action("actionQuit")->trigger();
         else
             EXPECT_FALSE(frame->close());
         ASSERT_EQ(prompter.boxes.size(), 1) << viaMenu;
@@ -356,9 +339,10 @@ TEST_F(MainFrameTest, CloseDuringARunAsksAndOkEndsTheWorkersAtOnce)
         EXPECT_EQ(box.icon, Prompter::Icon::Question);
         EXPECT_TRUE(box.askCancel);
         EXPECT_TRUE(frame->isVisible()) << viaMenu;
-        EXPECT_EQ(app->mainFrame()->view()->resultModel().rows(), 3);
+        EXPECT_EQ(app->mainWindow()->view()->resultModel().rows(), 3);
         EXPECT_EQ(pane(1), QStringLiteral("线程: 2"));
-        EXPECT_EQ(qobject_cast<QPushButton *>(ctl(1003))->text(), QStringLiteral("停止查询"));
+        EXPECT_EQ(qobject_cast<QPushButton *>(ctl(ControlPanel::Control::StartStop))->text(),
+            QStringLiteral("停止查询"));
     }
     EXPECT_FALSE(
         QSettings(config.path(), QSettings::IniFormat).contains(QStringLiteral("threadcount")))
@@ -369,11 +353,10 @@ TEST_F(MainFrameTest, CloseDuringARunAsksAndOkEndsTheWorkersAtOnce)
     EXPECT_TRUE(frame->close());
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_FALSE(frame->isVisible());
-    // Close returns with every worker gone: each has already posted its end. Each was cut off
+    // Close returns with every worker gone: each has already reported its end. Each was cut off
     // inside its first request, so the emulator never saw a second one (kind 2), and its
     // interval was cut short too.
-    QCoreApplication::sendPostedEvents(view());
-    QCoreApplication::sendPostedEvents(frame);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(pane(1), QStringLiteral("线程: 0"));
     EXPECT_EQ(emulator->totalRequests(), 2);
 
@@ -389,7 +372,7 @@ TEST_F(MainFrameTest, CloseDuringARunAsksAndOkEndsTheWorkersAtOnce)
     EXPECT_EQ(ini.value(QStringLiteral("threadcount")).toInt(), 2);
 }
 
-TEST_F(MainFrameTest, SideBarDocksLeftAndFollowsItsMenuItem)
+TEST_F(MainWindowTest, SideBarDocksLeftAndFollowsItsMenuItem)
 {
     start();
     SideBar *bar = frame->sideBar();
@@ -435,7 +418,7 @@ TEST_F(MainFrameTest, SideBarDocksLeftAndFollowsItsMenuItem)
     EXPECT_TRUE(bar->isVisible());
 }
 
-TEST_F(MainFrameTest, StatusBarPanesTitleAndToggle)
+TEST_F(MainWindowTest, StatusBarPanesTitleAndToggle)
 {
     start();
     EXPECT_EQ(frame->windowTitle(), MainWindow::displayTitle());
@@ -461,7 +444,7 @@ TEST_F(MainFrameTest, StatusBarPanesTitleAndToggle)
     EXPECT_EQ(paneLabel(1)->width(), width);
     EXPECT_EQ(paneLabel(2)->width(), width);
 
-    QAction *toggle = action("action59393");
+    QAction *toggle = action("actionToggleStatusBar");
     EXPECT_EQ(toggle->text(), QStringLiteral("状态栏(&S)"));
     EXPECT_TRUE(toggle->isChecked());
     EXPECT_TRUE(frame->statusBar()->isVisible());
@@ -498,7 +481,7 @@ TEST_F(MainFrameTest, StatusBarPanesTitleAndToggle)
     }
 }
 
-TEST_F(MainFrameTest, MenuPromptsShowInPaneZero)
+TEST_F(MainWindowTest, MenuPromptsShowInPaneZero)
 {
     start();
     frame->activateWindow();
@@ -547,16 +530,16 @@ TEST_F(MainFrameTest, MenuPromptsShowInPaneZero)
     }
 }
 
-TEST_F(MainFrameTest, AboutTellsTheName)
+TEST_F(MainWindowTest, AboutTellsTheName)
 {
     start();
-    action("action57664")->trigger();
+    action("actionAbout")->trigger();
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral("refscope")));
     EXPECT_FALSE(prompter.boxes[0].askCancel);
 }
 
-TEST_F(MainFrameTest, ARunInTheWindowFillsTheTableFromTheServices)
+TEST_F(MainWindowTest, ARunInTheWindowFillsTheTableFromTheServices)
 {
     start(true, [](SettingsStore &core) {
         core.saveConfigInt(QStringLiteral("lmin"), 1);
@@ -574,11 +557,13 @@ TEST_F(MainFrameTest, ARunInTheWindowFillsTheTableFromTheServices)
     EXPECT_FALSE(frame->progressBar()->isVisible()) << "idle";
 
     // google (kind 1), PR (6), 百度反链 (7), news.baidu.com (8), SEOCHINAZ反链 (13).
-    tickKinds({1027, 1032, 1033, 1036, 1042});
+    tickKinds({1, 6, 7, 8, 13});
     const QList<int> kinds = {1, 6, 7, 8, 13};
-    qobject_cast<QLineEdit *>(ctl(1015))->setText(QStringLiteral("2"));
-    click(1003);
-    EXPECT_EQ(qobject_cast<QPushButton *>(ctl(1003))->text(), QStringLiteral("停止查询"));
+    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::ThreadCount))
+        ->setText(QStringLiteral("2"));
+    click(ControlPanel::Control::StartStop);
+    EXPECT_EQ(qobject_cast<QPushButton *>(ctl(ControlPanel::Control::StartStop))->text(),
+        QStringLiteral("停止查询"));
 
     QProgressBar *progress = frame->progressBar();
     QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible(), 5000);
@@ -589,7 +574,8 @@ TEST_F(MainFrameTest, ARunInTheWindowFillsTheTableFromTheServices)
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 0"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!progress->isVisible(), 2000);
-    EXPECT_EQ(qobject_cast<QPushButton *>(ctl(1003))->text(), QStringLiteral("开始查询"));
+    EXPECT_EQ(qobject_cast<QPushButton *>(ctl(ControlPanel::Control::StartStop))->text(),
+        QStringLiteral("开始查询"));
     EXPECT_EQ(frame->windowTitle(), MainWindow::displayTitle());
 
     int validRow = 0;
@@ -602,8 +588,8 @@ TEST_F(MainFrameTest, ARunInTheWindowFillsTheTableFromTheServices)
         }
         const QByteArray site = valid[validRow++];
         EXPECT_EQ(cell(r, ResultModel::ColSite), QString::fromLatin1(site));
-        for (int k = 1; k <= ServiceCatalog::kKindCount; ++k) {
-            const int column = ServiceCatalog::columnOfKind(k);
+        for (int k = 1; k <= QueryKinds::kCount; ++k) {
+            const int column = QueryKinds::columnOf(k);
             QString expected;
             if (k == 6)
                 expected = QString::number(ServiceEmulator::expectedRank(site));
@@ -617,14 +603,14 @@ TEST_F(MainFrameTest, ARunInTheWindowFillsTheTableFromTheServices)
     const QString csv = config.dir() + QStringLiteral("/results.csv");
     prompter.clear();
     prompter.queueSaveFileName(csv);
-    QCoreApplication::postEvent(panel(), new CommandEvent(ControlPanel::CmdExportResults));
+    action("actionExportResults")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共导出了 6 条列表数据。"), 5000);
     ASSERT_EQ(prompter.fileChoices.size(), 1);
     EXPECT_EQ(prompter.fileChoices[0].proposedName, QStringLiteral("result_export.csv"));
     const QByteArray bytes = TempConfig::readFile(csv);
     const QByteArray beta = "beta.example.org";
     QByteArray line = "\"" + beta + "\"";
-    for (int k = 1; k <= ServiceCatalog::kKindCount; ++k) {
+    for (int k = 1; k <= QueryKinds::kCount; ++k) {
         QByteArray text;
         if (k == 6)
             text = QByteArray::number(ServiceEmulator::expectedRank(beta));
@@ -641,7 +627,7 @@ TEST_F(MainFrameTest, ARunInTheWindowFillsTheTableFromTheServices)
     EXPECT_TRUE(lines[2].startsWith(verdictLine)) << "the verdict in GBK";
 
     // "清理重复" through the same menu: the later alpha row goes.
-    QCoreApplication::postEvent(panel(), new CommandEvent(ControlPanel::CmdCleanDuplicates));
+    action("actionCleanDuplicates")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共清理了 1 个重复网址。"), 5000);
     EXPECT_EQ(pane(2), QStringLiteral("网址个数: 5"));
     EXPECT_EQ(numbersInOrder(),
@@ -649,7 +635,7 @@ TEST_F(MainFrameTest, ARunInTheWindowFillsTheTableFromTheServices)
             QStringLiteral("4"), QStringLiteral("6")}));
 }
 
-TEST_F(MainFrameTest, HeaderClicksSortAndKeepTheLineNumbers)
+TEST_F(MainWindowTest, HeaderClicksSortAndKeepTheLineNumbers)
 {
     start();
     importSites("b.example\r\nC.example\r\na.example\r\n");
@@ -682,7 +668,7 @@ TEST_F(MainFrameTest, HeaderClicksSortAndKeepTheLineNumbers)
         QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
 
-TEST_F(MainFrameTest, DoubleClickAndContextMenuOpenPages)
+TEST_F(MainWindowTest, DoubleClickAndContextMenuOpenPages)
 {
     start(true);
     importSites("shop.example\r\nnews.example\r\n");
@@ -755,7 +741,7 @@ TEST_F(MainFrameTest, DoubleClickAndContextMenuOpenPages)
 
 namespace {
 
-TEST_F(MainFrameTest, ScreenshotAutorunGrabsTheFinishedRun)
+TEST_F(MainWindowTest, ScreenshotAutorunGrabsTheFinishedRun)
 {
     const QString sites
         = config.writeFile(QStringLiteral("demo.txt"), "one.example\r\ntwo.example\r\n");

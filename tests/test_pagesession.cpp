@@ -241,7 +241,6 @@ TEST_F(PageSessionTest, ServerClosingTheConnectionBetweenFetchesIsNoFailure)
 TEST_F(PageSessionTest, CloseTwiceAndReopen)
 {
     server.setResponse("/p", ScriptedResponse::ok("page"));
-    EXPECT_TRUE(session.closeRequest());
     EXPECT_TRUE(session.close());
     EXPECT_FALSE(session.isOpen());
     EXPECT_TRUE(session.close());

@@ -1,11 +1,11 @@
-#include "core/messages.h"
+#include "core/querykind.h"
 #include "emulator/emulatorthread.h"
 #include "emulator/serviceemulator.h"
-#include "engine/messageposter.h"
 #include "engine/queryworker.h"
 #include "engine/servicecatalog.h"
 #include "engine/servicehosts.h"
 #include "run/runsettings.h"
+#include "support/resultrecorder.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -13,58 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <thread>
 
 namespace {
-
-// Collects what a worker posts, from the worker's thread.
-class CollectingPoster final : public MessagePoster
-{
-public:
-    struct Post
-    {
-        int message;
-        qint64 wParam;
-        qint64 lParam;
-    };
-
-    void postMessage(int message, qint64 wParam, qint64 lParam) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_posts.push_back({message, wParam, lParam});
-        m_changed.notify_all();
-    }
-
-    // Waits (bounded) for WM_WORKER_DONE; false when it did not come.
-    bool waitDone(std::chrono::milliseconds limit = std::chrono::seconds(20))
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, limit, [this] {
-            for (const Post &p : m_posts)
-                if (p.message == WM_WORKER_DONE)
-                    return true;
-            return false;
-        });
-    }
-
-    void reset()
-    {
-        std::lock_guard lock(m_mutex);
-        m_posts.clear();
-    }
-
-    std::vector<Post> posts()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_posts;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<Post> m_posts;
-};
 
 class QueryWorkerTest : public ::testing::Test
 {
@@ -79,49 +30,60 @@ protected:
             settings.setKind(k, true);
     }
 
-    // Runs one worker for site to its end and returns what it posted.
-    std::vector<CollectingPoster::Post> run(
+    // Runs one worker for site to its end and returns its results.
+    std::vector<QueryResult> run(
         const QByteArray &site, int interval = 0, std::shared_ptr<const ServiceHosts> hosts = {})
     {
         auto task = std::make_unique<QueryTask>();
-        task->listView = &poster;
+        task->receiver = &recorder;
         task->siteText = site;
-        task->row = 77;
+        task->rowId = 77;
         task->intervalSeconds = interval;
         QueryWorker worker(std::move(task), settings,
             hosts ? hosts : std::make_shared<const ServiceHosts>(emulator.hosts()));
         EXPECT_TRUE(worker.start());
-        EXPECT_TRUE(poster.waitDone());
+        EXPECT_TRUE(recorder.waitSitesDone());
         worker.join();
-        return poster.posts();
+        // The site's end comes once, after every result.
+        EXPECT_EQ(recorder.sitesDone(), std::vector<qint64> {77});
+        EXPECT_EQ(recorder.resultsBeforeLastDone(), recorder.results().size());
+        return recorder.results();
     }
 
     EmulatorThread emulator;
     RunSettings settings;
-    CollectingPoster poster;
+    ResultRecorder recorder;
 };
 
-TEST_F(QueryWorkerTest, EveryTickedKindPostsItsCountInTheFixedOrderThenDoneLast)
+// The kinds of the results, in arrival order.
+std::vector<int> kindsOf(const std::vector<QueryResult> &results)
+{
+    std::vector<int> kinds;
+    for (const QueryResult &r : results)
+        kinds.push_back(static_cast<int>(r.kind));
+    return kinds;
+}
+
+TEST_F(QueryWorkerTest, EveryTickedKindReportsItsCountInTheFixedOrderThenTheEnd)
 {
     tick({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
     // An even and an odd length: GBK and UTF-8 pages for kinds 1, 2 and 7.
     for (const QByteArray &site : {QByteArray("example.com"), QByteArray("abc.example")}) {
-        poster.reset();
+        recorder.reset();
         emulator.resetStatistics();
-        const auto posts = run(site);
-        ASSERT_EQ(posts.size(), 14u) << site.constData();
+        const auto results = run(site);
+        ASSERT_EQ(results.size(), 13u) << site.constData();
         for (size_t i = 0; i < 13; ++i) {
-            const int kind = ServiceCatalog::kindOrder[i];
-            EXPECT_EQ(posts[i].message, WM_QUERY_RESULT_BASE + kind + 1) << kind;
-            EXPECT_EQ(posts[i].lParam, 77);
+            const int kind = QueryKinds::kOrder[i];
+            EXPECT_EQ(static_cast<int>(results[i].kind), kind);
+            EXPECT_EQ(results[i].rowId, 77);
+            EXPECT_FALSE(results[i].failed) << kind;
             const qint64 expected = kind == 9 ? 0
                 : kind == 6                   ? ServiceEmulator::expectedRank(site)
                                               : ServiceEmulator::expectedCount(kind, site);
-            EXPECT_EQ(posts[i].wParam, expected) << "kind " << kind << " site " << site.constData();
+            EXPECT_EQ(results[i].count, expected)
+                << "kind " << kind << " site " << site.constData();
         }
-        EXPECT_EQ(posts.back().message, WM_WORKER_DONE);
-        EXPECT_EQ(posts.back().wParam, 0);
-        EXPECT_EQ(posts.back().lParam, 77);
         // Kind 9 asks nothing; the other twelve share one connection.
         EXPECT_EQ(emulator.totalRequests(), 12);
         EXPECT_EQ(emulator.connectionCount(), 1);
@@ -131,30 +93,25 @@ TEST_F(QueryWorkerTest, EveryTickedKindPostsItsCountInTheFixedOrderThenDoneLast)
 TEST_F(QueryWorkerTest, OnlyTickedKindsRun)
 {
     tick({13, 2, 9});
-    const auto posts = run("site.example");
-    ASSERT_EQ(posts.size(), 4u);
-    EXPECT_EQ(posts[0].message, WM_QUERY_RESULT_BASE + 3);
-    EXPECT_EQ(posts[1].message, WM_QUERY_RESULT_BASE + 14);
-    EXPECT_EQ(posts[2].message, WM_QUERY_RESULT_BASE + 10);
-    EXPECT_EQ(posts[2].wParam, 0);
-    EXPECT_EQ(posts[3].message, WM_WORKER_DONE);
+    const auto results = run("site.example");
+    EXPECT_EQ(kindsOf(results), (std::vector<int> {2, 13, 9}));
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[2].count, 0);
 }
 
-TEST_F(QueryWorkerTest, EmptySiteOrNoKindPostsOnlyDone)
+TEST_F(QueryWorkerTest, EmptySiteOrNoKindReportsOnlyTheEnd)
 {
     tick({1, 2});
-    auto posts = run("");
-    ASSERT_EQ(posts.size(), 1u);
-    EXPECT_EQ(posts[0].message, WM_WORKER_DONE);
+    auto results = run("");
+    EXPECT_TRUE(results.empty());
     EXPECT_EQ(emulator.totalRequests(), 0);
 
-    poster.reset();
+    recorder.reset();
     tick({});
     QElapsedTimer clock;
     clock.start();
-    posts = run("site.example", 1);
-    ASSERT_EQ(posts.size(), 1u);
-    EXPECT_EQ(posts[0].message, WM_WORKER_DONE);
+    results = run("site.example", 1);
+    EXPECT_TRUE(results.empty());
     EXPECT_EQ(emulator.totalRequests(), 0);
     // The interval is waited even when nothing was asked.
     EXPECT_GE(clock.elapsed(), 900);
@@ -163,16 +120,18 @@ TEST_F(QueryWorkerTest, EmptySiteOrNoKindPostsOnlyDone)
 TEST_F(QueryWorkerTest, FailedFetchIsFlaggedWhileAPageWithoutMarkersReadsZero)
 {
     tick({1, 6});
-    auto posts = run("fail500.example");
-    ASSERT_EQ(posts.size(), 3u);
-    EXPECT_EQ(posts[0].wParam, kQueryFailed);
-    EXPECT_EQ(posts[1].wParam, kQueryFailed);
+    auto results = run("fail500.example");
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].failed);
+    EXPECT_TRUE(results[1].failed);
 
-    poster.reset();
-    posts = run("nomarker.example");
-    ASSERT_EQ(posts.size(), 3u);
-    EXPECT_EQ(posts[0].wParam, 0);
-    EXPECT_EQ(posts[1].wParam, 0);
+    recorder.reset();
+    results = run("nomarker.example");
+    ASSERT_EQ(results.size(), 2u);
+    for (const QueryResult &r : results) {
+        EXPECT_FALSE(r.failed);
+        EXPECT_EQ(r.count, 0);
+    }
 }
 
 TEST_F(QueryWorkerTest, UnreachableHostFailsEveryKindAndStillEnds)
@@ -182,24 +141,25 @@ TEST_F(QueryWorkerTest, UnreachableHostFailsEveryKindAndStillEnds)
     const QByteArray closed = "127.0.0.1:" + QByteArray::number(probe.serverPort());
     probe.close();
     tick({1, 6, 9, 13});
-    const auto posts
+    const auto results
         = run("site.example", 0, std::make_shared<const ServiceHosts>(ServiceHosts::allAt(closed)));
-    ASSERT_EQ(posts.size(), 5u);
-    EXPECT_EQ(posts[0].wParam, kQueryFailed);
-    EXPECT_EQ(posts[1].wParam, kQueryFailed);
-    EXPECT_EQ(posts[2].wParam, kQueryFailed);
-    EXPECT_EQ(posts[3].wParam, 0); // kind 9 asks nothing
-    EXPECT_EQ(posts[4].message, WM_WORKER_DONE);
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_TRUE(results[0].failed);
+    EXPECT_TRUE(results[1].failed);
+    EXPECT_TRUE(results[2].failed);
+    // Kind 9 asks nothing.
+    EXPECT_FALSE(results[3].failed);
+    EXPECT_EQ(results[3].count, 0);
 }
 
 TEST_F(QueryWorkerTest, SiteIsQueriedInLowerCaseAndQuotesSkipKind13)
 {
     tick({1, 6, 13, 8});
     settings.doubleQuote = 1;
-    const auto posts = run("Shop.EXAMPLE");
-    ASSERT_EQ(posts.size(), 5u);
+    const auto results = run("Shop.EXAMPLE");
+    ASSERT_EQ(results.size(), 4u);
     // The page rank checksum is over the lower-cased text, so the emulator accepts it.
-    EXPECT_EQ(posts[1].wParam, ServiceEmulator::expectedRank("shop.example"));
+    EXPECT_EQ(results[1].count, ServiceEmulator::expectedRank("shop.example"));
     const QList<QByteArray> paths = emulator.paths();
     ASSERT_EQ(paths.size(), 4);
     EXPECT_TRUE(paths[0].endsWith("link%3A%22shop%2Eexample%22")) << paths[0].constData();
@@ -208,13 +168,13 @@ TEST_F(QueryWorkerTest, SiteIsQueriedInLowerCaseAndQuotesSkipKind13)
     EXPECT_TRUE(paths[3].endsWith("word=%22shop%2Eexample%22")) << paths[3].constData();
 }
 
-TEST_F(QueryWorkerTest, AbortEndsTheTransferAndTheWaitButStillPostsDone)
+TEST_F(QueryWorkerTest, AbortEndsTheTransferAndTheWaitButStillReportsTheEnd)
 {
     tick({1, 2});
     auto task = std::make_unique<QueryTask>();
-    task->listView = &poster;
+    task->receiver = &recorder;
     task->siteText = "slow.example";
-    task->row = 5;
+    task->rowId = 5;
     task->intervalSeconds = 600;
     QueryWorker worker(
         std::move(task), settings, std::make_shared<const ServiceHosts>(emulator.hosts()));
@@ -223,10 +183,8 @@ TEST_F(QueryWorkerTest, AbortEndsTheTransferAndTheWaitButStillPostsDone)
     for (int i = 0; i < 200 && emulator.connectionCount() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     worker.abort();
-    ASSERT_TRUE(poster.waitDone(std::chrono::seconds(4)));
-    const auto posts = poster.posts();
-    EXPECT_EQ(posts.back().message, WM_WORKER_DONE);
-    EXPECT_EQ(posts.back().lParam, 5);
+    ASSERT_TRUE(recorder.waitSitesDone(1, std::chrono::seconds(4)));
+    EXPECT_EQ(recorder.sitesDone(), std::vector<qint64> {5});
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "core/gbk.h"
-#include "core/messages.h"
 #include "core/querykind.h"
 #include "core/textutil.h"
 #include "run/runsettings.h"
@@ -12,6 +11,8 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <algorithm>
 #include <functional>
@@ -44,9 +45,11 @@ std::vector<int> numbers(const ResultModel &model)
 }
 
 // Puts a count into a query column of the row loaded as line `line`, before any sort.
-void put(ResultModel &model, int line, int column, qint64 count)
+// A count, or a failed fetch when there is none.
+void put(ResultModel &model, int line, int column, std::optional<qint64> count)
 {
-    ASSERT_TRUE(model.storeCount(model.rowId(line - 1), column, count));
+    const qint64 id = model.rowId(line - 1);
+    ASSERT_TRUE(count ? model.storeCount(id, column, *count) : model.storeFailure(id, column));
 }
 
 TEST(ResultModel, ShowsNumbersSitesAndTitles)
@@ -102,7 +105,7 @@ TEST(ResultModel, StoreCountMovesTheStatusOn)
         CellState start;
         bool running;
         int column;
-        qint64 count;
+        std::optional<qint64> count; // none: the fetch failed
         QString status;
         QString cell;
     };
@@ -111,9 +114,9 @@ TEST(ResultModel, StoreCountMovesTheStatusOn)
             QStringLiteral("123")},
         {"other column finishes", CellState::Empty, true, 5, 7, QStringLiteral("完成"),
             QStringLiteral("7")},
-        {"failed kind 1", CellState::Empty, true, 2, kQueryFailed, QStringLiteral("失败"),
+        {"failed kind 1", CellState::Empty, true, 2, std::nullopt, QStringLiteral("失败"),
             QStringLiteral("失败")},
-        {"failed other column", CellState::Empty, true, 4, kQueryFailed, QStringLiteral("完成"),
+        {"failed other column", CellState::Empty, true, 4, std::nullopt, QStringLiteral("完成"),
             QStringLiteral("失败")},
         {"minus one", CellState::Empty, true, 3, -1, QStringLiteral("完成"), QStringLiteral("-1")},
         {"waiting row is not finished", CellState::Empty, false, 6, 9, QString(),
@@ -126,7 +129,10 @@ TEST(ResultModel, StoreCountMovesTheStatusOn)
         loadRows(model, {{"a.example", c.start}});
         if (c.running)
             model.setRunning(0);
-        EXPECT_TRUE(model.storeCount(model.rowId(0), c.column, c.count)) << c.name;
+        const qint64 id = model.rowId(0);
+        EXPECT_TRUE(
+            c.count ? model.storeCount(id, c.column, *c.count) : model.storeFailure(id, c.column))
+            << c.name;
         EXPECT_EQ(shown(model, 0, 2), c.status) << c.name;
         EXPECT_EQ(shown(model, 0, c.column), c.cell) << c.name;
         EXPECT_EQ(model.cellText(0, c.column), gbk(c.cell)) << c.name;
@@ -205,7 +211,7 @@ TEST(ResultModel, IntKeyReadsTheTextAsTheDecimalReader)
     loadRows(model, {{"12abc.example"}, {"b.example", CellState::Ignored}});
     model.setRunning(0);
     ASSERT_TRUE(model.storeCount(model.rowId(0), 3, -17));
-    ASSERT_TRUE(model.storeCount(model.rowId(0), 4, kQueryFailed));
+    ASSERT_TRUE(model.storeFailure(model.rowId(0), 4));
     ASSERT_TRUE(model.storeCount(model.rowId(0), 5, 2147483647));
     for (int c = 0; c < 15; ++c) {
         for (int r = 0; r < 2; ++r)
@@ -267,7 +273,7 @@ protected:
         put(model, 2, 3, 9);
         put(model, 4, 3, -1);
         put(model, 6, 3, 100);
-        put(model, 7, 3, kQueryFailed);
+        put(model, 7, 3, std::nullopt);
     }
 
     ResultModel model;

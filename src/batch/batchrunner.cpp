@@ -1,11 +1,10 @@
 #include "batch/batchrunner.h"
 
 #include "core/gbk.h"
-#include "core/messages.h"
 #include "core/settingsstore.h"
 #include "core/textutil.h"
 #include "engine/servicehosts.h"
-#include "run/listcontroller.h"
+#include "run/dispatcher.h"
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
 #include "table/listexporter.h"
@@ -189,8 +188,8 @@ BatchRunner::BatchRunner(QObject *parent)
 
 BatchRunner::~BatchRunner()
 {
-    if (m_controller)
-        m_controller->shutdown();
+    if (m_dispatcher)
+        m_dispatcher->shutdown();
 }
 
 void BatchRunner::applyOptions(const Options &o)
@@ -253,12 +252,8 @@ bool BatchRunner::importSites(const Options &o)
             return false;
         }
     }
-    ImportRules rules;
-    rules.ignoreText = m_settings->ignoreText;
-    rules.lengthMin = m_settings->lengthMin;
-    rules.lengthMax = m_settings->lengthMax;
-    rules.withWww = m_settings->withWww != 0;
-    const LoadOutcome outcome = SiteListImporter::loadSiteList(path, rules, *m_model);
+    const LoadOutcome outcome
+        = SiteListImporter::loadSiteList(path, m_settings->importRules(), *m_model);
     if (!outcome.opened) {
         printErr(QStringLiteral("refscope-batch: cannot read the site file %1").arg(path));
         return false;
@@ -304,15 +299,22 @@ bool BatchRunner::start(const Options &o)
     if (!importSites(o))
         return false;
 
-    m_controller = std::make_unique<ListController>(*m_model, *m_settings);
-    m_controller->setFrame(this);
-    auto hosts = std::make_shared<const ServiceHosts>(
-        o.hostsAt.isEmpty() ? ServiceHosts::load(*m_core) : ServiceHosts::allAt(o.hostsAt));
-    m_controller->setHosts(hosts);
+    m_dispatcher = std::make_unique<Dispatcher>(*m_model, *m_settings);
+    m_dispatcher->setHosts(std::make_shared<const ServiceHosts>(
+        o.hostsAt.isEmpty() ? ServiceHosts::load(*m_core) : ServiceHosts::allAt(o.hostsAt)));
 
     m_runControl = std::make_unique<RunControl>(*m_settings);
-    m_runControl->setFrame(this);
-    m_runControl->setView(m_controller.get());
+    m_runControl->attach(*m_dispatcher);
+    connect(m_dispatcher.get(), &Dispatcher::workerStarted, this, [this] { showProgress(false); });
+    connect(m_dispatcher.get(), &Dispatcher::workerEnded, this, [this] {
+        showProgress(false);
+        maybeFinish();
+    });
+    connect(m_runControl.get(), &RunControl::runDone, this, [this] {
+        m_runDone = true;
+        showProgress(false);
+        maybeFinish();
+    });
 
 #ifdef Q_OS_UNIX
     m_tty = isatty(fileno(stderr)) != 0;
@@ -322,30 +324,18 @@ bool BatchRunner::start(const Options &o)
     return true;
 }
 
-bool BatchRunner::event(QEvent *e)
-{
-    if (!MessageEvent::isAppMessage(e))
-        return QObject::event(e);
-    const auto &message = *static_cast<MessageEvent *>(e);
-    m_runControl->handleFrameMessage(message);
-    if (message.message() == WM_RUN_DONE)
-        m_runDone = true;
-    if (message.message() == WM_THREADS_CHANGED || message.message() == WM_RUN_DONE) {
-        showProgress(false);
-        maybeFinish();
-    }
-    return true;
-}
-
 void BatchRunner::maybeFinish()
 {
-    if (m_runDone && !m_finished && m_controller->runningWorkers() == 0)
+    if (m_runDone && !m_finished && m_dispatcher->runningWorkers() == 0)
         finish();
 }
 
 void BatchRunner::showProgress(bool final)
 {
-    const int done = static_cast<int>(m_controller->finishedWorkers());
+    // Reports that arrive after the final line change nothing it said.
+    if (m_finished && !final)
+        return;
+    const int done = static_cast<int>(m_dispatcher->finishedWorkers());
     const qint64 ms = m_clock.elapsed();
     if (!final && m_lastProgressMs >= 0 && ms - m_lastProgressMs < (m_tty ? 200 : 2000))
         return;

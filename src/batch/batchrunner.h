@@ -12,8 +12,7 @@
 #include <optional>
 
 class SettingsStore;
-class ListController;
-class MessageEvent;
+class Dispatcher;
 class ResultModel;
 class RunControl;
 class RunSettings;
@@ -59,9 +58,6 @@ public:
 Q_SIGNALS:
     void finished(int exitCode);
 
-protected:
-    bool event(QEvent *e) override;
-
 private:
     bool importSites(const Options &options);
     void applyOptions(const Options &options);
@@ -72,7 +68,7 @@ private:
     std::unique_ptr<RunSettings> m_settings;
     std::unique_ptr<SettingsStore> m_core;
     std::unique_ptr<ResultModel> m_model;
-    std::unique_ptr<ListController> m_controller;
+    std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<RunControl> m_runControl;
     std::unique_ptr<QTemporaryFile> m_sitesFile;
     QString m_output;

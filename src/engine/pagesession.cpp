@@ -315,12 +315,6 @@ FetchResult PageSession::fetch(const QByteArray &url)
     return d->fetch(url);
 }
 
-bool PageSession::closeRequest()
-{
-    // A fetch takes its transfer out of the session before it returns; nothing is left open.
-    return true;
-}
-
 bool PageSession::close()
 {
     d->close();

@@ -43,8 +43,6 @@ public:
     bool open();
     // One GET. The body comes back as assembleBody() makes it; an empty body on any failure.
     FetchResult fetch(const QByteArray &url);
-    // Ends what the last fetch left open; true.
-    bool closeRequest();
     // Ends the session; a second call finds nothing and returns true.
     bool close();
     bool isOpen() const;

@@ -2,16 +2,14 @@
 
 #include <QByteArray>
 
-class QueryWorker;
-class MessagePoster;
+class QueryReceiver;
 
-// What the list hands to one worker: where to post, which row (by its stable id) and site, and
-// the interval to wait after the site.
+// What one worker needs: where to report, which row (by its stable id) and site, and the
+// interval to wait after the site.
 struct QueryTask
 {
-    MessagePoster *listView = nullptr;
-    QueryWorker *thread = nullptr; // filled in by the worker's constructor
+    QueryReceiver *receiver = nullptr;
     QByteArray siteText; // GBK, as the site cell shows it
-    qint64 row = 0; // the row's stable id
+    qint64 rowId = 0;
     int intervalSeconds = 0;
 };

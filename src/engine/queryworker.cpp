@@ -1,35 +1,36 @@
 #include "engine/queryworker.h"
 
-#include "core/messages.h"
 #include "core/textutil.h"
-#include "engine/messageposter.h"
 #include "engine/pagerank.h"
+#include "engine/queryreceiver.h"
+#include "engine/queryresult.h"
 #include "engine/queryselection.h"
 #include "engine/servicecatalog.h"
 #include "engine/servicehosts.h"
 
 #include <chrono>
 
-QueryWorker::QueryWorker(std::unique_ptr<QueryTask> task, const QuerySelection &settings,
+QueryWorker::QueryWorker(std::unique_ptr<QueryTask> task, const QuerySelection &selection,
     std::shared_ptr<const ServiceHosts> hosts)
     : m_task(std::move(task))
-    , m_settings(settings)
+    , m_selection(selection)
     , m_hosts(std::move(hosts))
-{
-    m_task->thread = this;
-}
+{ }
 
 QueryWorker::~QueryWorker()
 {
     abort();
     join();
-    closeSession();
+    m_session.close();
 }
 
 bool QueryWorker::start()
 {
     try {
-        m_thread = std::thread([this] { threadMain(m_task.get()); });
+        m_thread = std::thread([this] {
+            run();
+            m_finished = true;
+        });
     } catch (const std::system_error &) {
         return false;
     }
@@ -52,93 +53,56 @@ void QueryWorker::join()
         m_thread.join();
 }
 
-int QueryWorker::threadMain(QueryTask *task)
+void QueryWorker::run()
 {
-    QueryWorker *worker = task->thread;
-    worker->runTask(*task);
-    worker->m_finished = true;
-    return 0;
-}
-
-void QueryWorker::runTask(const QueryTask &task)
-{
-    m_row = task.row;
-    m_intervalSeconds = task.intervalSeconds;
-    m_listView = task.listView;
-    m_queryText = TextUtil::lowerAscii(task.siteText);
-
-    if (m_queryText.isEmpty()) {
-        post(WM_WORKER_DONE, 0);
-        return;
+    const QueryTask &task = *m_task;
+    m_plainText = TextUtil::lowerAscii(task.siteText);
+    if (!m_plainText.isEmpty()) {
+        m_queryText
+            = ServiceCatalog::makeQueryText(task.siteText, m_selection.doubleQuote.load() != 0);
+        if (m_session.open()) {
+            for (const int kind : QueryKinds::kOrder) {
+                if (m_aborted)
+                    break;
+                if (m_selection.kind(kind))
+                    runQuery(kind);
+            }
+            m_session.close();
+            waitInterval(task.intervalSeconds);
+        }
     }
-    m_plainText = m_queryText;
-    m_queryText = ServiceCatalog::makeQueryText(task.siteText, m_settings.doubleQuote.load() != 0);
-    m_hashSeed = PageRank::kHashSeed;
-
-    if (!openSession()) {
-        post(WM_WORKER_DONE, 0);
-        return;
-    }
-    for (const int kind : ServiceCatalog::kindOrder) {
-        if (m_aborted)
-            break;
-        if (m_settings.kind(kind))
-            runQuery(kind);
-    }
-    closeSession();
-    waitInterval(m_intervalSeconds);
-    post(WM_WORKER_DONE, 0);
+    if (task.receiver)
+        task.receiver->receiveSiteDone(task.rowId);
 }
 
 void QueryWorker::runQuery(int kind)
 {
-    const int message = WM_QUERY_RESULT_BASE + ServiceCatalog::columnOfKind(kind);
+    // Kind 9 has no service left to ask: its column stays 0.
     if (kind == 9) {
-        post(message, 0);
+        report(kind, false, 0);
         return;
     }
-    QByteArray url;
-    if (kind == 6)
-        url = PageRank::requestUrl(m_hosts->googleToolbarHost, m_plainText);
-    else
-        url = ServiceCatalog::queryUrl(kind, m_queryText, *m_hosts);
+    const bool pageRank = kind == static_cast<int>(QueryKind::PageRank);
+    const QByteArray url = pageRank ? PageRank::requestUrl(m_hosts->googleToolbarHost, m_plainText)
+                                    : ServiceCatalog::queryUrl(kind, m_queryText, *m_hosts);
 
-    const FetchResult page = fetchPage(url);
+    const FetchResult page = m_session.fetch(url);
     if (!page.ok) {
-        post(message, kQueryFailed);
+        report(kind, true, 0);
         return;
     }
-    if (kind == 6) {
-        post(message, TextUtil::readDecimal(PageRank::readReply(page.body)));
+    if (pageRank) {
+        report(kind, false, TextUtil::readDecimal(PageRank::readReply(page.body)));
         return;
     }
-    post(message, ServiceCatalog::countFromPage(kind, page.body));
+    report(kind, false, ServiceCatalog::countFromPage(kind, page.body));
 }
 
-bool QueryWorker::openSession()
+void QueryWorker::report(int kind, bool failed, qint64 count)
 {
-    return m_session.open();
-}
-
-FetchResult QueryWorker::fetchPage(const QByteArray &url)
-{
-    return m_session.fetch(url);
-}
-
-bool QueryWorker::closeRequest()
-{
-    return m_session.closeRequest();
-}
-
-bool QueryWorker::closeSession()
-{
-    return m_session.close();
-}
-
-void QueryWorker::post(int message, qint64 wParam)
-{
-    if (m_listView)
-        m_listView->postMessage(message, wParam, m_row);
+    if (m_task->receiver)
+        m_task->receiver->receiveResult(
+            QueryResult {m_task->rowId, static_cast<QueryKind>(kind), failed, count});
 }
 
 void QueryWorker::waitInterval(int seconds)

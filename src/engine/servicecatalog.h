@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/querykind.h"
 #include "engine/servicehosts.h"
 
 #include <QByteArray>
@@ -12,11 +13,7 @@
 class ServiceCatalog
 {
 public:
-    static constexpr int kKindCount = 13;
-    // The order in which a worker runs the enabled kinds.
-    static constexpr std::array<int, kKindCount> kindOrder
-        = {1, 2, 3, 4, 5, 6, 7, 13, 8, 9, 10, 11, 12};
-    static constexpr int columnOfKind(int k) { return k + 1; }
+    static constexpr int kKindCount = QueryKinds::kCount;
 
     enum class Conversion {
         None, // the page is read as it arrives

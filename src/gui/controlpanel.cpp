@@ -2,11 +2,9 @@
 #include "core/querykind.h"
 
 #include "core/gbk.h"
-#include "core/messages.h"
 #include "core/prompter.h"
 #include "core/settingsstore.h"
 #include "core/textutil.h"
-#include "gui/commandevent.h"
 #include "gui/hoverbutton.h"
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
@@ -28,22 +26,13 @@
 
 namespace {
 
-enum class Kind {
-    Group,
-    Label,
-    LabelLeft,
-    Edit,
-    CentredEdit,
-    DigitsEdit,
-    Button,
-    More,
-    Check,
-    Combo
-};
+using Kind = ControlPanel::ControlKind;
+using Control = ControlPanel::Control;
 
 struct ControlTemplate
 {
-    int id; // 0 for the static texts without an id
+    ControlPanel::Control id; // None for the static texts nobody reads
+    const char *name; // objectName
     Kind kind;
     const char *text; // null: the caption comes from the query item list
     int x, y, w, h; // dialog units
@@ -51,62 +40,69 @@ struct ControlTemplate
 
 // Dialog 132, in creation order.
 const ControlTemplate kControls[] = {
-    {0, Kind::Group, "运行参数", 6, 7, 214, 248},
-    {1016, Kind::Label, "网址文件:", 21, 33, 37, 8},
-    {1009, Kind::Edit, "", 60, 31, 127, 14},
-    {1004, Kind::Button, "...", 189, 31, 16, 14},
-    {0, Kind::LabelLeft, "*", 209, 34, 8, 8},
-    {0, Kind::Label, "忽略检测:", 21, 50, 37, 8},
-    {1018, Kind::Edit, "", 60, 48, 145, 14},
-    {0, Kind::Label, "域名长度:", 21, 67, 37, 8},
-    {1006, Kind::DigitsEdit, "", 60, 65, 22, 14},
-    {0, Kind::LabelLeft, "~", 89, 70, 8, 8},
-    {1007, Kind::DigitsEdit, "", 101, 65, 22, 14},
-    {0, Kind::Label, "（忽略长度范围外）", 130, 68, 73, 8},
-    {0, Kind::Label, "线程数量:", 21, 84, 37, 8},
-    {1015, Kind::CentredEdit, "", 60, 82, 64, 14},
-    {0, Kind::Label, "（1~30之间）", 130, 84, 49, 8},
-    {0, Kind::Label, "间隔时间:", 21, 101, 37, 8},
-    {1017, Kind::CentredEdit, "", 60, 99, 64, 14},
-    {0, Kind::Label, "（秒）", 130, 100, 25, 8},
-    {1034, Kind::Check, "补全www.前缀", 60, 118, 64, 10},
-    {1041, Kind::Check, "双引号", 135, 118, 40, 10},
-    {1027, Kind::Check, "google", 21, 143, 40, 10},
-    {1028, Kind::Check, "百度外链", 89, 143, 48, 10},
-    {1029, Kind::Check, nullptr, 153, 143, 48, 10},
-    {1030, Kind::Check, nullptr, 21, 159, 52, 10},
-    {1031, Kind::Check, nullptr, 89, 159, 52, 10},
-    {1032, Kind::Check, "PR", 153, 159, 24, 10},
-    {1033, Kind::Check, "百度反链", 21, 175, 48, 10},
-    {1042, Kind::Check, "SEOCHINAZ反链", 89, 175, 68, 10},
-    {1036, Kind::Check, nullptr, 21, 198, 72, 10},
-    {1037, Kind::Check, nullptr, 115, 198, 88, 10},
-    {1038, Kind::Check, nullptr, 21, 213, 72, 10},
-    {1039, Kind::Check, nullptr, 115, 213, 68, 10},
-    {1040, Kind::Check, nullptr, 21, 228, 84, 10},
-    {1010, Kind::Button, "导入网址", 60, 271, 50, 14},
-    {1003, Kind::Button, "开始查询", 115, 271, 50, 14},
-    {1005, Kind::Button, "暂停", 170, 271, 50, 14},
-    {1002, Kind::More, "[ 更多操作 ]", 170, 290, 50, 14},
-    {0, Kind::Group, "导出过滤", 6, 315, 214, 70},
-    {0, Kind::Label, "数值项目:", 21, 343, 37, 8},
-    {1035, Kind::Combo, "", 60, 341, 81, 64},
-    {0, Kind::Label, "数值范围:", 21, 361, 37, 8},
-    {1008, Kind::DigitsEdit, "", 60, 359, 33, 14},
-    {0, Kind::LabelLeft, "~", 98, 361, 8, 8},
-    {1011, Kind::DigitsEdit, "", 107, 359, 33, 14},
+    {Control::None, nullptr, Kind::Group, "运行参数", 6, 7, 214, 248},
+    {Control::SiteFileLabel, "siteFileLabel", Kind::Label, "网址文件:", 21, 33, 37, 8},
+    {Control::SiteFile, "siteFileEdit", Kind::Edit, "", 60, 31, 127, 14},
+    {Control::Browse, "browseButton", Kind::Button, "...", 189, 31, 16, 14},
+    {Control::None, nullptr, Kind::LabelLeft, "*", 209, 34, 8, 8},
+    {Control::None, nullptr, Kind::Label, "忽略检测:", 21, 50, 37, 8},
+    {Control::Ignore, "ignoreEdit", Kind::Edit, "", 60, 48, 145, 14},
+    {Control::None, nullptr, Kind::Label, "域名长度:", 21, 67, 37, 8},
+    {Control::LengthMin, "lengthMinEdit", Kind::DigitsEdit, "", 60, 65, 22, 14},
+    {Control::None, nullptr, Kind::LabelLeft, "~", 89, 70, 8, 8},
+    {Control::LengthMax, "lengthMaxEdit", Kind::DigitsEdit, "", 101, 65, 22, 14},
+    {Control::None, nullptr, Kind::Label, "（忽略长度范围外）", 130, 68, 73, 8},
+    {Control::None, nullptr, Kind::Label, "线程数量:", 21, 84, 37, 8},
+    {Control::ThreadCount, "threadCountEdit", Kind::CentredEdit, "", 60, 82, 64, 14},
+    {Control::None, nullptr, Kind::Label, "（1~30之间）", 130, 84, 49, 8},
+    {Control::None, nullptr, Kind::Label, "间隔时间:", 21, 101, 37, 8},
+    {Control::Interval, "intervalEdit", Kind::CentredEdit, "", 60, 99, 64, 14},
+    {Control::None, nullptr, Kind::Label, "（秒）", 130, 100, 25, 8},
+    {Control::WithWww, "withWwwCheck", Kind::Check, "补全www.前缀", 60, 118, 64, 10},
+    {Control::DoubleQuote, "doubleQuoteCheck", Kind::Check, "双引号", 135, 118, 40, 10},
+    {Control::GoogleLinks, "googleLinksCheck", Kind::Check, "google", 21, 143, 40, 10},
+    {Control::BaiduLinks, "baiduLinksCheck", Kind::Check, "百度外链", 89, 143, 48, 10},
+    {Control::YahooCnLinks, "yahooCnLinksCheck", Kind::Check, nullptr, 153, 143, 48, 10},
+    {Control::SogouLinks, "sogouLinksCheck", Kind::Check, nullptr, 21, 159, 52, 10},
+    {Control::YahooSiteLinks, "yahooSiteLinksCheck", Kind::Check, nullptr, 89, 159, 52, 10},
+    {Control::PageRank, "pageRankCheck", Kind::Check, "PR", 153, 159, 24, 10},
+    {Control::BaiduBacklinks, "baiduBacklinksCheck", Kind::Check, "百度反链", 21, 175, 48, 10},
+    {Control::SeoChinazLinks, "seoChinazLinksCheck", Kind::Check, "SEOCHINAZ反链", 89, 175, 68, 10},
+    {Control::BaiduNews, "baiduNewsCheck", Kind::Check, nullptr, 21, 198, 72, 10},
+    {Control::GoogleNews, "googleNewsCheck", Kind::Check, nullptr, 115, 198, 88, 10},
+    {Control::SogouNews, "sogouNewsCheck", Kind::Check, nullptr, 21, 213, 72, 10},
+    {Control::SosoNews, "sosoNewsCheck", Kind::Check, nullptr, 115, 213, 68, 10},
+    {Control::YahooCnNews, "yahooCnNewsCheck", Kind::Check, nullptr, 21, 228, 84, 10},
+    {Control::Import, "importButton", Kind::Button, "导入网址", 60, 271, 50, 14},
+    {Control::StartStop, "startButton", Kind::Button, "开始查询", 115, 271, 50, 14},
+    {Control::PauseContinue, "pauseButton", Kind::Button, "暂停", 170, 271, 50, 14},
+    {Control::More, "moreButton", Kind::More, "[ 更多操作 ]", 170, 290, 50, 14},
+    {Control::None, nullptr, Kind::Group, "导出过滤", 6, 315, 214, 70},
+    {Control::None, nullptr, Kind::Label, "数值项目:", 21, 343, 37, 8},
+    {Control::FilterItem, "filterItemCombo", Kind::Combo, "", 60, 341, 81, 64},
+    {Control::None, nullptr, Kind::Label, "数值范围:", 21, 361, 37, 8},
+    {Control::FilterMin, "filterMinEdit", Kind::DigitsEdit, "", 60, 359, 33, 14},
+    {Control::None, nullptr, Kind::LabelLeft, "~", 98, 361, 8, 8},
+    {Control::FilterMax, "filterMaxEdit", Kind::DigitsEdit, "", 107, 359, 33, 14},
 };
 
-const int kTabOrder[]
-    = {1009, 1004, 1018, 1006, 1007, 1015, 1017, 1034, 1041, 1027, 1028, 1029, 1030, 1031, 1032,
-        1033, 1036, 1037, 1038, 1039, 1040, 1010, 1003, 1005, 1002, 1035, 1008, 1011, 1042};
+const Control kTabOrder[]
+    = {Control::SiteFile, Control::Browse, Control::Ignore, Control::LengthMin, Control::LengthMax,
+        Control::ThreadCount, Control::Interval, Control::WithWww, Control::DoubleQuote,
+        Control::GoogleLinks, Control::BaiduLinks, Control::YahooCnLinks, Control::SogouLinks,
+        Control::YahooSiteLinks, Control::PageRank, Control::BaiduBacklinks, Control::BaiduNews,
+        Control::GoogleNews, Control::SogouNews, Control::SosoNews, Control::YahooCnNews,
+        Control::Import, Control::StartStop, Control::PauseContinue, Control::More,
+        Control::FilterItem, Control::FilterMin, Control::FilterMax, Control::SeoChinazLinks};
 
 // The closed combo is as high as an edit; the rest of its template height is the open list.
 constexpr int kComboClosedHeightDu = 14;
 
 // Check box of each query kind 1..13.
-constexpr int kKindBox[RunSettings::kKindCount + 1]
-    = {0, 1027, 1028, 1029, 1030, 1031, 1032, 1033, 1036, 1037, 1038, 1039, 1040, 1042};
+constexpr Control kKindBox[RunSettings::kKindCount + 1] = {Control::None, Control::GoogleLinks,
+    Control::BaiduLinks, Control::YahooCnLinks, Control::SogouLinks, Control::YahooSiteLinks,
+    Control::PageRank, Control::BaiduBacklinks, Control::BaiduNews, Control::GoogleNews,
+    Control::SogouNews, Control::SosoNews, Control::YahooCnNews, Control::SeoChinazLinks};
 
 QString upperFirst(QString s)
 {
@@ -116,18 +112,23 @@ QString upperFirst(QString s)
 }
 
 // Captions that name a service by its host name.
-QString itemCaption(int id)
+QString itemCaption(Control id)
 {
     switch (id) {
-    case 1029:
+    case Control::YahooCnLinks:
         return QueryKinds::item(3);
-    case 1030:
+    case Control::SogouLinks:
         return QueryKinds::item(4);
-    case 1031:
+    case Control::YahooSiteLinks:
         return upperFirst(QueryKinds::item(5));
+    case Control::BaiduNews:
+    case Control::GoogleNews:
+    case Control::SogouNews:
+    case Control::SosoNews:
+    case Control::YahooCnNews:
+        return upperFirst(
+            QueryKinds::item(8 + static_cast<int>(id) - static_cast<int>(Control::BaiduNews)));
     default:
-        if (id >= 1036 && id <= 1040)
-            return upperFirst(QueryKinds::item(8 + (id - 1036)));
         return {};
     }
 }
@@ -153,51 +154,49 @@ QString key(const char *k)
 
 } // namespace
 
-ControlPanel::ControlPanel(
-    RunSettings &settings, RunControl &runControl, QObject *frame, QWidget *parent)
+ControlPanel::ControlPanel(RunSettings &settings, RunControl &runControl, QWidget *parent)
     : QWidget(parent)
     , m_settings(settings)
     , m_runControl(runControl)
-    , m_frame(frame)
 {
-    setObjectName(QStringLiteral("runParamDlg"));
+    setObjectName(QStringLiteral("controlPanel"));
     setFont(templateFont());
     createControls();
 
     m_runControl.resetRun();
     loadSettings();
-    button(1005)->setEnabled(false);
+    button(Control::PauseContinue)->setEnabled(false);
+    createMoreMenu();
 
-    auto *menu = new QMenu(QStringLiteral("更多操作"));
-    const struct
-    {
-        const char *text;
-        int id;
-    } items[] = {
-        {"清理重复", CmdCleanDuplicates},
-        {"清理无效", CmdCleanInvalid},
-        {nullptr, 0},
-        {"导出无效网址", CmdExportInvalidUrls},
-        {"导出有效网址", CmdExportValidUrls},
-        {"导出所有网址", CmdExportAllUrls},
-        {nullptr, 0},
-        {"导出查询结果", CmdExportResults},
-    };
-    for (const auto &item : items) {
-        if (!item.text)
-            menu->addSeparator();
-        else
-            menu->addAction(QString::fromUtf8(item.text))->setData(item.id);
-    }
-    m_moreButton->setPopupMenu(menu, this, true, true);
-
-    // The frame's reset after a stop or the end of a run comes here.
-    m_runControl.setPanel(this);
+    // The end of a run, stopped or done, brings the buttons back.
+    connect(&m_runControl, &RunControl::runReset, this, &ControlPanel::resetRun);
 }
 
 ControlPanel::~ControlPanel()
 {
     saveSettings();
+}
+
+void ControlPanel::createMoreMenu()
+{
+    auto *menu = new QMenu(QStringLiteral("更多操作"));
+    const auto add = [menu](const char *text, const char *name, auto &&onTriggered) {
+        QAction *action = menu->addAction(QString::fromUtf8(text));
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, onTriggered);
+    };
+    add("清理重复", "actionCleanDuplicates", [this] { Q_EMIT cleanDuplicatesRequested(); });
+    add("清理无效", "actionCleanInvalid", [this] { Q_EMIT cleanInvalidRequested(); });
+    menu->addSeparator();
+    add("导出无效网址", "actionExportInvalidUrls",
+        [this] { Q_EMIT exportUrlsRequested(ListOperations::UrlSet::Invalid); });
+    add("导出有效网址", "actionExportValidUrls",
+        [this] { Q_EMIT exportUrlsRequested(ListOperations::UrlSet::Valid); });
+    add("导出所有网址", "actionExportAllUrls",
+        [this] { Q_EMIT exportUrlsRequested(ListOperations::UrlSet::All); });
+    menu->addSeparator();
+    add("导出查询结果", "actionExportResults", [this] { Q_EMIT exportResultsRequested(); });
+    m_moreButton->setPopupMenu(menu);
 }
 
 QFont ControlPanel::templateFont()
@@ -274,61 +273,60 @@ void ControlPanel::widenCheckBoxes()
     }
 }
 
+QWidget *ControlPanel::makeControl(Kind kind, const QString &text)
+{
+    switch (kind) {
+    case Kind::Group:
+        return new QGroupBox(text, this);
+    case Kind::Label:
+    case Kind::LabelLeft: {
+        auto *label = new QLabel(text, this);
+        label->setAlignment(
+            (kind == Kind::Label ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return label;
+    }
+    case Kind::Edit:
+    case Kind::CentredEdit:
+    case Kind::DigitsEdit: {
+        auto *e = new QLineEdit(this);
+        if (kind != Kind::Edit)
+            e->setAlignment(Qt::AlignCenter);
+        if (kind == Kind::DigitsEdit)
+            e->setValidator(m_digitsOnly);
+        return e;
+    }
+    case Kind::Button:
+        return new QPushButton(text, this);
+    case Kind::More:
+        m_moreButton = new HoverButton(text, this);
+        return m_moreButton;
+    case Kind::Check:
+        return new QCheckBox(text, this);
+    case Kind::Combo:
+        m_filterCombo = new QComboBox(this);
+        return m_filterCombo;
+    }
+    return nullptr;
+}
+
 void ControlPanel::createControls()
 {
     const QFont f = font();
-    const auto digits
+    m_digitsOnly
         = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     for (const ControlTemplate &c : kControls) {
         const QString text = c.text ? QString::fromUtf8(c.text) : itemCaption(c.id);
+        QWidget *w = makeControl(c.kind, text);
         QRect r = dialogRect(f, QRect(c.x, c.y, c.w, c.h));
-        QWidget *w = nullptr;
-        switch (c.kind) {
-        case Kind::Group:
-            w = new QGroupBox(text, this);
-            break;
-        case Kind::Label:
-        case Kind::LabelLeft: {
-            auto *label = new QLabel(text, this);
-            label->setAlignment(
-                (c.kind == Kind::Label ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-            w = label;
-            break;
-        }
-        case Kind::Edit:
-        case Kind::CentredEdit:
-        case Kind::DigitsEdit: {
-            auto *e = new QLineEdit(this);
-            if (c.kind != Kind::Edit)
-                e->setAlignment(Qt::AlignCenter);
-            if (c.kind == Kind::DigitsEdit)
-                e->setValidator(digits);
-            w = e;
-            break;
-        }
-        case Kind::Button:
-            w = new QPushButton(text, this);
-            break;
-        case Kind::More:
-            m_moreButton = new HoverButton(text, this);
-            w = m_moreButton;
-            break;
-        case Kind::Check:
-            w = new QCheckBox(text, this);
-            break;
-        case Kind::Combo: {
-            m_filterCombo = new QComboBox(this);
+        if (c.kind == Kind::Combo) {
             const QRect closed = dialogRect(f, QRect(c.x, c.y, c.w, kComboClosedHeightDu));
             m_filterCombo->setMaxVisibleItems(
                 qMax(1, (r.height() - closed.height()) / QFontMetrics(f).height()));
             r = closed;
-            w = m_filterCombo;
-            break;
-        }
         }
         w->setGeometry(r);
-        if (c.id != 0) {
-            w->setObjectName(QStringLiteral("ctl%1").arg(c.id));
+        if (c.id != Control::None) {
+            w->setObjectName(QString::fromLatin1(c.name));
             m_controls.insert(c.id, w);
         }
     }
@@ -338,40 +336,42 @@ void ControlPanel::createControls()
     for (std::size_t i = 1; i < std::size(kTabOrder); ++i)
         QWidget::setTabOrder(control(kTabOrder[i - 1]), control(kTabOrder[i]));
 
-    connect(button(1004), &QPushButton::clicked, this, &ControlPanel::browseSiteFile);
-    connect(button(1010), &QPushButton::clicked, this, &ControlPanel::importSites);
-    connect(button(1003), &QPushButton::clicked, this, &ControlPanel::startOrStop);
-    connect(button(1005), &QPushButton::clicked, this, &ControlPanel::pauseOrContinue);
-    connect(check(1041), &QCheckBox::clicked, this, &ControlPanel::applyDoubleQuote);
+    connect(button(Control::Browse), &QPushButton::clicked, this, &ControlPanel::browseSiteFile);
+    connect(button(Control::Import), &QPushButton::clicked, this, &ControlPanel::importSites);
+    connect(button(Control::StartStop), &QPushButton::clicked, this, &ControlPanel::startOrStop);
+    connect(button(Control::PauseContinue), &QPushButton::clicked, this,
+        &ControlPanel::pauseOrContinue);
+    connect(
+        check(Control::DoubleQuote), &QCheckBox::clicked, this, &ControlPanel::applyDoubleQuote);
     resize(sizeHint());
 }
 
-QLineEdit *ControlPanel::edit(int id) const
+QLineEdit *ControlPanel::edit(Control id) const
 {
     return qobject_cast<QLineEdit *>(control(id));
 }
 
-QCheckBox *ControlPanel::check(int id) const
+QCheckBox *ControlPanel::check(Control id) const
 {
     return qobject_cast<QCheckBox *>(control(id));
 }
 
-QPushButton *ControlPanel::button(int id) const
+QPushButton *ControlPanel::button(Control id) const
 {
     return qobject_cast<QPushButton *>(control(id));
 }
 
-bool ControlPanel::isChecked(int id) const
+bool ControlPanel::isChecked(Control id) const
 {
     return check(id)->isChecked();
 }
 
-void ControlPanel::setChecked(int id, int state)
+void ControlPanel::setChecked(Control id, int state)
 {
     check(id)->setChecked(state != 0);
 }
 
-void ControlPanel::gotoControl(int id)
+void ControlPanel::gotoControl(Control id)
 {
     QWidget *w = control(id);
     w->setFocus(Qt::OtherFocusReason);
@@ -379,7 +379,7 @@ void ControlPanel::gotoControl(int id)
         e->selectAll();
 }
 
-int ControlPanel::getItemInt(int id) const
+int ControlPanel::itemInt(Control id) const
 {
     const QLineEdit *e = edit(id);
     return e ? TextUtil::readDecimal(e->text().toUtf8()) : 0;
@@ -411,24 +411,24 @@ void ControlPanel::loadSettings()
     for (int k = 1; k <= 7; ++k)
         m_settings.kindEnabled[k] = readB(RunSettings::kindKey(k));
 
-    edit(1009)->setText(m_settings.urlFilePath);
-    edit(1018)->setText(ignore);
-    edit(1006)->setText(SettingsStore::getStrInt(m_settings.lengthMin));
-    edit(1007)->setText(SettingsStore::getStrInt(m_settings.lengthMax));
-    edit(1015)->setText(QString::number(m_settings.threadLimit.load()));
-    edit(1017)->setText(QString::number(m_settings.intervalSeconds.load()));
+    edit(Control::SiteFile)->setText(m_settings.urlFilePath);
+    edit(Control::Ignore)->setText(ignore);
+    edit(Control::LengthMin)->setText(SettingsStore::getStrInt(m_settings.lengthMin));
+    edit(Control::LengthMax)->setText(SettingsStore::getStrInt(m_settings.lengthMax));
+    edit(Control::ThreadCount)->setText(QString::number(m_settings.threadLimit.load()));
+    edit(Control::Interval)->setText(QString::number(m_settings.intervalSeconds.load()));
     for (int k = 1; k <= 7; ++k)
         setChecked(kKindBox[k], m_settings.kindEnabled[k].load());
 
     // Only the boxes: the record takes these at the next Start.
     for (int k = 8; k <= RunSettings::kKindCount; ++k)
         setChecked(kKindBox[k], readB(RunSettings::kindKey(k)));
-    setChecked(1034, readB(key("withwww")));
-    setChecked(1041, readB(key("syh")));
+    setChecked(Control::WithWww, readB(key("withwww")));
+    setChecked(Control::DoubleQuote, readB(key("syh")));
 
     // Saved as integers, shown as the store's text.
-    edit(1008)->setText(readStr(key("filt1")));
-    edit(1011)->setText(readStr(key("filt2")));
+    edit(Control::FilterMin)->setText(readStr(key("filt1")));
+    edit(Control::FilterMax)->setText(readStr(key("filt2")));
 
     m_settings.doubleQuote = readB(key("syh"));
 
@@ -446,35 +446,35 @@ bool ControlPanel::readControls(bool validate)
 {
     for (int k = 1; k <= RunSettings::kKindCount; ++k)
         m_settings.kindEnabled[k] = isChecked(kKindBox[k]) ? 1 : 0;
-    m_settings.withWww = isChecked(1034) ? 1 : 0;
-    m_settings.doubleQuote = isChecked(1041) ? 1 : 0;
+    m_settings.withWww = isChecked(Control::WithWww) ? 1 : 0;
+    m_settings.doubleQuote = isChecked(Control::DoubleQuote) ? 1 : 0;
 
-    m_settings.filterMin = getItemInt(1008);
-    m_settings.filterMax = getItemInt(1011);
+    m_settings.filterMin = itemInt(Control::FilterMin);
+    m_settings.filterMax = itemInt(Control::FilterMax);
     m_settings.filterItem = m_filterCombo->currentIndex();
 
-    m_settings.ignoreText = TextUtil::lowerAscii(Gbk::fromUnicode(edit(1018)->text()));
+    m_settings.ignoreText = TextUtil::lowerAscii(Gbk::fromUnicode(edit(Control::Ignore)->text()));
 
-    m_settings.threadLimit = getItemInt(1015);
-    m_settings.intervalSeconds = getItemInt(1017);
+    m_settings.threadLimit = itemInt(Control::ThreadCount);
+    m_settings.intervalSeconds = itemInt(Control::Interval);
     if (validate && m_settings.intervalSeconds < 0) {
-        control(1017)->setFocus(Qt::OtherFocusReason);
+        control(Control::Interval)->setFocus(Qt::OtherFocusReason);
         plainBox(this, QStringLiteral("单次查询间隔时间不能小于0秒。"));
         return false;
     }
 
-    m_settings.lengthMin = getItemInt(1006);
-    m_settings.lengthMax = getItemInt(1007);
+    m_settings.lengthMin = itemInt(Control::LengthMin);
+    m_settings.lengthMax = itemInt(Control::LengthMax);
     if (validate && m_settings.lengthMin > m_settings.lengthMax) {
         SettingsStore::msgboxWarning(this, QStringLiteral("域名尺寸范围无效！"));
-        gotoControl(1006);
+        gotoControl(Control::LengthMin);
         return false;
     }
 
     m_settings.threadCount = m_settings.threadLimit.load();
     if (m_settings.threadLimit < 1) {
         if (validate) {
-            control(1015)->setFocus(Qt::OtherFocusReason);
+            control(Control::ThreadCount)->setFocus(Qt::OtherFocusReason);
             plainBox(this, QStringLiteral("线程数量至少大于0。"));
             return false;
         }
@@ -518,8 +518,8 @@ void ControlPanel::writeSettings()
 void ControlPanel::resetRun()
 {
     m_runControl.resetRun();
-    button(1003)->setText(QStringLiteral("开始查询"));
-    button(1005)->setEnabled(false);
+    button(Control::StartStop)->setText(QStringLiteral("开始查询"));
+    button(Control::PauseContinue)->setEnabled(false);
 }
 
 void ControlPanel::browseSiteFile()
@@ -531,21 +531,21 @@ void ControlPanel::browseSiteFile()
     if (path.isEmpty())
         return;
     m_settings.urlFilePath = path;
-    edit(1009)->setText(path);
+    edit(Control::SiteFile)->setText(path);
 }
 
 void ControlPanel::importSites()
 {
-    m_settings.urlFilePath = edit(1009)->text();
+    m_settings.urlFilePath = edit(Control::SiteFile)->text();
     if (m_settings.urlFilePath.isEmpty()) {
         SettingsStore::msgboxWarning(this, QStringLiteral("请指定导入文件路径！"));
-        gotoControl(1009);
+        gotoControl(Control::SiteFile);
         return;
     }
-    m_settings.withWww = isChecked(1034) ? 1 : 0;
-    m_settings.doubleQuote = isChecked(1041) ? 1 : 0;
-    button(1005)->setEnabled(true);
-    postAppMessage(m_frame, WM_LOADLIST_REQUEST);
+    m_settings.withWww = isChecked(Control::WithWww) ? 1 : 0;
+    m_settings.doubleQuote = isChecked(Control::DoubleQuote) ? 1 : 0;
+    button(Control::PauseContinue)->setEnabled(true);
+    Q_EMIT importRequested();
 }
 
 void ControlPanel::startOrStop()
@@ -554,64 +554,30 @@ void ControlPanel::startOrStop()
         if (!readControls(true))
             return;
         m_runControl.start();
-        button(1003)->setText(QStringLiteral("停止查询"));
+        button(Control::StartStop)->setText(QStringLiteral("停止查询"));
     } else {
         m_runControl.stop();
-        button(1003)->setText(QStringLiteral("开始查询"));
+        button(Control::StartStop)->setText(QStringLiteral("开始查询"));
     }
 }
 
 void ControlPanel::pauseOrContinue()
 {
     m_runControl.pauseContinue();
-    button(1005)->setText(
-        m_runControl.runState() == "PAUSE" ? QStringLiteral("继续") : QStringLiteral("暂停"));
+    button(Control::PauseContinue)
+        ->setText(m_runControl.state() == RunState::Paused ? QStringLiteral("继续")
+                                                           : QStringLiteral("暂停"));
 }
 
 void ControlPanel::applyDoubleQuote()
 {
     // Workers read it during the run, so it changes at once.
-    m_settings.doubleQuote = isChecked(1041) ? 1 : 0;
+    m_settings.doubleQuote = isChecked(Control::DoubleQuote) ? 1 : 0;
 }
 
-bool ControlPanel::runMoreCommand(int id)
+void ControlPanel::setListCount(int rows)
 {
-    switch (id) {
-    case CmdCleanDuplicates:
-        postAppMessage(m_frame, WM_CLEANDUPS_REQUEST);
-        return true;
-    case CmdCleanInvalid:
-        postAppMessage(m_frame, WM_CLEANINVALID_REQUEST);
-        return true;
-    case CmdExportInvalidUrls:
-        postAppMessage(m_frame, WM_EXPORTURLS_REQUEST, 0, 2);
-        return true;
-    case CmdExportValidUrls:
-        postAppMessage(m_frame, WM_EXPORTURLS_REQUEST, 0, 1);
-        return true;
-    case CmdExportAllUrls:
-        postAppMessage(m_frame, WM_EXPORTURLS_REQUEST, 0, 0);
-        return true;
-    case CmdExportResults:
-        postAppMessage(m_frame, WM_EXPORTRESULTS_REQUEST);
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool ControlPanel::event(QEvent *e)
-{
-    if (e->type() == CommandEvent::eventType())
-        return runMoreCommand(static_cast<CommandEvent *>(e)->id()) || QWidget::event(e);
-    if (MessageEvent::isAppMessage(e)) {
-        const auto *m = static_cast<const MessageEvent *>(e);
-        if (m->message() == WM_RUN_RESET || (m->message() == WM_LIST_COUNT && m->lParam() == 0)) {
-            resetRun();
-            return true;
-        }
-        if (m->message() == WM_LIST_COUNT)
-            return true;
-    }
-    return QWidget::event(e);
+    // An emptied list has nothing left to run.
+    if (rows == 0)
+        resetRun();
 }

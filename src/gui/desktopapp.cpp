@@ -3,7 +3,8 @@
 #include "core/settingsstore.h"
 #include "engine/servicehosts.h"
 #include "gui/mainwindow.h"
-#include "run/listcontroller.h"
+#include "run/dispatcher.h"
+#include "run/listoperations.h"
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
 #include "table/resultmodel.h"
@@ -15,29 +16,34 @@ DesktopApp::DesktopApp() = default;
 
 DesktopApp::~DesktopApp()
 {
-    // Workers end before the objects they post to go away.
-    if (m_frame)
-        m_frame->shutdown();
-    m_frame.reset();
+    // Workers end before the objects they report to go away.
+    if (m_window)
+        m_window->shutdown();
+    m_window.reset();
 }
 
 bool DesktopApp::init(bool show)
 {
     m_settings = std::make_unique<RunSettings>();
     m_model = std::make_unique<ResultModel>();
-    m_controller = std::make_unique<ListController>(*m_model, *m_settings);
+    m_dispatcher = std::make_unique<Dispatcher>(*m_model, *m_settings);
+    m_operations = std::make_unique<ListOperations>(*m_model, *m_settings);
     m_runControl = std::make_unique<RunControl>(*m_settings);
+    m_runControl->attach(*m_dispatcher);
     {
         SettingsStore core;
         core.autoFileConfig();
-        m_controller->setHosts(std::make_shared<const ServiceHosts>(ServiceHosts::load(core)));
+        const auto hosts = std::make_shared<const ServiceHosts>(ServiceHosts::load(core));
+        m_dispatcher->setHosts(hosts);
+        m_operations->setHosts(hosts);
     }
-    m_frame = std::make_unique<MainWindow>(*m_settings, *m_runControl, *m_model, *m_controller);
+    m_window = std::make_unique<MainWindow>(
+        *m_settings, *m_runControl, *m_model, *m_dispatcher, *m_operations);
     if (show) {
         // Without a window manager "maximised" means nothing; fill the screen ourselves.
         if (const QScreen *screen = QGuiApplication::primaryScreen())
-            m_frame->setGeometry(screen->availableGeometry());
-        m_frame->showMaximized();
+            m_window->setGeometry(screen->availableGeometry());
+        m_window->showMaximized();
     }
     return true;
 }

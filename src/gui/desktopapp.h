@@ -3,7 +3,8 @@
 #include <memory>
 
 class MainWindow;
-class ListController;
+class Dispatcher;
+class ListOperations;
 class ResultModel;
 class RunControl;
 class RunSettings;
@@ -18,13 +19,14 @@ public:
 
     // Builds and shows the main window maximised; false when it could not be created.
     bool init(bool show = true);
-    MainWindow *mainFrame() const { return m_frame.get(); }
+    MainWindow *mainWindow() const { return m_window.get(); }
     RunSettings &settings() { return *m_settings; }
 
 private:
     std::unique_ptr<RunSettings> m_settings;
     std::unique_ptr<ResultModel> m_model;
-    std::unique_ptr<ListController> m_controller;
+    std::unique_ptr<Dispatcher> m_dispatcher;
+    std::unique_ptr<ListOperations> m_operations;
     std::unique_ptr<RunControl> m_runControl;
-    std::unique_ptr<MainWindow> m_frame;
+    std::unique_ptr<MainWindow> m_window;
 };

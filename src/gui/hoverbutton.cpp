@@ -1,9 +1,6 @@
 #include "gui/hoverbutton.h"
 
-#include "gui/commandevent.h"
-
 #include <QApplication>
-#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QMenu>
@@ -11,8 +8,6 @@
 #include <QPainter>
 
 namespace {
-bool g_menuXpStyle = false;
-
 // Caption layout: word break and horizontal centring, '&' marks a mnemonic.
 constexpr int kCaptionFlags = Qt::TextWordWrap | Qt::AlignHCenter | Qt::TextShowMnemonic;
 
@@ -43,53 +38,31 @@ void HoverButton::init()
     // Moves arrive without a button held, so the raised edge follows the mouse at once.
     setMouseTracking(true);
     setFlat(true);
-    readColours();
     // Connected first, so the menu runs before any other receiver of the click.
     connect(this, &QAbstractButton::clicked, this, &HoverButton::onClicked);
 }
 
-bool HoverButton::menuXpStyle()
-{
-    return g_menuXpStyle;
-}
-
-int HoverButton::setPopupMenu(QMenu *menu, QObject *menuOwner, bool xpStyle, bool repaint)
+bool HoverButton::setPopupMenu(QMenu *menu)
 {
     if (m_menu) {
         if (m_menu != menu)
             delete m_menu.data();
         m_menu = nullptr;
-        m_menuOwner = nullptr;
         m_menuOpen = false;
     }
     if (!menu)
-        return 1;
-    g_menuXpStyle = xpStyle;
+        return false;
     if (menu->parent() != this)
         menu->setParent(this, menu->windowFlags());
     m_menu = menu;
-    m_menuOwner = menuOwner;
-    if (repaint)
-        update();
-    return 0;
-}
-
-void HoverButton::readColours()
-{
-    const QPalette &pal = palette();
-    m_backgroundIn = systemColour(pal, QPalette::Button);
-    m_textIn = systemColour(pal, QPalette::ButtonText);
-    m_backgroundFocus = systemColour(pal, QPalette::Button);
-    m_textFocus = systemColour(pal, QPalette::ButtonText);
-    m_backgroundOut = systemColour(pal, QPalette::Button);
-    m_textOut = systemColour(pal, QPalette::ButtonText);
+    update();
+    return true;
 }
 
 void HoverButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     m_pressed = isDown() || m_menuOpen;
-    m_focused = hasFocus();
     m_disabled = !isEnabled();
     painter.setBackgroundMode(Qt::TransparentMode);
 
@@ -98,22 +71,20 @@ void HoverButton::paintEvent(QPaintEvent *)
     paintBorder(painter, item);
     const QString caption = text();
     if (!caption.isEmpty())
-        paintCaption(painter, caption, item, item, m_pressed, m_disabled);
+        paintCaption(painter, caption, item, m_pressed, m_disabled);
     // No focus rectangle.
 }
 
-int HoverButton::paintBackground(QPainter &painter, const QRect &rect)
+void HoverButton::paintBackground(QPainter &painter, const QRect &rect)
 {
-    const QColor &c = (m_hover || m_pressed) ? m_backgroundIn
-                                             : (m_focused ? m_backgroundFocus : m_backgroundOut);
-    painter.fillRect(rect, c);
-    return 0;
+    // Hovered, focused or neither: the same button face.
+    painter.fillRect(rect, systemColour(palette(), QPalette::Button));
 }
 
-int HoverButton::paintBorder(QPainter &painter, const QRect &rect)
+void HoverButton::paintBorder(QPainter &painter, const QRect &rect)
 {
     if (!m_pressed && !m_hover)
-        return 0;
+        return;
     const QColor shadow = systemColour(palette(), QPalette::Dark);
     const QColor highlight = systemColour(palette(), QPalette::Light);
     const QColor &topLeft = m_pressed ? shadow : highlight;
@@ -128,11 +99,10 @@ int HoverButton::paintBorder(QPainter &painter, const QRect &rect)
     painter.fillRect(QRect(x, y, 1, h - 1), topLeft);
     painter.fillRect(QRect(x + w - 1, y, 1, h), bottomRight);
     painter.fillRect(QRect(x, y + h - 1, w, 1), bottomRight);
-    return 0;
 }
 
-int HoverButton::paintCaption(QPainter &painter, const QString &caption, const QRect &,
-    QRect captionRect, bool pressed, bool disabled)
+void HoverButton::paintCaption(
+    QPainter &painter, const QString &caption, QRect captionRect, bool pressed, bool disabled)
 {
     if (pressed)
         captionRect.translate(m_pressedOffset);
@@ -151,29 +121,17 @@ int HoverButton::paintCaption(QPainter &painter, const QString &caption, const Q
         painter.drawText(captionRect.translated(1, 1), kCaptionFlags, caption);
         painter.setPen(systemColour(palette(), QPalette::Dark));
         painter.drawText(captionRect, kCaptionFlags, caption);
-        return 0;
+        return;
     }
-
-    QColor text = m_textOut;
-    QColor background = m_backgroundOut;
-    if (m_hover || pressed) {
-        text = m_textIn;
-        background = m_backgroundIn;
-    } else if (m_focused) {
-        text = m_textFocus;
-        background = m_backgroundFocus;
-    }
-    painter.setPen(text);
-    painter.setBackground(background);
+    painter.setPen(systemColour(palette(), QPalette::ButtonText));
+    painter.setBackground(systemColour(palette(), QPalette::Button));
     painter.drawText(captionRect, kCaptionFlags, caption);
-    return 0;
 }
 
 bool HoverButton::event(QEvent *e)
 {
     if (e->type() == QEvent::ApplicationPaletteChange) {
         const bool handled = QPushButton::event(e);
-        readColours();
         update();
         return handled;
     }
@@ -185,7 +143,6 @@ void HoverButton::changeEvent(QEvent *e)
     QPushButton::changeEvent(e);
     switch (e->type()) {
     case QEvent::PaletteChange:
-        readColours();
         update();
         break;
     case QEvent::EnabledChange:
@@ -271,15 +228,12 @@ void HoverButton::onClicked()
     m_menuOpen = true;
     update();
     const QPointer<HoverButton> self(this);
-    const QPointer<QObject> owner(m_menuOwner);
-    QAction *chosen = m_menu->exec(mapToGlobal(QPoint(0, height())));
-    const int id = chosen ? chosen->data().toInt() : 0;
+    // The chosen action triggers inside exec(); the button may be gone by then.
+    m_menu->exec(mapToGlobal(QPoint(0, height())));
     if (!self)
         return;
     m_menuOpen = false;
     update();
-    if (id != 0 && owner)
-        QCoreApplication::postEvent(owner, new CommandEvent(id));
 }
 
 void HoverButton::moveFocusAway()

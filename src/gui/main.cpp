@@ -21,7 +21,7 @@ int main(int argc, char **argv)
         return 1;
     std::unique_ptr<ScreenshotAutorun> autorun;
     if (const QString shot = qEnvironmentVariable("REFSCOPE_SCREENSHOT"); !shot.isEmpty()) {
-        autorun = std::make_unique<ScreenshotAutorun>(refscope.mainFrame(), shot);
+        autorun = std::make_unique<ScreenshotAutorun>(refscope.mainWindow(), shot);
         QObject::connect(
             autorun.get(), &ScreenshotAutorun::finished, &app, &QCoreApplication::exit);
     }

@@ -1,16 +1,16 @@
 #include "gui/mainwindow.h"
 
-#include "core/messages.h"
 #include "core/prompter.h"
 #include "gui/controlpanel.h"
 #include "gui/resultview.h"
 #include "gui/sidebar.h"
-#include "run/listcontroller.h"
+#include "run/dispatcher.h"
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
 #include "table/resultmodel.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -22,23 +22,23 @@ const QString kIdleText = QStringLiteral("就绪");
 }
 
 MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultModel &model,
-    ListController &controller, QWidget *parent)
+    Dispatcher &dispatcher, ListOperations &operations, QWidget *parent)
     : QMainWindow(parent)
     , m_settings(settings)
     , m_runControl(runControl)
     , m_model(model)
-    , m_controller(controller)
+    , m_dispatcher(dispatcher)
+    , m_operations(operations)
 {
-    setObjectName(QStringLiteral("mainFrame"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(displayTitle());
     setWindowIcon(QIcon(QStringLiteral(":/refscope/refscope.png")));
 
-    m_view = new ResultView(m_model, m_controller, this);
+    m_view = new ResultView(m_model, m_operations, this);
     setCentralWidget(m_view);
     connect(m_view, &ResultView::contextMenuShowing, this, &MainWindow::trackMenu);
-    m_controller.setFrame(this);
-    m_controller.setReceiver(m_view);
-    m_controller.setDialogOwner(m_view);
+    m_operations.setDialogOwner(m_view);
+    m_dispatcher.setDialogOwner(m_view);
 
     m_panel = new ControlPanel(m_settings, m_runControl, this);
     m_sideBar = new SideBar(m_panel, this);
@@ -46,13 +46,48 @@ MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultMode
     addDockWidget(Qt::LeftDockWidgetArea, m_sideBar);
     resizeDocks({m_sideBar}, {SideBar::kDefaultWidth}, Qt::Horizontal);
 
-    m_runControl.setFrame(this);
-    m_runControl.setView(m_view);
-    m_runControl.setPanel(m_panel);
     connect(&m_runControl, &RunControl::statusText, this, &MainWindow::setPane);
+    connect(&m_runControl, &RunControl::started, this, &MainWindow::onRunStarted);
+    for (auto signal : {&RunControl::runDone, &RunControl::runStopped})
+        connect(&m_runControl, signal, this, &MainWindow::updateProgress);
+    for (auto signal : {&Dispatcher::workerStarted, &Dispatcher::workerEnded})
+        connect(&m_dispatcher, signal, this, &MainWindow::updateProgress);
+    connectPanel();
 
     createMenus();
     createStatusBar();
+}
+
+void MainWindow::connectPanel()
+{
+    connect(m_panel, &ControlPanel::importRequested, this, [this] {
+        runAfterShowing(QStringLiteral("正在读取网址..."),
+            [this] { showListLoaded(m_operations.loadSiteList()); });
+    });
+    connect(m_panel, &ControlPanel::cleanDuplicatesRequested, this, [this] {
+        runAfterShowing(QStringLiteral("正在清理重复网址..."), [this] {
+            const int deleted = m_operations.cleanDuplicates();
+            showListLoaded(m_model.rows());
+            setPane(0, QStringLiteral("共清理了 %1 个重复网址。").arg(deleted));
+        });
+    });
+    connect(m_panel, &ControlPanel::cleanInvalidRequested, this, [this] {
+        runAfterShowing(QStringLiteral("正在删除无效网址..."), [this] {
+            const int deleted = m_operations.cleanInvalid();
+            showListLoaded(m_model.rows());
+            setPane(0, QStringLiteral("共清理了 %1 个无效网址。").arg(deleted));
+        });
+    });
+    connect(m_panel, &ControlPanel::exportUrlsRequested, this, [this](ListOperations::UrlSet set) {
+        runAfterShowing(QStringLiteral("正在导出网址..."),
+            [this, set] { showUrlsExported(set, m_operations.exportUrls(set)); });
+    });
+    connect(m_panel, &ControlPanel::exportResultsRequested, this, [this] {
+        runAfterShowing(QStringLiteral("正在导出列表数据..."), [this] {
+            const int lines = m_operations.exportResults();
+            setPane(0, QStringLiteral("共导出了 %1 条列表数据。").arg(lines));
+        });
+    });
 }
 
 MainWindow::~MainWindow()
@@ -69,12 +104,12 @@ void MainWindow::createMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     QAction *quit = file->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
-    quit->setObjectName(QStringLiteral("action57665"));
+    quit->setObjectName(QStringLiteral("actionQuit"));
     quit->setStatusTip(QStringLiteral("退出应用程序"));
 
     QMenu *viewMenu = menuBar()->addMenu(QStringLiteral("查看(&V)"));
     QAction *statusAction = viewMenu->addAction(QStringLiteral("状态栏(&S)"));
-    statusAction->setObjectName(QStringLiteral("action59393"));
+    statusAction->setObjectName(QStringLiteral("actionToggleStatusBar"));
     statusAction->setCheckable(true);
     statusAction->setChecked(true);
     statusAction->setStatusTip(QStringLiteral("显示或隐藏状态栏"));
@@ -84,7 +119,7 @@ void MainWindow::createMenus()
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     QAction *about = help->addAction(QStringLiteral("关于(&A)"), this, &MainWindow::showAbout);
-    about->setObjectName(QStringLiteral("action57664"));
+    about->setObjectName(QStringLiteral("actionAbout"));
     about->setStatusTip(QStringLiteral("关于"));
 
     for (QMenu *menu : {file, viewMenu, help})
@@ -140,13 +175,34 @@ void MainWindow::setPane(int pane, const QString &text)
         m_panes[pane]->setText(text);
 }
 
-void MainWindow::relay(int request, const QString &text, int viewMessage, qint64 lParam)
+void MainWindow::runAfterShowing(const QString &text, std::function<void()> job)
 {
-    Q_UNUSED(request);
-    if (!m_view)
+    if (m_shutDown)
         return;
     setPane(0, text);
-    postAppMessage(m_view, viewMessage, 0, lParam);
+    QMetaObject::invokeMethod(
+        this,
+        [this, job = std::move(job)] {
+            if (!m_shutDown)
+                job();
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::showListLoaded(int rows)
+{
+    setPane(0, QStringLiteral("加载网址列表结束。"));
+    setPane(2, QStringLiteral("网址个数: %1").arg(rows));
+    setPane(1, QStringLiteral("线程: 0"));
+    m_panel->setListCount(rows);
+}
+
+void MainWindow::showUrlsExported(ListOperations::UrlSet set, int lines)
+{
+    const QString kind = set == ListOperations::UrlSet::Valid ? QStringLiteral("有效")
+        : set == ListOperations::UrlSet::Invalid              ? QStringLiteral("无效")
+                                                              : QString();
+    setPane(0, QStringLiteral("共导出了 %1 个%2网址。").arg(lines).arg(kind));
 }
 
 bool MainWindow::event(QEvent *e)
@@ -158,72 +214,25 @@ bool MainWindow::event(QEvent *e)
             setPane(0, tip);
         return true;
     }
-    if (!MessageEvent::isAppMessage(e))
-        return QMainWindow::event(e);
+    return QMainWindow::event(e);
+}
 
-    const auto &m = *static_cast<MessageEvent *>(e);
-    const qint64 l = m.lParam();
-    switch (m.message()) {
-    case WM_LOADLIST_REQUEST:
-        relay(m.message(), QStringLiteral("正在读取网址..."), WM_LOADLIST, 0);
-        break;
-    case WM_LIST_LOADED:
-        setPane(0, QStringLiteral("加载网址列表结束。"));
-        setPane(2, QStringLiteral("网址个数: %1").arg(l));
-        setPane(1, QStringLiteral("线程: 0"));
-        postAppMessage(m_panel, WM_LIST_COUNT, 0, l);
-        break;
-    case WM_EXPORTURLS_REQUEST:
-        relay(m.message(), QStringLiteral("正在导出网址..."), WM_EXPORTURLS, l);
-        break;
-    case WM_EXPORTRESULTS_REQUEST:
-        relay(m.message(), QStringLiteral("正在导出列表数据..."), WM_EXPORTRESULTS, 0);
-        break;
-    case WM_URLS_EXPORTED: {
-        const QString kind = m.wParam() == 1 ? QStringLiteral("有效")
-            : m.wParam() == 2                ? QStringLiteral("无效")
-                                             : QString();
-        setPane(0, QStringLiteral("共导出了 %1 个%2网址。").arg(l).arg(kind));
-        break;
-    }
-    case WM_CLEANINVALID_REQUEST:
-        relay(m.message(), QStringLiteral("正在删除无效网址..."), WM_CLEANINVALID, 0);
-        break;
-    case WM_INVALID_CLEANED:
-        setPane(0, QStringLiteral("共清理了 %1 个无效网址。").arg(l));
-        break;
-    case WM_CLEANDUPS_REQUEST:
-        relay(m.message(), QStringLiteral("正在清理重复网址..."), WM_CLEANDUPS, 0);
-        break;
-    case WM_CLEANDUPS:
-        setPane(0, QStringLiteral("共清理了 %1 个重复网址。").arg(l));
-        break;
-    case WM_RESULTS_EXPORTED:
-        setPane(0, QStringLiteral("共导出了 %1 条列表数据。").arg(l));
-        break;
-    case WM_RUN_START:
-        m_startedBefore = m_controller.startedWorkers();
-        m_finishedBefore = m_controller.finishedWorkers();
-        m_runControl.handleFrameMessage(m);
-        updateProgress();
-        break;
-    default:
-        m_runControl.handleFrameMessage(m);
-        updateProgress();
-        break;
-    }
-    return true;
+void MainWindow::onRunStarted()
+{
+    m_startedBefore = m_dispatcher.startedWorkers();
+    m_finishedBefore = m_dispatcher.finishedWorkers();
+    updateProgress();
 }
 
 void MainWindow::updateProgress()
 {
-    const bool active = m_runControl.isDispatching() || m_runControl.runningReported() > 0;
+    const bool active = m_runControl.isDispatching() || m_dispatcher.runningWorkers() > 0;
     if (!active) {
         m_progress->hide();
         return;
     }
-    const int started = static_cast<int>(m_controller.startedWorkers() - m_startedBefore);
-    const int done = static_cast<int>(m_controller.finishedWorkers() - m_finishedBefore);
+    const int started = static_cast<int>(m_dispatcher.startedWorkers() - m_startedBefore);
+    const int done = static_cast<int>(m_dispatcher.finishedWorkers() - m_finishedBefore);
     const int total = started + (m_runControl.isDispatching() ? m_model.waitingCount() : 0);
     m_progress->setRange(0, qMax(1, total));
     m_progress->setValue(qBound(0, done, qMax(1, total)));
@@ -232,7 +241,7 @@ void MainWindow::updateProgress()
 
 void MainWindow::closeEvent(QCloseEvent *e)
 {
-    if (m_runControl.runningReported() > 0) {
+    if (m_dispatcher.runningWorkers() > 0) {
         Prompter *p = Prompter::instance();
         const bool ok = p
             && p->messageBox(this, QString(), QStringLiteral("还有正在运行的线程。确定要退出吗？"),
@@ -251,9 +260,8 @@ void MainWindow::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
-    // The dispatch ticks go on until the program ends; from now on they reach no list.
-    m_runControl.setView(nullptr);
-    m_controller.shutdown();
+    // The dispatch ticks go on until the program ends; from now on they start nothing.
+    m_dispatcher.shutdown();
     if (m_panel)
         m_panel->saveSettings();
 }

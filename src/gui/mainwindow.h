@@ -1,29 +1,32 @@
 #pragma once
 
-#include <QMainWindow>
-#include <QPointer>
+#include "run/listoperations.h"
 
-class ResultView;
+#include <QMainWindow>
+
+#include <functional>
+
 class ControlPanel;
-class SideBar;
-class ListController;
+class Dispatcher;
 class QLabel;
 class QMenu;
 class QProgressBar;
 class ResultModel;
+class ResultView;
 class RunControl;
 class RunSettings;
+class SideBar;
 
 // The main window: menu bar, the three-pane status bar, the side bar with the control panel at
-// the left and the result list filling the rest. It relays the panel's requests to the view,
-// shows every status text of a run and owns the run's timers (through RunControl).
+// the left and the result list filling the rest. It carries out the panel's list requests and
+// shows every status text of a run.
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT
 
 public:
     MainWindow(RunSettings &settings, RunControl &runControl, ResultModel &model,
-        ListController &controller, QWidget *parent = nullptr);
+        Dispatcher &dispatcher, ListOperations &operations, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     ResultView *view() const { return m_view; }
@@ -46,15 +49,21 @@ private:
     // Menu prompts in pane 0 while the menu is open, "就绪" when it closes.
     void trackMenu(QMenu *menu);
     void createStatusBar();
+    void connectPanel();
     void setPane(int pane, const QString &text);
-    void relay(int request, const QString &text, int viewMessage, qint64 lParam);
+    // Shows what is about to happen, then does it once the text has been drawn.
+    void runAfterShowing(const QString &text, std::function<void()> job);
+    void showListLoaded(int rows);
+    void showUrlsExported(ListOperations::UrlSet set, int lines);
+    void onRunStarted();
     void updateProgress();
     void showAbout();
 
     RunSettings &m_settings;
     RunControl &m_runControl;
     ResultModel &m_model;
-    ListController &m_controller;
+    Dispatcher &m_dispatcher;
+    ListOperations &m_operations;
     ResultView *m_view = nullptr;
     ControlPanel *m_panel = nullptr;
     SideBar *m_sideBar = nullptr;
@@ -62,7 +71,7 @@ private:
     QProgressBar *m_progress = nullptr;
     bool m_menuOpen = false;
     bool m_shutDown = false;
-    // The list's worker counts when this run started.
+    // The dispatcher's worker counts when this run started.
     qint64 m_startedBefore = 0;
     qint64 m_finishedBefore = 0;
 };

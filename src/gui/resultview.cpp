@@ -1,7 +1,6 @@
 #include "gui/resultview.h"
 
-#include "core/messages.h"
-#include "run/listcontroller.h"
+#include "run/listoperations.h"
 #include "table/resultmodel.h"
 
 #include <QContextMenuEvent>
@@ -11,10 +10,10 @@
 #include <algorithm>
 #include <memory>
 
-ResultView::ResultView(ResultModel &model, ListController &controller, QWidget *parent)
+ResultView::ResultView(ResultModel &model, ListOperations &operations, QWidget *parent)
     : QTableView(parent)
     , m_model(model)
-    , m_controller(controller)
+    , m_operations(operations)
 {
     setObjectName(QStringLiteral("resultList"));
     setModel(&m_model);
@@ -48,14 +47,6 @@ ResultView::ResultView(ResultModel &model, ListController &controller, QWidget *
     connect(this, &QAbstractItemView::doubleClicked, this, &ResultView::onDoubleClicked);
 }
 
-bool ResultView::event(QEvent *e)
-{
-    if (MessageEvent::isAppMessage(e)
-        && m_controller.handleMessage(*static_cast<MessageEvent *>(e)))
-        return true;
-    return QTableView::event(e);
-}
-
 void ResultView::onColumnClicked(int column)
 {
     const Qt::SortOrder order = m_sortState.click(column);
@@ -67,22 +58,24 @@ void ResultView::onDoubleClicked(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
-    m_controller.openQueryPage(index.row(), index.column());
+    m_operations.openQueryPage(index.row(), index.column());
 }
 
 QMenu *ResultView::createContextMenu()
 {
     const QModelIndex mark = currentIndex();
     const QByteArray site = mark.isValid() ? m_model.site(mark.row()) : QByteArray();
-    m_controller.setCurrentSite(site);
     if (site.isEmpty())
         return nullptr;
     auto *menu = new QMenu(QStringLiteral("列表菜单"), this);
     QAction *open = menu->addAction(QStringLiteral("打开网页"));
-    open->setData(kOpenSitePage);
+    open->setObjectName(QStringLiteral("actionOpenSite"));
     open->setStatusTip(QStringLiteral("在浏览器中打开对方网站"));
+    connect(open, &QAction::triggered, this, [this, site] { m_operations.openSitePage(site); });
     QAction *exportRows = menu->addAction(QStringLiteral("导出选中行"));
-    exportRows->setData(kExportSelectedRows);
+    exportRows->setObjectName(QStringLiteral("actionExportSelectedRows"));
+    connect(exportRows, &QAction::triggered, this,
+        [this] { m_operations.exportSelectedRows(selectedRowsAscending()); });
     return menu;
 }
 
@@ -93,16 +86,7 @@ void ResultView::contextMenuEvent(QContextMenuEvent *e)
         return;
     e->accept();
     Q_EMIT contextMenuShowing(menu.get());
-    if (QAction *chosen = menu->exec(e->globalPos()))
-        runCommand(chosen->data().toInt());
-}
-
-void ResultView::runCommand(int id)
-{
-    if (id == kOpenSitePage)
-        m_controller.openSitePage();
-    else if (id == kExportSelectedRows)
-        m_controller.exportSelectedRows(selectedRowsAscending());
+    menu->exec(e->globalPos());
 }
 
 QList<int> ResultView::selectedRowsAscending() const

@@ -26,18 +26,18 @@ void ScreenshotAutorun::step()
         finish(1, QStringLiteral("the run did not finish"));
         return;
     }
-    auto press = [this](int id) {
+    auto press = [this](ControlPanel::Control id) {
         if (auto *b = qobject_cast<QAbstractButton *>(m_frame->panel()->control(id)))
             b->click();
     };
     switch (m_stage) {
     case 0:
-        press(1010);
+        press(ControlPanel::Control::Import);
         m_stage = 1;
         break;
     case 1:
         if (m_frame->paneText(0) == QStringLiteral("加载网址列表结束。")) {
-            press(1003);
+            press(ControlPanel::Control::StartStop);
             m_stage = 2;
         }
         break;

@@ -1,6 +1,6 @@
 #include "run/runcontrol.h"
 
-#include "core/messages.h"
+#include "run/dispatcher.h"
 #include "run/runsettings.h"
 
 RunControl::RunControl(RunSettings &settings, QObject *parent)
@@ -13,88 +13,92 @@ RunControl::RunControl(RunSettings &settings, QObject *parent)
     connect(&m_stallTimer, &QTimer::timeout, this, &RunControl::onStallExpired);
 }
 
+void RunControl::attach(Dispatcher &dispatcher)
+{
+    connect(this, &RunControl::dispatchRequested, &dispatcher, &Dispatcher::dispatchRows);
+    connect(&dispatcher, &Dispatcher::workerStarted, this, &RunControl::workerStarted);
+    connect(&dispatcher, &Dispatcher::workerEnded, this, &RunControl::workerEnded);
+    connect(&dispatcher, &Dispatcher::resultStored, this, &RunControl::resultStored);
+    connect(&dispatcher, &Dispatcher::nothingWaiting, this, &RunControl::nothingWaiting);
+}
+
 void RunControl::start()
 {
     if (m_settings.threadLimit > kFirstLimitCap)
         m_settings.threadLimit = kFirstLimitCap;
-    m_runState = QByteArrayLiteral("RUN");
-    postAppMessage(m_frame, WM_RUN_START);
+    m_state = RunState::Running;
     m_runStarted = true;
+    m_dispatchTimer.start();
+    Q_EMIT started();
+    Q_EMIT statusText(0, QStringLiteral("正在检查..."));
 }
 
 void RunControl::stop()
 {
-    m_runState = QByteArrayLiteral("STOP");
-    postAppMessage(m_frame, WM_RUN_STOP);
+    m_state = RunState::Stopped;
     m_runStarted = false;
+    m_dispatchTimer.stop();
+    Q_EMIT statusText(0, QStringLiteral("用户取消了查询。"));
+    Q_EMIT runReset();
+    Q_EMIT runStopped();
 }
 
 void RunControl::pauseContinue()
 {
-    if (m_runState == "RUN") {
-        m_runState = QByteArrayLiteral("PAUSE");
+    if (m_state == RunState::Running) {
+        m_state = RunState::Paused;
         return;
     }
     m_settings.threadLimit += m_settings.threadCount.load();
-    m_runState = QByteArrayLiteral("RUN");
+    m_state = RunState::Running;
 }
 
-bool RunControl::handleFrameMessage(const MessageEvent &message)
+void RunControl::nothingWaiting()
 {
-    switch (message.message()) {
-    case WM_RUN_START:
-        m_dispatchTimer.start();
-        Q_EMIT statusText(0, QStringLiteral("正在检查..."));
-        return true;
-    case WM_RUN_STOP:
-        m_dispatchTimer.stop();
-        Q_EMIT statusText(0, QStringLiteral("用户取消了查询。"));
-        postAppMessage(m_panel, WM_RUN_RESET, 0, 1);
-        Q_EMIT runStopped();
-        return true;
-    case WM_RUN_DONE:
-        m_dispatchTimer.stop();
-        Q_EMIT statusText(0, QStringLiteral("执行完毕"));
-        postAppMessage(m_panel, WM_RUN_RESET, 0, 1);
-        Q_EMIT runDone();
-        return true;
-    case WM_THREADS_CHANGED: {
-        const int previous = m_runningReported;
-        m_runningReported = static_cast<int>(message.lParam());
-        Q_EMIT statusText(1, QStringLiteral("线程: %1").arg(m_runningReported));
-        // A slot freed while running is filled at once rather than at the next tick, so the
-        // workers are not left idle for most of a tick after every site.
-        if (m_refillAtOnce && m_runningReported < previous && m_runState == "RUN"
-            && m_dispatchTimer.isActive())
-            // Only the slots this end freed: the starts of earlier refills may not be reported
-            // yet, so the limit less the reported count would start too many.
-            postAppMessage(m_view, WM_DISPATCH, 0, qint64(previous) - m_runningReported);
-        return true;
-    }
-    case WM_RESULT_STORED:
-        m_stallTimer.stop();
-        m_stallTimer.start(1000 * qMax(0, m_settings.intervalSeconds.load()) + 3000);
-        return true;
-    default:
-        return false;
-    }
+    m_dispatchTimer.stop();
+    Q_EMIT statusText(0, QStringLiteral("执行完毕"));
+    Q_EMIT runReset();
+    Q_EMIT runDone();
+}
+
+void RunControl::workerStarted(int running)
+{
+    m_running = running;
+    Q_EMIT statusText(1, QStringLiteral("线程: %1").arg(running));
+}
+
+void RunControl::workerEnded(int running)
+{
+    m_running = running;
+    Q_EMIT statusText(1, QStringLiteral("线程: %1").arg(running));
+    // The slot this end freed is filled at once rather than at the next tick, so the workers
+    // are not left idle for most of a tick after every site.
+    if (m_state == RunState::Running && m_dispatchTimer.isActive())
+        Q_EMIT dispatchRequested(1);
+}
+
+void RunControl::resultStored()
+{
+    m_stallTimer.start(1000 * qMax(0, m_settings.intervalSeconds.load()) + 3000);
 }
 
 void RunControl::onDispatchTick()
 {
-    if (m_runState == "RUN") {
+    switch (m_state) {
+    case RunState::Running:
         Q_EMIT statusText(0, QStringLiteral("正在执行..."));
-        postAppMessage(
-            m_view, WM_DISPATCH, 0, qint64(m_settings.threadLimit.load()) - m_runningReported);
-    } else if (m_runState == "PAUSE") {
+        Q_EMIT dispatchRequested(m_settings.threadLimit.load() - m_running);
+        break;
+    case RunState::Paused:
         Q_EMIT statusText(0, QStringLiteral("暂停运行..."));
-    } else {
+        break;
+    case RunState::Stopped:
         Q_EMIT statusText(0, QStringLiteral("停止运行！"));
+        break;
     }
 }
 
 void RunControl::onStallExpired()
 {
-    m_stallTimer.stop();
     m_settings.threadLimit += m_settings.threadCount.load();
 }

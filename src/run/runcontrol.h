@@ -1,16 +1,18 @@
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
-#include <QPointer>
+#include <QString>
 #include <QTimer>
 
-class MessageEvent;
+class Dispatcher;
 class RunSettings;
 
-// The batch run's state, shared by the control panel, the main frame and the batch command:
-// the run-state word, the worker limit arithmetic and the frame's two timers. Everything runs
-// on the main thread.
+enum class RunState { Stopped, Running, Paused };
+
+// The batch run's state and its two timers, shared by the window and the batch command: Start,
+// Stop, Pause and Continue, the worker limit arithmetic, the 500 ms dispatch tick, the refill
+// of a slot that a worker's end freed, and the stall timer that raises the limit when results
+// stop arriving. Main thread only.
 class RunControl final : public QObject
 {
     Q_OBJECT
@@ -21,37 +23,38 @@ public:
 
     explicit RunControl(RunSettings &settings, QObject *parent = nullptr);
 
-    // Receivers of what this posts: the frame gets WM_RUN_START and WM_RUN_STOP, the view gets
-    // WM_DISPATCH (no view: the tick only sets the text), the panel gets WM_RUN_RESET.
-    void setFrame(QObject *frame) { m_frame = frame; }
-    void setView(QObject *view) { m_view = view; }
-    void setPanel(QObject *panel) { m_panel = panel; }
+    // Wires the dispatcher both ways: this asks it to dispatch, it reports starts, ends, stored
+    // results and that nothing waits.
+    void attach(Dispatcher &dispatcher);
 
-    // Panel side. start() is called after the controls were read and accepted.
+    // Called after the controls were read and accepted.
     void start();
     void stop();
     void pauseContinue();
-    // The panel's reset (WM_RUN_RESET, or WM_LIST_COUNT with 0).
+    // The Start button shows Stop until the run is stopped, done or the list emptied.
     void resetRun() { m_runStarted = false; }
     bool runStarted() const { return m_runStarted; }
-    const QByteArray &runState() const { return m_runState; }
-
-    // Frame side: handles WM_RUN_START, WM_RUN_STOP, WM_RUN_DONE, WM_THREADS_CHANGED and
-    // WM_RESULT_STORED; false for any other message.
-    bool handleFrameMessage(const MessageEvent &message);
-    int runningReported() const { return m_runningReported; }
+    RunState state() const { return m_state; }
     bool isDispatching() const { return m_dispatchTimer.isActive(); }
     bool isStallTimerActive() const { return m_stallTimer.isActive(); }
-    // Whether a worker's end while running dispatches at once (on by default) or waits for the
-    // next tick.
-    void setRefillAtOnce(bool on) { m_refillAtOnce = on; }
+    int runningWorkers() const { return m_running; }
+
+    // The dispatcher's reports.
+    void workerStarted(int running);
+    void workerEnded(int running);
+    void resultStored();
+    void nothingWaiting();
 
 Q_SIGNALS:
+    // Start was accepted: a run begins.
+    void started();
     // A status text for pane 0 (progress) or pane 1 (worker count).
     void statusText(int pane, const QString &text);
-    // WM_RUN_DONE arrived: no row is left waiting.
+    void dispatchRequested(int freeSlots);
+    // The run ended (stopped or done): the panel's buttons go back.
+    void runReset();
+    // No row is left waiting.
     void runDone();
-    // WM_RUN_STOP arrived.
     void runStopped();
 
 private:
@@ -59,13 +62,9 @@ private:
     void onStallExpired();
 
     RunSettings &m_settings;
-    QPointer<QObject> m_frame;
-    QPointer<QObject> m_view;
-    QPointer<QObject> m_panel;
-    QByteArray m_runState;
+    RunState m_state = RunState::Stopped;
     bool m_runStarted = false;
-    bool m_refillAtOnce = true;
-    int m_runningReported = 0;
+    int m_running = 0;
     QTimer m_dispatchTimer;
     QTimer m_stallTimer;
 };

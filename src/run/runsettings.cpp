@@ -4,6 +4,7 @@
 #include "core/querykind.h"
 #include "core/settingsstore.h"
 #include "core/textutil.h"
+#include "table/sitelistimporter.h"
 
 #include <QHash>
 
@@ -67,4 +68,14 @@ void RunSettings::loadFromStore(const SettingsStore &core)
     }
     withWww = core.getConfigB(QStringLiteral("withwww"), 0);
     doubleQuote = core.getConfigB(QStringLiteral("syh"), 0);
+}
+
+ImportRules RunSettings::importRules() const
+{
+    ImportRules rules;
+    rules.ignoreText = ignoreText;
+    rules.lengthMin = lengthMin;
+    rules.lengthMax = lengthMax;
+    rules.withWww = withWww != 0;
+    return rules;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 
+struct ImportRules;
 class SettingsStore;
 
 // The process-wide record of the user's settings. Written on the main thread only. Every
@@ -40,4 +41,7 @@ public:
     // control panel would load, with the first-start values for keys never saved. Thread limit
     // and count both take "threadcount"; the filter takes "filtitem", "filt1" and "filt2".
     void loadFromStore(const SettingsStore &core);
+
+    // The rules a site file is read with, from these settings.
+    ImportRules importRules() const;
 };

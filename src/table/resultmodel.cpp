@@ -2,7 +2,6 @@
 #include "core/querykind.h"
 
 #include "core/gbk.h"
-#include "core/messages.h"
 #include "core/textutil.h"
 
 #include <algorithm>
@@ -308,6 +307,16 @@ void ResultModel::setRunning(int row)
 
 bool ResultModel::storeCount(qint64 id, int column, qint64 count)
 {
+    return store(id, column, CellState::Number, static_cast<qint32>(count));
+}
+
+bool ResultModel::storeFailure(qint64 id, int column)
+{
+    return store(id, column, CellState::Failed, 0);
+}
+
+bool ResultModel::store(qint64 id, int column, CellState state, qint32 value)
+{
     const int row = rowOf(id);
     if (row < 0 || !isQueryColumn(column))
         return false;
@@ -319,13 +328,8 @@ bool ResultModel::storeCount(qint64 id, int column, qint64 count)
     const int c = column - ColFirstQuery;
     if (column == ColStatus && status == CellState::Empty)
         --m_waiting;
-    if (count == kQueryFailed) {
-        r.states[c] = CellState::Failed;
-        r.values[c] = 0;
-    } else {
-        r.states[c] = CellState::Number;
-        r.values[c] = static_cast<qint32>(count);
-    }
+    r.states[c] = state;
+    r.values[c] = value;
     const QModelIndex cell = index(row, column);
     Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
     if (column != ColStatus && status == CellState::Running) {

@@ -80,10 +80,11 @@ public:
     bool isVerdict(int row) const;
     void setRunning(int row);
 
-    // Stores a posted count (kQueryFailed for a failed fetch) into column 2..14 of the row with
+    // Stores a worker's count, or the failure of its fetch, into column 2..14 of the row with
     // that id, and moves its status on. False when nothing was stored: the id is gone, the
-    // column is out of range, or the count would overwrite a load verdict.
+    // column is out of range, or the result would overwrite a load verdict.
     bool storeCount(qint64 id, int column, qint64 count);
+    bool storeFailure(qint64 id, int column);
 
     // Stable sort on keys read once; persistent indexes follow their rows.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
@@ -102,6 +103,7 @@ private:
         CellState states[kQueryColumns] = {};
     };
 
+    bool store(qint64 id, int column, CellState state, qint32 value);
     bool validRow(int row) const { return row >= 0 && row < rows(); }
     static bool isQueryColumn(int column)
     {

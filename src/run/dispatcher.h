@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/queryreceiver.h"
+#include "engine/workerpool.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class ResultModel;
+class RunSettings;
+struct ServiceHosts;
+
+// Rows to workers and results to the model. It marks waiting rows running and starts one
+// worker per row; the workers' results and ends come back through it, on the main thread, and
+// it reports every start and end as it happens. Main thread only, but for the two receive
+// calls, which workers make from their threads.
+class Dispatcher final : public QObject, public QueryReceiver
+{
+    Q_OBJECT
+
+public:
+    Dispatcher(ResultModel &model, RunSettings &settings, QObject *parent = nullptr);
+    ~Dispatcher() override;
+
+    void setHosts(std::shared_ptr<const ServiceHosts> hosts) { m_pool.setHosts(std::move(hosts)); }
+    std::shared_ptr<const ServiceHosts> hosts() const { return m_pool.hosts(); }
+    WorkerPool &workers() { return m_pool; }
+    // The owner of the message box shown when a worker cannot start.
+    void setDialogOwner(QObject *owner) { m_dialogOwner = owner; }
+
+    // Starts workers for at most freeSlots waiting rows, in list order; with no waiting row
+    // left it reports nothingWaiting().
+    void dispatchRows(int freeSlots);
+
+    int runningWorkers() const { return m_running; }
+    // Workers started and ended since this object was made.
+    qint64 startedWorkers() const { return m_started; }
+    qint64 finishedWorkers() const { return m_finished; }
+
+    // Ends running workers at once and waits for their threads; no worker starts afterwards.
+    void shutdown();
+
+    void receiveResult(const QueryResult &result) override;
+    void receiveSiteDone(qint64 rowId) override;
+
+Q_SIGNALS:
+    void workerStarted(int running);
+    void workerEnded(int running);
+    void resultStored();
+    // A dispatch found no waiting row: the run has nothing more to start.
+    void nothingWaiting();
+
+private:
+    bool startWorker(int row);
+    void storeResult(const QueryResult &result);
+    void endWorker();
+
+    ResultModel &m_model;
+    RunSettings &m_settings;
+    QPointer<QObject> m_dialogOwner;
+    WorkerPool m_pool;
+    int m_running = 0;
+    qint64 m_started = 0;
+    qint64 m_finished = 0;
+    int m_scanFrom = 0; // rows before it do not wait
+    bool m_shutDown = false;
+};

@@ -1,0 +1,114 @@
+#include "run/listoperations.h"
+
+#include "core/prompter.h"
+#include "core/settingsstore.h"
+#include "engine/servicecatalog.h"
+#include "engine/servicehosts.h"
+#include "run/runsettings.h"
+#include "table/listexporter.h"
+#include "table/resultmodel.h"
+#include "table/sitelistimporter.h"
+
+#include <QCoreApplication>
+
+ListOperations::ListOperations(ResultModel &model, RunSettings &settings)
+    : m_model(model)
+    , m_settings(settings)
+    , m_hosts(std::make_shared<const ServiceHosts>(ServiceHosts::defaults()))
+{ }
+
+int ListOperations::loadSiteList()
+{
+    const QString path = m_settings.urlFilePath;
+    LoadOutcome outcome;
+    if (SettingsStore::isFileExist(path))
+        outcome = SiteListImporter::loadSiteList(path, m_settings.importRules(), m_model);
+    if (!outcome.opened) {
+        SettingsStore::msgboxWarning(m_dialogOwner, SiteListImporter::missingFileText(path));
+        return 0;
+    }
+    return outcome.rows;
+}
+
+int ListOperations::cleanDuplicates()
+{
+    return ListExporter::cleanDuplicates(m_model);
+}
+
+int ListOperations::cleanInvalid()
+{
+    return ListExporter::cleanInvalid(m_model);
+}
+
+void ListOperations::reportWriteFailure(const QString &error)
+{
+    if (Prompter *p = Prompter::instance())
+        p->messageBox(m_dialogOwner, QCoreApplication::applicationName(), error,
+            Prompter::Icon::Critical, false);
+}
+
+int ListOperations::exportUrls(UrlSet set)
+{
+    if (m_model.rows() == 0)
+        return 0;
+    Prompter *p = Prompter::instance();
+    const QString path = p
+        ? p->saveFileName(m_dialogOwner, QStringLiteral("urls_export.txt"),
+            QStringLiteral("文本文件 (*.txt);;所有文件 (*)"), QStringLiteral("txt"), true)
+        : QString();
+    if (path.isEmpty())
+        return 0;
+    const ExportOutcome outcome = ListExporter::writeUrls(m_model, static_cast<int>(set), path);
+    if (!outcome.ok) {
+        reportWriteFailure(outcome.error);
+        return 0;
+    }
+    return outcome.lines;
+}
+
+int ListOperations::exportResults()
+{
+    if (m_model.rows() == 0)
+        return 0;
+    const QString path
+        = SettingsStore::fileTxtSave(m_dialogOwner, QStringLiteral("result_export.csv"));
+    if (path.isEmpty())
+        return 0;
+    const ExportOutcome outcome = ListExporter::writeResults(
+        m_model, path, m_settings.filterItem, m_settings.filterMin, m_settings.filterMax);
+    if (!outcome.ok) {
+        reportWriteFailure(outcome.error);
+        return 0;
+    }
+    return outcome.lines;
+}
+
+void ListOperations::exportSelectedRows(const QList<int> &rowsAscending)
+{
+    const QString path
+        = SettingsStore::fileTxtSave(m_dialogOwner, QStringLiteral("选中行导出.csv"));
+    if (path.isEmpty())
+        return;
+    const ExportOutcome outcome = ListExporter::writeSelected(m_model, rowsAscending, path);
+    if (!outcome.ok)
+        reportWriteFailure(outcome.error);
+}
+
+void ListOperations::openSitePage(const QByteArray &site)
+{
+    if (site.isEmpty())
+        return;
+    const QString address = ListExporter::siteAddress(site);
+    if (!address.isEmpty())
+        SettingsStore::openUrl(address);
+}
+
+void ListOperations::openQueryPage(int row, int column)
+{
+    if (row < 0 || row >= m_model.rows() || column < 2)
+        return;
+    const QByteArray url = ServiceCatalog::queryPageUrl(
+        m_model.site(row), column, m_settings.doubleQuote != 0, *m_hosts);
+    if (!url.isEmpty())
+        SettingsStore::openUrl(QString::fromLatin1(url));
+}

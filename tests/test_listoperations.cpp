@@ -1,0 +1,112 @@
+#include "emulator/emulatorthread.h"
+#include "engine/servicehosts.h"
+#include "run/listoperations.h"
+#include "run/runsettings.h"
+#include "support/recordingprompter.h"
+#include "support/tempconfig.h"
+#include "table/resultmodel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ListOperationsTest : public ::testing::Test
+{
+protected:
+    ListOperationsTest()
+    {
+        operations.setHosts(std::make_shared<const ServiceHosts>(emulator.hosts()));
+    }
+
+    void load(const QList<QByteArray> &sites)
+    {
+        model.beginLoad(sites.size());
+        for (const QByteArray &s : sites)
+            model.appendRow(s, CellState::Empty);
+        model.endLoad();
+    }
+
+    TempConfig config;
+    EmulatorThread emulator;
+    RunSettings settings;
+    ResultModel model;
+    ListOperations operations {model, settings};
+    RecordingPrompter prompter;
+};
+
+TEST_F(ListOperationsTest, MissingSiteFileWarnsAndKeepsTheRows)
+{
+    load({"kept.example"});
+    settings.urlFilePath = config.dir() + QStringLiteral("/none.txt");
+    EXPECT_EQ(operations.loadSiteList(), 0);
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(
+        prompter.boxes[0].text, QStringLiteral("文件不存在或被锁定！\n\n") + settings.urlFilePath);
+    EXPECT_EQ(prompter.boxes[0].icon, Prompter::Icon::Warning);
+    EXPECT_EQ(model.rows(), 1);
+
+    settings.urlFilePath = config.writeFile(QStringLiteral("sites.txt"), "a.example\r\nb\r\n");
+    EXPECT_EQ(operations.loadSiteList(), 2);
+    EXPECT_EQ(model.rows(), 2);
+}
+
+TEST_F(ListOperationsTest, CleanUpsReportRowsDeleted)
+{
+    load({"a.example", "b.example", "a.example", "c.example", "a.example"});
+    EXPECT_EQ(operations.cleanDuplicates(), 2);
+    EXPECT_EQ(model.rows(), 3);
+}
+
+TEST_F(ListOperationsTest, ExportsAskForAFileAndReportWhatWasWritten)
+{
+    // An empty list reports 0 without asking.
+    EXPECT_EQ(operations.exportUrls(ListOperations::UrlSet::Valid), 0);
+    EXPECT_EQ(operations.exportResults(), 0);
+    EXPECT_TRUE(prompter.fileChoices.isEmpty());
+
+    load({"a.example", "b.example"});
+    // Cancelled: nothing written, 0 reported.
+    EXPECT_EQ(operations.exportUrls(ListOperations::UrlSet::All), 0);
+    ASSERT_EQ(prompter.fileChoices.size(), 1);
+    EXPECT_EQ(prompter.fileChoices[0].proposedName, QStringLiteral("urls_export.txt"));
+    EXPECT_EQ(prompter.fileChoices[0].defaultSuffix, QStringLiteral("txt"));
+    EXPECT_TRUE(prompter.fileChoices[0].confirmOverwrite);
+
+    const QString urls = config.dir() + QStringLiteral("/urls.txt");
+    prompter.queueSaveFileName(urls);
+    EXPECT_EQ(operations.exportUrls(ListOperations::UrlSet::All), 2);
+    const QString results = config.dir() + QStringLiteral("/results.csv");
+    prompter.queueSaveFileName(results);
+    EXPECT_EQ(operations.exportResults(), 2);
+    EXPECT_EQ(prompter.fileChoices.last().proposedName, QStringLiteral("result_export.csv"));
+    EXPECT_EQ(TempConfig::readFile(urls), QByteArray("a.example\r\nb.example\r\n"));
+    EXPECT_TRUE(TempConfig::readFile(results).startsWith("\"a.example\",\"\","));
+
+    // A folder that does not exist: an error box naming the path, 0 reported.
+    const QString bad = config.dir() + QStringLiteral("/no/such/folder/r.csv");
+    prompter.queueSaveFileName(bad);
+    EXPECT_EQ(operations.exportResults(), 0);
+    ASSERT_FALSE(prompter.boxes.isEmpty());
+    EXPECT_EQ(prompter.boxes.last().icon, Prompter::Icon::Critical);
+    EXPECT_TRUE(prompter.boxes.last().text.contains(bad))
+        << prompter.boxes.last().text.toStdString();
+}
+
+TEST_F(ListOperationsTest, BrowserOpensSitesAndResultPages)
+{
+    load({"www.shop.example"});
+    operations.openSitePage(QByteArray());
+    EXPECT_TRUE(prompter.openedUrls.isEmpty()); // no site, nothing to open
+    operations.openSitePage(model.site(0));
+    operations.openQueryPage(0, 1); // the site column has no page
+    operations.openQueryPage(0, 7); // nor the page rank
+    operations.openQueryPage(0, 2);
+    ASSERT_EQ(prompter.openedUrls.size(), 2);
+    EXPECT_EQ(prompter.openedUrls[0], QStringLiteral("http://www.shop.example"));
+    EXPECT_EQ(prompter.openedUrls[1],
+        QStringLiteral("http://") + QString::fromLatin1(emulator.hostAndPort())
+            + QStringLiteral(
+                "/search?hl=zh-CN&newwindow=1&safe=strict&q=link%3Awww%2Eshop%2Eexample"));
+}
+
+} // namespace
