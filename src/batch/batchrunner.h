@@ -19,7 +19,7 @@ class RunSettings;
 
 // The headless batch command: imports sites with the table's rules, runs them through the same
 // run control as the window (500 ms dispatch, limits, stall growth) and writes the result
-// lines. It plays the main frame's part for the messages of a run.
+// lines. It takes the window's part in a run: the progress and the result lines.
 class BatchRunner final : public QObject
 {
     Q_OBJECT

@@ -31,7 +31,7 @@ public:
     bool startWorker(std::unique_ptr<QueryTask> task);
     // Workers whose thread has not yet ended.
     int liveCount();
-    // Ends every worker at once (each still posts WM_WORKER_DONE) and waits for all threads.
+    // Ends every worker at once (each still reports its end) and waits for all threads.
     void shutdown();
 
 private:
