@@ -6,6 +6,7 @@
 #include "engine/querytask.h"
 #include "engine/servicecatalog.h"
 #include "run/runsettings.h"
+#include "table/listcleaner.h"
 #include "table/listexporter.h"
 #include "table/resultmodel.h"
 #include "table/sitelistimporter.h"
@@ -167,14 +168,14 @@ void ListController::storeResult(int column, qint64 count, qint64 id)
 
 void ListController::cleanDuplicates()
 {
-    const int deleted = ListExporter::cleanDuplicates(m_model);
+    const int deleted = ListCleaner::removeDuplicates(m_model);
     postAppMessage(m_frame, WM_LIST_LOADED, 0, m_model.rows());
     postAppMessage(m_frame, WM_CLEANDUPS, 0, deleted);
 }
 
 void ListController::cleanInvalid()
 {
-    const int deleted = ListExporter::cleanInvalid(m_model);
+    const int deleted = ListCleaner::removeInvalid(m_model);
     postAppMessage(m_frame, WM_LIST_LOADED, 0, m_model.rows());
     postAppMessage(m_frame, WM_INVALID_CLEANED, 0, deleted);
 }

@@ -2,26 +2,19 @@
 
 #include "core/gbk.h"
 #include "core/textutil.h"
+#include "table/listcleaner.h"
 #include "table/resultmodel.h"
 
 #include <QDir>
-#include <QHashFunctions>
 #include <QSaveFile>
 #include <QUrl>
 
 #include <charconv>
 #include <cstring>
-#include <vector>
 
 namespace {
 
 constexpr qsizetype kBlock = 1 << 20;
-
-bool hasInvalidVerdict(const ResultModel &model, int row)
-{
-    const CellState s = model.state(row, ResultModel::ColStatus);
-    return s == CellState::Malformed || s == CellState::Ignored;
-}
 
 char *put(char *p, QByteArrayView text)
 {
@@ -98,36 +91,6 @@ ExportOutcome writeFile(const QString &path, qsizetype count, AddLine addLine)
 
 } // namespace
 
-int ListExporter::cleanDuplicates(ResultModel &model)
-{
-    // Open addressing over row numbers: every site is hashed once, so the clean-up is linear.
-    const int n = model.rows();
-    size_t capacity = 16;
-    while (capacity < 2 * static_cast<size_t>(n))
-        capacity <<= 1;
-    const size_t mask = capacity - 1;
-    std::vector<qint32> slots(capacity, -1);
-    std::vector<size_t> hashes(capacity);
-    return model.removeRowsIf([&](int row) {
-        const QByteArrayView site = model.siteView(row);
-        const size_t h = qHash(site);
-        size_t i = h & mask;
-        while (slots[i] >= 0) {
-            if (hashes[i] == h && model.siteView(slots[i]) == site)
-                return true;
-            i = (i + 1) & mask;
-        }
-        slots[i] = row;
-        hashes[i] = h;
-        return false;
-    });
-}
-
-int ListExporter::cleanInvalid(ResultModel &model)
-{
-    return model.removeRowsIf([&](int row) { return hasInvalidVerdict(model, row); });
-}
-
 bool ListExporter::passesFilter(
     const ResultModel &model, int row, int filterItem, int filterMin, int filterMax)
 {
@@ -143,8 +106,8 @@ ExportOutcome ListExporter::writeUrls(const ResultModel &model, int urlSet, cons
 {
     return writeFile(path, model.rows(), [&](qsizetype i, QByteArray &out) {
         const int row = static_cast<int>(i);
-        if ((urlSet == 1 && hasInvalidVerdict(model, row))
-            || (urlSet == 2 && !hasInvalidVerdict(model, row)))
+        if ((urlSet == 1 && ListCleaner::isInvalid(model, row))
+            || (urlSet == 2 && !ListCleaner::isInvalid(model, row)))
             return false;
         out.append(model.siteView(row));
         out.append("\r\n");
