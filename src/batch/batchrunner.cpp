@@ -9,6 +9,7 @@
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
 #include "table/listexporter.h"
+#include "table/resultlineformatter.h"
 #include "table/resultmodel.h"
 #include "table/sitelistimporter.h"
 
@@ -389,9 +390,9 @@ void BatchRunner::finish()
                 if (!ListExporter::passesFilter(
                         *m_model, row, filterItem, m_settings->filterMin, m_settings->filterMax))
                     continue;
-                QByteArray line = '"' + m_model->site(row) + '"';
-                for (int c = ResultModel::ColFirstQuery; c <= ResultModel::ColLastQuery; ++c)
-                    line += ",\"" + m_model->cellText(row, c) + '"';
+                QByteArray line;
+                ResultLineFormatter::appendLine(
+                    line, *m_model, row, ResultLineFormatter::SiteQuoting::Quoted);
                 out.write(Gbk::toUnicode(line).toUtf8() + '\n');
             }
             out.flush();

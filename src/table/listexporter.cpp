@@ -3,51 +3,16 @@
 #include "core/gbk.h"
 #include "core/textutil.h"
 #include "table/listcleaner.h"
+#include "table/resultlineformatter.h"
 #include "table/resultmodel.h"
 
 #include <QDir>
 #include <QSaveFile>
 #include <QUrl>
 
-#include <charconv>
-#include <cstring>
-
 namespace {
 
 constexpr qsizetype kBlock = 1 << 20;
-
-char *put(char *p, QByteArrayView text)
-{
-    std::memcpy(p, text.data(), text.size());
-    return p + text.size();
-}
-
-// Writes the line straight into the block: the longest cell text is 14 bytes and a number
-// at most 11, so the room needed is known before the line is built.
-void appendResultLine(QByteArray &out, const ResultModel &model, int row, bool quoteSite)
-{
-    const QByteArrayView site = model.siteView(row);
-    constexpr qsizetype kCellRoom = 3 + 16;
-    const qsizetype at = out.size();
-    out.resize(at + site.size() + 4 + ResultModel::kQueryColumns * kCellRoom);
-    char *p = out.data() + at;
-    if (quoteSite)
-        *p++ = '"';
-    p = put(p, site);
-    if (quoteSite)
-        *p++ = '"';
-    for (int c = ResultModel::ColFirstQuery; c <= ResultModel::ColLastQuery; ++c) {
-        p = put(p, ",\"");
-        const CellState s = model.state(row, c);
-        if (s == CellState::Number)
-            p = std::to_chars(p, p + 16, model.value(row, c)).ptr;
-        else
-            p = put(p, ResultModel::stateTextGbk(s));
-        *p++ = '"';
-    }
-    p = put(p, "\r\n");
-    out.resize(p - out.constData());
-}
 
 ExportOutcome failure(const QString &path, const QString &reason)
 {
@@ -122,7 +87,8 @@ ExportOutcome ListExporter::writeResults(
         const int row = static_cast<int>(i);
         if (!passesFilter(model, row, filterItem, filterMin, filterMax))
             return false;
-        appendResultLine(out, model, row, true);
+        ResultLineFormatter::appendLine(out, model, row, ResultLineFormatter::SiteQuoting::Quoted);
+        out.append("\r\n");
         return true;
     });
 }
@@ -134,7 +100,8 @@ ExportOutcome ListExporter::writeSelected(
         const int row = rowsAscending[i];
         if (row < 0 || row >= model.rows())
             return false;
-        appendResultLine(out, model, row, false);
+        ResultLineFormatter::appendLine(out, model, row, ResultLineFormatter::SiteQuoting::Bare);
+        out.append("\r\n");
         return true;
     });
 }
