@@ -1,3 +1,4 @@
+#include "table/listcleaner.h"
 #include "table/listexporter.h"
 #include "table/resultmodel.h"
 #include "table/sitelistimporter.h"
@@ -151,7 +152,7 @@ void BM_CleanDuplicates(benchmark::State &state)
             model.appendRow(siteOf(i % 2 == 0 ? i / 2 : (kRows - i) / 2), CellState::Empty);
         model.endLoad();
         state.ResumeTiming();
-        deleted = ListExporter::cleanDuplicates(model);
+        deleted = ListCleaner::removeDuplicates(model);
     }
     state.counters["deleted"] = deleted;
 }

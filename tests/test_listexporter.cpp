@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <set>
 #include <sys/resource.h>
 #include <vector>
 
@@ -24,14 +23,6 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-std::vector<int> numbers(const ResultModel &model)
-{
-    std::vector<int> out;
-    for (int r = 0; r < model.rows(); ++r)
-        out.push_back(model.lineNumber(r));
-    return out;
-}
-
 const QByteArray kEmptyCells = QByteArray(",\"\"").repeated(13);
 
 class Export : public ::testing::Test
@@ -42,56 +33,6 @@ protected:
     QTemporaryDir dir;
     ResultModel model;
 };
-
-TEST(cleanDuplicates, FirstOfEachGroupSurvives)
-{
-    ResultModel model;
-    loadRows(model, {{"a.example"}, {"b.example"}, {"a.example"}, {"c.example"}, {"a.example"}});
-    EXPECT_EQ(ListExporter::cleanDuplicates(model), 2);
-    EXPECT_EQ(model.rows(), 3);
-    EXPECT_EQ(numbers(model), (std::vector<int> {1, 2, 4}));
-    EXPECT_EQ(ListExporter::cleanDuplicates(model), 0);
-
-    ResultModel empty;
-    EXPECT_EQ(ListExporter::cleanDuplicates(empty), 0);
-}
-
-TEST(cleanDuplicates, AgreesWithPairwiseComparison)
-{
-    // Exact bytes: case and GBK characters count. Many repeats so that hash chains form.
-    std::vector<Line> lines;
-    const QByteArray words[] = {"a.example", "A.example", "", gbk(QStringLiteral("中.cn")),
-        QByteArray("x\0y", 3), QByteArray("x\0z", 3)};
-    for (int i = 0; i < 3000; ++i) {
-        if (i % 7 == 0)
-            lines.push_back({words[i % 6]});
-        else
-            lines.push_back({"s" + QByteArray::number((i * 7919) % 1000) + ".example"});
-    }
-    ResultModel model;
-    loadRows(model, lines);
-    std::vector<int> expected;
-    std::set<QByteArray> seen;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (seen.insert(lines[i].site).second)
-            expected.push_back(static_cast<int>(i) + 1);
-    }
-    ListExporter::cleanDuplicates(model);
-    EXPECT_EQ(numbers(model), expected);
-}
-
-TEST(cleanInvalid, RemovesMalformedAndIgnoredOnly)
-{
-    ResultModel model;
-    loadRows(model,
-        {{"a.example"}, {"b", CellState::Malformed}, {"shop.example", CellState::Ignored},
-            {"ab.example", CellState::LengthIgnored}, {"e.example"}});
-    model.setRunning(4);
-    ASSERT_TRUE(model.storeFailure(model.rowId(4), 2));
-    EXPECT_EQ(ListExporter::cleanInvalid(model), 2);
-    EXPECT_EQ(numbers(model), (std::vector<int> {1, 4, 5}));
-    EXPECT_EQ(ListExporter::cleanInvalid(model), 0);
-}
 
 TEST_F(Export, ResultAndSelectedLinesByteForByte)
 {

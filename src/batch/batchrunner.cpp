@@ -8,13 +8,13 @@
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
 #include "table/listexporter.h"
+#include "table/resultlineformatter.h"
 #include "table/resultmodel.h"
 #include "table/sitelistimporter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -22,165 +22,12 @@
 
 namespace {
 
-bool parseInt(const QString &text, int *out)
-{
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (ok)
-        *out = v;
-    return ok;
-}
-
-bool parseRange(const QString &text, int *low, int *high)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*(-?\\d+)\\s*-\\s*(-?\\d+)\\s*$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
-        return false;
-    return parseInt(m.captured(1), low) && parseInt(m.captured(2), high);
-}
-
 void printErr(const QString &text)
 {
     std::fprintf(stderr, "%s\n", qUtf8Printable(text));
 }
 
 } // namespace
-
-QString BatchRunner::usage()
-{
-    return QStringLiteral(
-        "Usage: refscope-batch [options] SITE...\n"
-        "       refscope-batch [options] SITES.txt [-o RESULTS.csv]\n"
-        "       refscope-batch [options] - < sites.txt\n"
-        "\n"
-        "Queries every site with the ticked kinds and prints one line per site: the site and the\n"
-        "13 result columns, each in double quotes (empty where not asked, 失败 where the page\n"
-        "could not be fetched). With -o the lines go to RESULTS.csv exactly as the window's\n"
-        "result export writes them (GBK, CR LF).\n"
-        "\n"
-        "Options (settings not given come from the settings file):\n"
-        "  --kinds LIST        query kinds to run, e.g. 1,2,7 (1..13)\n"
-        "  --threads N         thread count (the first limit is at most 30)\n"
-        "  --interval S        seconds each worker waits after its site\n"
-        "  --quote             wrap the site in double quotes in query texts\n"
-        "  --www               add a missing \"www.\" prefix at import\n"
-        "  --ignore WORDS      ignore sites containing any of these words\n"
-        "  --length MIN-MAX    accepted length of the first label\n"
-        "  --filter ITEM:MIN-MAX  write only rows whose column ITEM (1..13) lies in MIN..MAX\n"
-        "  -o, --output FILE   write the result file instead of printing\n"
-        "  --hosts HOST:PORT   send every service query to this address (an emulator)\n"
-        "  --config FILE       settings file to read (default: $REFSCOPE_CONFIG or\n"
-        "                      ~/.config/refscope/refscope.ini)\n"
-        "  -h, --help          show this help\n");
-}
-
-std::optional<BatchRunner::Options> BatchRunner::parse(
-    const QStringList &arguments, QString *error, bool *help)
-{
-    Options o;
-    QStringList positional;
-    *help = false;
-    error->clear();
-    auto needValue = [&](int &i, const QString &name, QString *value) {
-        if (i + 1 >= arguments.size()) {
-            *error = QStringLiteral("option %1 needs a value").arg(name);
-            return false;
-        }
-        *value = arguments.at(++i);
-        return true;
-    };
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString a = arguments.at(i);
-        QString v;
-        if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
-            *help = true;
-            return std::nullopt;
-        } else if (a == QLatin1String("--quote")) {
-            o.quote = true;
-        } else if (a == QLatin1String("--www")) {
-            o.www = true;
-        } else if (a == QLatin1String("--kinds")) {
-            if (!needValue(i, a, &v))
-                return std::nullopt;
-            QList<int> kinds;
-            for (const QString &part : v.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                int k = 0;
-                if (!parseInt(part, &k) || k < 1 || k > RunSettings::kKindCount) {
-                    *error = QStringLiteral("--kinds: \"%1\" is not a query kind 1..13").arg(part);
-                    return std::nullopt;
-                }
-                kinds << k;
-            }
-            o.kinds = kinds;
-        } else if (a == QLatin1String("--threads") || a == QLatin1String("--interval")) {
-            int n = 0;
-            if (!needValue(i, a, &v))
-                return std::nullopt;
-            if (!parseInt(v, &n)) {
-                *error = QStringLiteral("%1: \"%2\" is not a number").arg(a, v);
-                return std::nullopt;
-            }
-            (a == QLatin1String("--threads") ? o.threads : o.interval) = n;
-        } else if (a == QLatin1String("--ignore")) {
-            if (!needValue(i, a, &v))
-                return std::nullopt;
-            o.ignore = v;
-        } else if (a == QLatin1String("--length")) {
-            int lo = 0, hi = 0;
-            if (!needValue(i, a, &v))
-                return std::nullopt;
-            if (!parseRange(v, &lo, &hi)) {
-                *error = QStringLiteral("--length: \"%1\" is not MIN-MAX").arg(v);
-                return std::nullopt;
-            }
-            o.length = std::make_pair(lo, hi);
-        } else if (a == QLatin1String("--filter")) {
-            if (!needValue(i, a, &v))
-                return std::nullopt;
-            const qsizetype colon = v.indexOf(QLatin1Char(':'));
-            int item = 0, lo = 0, hi = 0;
-            if (colon < 0 || !parseInt(v.left(colon), &item) || item < 0
-                || item > RunSettings::kKindCount || !parseRange(v.mid(colon + 1), &lo, &hi)) {
-                *error
-                    = QStringLiteral("--filter: \"%1\" is not ITEM:MIN-MAX with ITEM 0..13").arg(v);
-                return std::nullopt;
-            }
-            o.filter = std::make_tuple(item, lo, hi);
-        } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
-            if (!needValue(i, a, &o.output))
-                return std::nullopt;
-        } else if (a == QLatin1String("--config")) {
-            if (!needValue(i, a, &o.config))
-                return std::nullopt;
-        } else if (a == QLatin1String("--hosts")) {
-            if (!needValue(i, a, &v))
-                return std::nullopt;
-            o.hostsAt = v.toUtf8();
-        } else if (a == QLatin1String("-")) {
-            o.readStdin = true;
-        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            *error = QStringLiteral("unknown option %1").arg(a);
-            return std::nullopt;
-        } else {
-            positional << a;
-        }
-    }
-    // With -o, or a single argument naming an existing file, the argument is the site file.
-    if (!o.readStdin && positional.size() == 1
-        && (!o.output.isEmpty() || QFileInfo(positional.first()).isFile())) {
-        o.siteFile = positional.first();
-    } else {
-        if (!o.output.isEmpty() && positional.size() > 1) {
-            *error = QStringLiteral("-o takes one site file");
-            return std::nullopt;
-        }
-        o.sites = positional;
-        if (positional.isEmpty())
-            o.readStdin = true;
-    }
-    return o;
-}
 
 BatchRunner::BatchRunner(QObject *parent)
     : QObject(parent)
@@ -192,7 +39,7 @@ BatchRunner::~BatchRunner()
         m_dispatcher->shutdown();
 }
 
-void BatchRunner::applyOptions(const Options &o)
+void BatchRunner::applyOptions(const BatchOptions &o)
 {
     RunSettings &s = *m_settings;
     if (o.kinds) {
@@ -222,7 +69,7 @@ void BatchRunner::applyOptions(const Options &o)
     }
 }
 
-bool BatchRunner::importSites(const Options &o)
+bool BatchRunner::importSites(const BatchOptions &o)
 {
     QString path = o.siteFile;
     if (path.isEmpty()) {
@@ -263,7 +110,7 @@ bool BatchRunner::importSites(const Options &o)
     return true;
 }
 
-bool BatchRunner::start(const Options &o)
+bool BatchRunner::start(const BatchOptions &o)
 {
     if (!o.config.isEmpty())
         qputenv("REFSCOPE_CONFIG", QFile::encodeName(o.config));
@@ -379,9 +226,9 @@ void BatchRunner::finish()
                 if (!ListExporter::passesFilter(
                         *m_model, row, filterItem, m_settings->filterMin, m_settings->filterMax))
                     continue;
-                QByteArray line = '"' + m_model->site(row) + '"';
-                for (int c = ResultModel::ColFirstQuery; c <= ResultModel::ColLastQuery; ++c)
-                    line += ",\"" + m_model->cellText(row, c) + '"';
+                QByteArray line;
+                ResultLineFormatter::appendLine(
+                    line, *m_model, row, ResultLineFormatter::SiteQuoting::Quoted);
                 out.write(Gbk::toUnicode(line).toUtf8() + '\n');
             }
             out.flush();

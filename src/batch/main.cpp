@@ -1,3 +1,4 @@
+#include "batch/batchoptions.h"
 #include "batch/batchrunner.h"
 #include "batch/consoleprompter.h"
 #include "engine/pagesession.h"
@@ -17,14 +18,14 @@ int main(int argc, char **argv)
 
     QString error;
     bool help = false;
-    const auto options = BatchRunner::parse(app.arguments().mid(1), &error, &help);
+    const auto options = BatchOptions::parse(app.arguments().mid(1), &error, &help);
     if (help) {
-        std::fputs(qUtf8Printable(BatchRunner::usage()), stdout);
+        std::fputs(qUtf8Printable(BatchOptions::usage()), stdout);
         return 0;
     }
     if (!options) {
         std::fprintf(stderr, "refscope-batch: %s\n\n%s", qUtf8Printable(error),
-            qUtf8Printable(BatchRunner::usage()));
+            qUtf8Printable(BatchOptions::usage()));
         return 2;
     }
     BatchRunner runner;

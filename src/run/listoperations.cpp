@@ -5,6 +5,7 @@
 #include "engine/servicecatalog.h"
 #include "engine/servicehosts.h"
 #include "run/runsettings.h"
+#include "table/listcleaner.h"
 #include "table/listexporter.h"
 #include "table/resultmodel.h"
 #include "table/sitelistimporter.h"
@@ -32,12 +33,12 @@ int ListOperations::loadSiteList()
 
 int ListOperations::cleanDuplicates()
 {
-    return ListExporter::cleanDuplicates(m_model);
+    return ListCleaner::removeDuplicates(m_model);
 }
 
 int ListOperations::cleanInvalid()
 {
-    return ListExporter::cleanInvalid(m_model);
+    return ListCleaner::removeInvalid(m_model);
 }
 
 void ListOperations::reportWriteFailure(const QString &error)

@@ -2,59 +2,17 @@
 
 #include "core/gbk.h"
 #include "core/textutil.h"
+#include "table/listcleaner.h"
+#include "table/resultlineformatter.h"
 #include "table/resultmodel.h"
 
 #include <QDir>
-#include <QHashFunctions>
 #include <QSaveFile>
 #include <QUrl>
-
-#include <charconv>
-#include <cstring>
-#include <vector>
 
 namespace {
 
 constexpr qsizetype kBlock = 1 << 20;
-
-bool hasInvalidVerdict(const ResultModel &model, int row)
-{
-    const CellState s = model.state(row, ResultModel::ColStatus);
-    return s == CellState::Malformed || s == CellState::Ignored;
-}
-
-char *put(char *p, QByteArrayView text)
-{
-    std::memcpy(p, text.data(), text.size());
-    return p + text.size();
-}
-
-// Writes the line straight into the block: the longest cell text is 14 bytes and a number
-// at most 11, so the room needed is known before the line is built.
-void appendResultLine(QByteArray &out, const ResultModel &model, int row, bool quoteSite)
-{
-    const QByteArrayView site = model.siteView(row);
-    constexpr qsizetype kCellRoom = 3 + 16;
-    const qsizetype at = out.size();
-    out.resize(at + site.size() + 4 + ResultModel::kQueryColumns * kCellRoom);
-    char *p = out.data() + at;
-    if (quoteSite)
-        *p++ = '"';
-    p = put(p, site);
-    if (quoteSite)
-        *p++ = '"';
-    for (int c = ResultModel::ColFirstQuery; c <= ResultModel::ColLastQuery; ++c) {
-        p = put(p, ",\"");
-        const CellState s = model.state(row, c);
-        if (s == CellState::Number)
-            p = std::to_chars(p, p + 16, model.value(row, c)).ptr;
-        else
-            p = put(p, ResultModel::stateTextGbk(s));
-        *p++ = '"';
-    }
-    p = put(p, "\r\n");
-    out.resize(p - out.constData());
-}
 
 ExportOutcome failure(const QString &path, const QString &reason)
 {
@@ -98,36 +56,6 @@ ExportOutcome writeFile(const QString &path, qsizetype count, AddLine addLine)
 
 } // namespace
 
-int ListExporter::cleanDuplicates(ResultModel &model)
-{
-    // Open addressing over row numbers: every site is hashed once, so the clean-up is linear.
-    const int n = model.rows();
-    size_t capacity = 16;
-    while (capacity < 2 * static_cast<size_t>(n))
-        capacity <<= 1;
-    const size_t mask = capacity - 1;
-    std::vector<qint32> slots(capacity, -1);
-    std::vector<size_t> hashes(capacity);
-    return model.removeRowsIf([&](int row) {
-        const QByteArrayView site = model.siteView(row);
-        const size_t h = qHash(site);
-        size_t i = h & mask;
-        while (slots[i] >= 0) {
-            if (hashes[i] == h && model.siteView(slots[i]) == site)
-                return true;
-            i = (i + 1) & mask;
-        }
-        slots[i] = row;
-        hashes[i] = h;
-        return false;
-    });
-}
-
-int ListExporter::cleanInvalid(ResultModel &model)
-{
-    return model.removeRowsIf([&](int row) { return hasInvalidVerdict(model, row); });
-}
-
 bool ListExporter::passesFilter(
     const ResultModel &model, int row, int filterItem, int filterMin, int filterMax)
 {
@@ -143,8 +71,8 @@ ExportOutcome ListExporter::writeUrls(const ResultModel &model, int urlSet, cons
 {
     return writeFile(path, model.rows(), [&](qsizetype i, QByteArray &out) {
         const int row = static_cast<int>(i);
-        if ((urlSet == 1 && hasInvalidVerdict(model, row))
-            || (urlSet == 2 && !hasInvalidVerdict(model, row)))
+        if ((urlSet == 1 && ListCleaner::isInvalid(model, row))
+            || (urlSet == 2 && !ListCleaner::isInvalid(model, row)))
             return false;
         out.append(model.siteView(row));
         out.append("\r\n");
@@ -159,7 +87,8 @@ ExportOutcome ListExporter::writeResults(
         const int row = static_cast<int>(i);
         if (!passesFilter(model, row, filterItem, filterMin, filterMax))
             return false;
-        appendResultLine(out, model, row, true);
+        ResultLineFormatter::appendLine(out, model, row, ResultLineFormatter::SiteQuoting::Quoted);
+        out.append("\r\n");
         return true;
     });
 }
@@ -171,7 +100,8 @@ ExportOutcome ListExporter::writeSelected(
         const int row = rowsAscending[i];
         if (row < 0 || row >= model.rows())
             return false;
-        appendResultLine(out, model, row, false);
+        ResultLineFormatter::appendLine(out, model, row, ResultLineFormatter::SiteQuoting::Bare);
+        out.append("\r\n");
         return true;
     });
 }

@@ -209,35 +209,25 @@ LoadOutcome SiteListImporter::loadSiteList(
     if (!file.seek(scan.bom ? 3 : 0))
         return {};
 
+    // Room for every row and every site byte up front: the rows go in without regrowing.
     const qsizetype wwwBytes = rules.withWww ? 4 * scan.lines : 0;
     model.beginLoad(scan.lines, scan.bytes + wwwBytes);
-    const QByteArrayList items = ignoreItems(rules.ignoreText);
-    QStringEncoder toGbk("GBK");
-    QByteArray converted;
-    QByteArray siteBuf;
-    int rows = 0;
-    auto addLine = [&](std::string_view raw) {
-        if (scan.utf8 && !isAscii(raw)) {
-            converted = toGbk.encode(QString::fromUtf8(raw.data(), raw.size()));
-            raw = std::string_view(converted.constData(), converted.size());
-        }
-        normaliseInto(raw, siteBuf);
-        const std::string_view site(siteBuf.constData(), siteBuf.size());
-        CellState verdict = CellState::Empty;
-        if (site.find('.') == std::string_view::npos || site.find(' ') != std::string_view::npos) {
-            verdict = CellState::Malformed;
-        } else if (containsAnyItem(site, items)) {
-            verdict = CellState::Ignored;
-        } else {
-            if (!lengthAllowed(site, rules.lengthMin, rules.lengthMax))
-                verdict = CellState::LengthIgnored;
-            if (rules.withWww && !containsAtCharStart(site, "www."))
-                siteBuf.prepend("www.");
-        }
-        model.appendRow(siteBuf, verdict);
-        ++rows;
-    };
+    SiteListImporter importer(rules, scan.utf8, model);
+    importer.readLines(file);
+    model.endLoad();
+    return {true, importer.m_rows};
+}
 
+SiteListImporter::SiteListImporter(const ImportRules &rules, bool utf8, ResultModel &model)
+    : m_rules(rules)
+    , m_ignoreItems(ignoreItems(rules.ignoreText))
+    , m_utf8(utf8)
+    , m_model(model)
+    , m_toGbk("GBK")
+{ }
+
+void SiteListImporter::readLines(QFile &file)
+{
     QByteArray buf(kChunk, Qt::Uninitialized);
     qsizetype have = 0;
     for (;;) {
@@ -257,13 +247,43 @@ LoadOutcome SiteListImporter::loadSiteList(
         if (atEnd) {
             if (start < have)
                 addLine(std::string_view(data + start, have - start));
-            break;
+            return;
         }
         std::memmove(buf.data(), data + start, have - start);
         have -= start;
     }
-    model.endLoad();
-    return {true, rows};
+}
+
+void SiteListImporter::addLine(std::string_view raw)
+{
+    normaliseInto(toGbk(raw), m_site);
+    const std::string_view site(m_site.constData(), m_site.size());
+    const CellState verdict = verdictOf(site);
+    // A site out of the length range still gets the prefix; a malformed or ignored one does not.
+    const bool wwwAllowed = verdict == CellState::Empty || verdict == CellState::LengthIgnored;
+    if (m_rules.withWww && wwwAllowed && !containsAtCharStart(site, "www."))
+        m_site.prepend("www.");
+    m_model.appendRow(m_site, verdict);
+    ++m_rows;
+}
+
+std::string_view SiteListImporter::toGbk(std::string_view raw)
+{
+    if (!m_utf8 || isAscii(raw))
+        return raw;
+    m_converted = m_toGbk.encode(QString::fromUtf8(raw.data(), raw.size()));
+    return std::string_view(m_converted.constData(), m_converted.size());
+}
+
+CellState SiteListImporter::verdictOf(std::string_view site) const
+{
+    if (site.find('.') == std::string_view::npos || site.find(' ') != std::string_view::npos)
+        return CellState::Malformed;
+    if (containsAnyItem(site, m_ignoreItems))
+        return CellState::Ignored;
+    if (!lengthAllowed(site, m_rules.lengthMin, m_rules.lengthMax))
+        return CellState::LengthIgnored;
+    return CellState::Empty;
 }
 
 QString SiteListImporter::missingFileText(const QString &path)

@@ -3,8 +3,13 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
+#include <QStringEncoder>
 
+#include <string_view>
+
+class QFile;
 class ResultModel;
+enum class CellState : quint8;
 
 // The checks applied to every site of the file.
 struct ImportRules
@@ -43,4 +48,24 @@ public:
 
     // The items of an ignore list, up to the first empty one.
     static QByteArrayList ignoreItems(const QByteArray &ignoreText);
+
+private:
+    // One load: the rules and the buffers reused from line to line.
+    SiteListImporter(const ImportRules &rules, bool utf8, ResultModel &model);
+
+    // Reads the file from where it stands in large blocks and adds every line.
+    void readLines(QFile &file);
+    void addLine(std::string_view raw);
+    // The line in GBK: in a UTF-8 file every line with a non-ASCII byte is converted.
+    std::string_view toGbk(std::string_view raw);
+    CellState verdictOf(std::string_view site) const;
+
+    const ImportRules &m_rules;
+    const QByteArrayList m_ignoreItems;
+    const bool m_utf8;
+    ResultModel &m_model;
+    QStringEncoder m_toGbk;
+    QByteArray m_converted;
+    QByteArray m_site;
+    int m_rows = 0;
 };

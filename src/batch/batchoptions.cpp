@@ -1,0 +1,235 @@
+#include "batch/batchoptions.h"
+
+#include "run/runsettings.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+bool parseInt(const QString &text, int *out)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (ok)
+        *out = v;
+    return ok;
+}
+
+bool parseRange(const QString &text, int *low, int *high)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(-?\\d+)\\s*-\\s*(-?\\d+)\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    return parseInt(m.captured(1), low) && parseInt(m.captured(2), high);
+}
+
+// Each reads one option into the options: false, with the message set, when its value is
+// unusable.
+using OptionReader
+    = bool (*)(BatchOptions &o, const QString &option, const QString &value, QString *error);
+
+bool readKinds(BatchOptions &o, const QString &, const QString &value, QString *error)
+{
+    QList<int> kinds;
+    for (const QString &part : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        int k = 0;
+        if (!parseInt(part, &k) || k < 1 || k > RunSettings::kKindCount) {
+            *error = QStringLiteral("--kinds: \"%1\" is not a query kind 1..13").arg(part);
+            return false;
+        }
+        kinds << k;
+    }
+    o.kinds = kinds;
+    return true;
+}
+
+bool readNumber(
+    const QString &option, const QString &value, QString *error, std::optional<int> *out)
+{
+    int n = 0;
+    if (!parseInt(value, &n)) {
+        *error = QStringLiteral("%1: \"%2\" is not a number").arg(option, value);
+        return false;
+    }
+    *out = n;
+    return true;
+}
+
+bool readLength(BatchOptions &o, const QString &, const QString &value, QString *error)
+{
+    int lo = 0, hi = 0;
+    if (!parseRange(value, &lo, &hi)) {
+        *error = QStringLiteral("--length: \"%1\" is not MIN-MAX").arg(value);
+        return false;
+    }
+    o.length = std::make_pair(lo, hi);
+    return true;
+}
+
+bool readFilter(BatchOptions &o, const QString &, const QString &value, QString *error)
+{
+    const qsizetype colon = value.indexOf(QLatin1Char(':'));
+    int item = 0, lo = 0, hi = 0;
+    if (colon < 0 || !parseInt(value.left(colon), &item) || item < 0
+        || item > RunSettings::kKindCount || !parseRange(value.mid(colon + 1), &lo, &hi)) {
+        *error = QStringLiteral("--filter: \"%1\" is not ITEM:MIN-MAX with ITEM 0..13").arg(value);
+        return false;
+    }
+    o.filter = std::make_tuple(item, lo, hi);
+    return true;
+}
+
+struct OptionRule
+{
+    const char *name;
+    const char *shortName; // nullptr: none
+    bool takesValue;
+    OptionReader read;
+};
+
+const OptionRule kOptionRules[] = {
+    {"--quote", nullptr, false,
+        [](BatchOptions &o, const QString &, const QString &, QString *) {
+            o.quote = true;
+            return true;
+        }},
+    {"--www", nullptr, false,
+        [](BatchOptions &o, const QString &, const QString &, QString *) {
+            o.www = true;
+            return true;
+        }},
+    {"--kinds", nullptr, true, readKinds},
+    {"--threads", nullptr, true,
+        [](BatchOptions &o, const QString &option, const QString &value, QString *error) {
+            return readNumber(option, value, error, &o.threads);
+        }},
+    {"--interval", nullptr, true,
+        [](BatchOptions &o, const QString &option, const QString &value, QString *error) {
+            return readNumber(option, value, error, &o.interval);
+        }},
+    {"--ignore", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *) {
+            o.ignore = value;
+            return true;
+        }},
+    {"--length", nullptr, true, readLength},
+    {"--filter", nullptr, true, readFilter},
+    {"--output", "-o", true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *) {
+            o.output = value;
+            return true;
+        }},
+    {"--config", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *) {
+            o.config = value;
+            return true;
+        }},
+    {"--hosts", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *) {
+            o.hostsAt = value.toUtf8();
+            return true;
+        }},
+};
+
+const OptionRule *ruleFor(const QString &argument)
+{
+    for (const OptionRule &rule : kOptionRules) {
+        if (argument == QLatin1String(rule.name)
+            || (rule.shortName && argument == QLatin1String(rule.shortName)))
+            return &rule;
+    }
+    return nullptr;
+}
+
+bool isHelp(const QString &argument)
+{
+    return argument == QLatin1String("-h") || argument == QLatin1String("--help");
+}
+
+// With -o, or a single argument naming an existing file, the argument is the site file.
+bool placeSites(BatchOptions &o, const QStringList &positional, QString *error)
+{
+    if (!o.readStdin && positional.size() == 1
+        && (!o.output.isEmpty() || QFileInfo(positional.first()).isFile())) {
+        o.siteFile = positional.first();
+        return true;
+    }
+    if (!o.output.isEmpty() && positional.size() > 1) {
+        *error = QStringLiteral("-o takes one site file");
+        return false;
+    }
+    o.sites = positional;
+    if (positional.isEmpty())
+        o.readStdin = true;
+    return true;
+}
+
+} // namespace
+
+QString BatchOptions::usage()
+{
+    return QStringLiteral(
+        "Usage: refscope-batch [options] SITE...\n"
+        "       refscope-batch [options] SITES.txt [-o RESULTS.csv]\n"
+        "       refscope-batch [options] - < sites.txt\n"
+        "\n"
+        "Queries every site with the ticked kinds and prints one line per site: the site and the\n"
+        "13 result columns, each in double quotes (empty where not asked, 失败 where the page\n"
+        "could not be fetched). With -o the lines go to RESULTS.csv exactly as the window's\n"
+        "result export writes them (GBK, CR LF).\n"
+        "\n"
+        "Options (settings not given come from the settings file):\n"
+        "  --kinds LIST        query kinds to run, e.g. 1,2,7 (1..13)\n"
+        "  --threads N         thread count (the first limit is at most 30)\n"
+        "  --interval S        seconds each worker waits after its site\n"
+        "  --quote             wrap the site in double quotes in query texts\n"
+        "  --www               add a missing \"www.\" prefix at import\n"
+        "  --ignore WORDS      ignore sites containing any of these words\n"
+        "  --length MIN-MAX    accepted length of the first label\n"
+        "  --filter ITEM:MIN-MAX  write only rows whose column ITEM (1..13) lies in MIN..MAX\n"
+        "  -o, --output FILE   write the result file instead of printing\n"
+        "  --hosts HOST:PORT   send every service query to this address (an emulator)\n"
+        "  --config FILE       settings file to read (default: $REFSCOPE_CONFIG or\n"
+        "                      ~/.config/refscope/refscope.ini)\n"
+        "  -h, --help          show this help\n");
+}
+
+std::optional<BatchOptions> BatchOptions::parse(
+    const QStringList &arguments, QString *error, bool *help)
+{
+    BatchOptions o;
+    QStringList positional;
+    *help = false;
+    error->clear();
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (isHelp(a)) {
+            *help = true;
+            return std::nullopt;
+        }
+        if (const OptionRule *rule = ruleFor(a)) {
+            QString value;
+            if (rule->takesValue) {
+                if (i + 1 >= arguments.size()) {
+                    *error = QStringLiteral("option %1 needs a value").arg(a);
+                    return std::nullopt;
+                }
+                value = arguments.at(++i);
+            }
+            if (!rule->read(o, a, value, error))
+                return std::nullopt;
+        } else if (a == QLatin1String("-")) {
+            o.readStdin = true;
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            *error = QStringLiteral("unknown option %1").arg(a);
+            return std::nullopt;
+        } else {
+            positional << a;
+        }
+    }
+    if (!placeSites(o, positional, error))
+        return std::nullopt;
+    return o;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <tuple>
+#include <utility>
+
+// The batch command's arguments. A setting left unset here comes from the settings file.
+struct BatchOptions
+{
+    QStringList sites; // sites given on the command line or standard input
+    QString siteFile; // or a site file
+    QString output; // result file (GBK, as the export writes it); empty: stdout in UTF-8
+    QString config; // settings file; empty: the usual one
+    std::optional<QList<int>> kinds;
+    std::optional<int> threads;
+    std::optional<int> interval;
+    bool quote = false;
+    bool www = false;
+    std::optional<QString> ignore;
+    std::optional<std::pair<int, int>> length;
+    std::optional<std::tuple<int, int, int>> filter; // item, min, max
+    QByteArray hostsAt; // every service host at this address, e.g. 127.0.0.1:8080
+    bool readStdin = false;
+
+    // Parses the arguments (without the program name). On failure returns nothing and sets
+    // error; "--help" returns nothing with an empty error and sets help.
+    static std::optional<BatchOptions> parse(
+        const QStringList &arguments, QString *error, bool *help);
+    static QString usage();
+};

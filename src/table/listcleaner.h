@@ -1,0 +1,16 @@
+#pragma once
+
+class ResultModel;
+
+// Clean-up of the result table: deletes rows in place, keeping the order of the rows left.
+class ListCleaner
+{
+public:
+    // Deletes every later row whose site equals (byte for byte) an earlier one; returns the
+    // number deleted.
+    static int removeDuplicates(ResultModel &model);
+    // Deletes the rows isInvalid answers true for; returns the number deleted.
+    static int removeInvalid(ResultModel &model);
+    // The row is marked "格式不正确！" or "用户忽略！". A length verdict is not invalid.
+    static bool isInvalid(const ResultModel &model, int row);
+};
