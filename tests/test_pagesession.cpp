@@ -74,6 +74,7 @@ struct FetchCase
     bool ok;
     long status;
     QByteArray body;
+    FetchResult::Failure failure = FetchResult::Failure::None;
 };
 
 ScriptedResponse chunked(const QByteArray &body, qsizetype chunkSize, int delayMs = 0)
@@ -105,9 +106,12 @@ std::vector<FetchCase> fetchCases()
     const QByteArray line10k = longLine(10000);
     return {
         {"200", {{"/p", ScriptedResponse::ok("hello")}}, true, 200, "hello"},
-        {"403", {{"/p", ScriptedResponse::withStatus(403, "no")}}, false, 403, {}},
-        {"404", {{"/p", ScriptedResponse::withStatus(404, "none")}}, false, 404, {}},
-        {"500", {{"/p", ScriptedResponse::withStatus(500, "err")}}, false, 500, {}},
+        {"403", {{"/p", ScriptedResponse::withStatus(403, "no")}}, false, 403, {},
+            FetchResult::Failure::HttpStatus},
+        {"404", {{"/p", ScriptedResponse::withStatus(404, "none")}}, false, 404, {},
+            FetchResult::Failure::HttpStatus},
+        {"500", {{"/p", ScriptedResponse::withStatus(500, "err")}}, false, 500, {},
+            FetchResult::Failure::HttpStatus},
         {"301 to 200",
             {{"/p", ScriptedResponse::redirect(301, "/final")},
                 {"/final", ScriptedResponse::ok("final\n")}},
@@ -116,7 +120,8 @@ std::vector<FetchCase> fetchCases()
             {{"/p", ScriptedResponse::redirect(302, "absolute:/final")},
                 {"/final", ScriptedResponse::ok("final")}},
             true, 200, "final"},
-        {"302 to 404", {{"/p", ScriptedResponse::redirect(302, "/gone")}}, false, 404, {}},
+        {"302 to 404", {{"/p", ScriptedResponse::redirect(302, "/gone")}}, false, 404, {},
+            FetchResult::Failure::HttpStatus},
         {"bare LF", {{"/p", ScriptedResponse::ok("one\ntwo\n\nlast")}}, true, 200,
             "one\r\ntwo\r\n\r\nlast"},
         {"CRLF", {{"/p", ScriptedResponse::ok("one\r\ntwo\r\n")}}, true, 200, "one\r\ntwo\r\n"},
@@ -132,9 +137,9 @@ std::vector<FetchCase> fetchCases()
         {"empty 200", {{"/p", ScriptedResponse::ok({})}}, true, 200, {}},
         {"dropped mid-body",
             {{"/p", droppedAfter(QByteArray(1000, 'z'), 400, Framing::ContentLength)}}, false, 200,
-            {}},
+            {}, FetchResult::Failure::Unreachable},
         {"dropped mid-chunk", {{"/p", droppedAfter(QByteArray(1000, 'z'), 400, Framing::Chunked)}},
-            false, 200, {}},
+            false, 200, {}, FetchResult::Failure::Unreachable},
     };
 }
 
@@ -162,7 +167,17 @@ TEST_F(PageSessionTest, FetchOutcomes)
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.body, c.body);
         EXPECT_EQ(r.error.isEmpty(), c.ok) << qPrintable(r.error);
+        EXPECT_EQ(r.failure, c.failure);
     }
+}
+
+TEST_F(PageSessionTest, TheFinalUrlIsWhereTheRedirectsEnded)
+{
+    server.setResponse("/p", ScriptedResponse::redirect(302, "/sorry/index?continue=x"));
+    server.setResponse("/sorry/index?continue=x", ScriptedResponse::ok("check"));
+    const FetchResult r = session.fetch(server.url("/p"));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.finalUrl, server.url("/sorry/index?continue=x"));
 }
 
 TEST_F(PageSessionTest, RedirectLoopFailsAfterTenRedirects)
@@ -175,6 +190,7 @@ TEST_F(PageSessionTest, RedirectLoopFailsAfterTenRedirects)
     EXPECT_EQ(r.status, 302);
     EXPECT_TRUE(r.body.isEmpty());
     EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(r.failure, FetchResult::Failure::HttpStatus);
     // The first request and ten followed redirects; the eleventh Location is not followed.
     EXPECT_EQ(server.requests().size(), 11);
 }

@@ -233,10 +233,12 @@ FetchResult PageSession::Impl::fetch(const QByteArray &url)
 {
     FetchResult out;
     if (aborted.load()) {
+        out.failure = FetchResult::Failure::Aborted;
         out.error = QStringLiteral("aborted");
         return out;
     }
     if (!easy) {
+        out.failure = FetchResult::Failure::Unreachable;
         out.error = QStringLiteral("session not open");
         return out;
     }
@@ -262,18 +264,31 @@ FetchResult PageSession::Impl::fetch(const QByteArray &url)
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     out.status = status;
-    if (aborted.load())
+    char *finalUrl = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &finalUrl) == CURLE_OK && finalUrl)
+        out.finalUrl = finalUrl;
+    using Failure = FetchResult::Failure;
+    if (aborted.load()) {
+        out.failure = Failure::Aborted;
         out.error = QStringLiteral("aborted");
-    else if (stalled)
+    } else if (stalled) {
+        out.failure = Failure::TimeOut;
         out.error = QStringLiteral("no data for %1 s").arg(options.stallSeconds);
-    else if (tooLarge)
+    } else if (tooLarge) {
+        out.failure = Failure::TooLarge;
         out.error = QStringLiteral("body over %1 bytes").arg(options.maxBodyBytes);
-    else if (result != CURLE_OK)
+    } else if (result != CURLE_OK) {
+        // A response that came to an end without a status is the server's answer, not ours.
+        out.failure = result == CURLE_OPERATION_TIMEDOUT ? Failure::TimeOut
+            : status >= 300 && status < 400              ? Failure::HttpStatus
+                                                         : Failure::Unreachable;
         out.error = QString::fromLocal8Bit(errorText[0] ? errorText : curl_easy_strerror(result));
-    else if (status != 200)
+    } else if (status != 200) {
+        out.failure = Failure::HttpStatus;
         out.error = QStringLiteral("HTTP status %1").arg(status);
-    else
+    } else {
         out.ok = true;
+    }
     if (out.ok)
         out.body = assembler.takeText();
     else

@@ -10,10 +10,15 @@
 // thread and blocks.
 struct FetchResult
 {
+    // Why a fetch gave no page.
+    enum class Failure { None, Unreachable, TimeOut, HttpStatus, TooLarge, Aborted };
+
     QByteArray body; // the assembled page; empty whenever ok is false
     bool ok = false; // true when the last response of the chain had status 200
     long status = 0; // status of the last response, 0 when none arrived
+    Failure failure = Failure::None;
     QString error; // short reason when ok is false
+    QByteArray finalUrl; // where the redirects, if any, ended
 };
 
 class PageSession
