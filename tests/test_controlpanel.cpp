@@ -521,7 +521,6 @@ TEST_F(RunParamDlgTest, FirstStartShowsTheDefaults)
     EXPECT_EQ(ctl<QComboBox>(1035)->currentIndex(), 0);
     EXPECT_TRUE(box(1027)->isChecked());
     EXPECT_EQ(settings.threadLimit, 5);
-    EXPECT_FALSE(panel->appPath().isEmpty());
     ASSERT_NE(panel->core(), nullptr);
 }
 

@@ -147,16 +147,24 @@ TEST_F(ListControllerTest, CountsFindTheirRowsThroughSortDeleteAndReload)
 TEST_F(ListControllerTest, MissingSiteFileWarnsAndKeepsTheRows)
 {
     load({"kept.example"});
-    settings.urlFilePath = config.dir() + QStringLiteral("/none.txt");
-    controller.loadSiteList();
-    ASSERT_EQ(prompter.boxes.size(), 1);
-    EXPECT_EQ(
-        prompter.boxes[0].text, QStringLiteral("文件不存在或被锁定！\n\n") + settings.urlFilePath);
-    EXPECT_EQ(prompter.boxes[0].icon, Prompter::Icon::Warning);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(frame.count(WM_LIST_LOADED), 1);
-    EXPECT_EQ(frame.of(WM_LIST_LOADED).first().lParam, 0);
-    EXPECT_EQ(model.rows(), 1);
+    // A missing file, a folder and no path at all are all "not there".
+    const QString notThere[]
+        = {config.dir() + QStringLiteral("/none.txt"), config.dir(), QString()};
+    for (const QString &path : notThere) {
+        SCOPED_TRACE(path.toStdString());
+        prompter.clear();
+        frame.clear();
+        settings.urlFilePath = path;
+        controller.loadSiteList();
+        ASSERT_EQ(prompter.boxes.size(), 1);
+        EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("文件不存在或被锁定！\n\n") + path);
+        EXPECT_EQ(prompter.boxes[0].icon, Prompter::Icon::Warning);
+        EXPECT_EQ(prompter.boxes[0].title, QCoreApplication::applicationName());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(frame.count(WM_LIST_LOADED), 1);
+        EXPECT_EQ(frame.of(WM_LIST_LOADED).first().lParam, 0);
+        EXPECT_EQ(model.rows(), 1);
+    }
 
     settings.urlFilePath = config.writeFile(QStringLiteral("sites.txt"), "a.example\r\nb\r\n");
     frame.clear();
@@ -205,6 +213,10 @@ TEST_F(ListControllerTest, ExportsAskForAFileAndReportWhatWasWritten)
     prompter.queueSaveFileName(results);
     controller.exportResults();
     EXPECT_EQ(prompter.fileChoices.last().proposedName, QStringLiteral("result_export.csv"));
+    EXPECT_EQ(prompter.fileChoices.last().filter,
+        QStringLiteral("CSV 文件 (*.csv);;文本文件 (*.txt);;所有文件 (*)"));
+    EXPECT_EQ(prompter.fileChoices.last().defaultSuffix, QStringLiteral("csv"));
+    EXPECT_TRUE(prompter.fileChoices.last().confirmOverwrite);
     QCoreApplication::processEvents();
     QList<qint64> urlCounts;
     for (const auto &e : frame.of(WM_URLS_EXPORTED))

@@ -1,4 +1,3 @@
-#include "core/gbk.h"
 #include "core/settingsstore.h"
 #include "engine/servicehosts.h"
 #include "support/tempconfig.h"
@@ -80,100 +79,6 @@ TEST(SettingsStoreStore, HandEditedValueWithCommasReadsAsText)
     EXPECT_EQ(core.getConfigStr(QStringLiteral("keypass")), QStringLiteral("bbs,forum"));
     EXPECT_EQ(core.getConfigInt(QStringLiteral("threadcount")), 12);
     EXPECT_EQ(core.getConfigInt(QStringLiteral("keypass"), 4), 4);
-}
-
-TEST(SettingsStoreText, GetFg)
-{
-    const struct
-    {
-        const char *text;
-        int index;
-        const char *field;
-    } cases[] = {
-        {"a,bc,,d", 0, "a"},
-        {"a,bc,,d", 1, "bc"},
-        {"a,bc,,d", 2, ""},
-        {"a,bc,,d", 3, "d"},
-        {"a,bc,,d", 4, ""},
-        {"a,bc,,d", 9, ""},
-        {"a,bc,,d", -1, ""},
-        {"", 0, ""},
-        {"", 1, ""},
-        {"abc", 0, "abc"},
-        {"a,", 1, ""},
-        {",a", 0, ""},
-        {",a", 1, "a"},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(SettingsStore::getFg(QByteArray(c.text), ',', c.index), QByteArray(c.field))
-            << c.text << " " << c.index;
-        EXPECT_EQ(SettingsStore::getFg(QString::fromUtf8(c.text), QLatin1Char(','), c.index),
-            QString::fromUtf8(c.field))
-            << c.text << " " << c.index;
-    }
-    const QString items = QStringLiteral("不过滤,百度反链,PR");
-    EXPECT_EQ(SettingsStore::getFg(items, QLatin1Char(','), 1), QStringLiteral("百度反链"));
-    EXPECT_EQ(SettingsStore::getFg(Gbk::fromUnicode(items), ',', 1),
-        Gbk::fromUnicode(QStringLiteral("百度反链")));
-}
-
-TEST(SettingsStoreText, GetStrPart)
-{
-    const struct
-    {
-        const char *text;
-        const char *start;
-        const char *end;
-        const char *part;
-    } cases[] = {
-        {"x<a>12</a>y", "<a>", "</a>", "12"},
-        {"x12</a>y", "<a>", "</a>", ""}, // start missing
-        {"x<a>12", "<a>", "</a>", ""}, // end missing
-        {"x<a>", "<a>", "</a>", ""}, // start at the very end
-        {"<a>1</a>2</a>", "<a>", "</a>", "1"}, // first end after the start
-        {"</a><a>12</a>", "<a>", "</a>", "12"}, // an end before the start does not count
-        {"<a>1</a><a>2</a>", "<a>", "</a>", "1"},
-        {"<a></a>", "<a>", "</a>", ""},
-        {"aba", "ab", "ba", ""}, // the end may not overlap the start
-        {"abba", "ab", "ba", ""},
-        {"ab-ba", "ab", "ba", "-"},
-        {"x<a>12</a>", "", "</a>", ""}, // empty markers
-        {"x<a>12</a>", "<a>", "", ""},
-        {"", "<a>", "</a>", ""},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(SettingsStore::getStrPart(c.text, c.start, c.end), QByteArray(c.part))
-            << c.text << " " << c.start << " " << c.end;
-}
-
-TEST(SettingsStoreText, Utf8ToGbk)
-{
-    const struct
-    {
-        QByteArray utf8;
-        QByteArray gbk;
-    } cases[] = {
-        {"plain ascii", "plain ascii"}, {"", ""},
-        {QByteArray("找到"), QByteArray("\xD5\xD2\xB5\xBD")},
-        // U+1F600 and U+AC00 have no GBK code.
-        {QByteArray("a\xF0\x9F\x98\x80z"), "a?z"}, {QByteArray("\xEA\xB0\x80"), "?"},
-        {QByteArray("a\xFFz"), "a?z"}, // not UTF-8 at all
-    };
-    for (const auto &c : cases) {
-        QByteArray text = c.utf8;
-        SettingsStore::UTF8_ANSI(text);
-        EXPECT_EQ(text, c.gbk) << c.utf8.toHex().constData();
-    }
-}
-
-TEST(SettingsStoreFiles, IsFileExist)
-{
-    TempConfig config;
-    const QString file = config.writeFile(QStringLiteral("sites.txt"), "a.com\r\n");
-    EXPECT_NE(SettingsStore::isFileExist(file), 0);
-    EXPECT_EQ(SettingsStore::isFileExist(config.dir()), 0);
-    EXPECT_EQ(SettingsStore::isFileExist(config.dir() + QStringLiteral("/missing.txt")), 0);
-    EXPECT_EQ(SettingsStore::isFileExist(QString()), 0);
 }
 
 TEST(ServiceHostsStore, Defaults)

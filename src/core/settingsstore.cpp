@@ -1,9 +1,5 @@
 #include "core/settingsstore.h"
 
-#include "core/gbk.h"
-#include "core/prompter.h"
-
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -13,11 +9,6 @@
 
 SettingsStore::SettingsStore() = default;
 SettingsStore::~SettingsStore() = default;
-
-QString SettingsStore::getAppPath() const
-{
-    return QCoreApplication::applicationDirPath();
-}
 
 QString SettingsStore::configFilePath()
 {
@@ -91,88 +82,4 @@ bool SettingsStore::sync()
         return false;
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
-}
-
-QString SettingsStore::getStrInt(int value)
-{
-    return QString::number(value);
-}
-
-QString SettingsStore::getFg(const QString &text, QChar sep, int index)
-{
-    if (index < 0)
-        return {};
-    qsizetype from = 0;
-    for (int i = 0; i < index; ++i) {
-        const qsizetype at = text.indexOf(sep, from);
-        if (at < 0)
-            return {};
-        from = at + 1;
-    }
-    const qsizetype to = text.indexOf(sep, from);
-    return text.mid(from, to < 0 ? -1 : to - from);
-}
-
-QByteArray SettingsStore::getFg(const QByteArray &text, char sep, int index)
-{
-    if (index < 0)
-        return {};
-    qsizetype from = 0;
-    for (int i = 0; i < index; ++i) {
-        const qsizetype at = text.indexOf(sep, from);
-        if (at < 0)
-            return {};
-        from = at + 1;
-    }
-    const qsizetype to = text.indexOf(sep, from);
-    return text.mid(from, to < 0 ? -1 : to - from);
-}
-
-QByteArray SettingsStore::getStrPart(
-    const QByteArray &text, const QByteArray &start, const QByteArray &end)
-{
-    if (start.isEmpty() || end.isEmpty())
-        return {};
-    const qsizetype s = text.indexOf(start);
-    if (s < 0)
-        return {};
-    const qsizetype from = s + start.size();
-    const qsizetype e = text.indexOf(end, from);
-    if (e < 0)
-        return {};
-    return text.mid(from, e - from);
-}
-
-void SettingsStore::UTF8_ANSI(QByteArray &text)
-{
-    text = Gbk::fromUtf8(text);
-}
-
-int SettingsStore::isFileExist(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() && info.isFile() ? 1 : 0;
-}
-
-QString SettingsStore::fileTxtSave(QObject *owner, const QString &proposedName)
-{
-    Prompter *p = Prompter::instance();
-    if (!p)
-        return {};
-    return p->saveFileName(owner, proposedName,
-        QStringLiteral("CSV 文件 (*.csv);;文本文件 (*.txt);;所有文件 (*)"), QStringLiteral("csv"),
-        true);
-}
-
-bool SettingsStore::openUrl(const QString &url)
-{
-    Prompter *p = Prompter::instance();
-    return p && p->openUrl(url);
-}
-
-void SettingsStore::msgboxWarning(QObject *owner, const QString &text)
-{
-    if (Prompter *p = Prompter::instance())
-        p->messageBox(
-            owner, QCoreApplication::applicationName(), text, Prompter::Icon::Warning, false);
 }

@@ -1,7 +1,6 @@
 #include "engine/servicecatalog.h"
 
 #include "core/gbk.h"
-#include "core/settingsstore.h"
 #include "core/textutil.h"
 #include "engine/pagerank.h"
 
@@ -118,8 +117,7 @@ QByteArray ServiceCatalog::convertPage(int kind, QByteArray page)
         return page;
     if (rule.conversion == Conversion::Own)
         return Gbk::fromUtf8(page);
-    SettingsStore::UTF8_ANSI(page);
-    return page;
+    return Gbk::fromUtf8(page);
 }
 
 QByteArray ServiceCatalog::valueText(int kind, QByteArray page)
@@ -129,7 +127,7 @@ QByteArray ServiceCatalog::valueText(int kind, QByteArray page)
     const PageRule &rule = pageRule(kind);
     if (rule.startMarker.isEmpty())
         return {};
-    return SettingsStore::getStrPart(
+    return TextUtil::textBetween(
         convertPage(kind, std::move(page)), rule.startMarker, rule.endMarker);
 }
 

@@ -388,7 +388,6 @@ int ControlPanel::getItemInt(int id) const
 void ControlPanel::loadSettings()
 {
     m_core = std::make_unique<SettingsStore>();
-    m_appPath = m_core->getAppPath();
     m_core->autoFileConfig();
 
     // A key never saved reads as its first-start value.
@@ -413,8 +412,8 @@ void ControlPanel::loadSettings()
 
     edit(1009)->setText(m_settings.urlFilePath);
     edit(1018)->setText(ignore);
-    edit(1006)->setText(SettingsStore::getStrInt(m_settings.lengthMin));
-    edit(1007)->setText(SettingsStore::getStrInt(m_settings.lengthMax));
+    edit(1006)->setText(QString::number(m_settings.lengthMin.load()));
+    edit(1007)->setText(QString::number(m_settings.lengthMax.load()));
     edit(1015)->setText(QString::number(m_settings.threadLimit.load()));
     edit(1017)->setText(QString::number(m_settings.intervalSeconds.load()));
     for (int k = 1; k <= 7; ++k)
@@ -434,7 +433,7 @@ void ControlPanel::loadSettings()
 
     const QString &items = QueryKinds::itemList();
     for (int i = 0;; ++i) {
-        const QString item = SettingsStore::getFg(items, QLatin1Char(','), i);
+        const QString item = TextUtil::field(items, QLatin1Char(','), i);
         if (item.isEmpty())
             break;
         m_filterCombo->addItem(item);
@@ -466,7 +465,7 @@ bool ControlPanel::readControls(bool validate)
     m_settings.lengthMin = getItemInt(1006);
     m_settings.lengthMax = getItemInt(1007);
     if (validate && m_settings.lengthMin > m_settings.lengthMax) {
-        SettingsStore::msgboxWarning(this, QStringLiteral("域名尺寸范围无效！"));
+        Prompter::warn(this, QStringLiteral("域名尺寸范围无效！"));
         gotoControl(1006);
         return false;
     }
@@ -538,7 +537,7 @@ void ControlPanel::importSites()
 {
     m_settings.urlFilePath = edit(1009)->text();
     if (m_settings.urlFilePath.isEmpty()) {
-        SettingsStore::msgboxWarning(this, QStringLiteral("请指定导入文件路径！"));
+        Prompter::warn(this, QStringLiteral("请指定导入文件路径！"));
         gotoControl(1009);
         return;
     }

@@ -58,7 +58,6 @@ public:
     // destructor do nothing more. The owner calls it when the program closes.
     void saveSettings();
 
-    const QString &appPath() const { return m_appPath; }
     // The configuration access the panel owns; null once the settings are saved.
     SettingsStore *core() const { return m_core.get(); }
     // The control with the given id (objectName "ctl" + id), or null.
@@ -98,7 +97,6 @@ private:
     RunControl &m_runControl;
     QPointer<QObject> m_frame;
     std::unique_ptr<SettingsStore> m_core;
-    QString m_appPath;
     QHash<int, QWidget *> m_controls;
     QComboBox *m_filterCombo = nullptr;
     HoverButton *m_moreButton = nullptr;

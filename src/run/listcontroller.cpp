@@ -2,7 +2,6 @@
 
 #include "core/messages.h"
 #include "core/prompter.h"
-#include "core/settingsstore.h"
 #include "engine/querytask.h"
 #include "engine/servicecatalog.h"
 #include "run/runsettings.h"
@@ -11,6 +10,7 @@
 #include "table/sitelistimporter.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 ListController::ListController(ResultModel &model, RunSettings &settings, QObject *parent)
     : QObject(parent)
@@ -94,10 +94,10 @@ void ListController::loadSiteList()
     rules.withWww = m_settings.withWww != 0;
 
     LoadOutcome outcome;
-    if (SettingsStore::isFileExist(path))
+    if (QFileInfo(path).isFile())
         outcome = SiteListImporter::loadSiteList(path, rules, m_model);
     if (!outcome.opened) {
-        SettingsStore::msgboxWarning(owner(), SiteListImporter::missingFileText(path));
+        Prompter::warn(owner(), SiteListImporter::missingFileText(path));
         postAppMessage(m_frame, WM_LIST_LOADED, 0, 0);
         return;
     }
@@ -211,7 +211,7 @@ void ListController::exportResults()
     int written = 0;
     if (m_model.rows() > 0) {
         const QString path
-            = SettingsStore::fileTxtSave(owner(), QStringLiteral("result_export.csv"));
+            = Prompter::chooseCsvSaveFile(owner(), QStringLiteral("result_export.csv"));
         if (!path.isEmpty()) {
             const ExportOutcome outcome = ListExporter::writeResults(
                 m_model, path, m_settings.filterItem, m_settings.filterMin, m_settings.filterMax);
@@ -226,7 +226,7 @@ void ListController::exportResults()
 
 void ListController::exportSelectedRows(const QList<int> &rowsAscending)
 {
-    const QString path = SettingsStore::fileTxtSave(owner(), QStringLiteral("选中行导出.csv"));
+    const QString path = Prompter::chooseCsvSaveFile(owner(), QStringLiteral("选中行导出.csv"));
     if (path.isEmpty())
         return;
     const ExportOutcome outcome = ListExporter::writeSelected(m_model, rowsAscending, path);
@@ -240,7 +240,7 @@ void ListController::openSitePage()
         return;
     const QString address = ListExporter::siteAddress(m_currentSite);
     if (!address.isEmpty())
-        SettingsStore::openUrl(address);
+        Prompter::openInBrowser(address);
 }
 
 void ListController::openQueryPage(int row, int column)
@@ -250,7 +250,7 @@ void ListController::openQueryPage(int row, int column)
     const QByteArray url = ServiceCatalog::queryPageUrl(
         m_model.site(row), column, m_settings.doubleQuote != 0, *m_pool.hosts());
     if (!url.isEmpty())
-        SettingsStore::openUrl(QString::fromLatin1(url));
+        Prompter::openInBrowser(QString::fromLatin1(url));
 }
 
 void ListController::shutdown()
