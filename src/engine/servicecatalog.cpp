@@ -21,19 +21,19 @@ const std::array<ServiceCatalog::PageRule, ServiceCatalog::kKindCount + 1> &rule
     // Built once; a function-local static is initialised safely when workers race to it.
     static const std::array<ServiceCatalog::PageRule, ServiceCatalog::kKindCount + 1> table = {{
         {},
-        {C::Own, gbk("结果"), gbk(">找到"), gbk("条结果")},
-        {C::Core, gbk("找到"), gbk(">百度为您找到相关结果"), gbk("个<")},
-        {C::Own, {}, gbk("共 <strong>"), "</strong>"},
+        {C::FromUtf8, gbk("结果"), gbk(">找到"), gbk("条结果")},
+        {C::FromUtf8, gbk("找到"), gbk(">百度为您找到相关结果"), gbk("个<")},
+        {C::FromUtf8, {}, gbk("共 <strong>"), "</strong>"},
         {C::None, {}, "resultbarnum:", "--"},
         {C::None, {}, "<span id=\"resultCount\">", "<"},
         {},
-        {C::Core, gbk("找到"), gbk("找到相关结果"), gbk("个<")},
-        {C::Core, {}, gbk("找到相关新闻"), gbk("篇")},
+        {C::FromUtf8, gbk("找到"), gbk("找到相关结果"), gbk("个<")},
+        {C::FromUtf8, {}, gbk("找到相关新闻"), gbk("篇")},
         {},
         {C::None, {}, "scd_num\">", "<"},
         {C::None, {}, gbk("搜索到"), gbk("项结果")},
-        {C::Own, {}, gbk("找到相关资讯"), gbk("条")},
-        {C::Core, {}, "<font color=\"red\">", "<"},
+        {C::FromUtf8, {}, gbk("找到相关资讯"), gbk("条")},
+        {C::FromUtf8, {}, "<font color=\"red\">", "<"},
     }};
     return table;
 }
@@ -115,8 +115,6 @@ QByteArray ServiceCatalog::convertPage(int kind, QByteArray page)
         return page;
     if (!rule.probe.isEmpty() && page.contains(rule.probe))
         return page;
-    if (rule.conversion == Conversion::Own)
-        return Gbk::fromUtf8(page);
     return Gbk::fromUtf8(page);
 }
 
