@@ -1,6 +1,7 @@
 #include "core/gbk.h"
 #include "core/messages.h"
 #include "core/querykind.h"
+#include "core/settingsstore.h"
 #include "gui/commandevent.h"
 #include "gui/controlpanel.h"
 #include "gui/hoverbutton.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -521,7 +523,27 @@ TEST_F(RunParamDlgTest, FirstStartShowsTheDefaults)
     EXPECT_EQ(ctl<QComboBox>(1035)->currentIndex(), 0);
     EXPECT_TRUE(box(1027)->isChecked());
     EXPECT_EQ(settings.threadLimit, 5);
-    ASSERT_NE(panel->core(), nullptr);
+    ASSERT_NE(panel->store(), nullptr);
+}
+
+// Values typed into the file by hand: the edits show the file's text, the record gets the ignore
+// text lower-cased as the import compares it and the first-start value for a count that is not
+// a number.
+TEST_F(RunParamDlgTest, HandEditedSettingsShowAsTheFileHoldsThem)
+{
+    QFile ini(config.path());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[General]\nkeypass=BBS,Forum\nfilt1=12abc\nfilt2=1,2\nthreadcount=abc\nlmax=1,2\n");
+    ini.close();
+    open();
+    EXPECT_EQ(edit(1018)->text(), QStringLiteral("BBS,Forum"));
+    EXPECT_EQ(settings.ignoreText, QByteArray("bbs,forum"));
+    EXPECT_EQ(edit(1008)->text(), QStringLiteral("12abc"));
+    EXPECT_EQ(edit(1011)->text(), QStringLiteral("1,2"));
+    EXPECT_EQ(edit(1015)->text(), QStringLiteral("5"));
+    EXPECT_EQ(settings.threadLimit, 5);
+    EXPECT_EQ(edit(1007)->text(), QStringLiteral("63"));
+    EXPECT_EQ(settings.lengthMax, 63);
 }
 
 TEST_F(RunParamDlgTest, SettingsSurviveARestart)
@@ -558,7 +580,7 @@ TEST_F(RunParamDlgTest, SettingsSurviveARestart)
     EXPECT_TRUE(ini.contains("filt1=12")) << ini.constData();
     EXPECT_TRUE(ini.contains("filt2=300")) << ini.constData();
     for (int k = 1; k <= 13; ++k) {
-        const QString key = RunSettings::kindKey(k);
+        const QString key = SettingsStore::keyName(SettingsStore::kindKey(k));
         EXPECT_EQ(QSettings(config.path(), QSettings::IniFormat).value(key).toInt(),
             ticked.contains(k) ? 1 : 0)
             << key.toStdString();
@@ -641,7 +663,7 @@ TEST_F(RunParamDlgTest, SettingsAreSavedOnce)
     type(1015, QStringLiteral("8"));
     panel->saveSettings();
     EXPECT_EQ(stored("threadcount").toInt(), 8);
-    EXPECT_EQ(panel->core(), nullptr);
+    EXPECT_EQ(panel->store(), nullptr);
     type(1015, QStringLiteral("9"));
     panel->saveSettings();
     close();

@@ -272,10 +272,10 @@ bool BatchRunner::start(const Options &o)
 {
     if (!o.config.isEmpty())
         qputenv("REFSCOPE_CONFIG", QFile::encodeName(o.config));
-    m_core = std::make_unique<SettingsStore>();
-    m_core->autoFileConfig();
+    m_store = std::make_unique<SettingsStore>();
+    m_store->open();
     m_settings = std::make_unique<RunSettings>();
-    m_settings->loadFromStore(*m_core);
+    m_settings->load(*m_store);
     applyOptions(o);
 
     if (m_settings->threadLimit < 1) {
@@ -307,7 +307,7 @@ bool BatchRunner::start(const Options &o)
     m_controller = std::make_unique<ListController>(*m_model, *m_settings);
     m_controller->setFrame(this);
     auto hosts = std::make_shared<const ServiceHosts>(
-        o.hostsAt.isEmpty() ? ServiceHosts::load(*m_core) : ServiceHosts::allAt(o.hostsAt));
+        o.hostsAt.isEmpty() ? ServiceHosts::load(*m_store) : ServiceHosts::allAt(o.hostsAt));
     m_controller->setHosts(hosts);
 
     m_runControl = std::make_unique<RunControl>(*m_settings);

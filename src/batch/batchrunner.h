@@ -70,7 +70,7 @@ private:
     void showProgress(bool final);
 
     std::unique_ptr<RunSettings> m_settings;
-    std::unique_ptr<SettingsStore> m_core;
+    std::unique_ptr<SettingsStore> m_store;
     std::unique_ptr<ResultModel> m_model;
     std::unique_ptr<ListController> m_controller;
     std::unique_ptr<RunControl> m_runControl;

@@ -58,8 +58,8 @@ public:
     // destructor do nothing more. The owner calls it when the program closes.
     void saveSettings();
 
-    // The configuration access the panel owns; null once the settings are saved.
-    SettingsStore *core() const { return m_core.get(); }
+    // The settings store the panel owns; null once the settings are saved.
+    SettingsStore *store() const { return m_store.get(); }
     // The control with the given id (objectName "ctl" + id), or null.
     QWidget *control(int id) const { return m_controls.value(id); }
     // The font the template asks for, or the installed CJK font that stands in for it.
@@ -96,7 +96,7 @@ private:
     RunSettings &m_settings;
     RunControl &m_runControl;
     QPointer<QObject> m_frame;
-    std::unique_ptr<SettingsStore> m_core;
+    std::unique_ptr<SettingsStore> m_store;
     QHash<int, QWidget *> m_controls;
     QComboBox *m_filterCombo = nullptr;
     HoverButton *m_moreButton = nullptr;

@@ -28,9 +28,9 @@ bool DesktopApp::init(bool show)
     m_controller = std::make_unique<ListController>(*m_model, *m_settings);
     m_runControl = std::make_unique<RunControl>(*m_settings);
     {
-        SettingsStore core;
-        core.autoFileConfig();
-        m_controller->setHosts(std::make_shared<const ServiceHosts>(ServiceHosts::load(core)));
+        SettingsStore store;
+        store.open();
+        m_controller->setHosts(std::make_shared<const ServiceHosts>(ServiceHosts::load(store)));
     }
     m_frame = std::make_unique<MainWindow>(*m_settings, *m_runControl, *m_model, *m_controller);
     if (show) {
