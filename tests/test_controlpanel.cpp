@@ -1,5 +1,6 @@
 #include "core/gbk.h"
 #include "core/querykind.h"
+#include "core/settingsstore.h"
 #include "gui/controlpanel.h"
 #include "gui/hoverbutton.h"
 #include "run/runcontrol.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -529,8 +531,27 @@ TEST_F(ControlPanelTest, FirstStartShowsTheDefaults)
     EXPECT_EQ(ctl<QComboBox>("filterItemCombo")->currentIndex(), 0);
     EXPECT_TRUE(box("googleLinksCheck")->isChecked());
     EXPECT_EQ(settings.threadLimit, 5);
-    EXPECT_FALSE(panel->appPath().isEmpty());
-    ASSERT_NE(panel->core(), nullptr);
+    ASSERT_NE(panel->store(), nullptr);
+}
+
+// Values typed into the file by hand: the edits show the file's text, the record gets the ignore
+// text lower-cased as the import compares it and the first-start value for a count that is not
+// a number.
+TEST_F(ControlPanelTest, HandEditedSettingsShowAsTheFileHoldsThem)
+{
+    QFile ini(config.path());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[General]\nkeypass=BBS,Forum\nfilt1=12abc\nfilt2=1,2\nthreadcount=abc\nlmax=1,2\n");
+    ini.close();
+    open();
+    EXPECT_EQ(edit("ignoreEdit")->text(), QStringLiteral("BBS,Forum"));
+    EXPECT_EQ(settings.ignoreText, QByteArray("bbs,forum"));
+    EXPECT_EQ(edit("filterMinEdit")->text(), QStringLiteral("12abc"));
+    EXPECT_EQ(edit("filterMaxEdit")->text(), QStringLiteral("1,2"));
+    EXPECT_EQ(edit("threadCountEdit")->text(), QStringLiteral("5"));
+    EXPECT_EQ(settings.threadLimit, 5);
+    EXPECT_EQ(edit("lengthMaxEdit")->text(), QStringLiteral("63"));
+    EXPECT_EQ(settings.lengthMax, 63);
 }
 
 TEST_F(ControlPanelTest, SettingsSurviveARestart)
@@ -566,7 +587,7 @@ TEST_F(ControlPanelTest, SettingsSurviveARestart)
     EXPECT_TRUE(ini.contains("filt1=12")) << ini.constData();
     EXPECT_TRUE(ini.contains("filt2=300")) << ini.constData();
     for (int k = 1; k <= 13; ++k) {
-        const QString key = RunSettings::kindKey(k);
+        const QString key = SettingsStore::keyName(SettingsStore::kindKey(k));
         EXPECT_EQ(QSettings(config.path(), QSettings::IniFormat).value(key).toInt(),
             ticked.contains(k) ? 1 : 0)
             << key.toStdString();
@@ -649,7 +670,7 @@ TEST_F(ControlPanelTest, SettingsAreSavedOnce)
     type("threadCountEdit", QStringLiteral("8"));
     panel->saveSettings();
     EXPECT_EQ(stored("threadcount").toInt(), 8);
-    EXPECT_EQ(panel->core(), nullptr);
+    EXPECT_EQ(panel->store(), nullptr);
     type("threadCountEdit", QStringLiteral("9"));
     panel->saveSettings();
     close();

@@ -1,5 +1,4 @@
 #include "core/gbk.h"
-#include "core/settingsstore.h"
 #include "core/textutil.h"
 #include "emulator/emulatorthread.h"
 #include "emulator/requestroute.h"
@@ -205,17 +204,16 @@ bool alwaysUtf8(int kind)
 // The client's conversion: kinds 1, 2 and 7 only when the probe is missing.
 QByteArray converted(int kind, const QByteArray &page)
 {
-    QByteArray p = page;
     const QByteArray probe = kind == 1 ? gbk("结果") : gbk("找到");
-    if (alwaysUtf8(kind) || ((kind == 1 || kind == 2 || kind == 7) && !p.contains(probe)))
-        SettingsStore::UTF8_ANSI(p);
-    return p;
+    if (alwaysUtf8(kind) || ((kind == 1 || kind == 2 || kind == 7) && !page.contains(probe)))
+        return Gbk::fromUtf8(page);
+    return page;
 }
 
 QByteArray valueText(int kind, const QByteArray &page)
 {
     const Markers m = markersOf(kind);
-    return SettingsStore::getStrPart(converted(kind, page), m.start, m.end);
+    return TextUtil::textBetween(converted(kind, page), m.start, m.end);
 }
 
 int readCount(int kind, const QByteArray &page)

@@ -6,6 +6,8 @@
 #include "support/tempconfig.h"
 #include "table/resultmodel.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,13 +39,20 @@ protected:
 TEST_F(ListOperationsTest, MissingSiteFileWarnsAndKeepsTheRows)
 {
     load({"kept.example"});
-    settings.urlFilePath = config.dir() + QStringLiteral("/none.txt");
-    EXPECT_EQ(operations.loadSiteList(), 0);
-    ASSERT_EQ(prompter.boxes.size(), 1);
-    EXPECT_EQ(
-        prompter.boxes[0].text, QStringLiteral("文件不存在或被锁定！\n\n") + settings.urlFilePath);
-    EXPECT_EQ(prompter.boxes[0].icon, Prompter::Icon::Warning);
-    EXPECT_EQ(model.rows(), 1);
+    // A missing file, a folder and no path at all are all "not there".
+    const QString notThere[]
+        = {config.dir() + QStringLiteral("/none.txt"), config.dir(), QString()};
+    for (const QString &path : notThere) {
+        SCOPED_TRACE(path.toStdString());
+        prompter.clear();
+        settings.urlFilePath = path;
+        EXPECT_EQ(operations.loadSiteList(), 0);
+        ASSERT_EQ(prompter.boxes.size(), 1);
+        EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("文件不存在或被锁定！\n\n") + path);
+        EXPECT_EQ(prompter.boxes[0].icon, Prompter::Icon::Warning);
+        EXPECT_EQ(prompter.boxes[0].title, QCoreApplication::applicationName());
+        EXPECT_EQ(model.rows(), 1);
+    }
 
     settings.urlFilePath = config.writeFile(QStringLiteral("sites.txt"), "a.example\r\nb\r\n");
     EXPECT_EQ(operations.loadSiteList(), 2);
@@ -79,6 +88,10 @@ TEST_F(ListOperationsTest, ExportsAskForAFileAndReportWhatWasWritten)
     prompter.queueSaveFileName(results);
     EXPECT_EQ(operations.exportResults(), 2);
     EXPECT_EQ(prompter.fileChoices.last().proposedName, QStringLiteral("result_export.csv"));
+    EXPECT_EQ(prompter.fileChoices.last().filter,
+        QStringLiteral("CSV 文件 (*.csv);;文本文件 (*.txt);;所有文件 (*)"));
+    EXPECT_EQ(prompter.fileChoices.last().defaultSuffix, QStringLiteral("csv"));
+    EXPECT_TRUE(prompter.fileChoices.last().confirmOverwrite);
     EXPECT_EQ(TempConfig::readFile(urls), QByteArray("a.example\r\nb.example\r\n"));
     EXPECT_TRUE(TempConfig::readFile(results).startsWith("\"a.example\",\"\","));
 

@@ -83,16 +83,16 @@ protected:
     void start(bool network = false, const std::function<void(SettingsStore &)> &ini = {})
     {
         {
-            SettingsStore core;
-            core.autoFileConfig();
+            SettingsStore store;
+            store.open();
             if (network) {
                 emulator = std::make_unique<EmulatorThread>();
                 ASSERT_TRUE(emulator->isListening());
-                emulator->hosts().save(core);
+                emulator->hosts().save(store);
             }
             if (ini)
-                ini(core);
-            ASSERT_TRUE(core.sync());
+                ini(store);
+            ASSERT_TRUE(store.sync());
         }
         app = std::make_unique<DesktopApp>();
         ASSERT_TRUE(app->init(true));
@@ -314,7 +314,7 @@ TEST_F(MainWindowTest, CloseDuringARunAsksAndOkEndsTheWorkersAtOnce)
 {
     // A ten-minute interval after each site: a worker left to it would hold the close past the
     // test's time limit.
-    start(true, [](SettingsStore &core) { core.saveConfigInt(QStringLiteral("jgcx"), 600); });
+    start(true, [](SettingsStore &store) { store.setInt(SettingsStore::Key::QueryInterval, 600); });
     importSites("slow.example\r\nslow-two.example\r\nwaiting.example\r\n");
     tickKinds({1, 2});
     qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::ThreadCount))
@@ -541,9 +541,9 @@ TEST_F(MainWindowTest, AboutTellsTheName)
 
 TEST_F(MainWindowTest, ARunInTheWindowFillsTheTableFromTheServices)
 {
-    start(true, [](SettingsStore &core) {
-        core.saveConfigInt(QStringLiteral("lmin"), 1);
-        core.saveConfigInt(QStringLiteral("lmax"), 63);
+    start(true, [](SettingsStore &store) {
+        store.setInt(SettingsStore::Key::LengthMin, 1);
+        store.setInt(SettingsStore::Key::LengthMax, 63);
     });
     // Answers arrive over some ticks, so the run can be watched.
     emulator->setLatencyMs(150);
@@ -745,8 +745,7 @@ TEST_F(MainWindowTest, ScreenshotAutorunGrabsTheFinishedRun)
 {
     const QString sites
         = config.writeFile(QStringLiteral("demo.txt"), "one.example\r\ntwo.example\r\n");
-    start(
-        true, [&](SettingsStore &core) { core.saveConfigStr(QStringLiteral("fileurls"), sites); });
+    start(true, [&](SettingsStore &store) { store.setText(SettingsStore::Key::SiteFile, sites); });
     const QString png = config.dir() + QStringLiteral("/shot.png");
     ScreenshotAutorun autorun(frame, png);
     QList<int> exitCodes;

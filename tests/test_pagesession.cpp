@@ -1,4 +1,3 @@
-#include "core/gbk.h"
 #include "engine/bodyassembler.h"
 #include "engine/pagesession.h"
 #include "support/blackholelistener.h"
@@ -456,7 +455,7 @@ TEST_F(PageSessionTest, AbortCutsTheConnectRetryWait)
     EXPECT_FALSE(pending.get().ok);
 }
 
-// --- body assembly and conversion ---------------------------------------------------------
+// --- body assembly ------------------------------------------------------------------------
 
 TEST(PageSessionText, AssembleBody)
 {
@@ -496,14 +495,6 @@ TEST(PageSessionText, AssembleBody)
             EXPECT_EQ(assembler.text(), c.text) << "step " << step;
         }
     }
-}
-
-TEST(PageSessionText, Utf8ToAnsiConvertsInPlace)
-{
-    QByteArray text = QStringLiteral("找到约 12 条").toUtf8();
-    PageSession::utf8ToAnsi(text);
-    EXPECT_EQ(text, Gbk::fromUnicode(QStringLiteral("找到约 12 条")));
-    EXPECT_EQ(text.left(2), QByteArray("\xD5\xD2"));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "core/gbk.h"
+#include "core/querykind.h"
 #include "core/settingsstore.h"
 #include "engine/servicehosts.h"
 #include "support/tempconfig.h"
@@ -8,6 +8,9 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <set>
 
 namespace {
 
@@ -25,155 +28,149 @@ void appendToFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-TEST(SettingsStoreStore, ValuesSurviveIntoANewObject)
+using Key = SettingsStore::Key;
+
+TEST(SettingsStoreFile, ValuesSurviveIntoANewObject)
 {
     TempConfig config;
     const QString ignore = QStringLiteral(" 广告, \"bbs\" ");
     {
-        SettingsStore core;
-        core.autoFileConfig();
-        core.saveConfigInt(QStringLiteral("threadcount"), 7);
-        core.saveConfigInt(QStringLiteral("filt1"), -3);
-        core.saveConfigStr(QStringLiteral("keypass"), ignore);
-        core.saveConfigB(QStringLiteral("syh"), 5);
-        core.saveConfigStr(QStringLiteral("hosts/baiduWebHost"), QStringLiteral("127.0.0.1:8080"));
+        SettingsStore store;
+        store.open();
+        store.setInt(Key::ThreadCount, 7);
+        store.setInt(Key::FilterMin, -3);
+        store.setText(Key::IgnoreText, ignore);
+        store.setFlag(Key::DoubleQuote, true);
+        store.setText(QStringLiteral("hosts/baiduWebHost"), QStringLiteral("127.0.0.1:8080"));
         // Within the same object a saved int already reads as text.
-        EXPECT_EQ(core.getConfigStr(QStringLiteral("threadcount")), QStringLiteral("7"));
-        EXPECT_TRUE(core.sync());
+        EXPECT_EQ(store.textValue(Key::ThreadCount), QStringLiteral("7"));
+        EXPECT_TRUE(store.sync());
     }
     ASSERT_TRUE(QFile::exists(config.path()));
+    // A flag is written as the number existing files hold.
+    EXPECT_TRUE(TempConfig::readFile(config.path()).contains("syh=1\n"));
 
-    SettingsStore core;
-    core.autoFileConfig();
-    EXPECT_EQ(core.getConfigInt(QStringLiteral("threadcount")), 7);
-    EXPECT_EQ(core.getConfigStr(QStringLiteral("threadcount")), QStringLiteral("7"));
-    EXPECT_EQ(core.getConfigStr(QStringLiteral("filt1")), QStringLiteral("-3"));
-    EXPECT_EQ(core.getConfigStr(QStringLiteral("keypass")), ignore);
-    EXPECT_EQ(core.getConfigB(QStringLiteral("syh")), 1);
+    SettingsStore store;
+    store.open();
+    EXPECT_EQ(store.intValue(Key::ThreadCount), 7);
+    EXPECT_EQ(store.textValue(Key::ThreadCount), QStringLiteral("7"));
+    EXPECT_EQ(store.textValue(Key::FilterMin), QStringLiteral("-3"));
+    EXPECT_EQ(store.textValue(Key::IgnoreText), ignore);
+    EXPECT_TRUE(store.flagValue(Key::DoubleQuote));
     EXPECT_EQ(
-        core.getConfigStr(QStringLiteral("hosts/baiduWebHost")), QStringLiteral("127.0.0.1:8080"));
+        store.textValue(QStringLiteral("hosts/baiduWebHost")), QStringLiteral("127.0.0.1:8080"));
 }
 
-TEST(SettingsStoreStore, MissingKeysGiveTheFallback)
+TEST(SettingsStoreFile, NothingIsReadOrWrittenBeforeTheFileIsOpened)
 {
     TempConfig config;
-    SettingsStore core;
-    // Nothing is read or written before the store is opened.
-    core.saveConfigInt(QStringLiteral("early"), 1);
-    EXPECT_EQ(core.getConfigInt(QStringLiteral("early"), 9), 9);
+    SettingsStore store;
+    store.setInt(Key::ThreadCount, 1);
+    store.setText(QStringLiteral("hosts/early"), QStringLiteral("x"));
+    EXPECT_EQ(store.intValue(Key::ThreadCount), 5);
+    EXPECT_FALSE(store.sync());
 
-    core.autoFileConfig();
-    EXPECT_FALSE(core.hasConfig(QStringLiteral("early")));
-    EXPECT_EQ(core.getConfigInt(QStringLiteral("none"), 42), 42);
-    EXPECT_EQ(core.getConfigStr(QStringLiteral("none"), QStringLiteral("x")), QStringLiteral("x"));
-    EXPECT_EQ(core.getConfigB(QStringLiteral("none"), 1), 1);
-    EXPECT_EQ(core.getConfigB(QStringLiteral("none")), 0);
-    EXPECT_EQ(core.getConfigStr(QStringLiteral("none")), QString());
+    store.open();
+    EXPECT_EQ(store.intValue(Key::ThreadCount), 5);
+    EXPECT_EQ(store.textValue(QStringLiteral("hosts/early")), QString());
+    EXPECT_EQ(store.textValue(QStringLiteral("none"), QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(store.textValue(QStringLiteral("none")), QString());
 }
 
-TEST(SettingsStoreStore, HandEditedValueWithCommasReadsAsText)
+// The name and first-start value of every key, as a fresh file reads it: numbers and flags as
+// such and as text, the text keys empty.
+TEST(SettingsStoreKeyTable, AFreshFileReadsTheFirstStartValues)
 {
-    TempConfig config;
-    appendToFile(config.path(), "[General]\nkeypass=bbs,forum\nthreadcount=12\n");
-    SettingsStore core;
-    core.autoFileConfig();
-    EXPECT_EQ(core.getConfigStr(QStringLiteral("keypass")), QStringLiteral("bbs,forum"));
-    EXPECT_EQ(core.getConfigInt(QStringLiteral("threadcount")), 12);
-    EXPECT_EQ(core.getConfigInt(QStringLiteral("keypass"), 4), 4);
-}
-
-TEST(SettingsStoreText, GetFg)
-{
+    enum Type { Number, Flag, Text };
     const struct
     {
-        const char *text;
-        int index;
-        const char *field;
+        Key key;
+        const char *name;
+        Type type;
+        const char *firstStart;
     } cases[] = {
-        {"a,bc,,d", 0, "a"},
-        {"a,bc,,d", 1, "bc"},
-        {"a,bc,,d", 2, ""},
-        {"a,bc,,d", 3, "d"},
-        {"a,bc,,d", 4, ""},
-        {"a,bc,,d", 9, ""},
-        {"a,bc,,d", -1, ""},
-        {"", 0, ""},
-        {"", 1, ""},
-        {"abc", 0, "abc"},
-        {"a,", 1, ""},
-        {",a", 0, ""},
-        {",a", 1, "a"},
+        {Key::ThreadCount, "threadcount", Number, "5"},
+        {Key::QueryInterval, "jgcx", Number, "0"},
+        {Key::LengthMin, "lmin", Number, "1"},
+        {Key::LengthMax, "lmax", Number, "63"},
+        {Key::FilterItem, "filtitem", Number, "0"},
+        {Key::FilterMin, "filt1", Number, "0"},
+        {Key::FilterMax, "filt2", Number, "0"},
+        {Key::SiteFile, "fileurls", Text, ""},
+        {Key::IgnoreText, "keypass", Text, ""},
+        {Key::GoogleLinks, "google", Flag, "1"},
+        {Key::BaiduLinks, "baidu", Flag, "1"},
+        {Key::YahooCnLinks, "yahoocn", Flag, "0"},
+        {Key::SogouLinks, "sogoucn", Flag, "0"},
+        {Key::YahooSiteLinks, "siteyahoo", Flag, "0"},
+        {Key::PageRank, "pr", Flag, "1"},
+        {Key::BaiduBacklinks, "bdfl", Flag, "0"},
+        {Key::BaiduNews, "news_baidu_com", Flag, "0"},
+        {Key::GoogleNews, "news_google_com_hk", Flag, "0"},
+        {Key::SogouNews, "news_sogou_com", Flag, "0"},
+        {Key::SosoNews, "news_soso_com", Flag, "0"},
+        {Key::YahooCnNews, "news_cn_yahoo_com", Flag, "0"},
+        {Key::SeoChinazLinks, "seochinazfl", Flag, "0"},
+        {Key::WithWww, "withwww", Flag, "0"},
+        {Key::DoubleQuote, "syh", Flag, "0"},
     };
+
+    TempConfig config;
+    SettingsStore store;
+    store.open();
+    std::set<Key> seen;
     for (const auto &c : cases) {
-        EXPECT_EQ(SettingsStore::getFg(QByteArray(c.text), ',', c.index), QByteArray(c.field))
-            << c.text << " " << c.index;
-        EXPECT_EQ(SettingsStore::getFg(QString::fromUtf8(c.text), QLatin1Char(','), c.index),
-            QString::fromUtf8(c.field))
-            << c.text << " " << c.index;
+        SCOPED_TRACE(c.name);
+        seen.insert(c.key);
+        EXPECT_EQ(SettingsStore::keyName(c.key), QString::fromLatin1(c.name));
+        EXPECT_EQ(store.textValue(c.key), QString::fromLatin1(c.firstStart));
+        const int number = QByteArray(c.firstStart).toInt();
+        if (c.type == Number) {
+            EXPECT_EQ(store.intValue(c.key), number);
+        } else if (c.type == Flag) {
+            EXPECT_EQ(store.flagValue(c.key), number != 0);
+        }
     }
-    const QString items = QStringLiteral("不过滤,百度反链,PR");
-    EXPECT_EQ(SettingsStore::getFg(items, QLatin1Char(','), 1), QStringLiteral("百度反链"));
-    EXPECT_EQ(SettingsStore::getFg(Gbk::fromUnicode(items), ',', 1),
-        Gbk::fromUnicode(QStringLiteral("百度反链")));
+    EXPECT_EQ(int(seen.size()), SettingsStore::kKeyCount) << "a key without a case";
+    // Reading wrote nothing.
+    EXPECT_TRUE(store.sync());
+    EXPECT_TRUE(TempConfig::readFile(config.path()).isEmpty());
 }
 
-TEST(SettingsStoreText, GetStrPart)
+// Kind k's flag in existing files, in QueryKind's order.
+TEST(SettingsStoreKeyTable, EachKindHasItsFlag)
 {
-    const struct
-    {
-        const char *text;
-        const char *start;
-        const char *end;
-        const char *part;
-    } cases[] = {
-        {"x<a>12</a>y", "<a>", "</a>", "12"},
-        {"x12</a>y", "<a>", "</a>", ""}, // start missing
-        {"x<a>12", "<a>", "</a>", ""}, // end missing
-        {"x<a>", "<a>", "</a>", ""}, // start at the very end
-        {"<a>1</a>2</a>", "<a>", "</a>", "1"}, // first end after the start
-        {"</a><a>12</a>", "<a>", "</a>", "12"}, // an end before the start does not count
-        {"<a>1</a><a>2</a>", "<a>", "</a>", "1"},
-        {"<a></a>", "<a>", "</a>", ""},
-        {"aba", "ab", "ba", ""}, // the end may not overlap the start
-        {"abba", "ab", "ba", ""},
-        {"ab-ba", "ab", "ba", "-"},
-        {"x<a>12</a>", "", "</a>", ""}, // empty markers
-        {"x<a>12</a>", "<a>", "", ""},
-        {"", "<a>", "</a>", ""},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(SettingsStore::getStrPart(c.text, c.start, c.end), QByteArray(c.part))
-            << c.text << " " << c.start << " " << c.end;
+    const char *const names[] = {"google", "baidu", "yahoocn", "sogoucn", "siteyahoo", "pr", "bdfl",
+        "news_baidu_com", "news_google_com_hk", "news_sogou_com", "news_soso_com",
+        "news_cn_yahoo_com", "seochinazfl"};
+    static_assert(std::size(names) == QueryKinds::kCount);
+    for (int k = 1; k <= QueryKinds::kCount; ++k)
+        EXPECT_EQ(
+            SettingsStore::keyName(SettingsStore::kindKey(k)), QString::fromLatin1(names[k - 1]))
+            << k;
 }
 
-TEST(SettingsStoreText, Utf8ToGbk)
-{
-    const struct
-    {
-        QByteArray utf8;
-        QByteArray gbk;
-    } cases[] = {
-        {"plain ascii", "plain ascii"}, {"", ""},
-        {QByteArray("找到"), QByteArray("\xD5\xD2\xB5\xBD")},
-        // U+1F600 and U+AC00 have no GBK code.
-        {QByteArray("a\xF0\x9F\x98\x80z"), "a?z"}, {QByteArray("\xEA\xB0\x80"), "?"},
-        {QByteArray("a\xFFz"), "a?z"}, // not UTF-8 at all
-    };
-    for (const auto &c : cases) {
-        QByteArray text = c.utf8;
-        SettingsStore::UTF8_ANSI(text);
-        EXPECT_EQ(text, c.gbk) << c.utf8.toHex().constData();
-    }
-}
-
-TEST(SettingsStoreFiles, IsFileExist)
+// Values a user typed into the file: a comma without quotes (QSettings reads a list), text
+// where a number belongs, a flag other than 0 or 1.
+TEST(SettingsStoreKeyTable, HandEditedValues)
 {
     TempConfig config;
-    const QString file = config.writeFile(QStringLiteral("sites.txt"), "a.com\r\n");
-    EXPECT_NE(SettingsStore::isFileExist(file), 0);
-    EXPECT_EQ(SettingsStore::isFileExist(config.dir()), 0);
-    EXPECT_EQ(SettingsStore::isFileExist(config.dir() + QStringLiteral("/missing.txt")), 0);
-    EXPECT_EQ(SettingsStore::isFileExist(QString()), 0);
+    appendToFile(config.path(),
+        "[General]\nkeypass=bbs,forum\nfileurls=/data/a,b.txt\nthreadcount=12\nlmax=1,2\n"
+        "lmin=abc\nfilt1=12abc\nsyh=5\ngoogle=yes\npr=0\n");
+    SettingsStore store;
+    store.open();
+    EXPECT_EQ(store.textValue(Key::IgnoreText), QStringLiteral("bbs,forum"));
+    EXPECT_EQ(store.textValue(Key::SiteFile), QStringLiteral("/data/a,b.txt"));
+    EXPECT_EQ(store.intValue(Key::ThreadCount), 12);
+    EXPECT_EQ(store.intValue(Key::LengthMax), 63);
+    EXPECT_EQ(store.textValue(Key::LengthMax), QStringLiteral("1,2"));
+    EXPECT_EQ(store.intValue(Key::LengthMin), 1);
+    EXPECT_EQ(store.intValue(Key::FilterMin), 0);
+    EXPECT_EQ(store.textValue(Key::FilterMin), QStringLiteral("12abc"));
+    EXPECT_TRUE(store.flagValue(Key::DoubleQuote));
+    EXPECT_TRUE(store.flagValue(Key::GoogleLinks)); // not a number: the first-start value
+    EXPECT_FALSE(store.flagValue(Key::PageRank));
 }
 
 TEST(ServiceHostsStore, Defaults)
@@ -188,9 +185,9 @@ TEST(ServiceHostsStore, Defaults)
 
     // An empty store gives the defaults.
     TempConfig config;
-    SettingsStore core;
-    core.autoFileConfig();
-    EXPECT_EQ(fieldsOf(ServiceHosts::load(core)), fieldsOf(d));
+    SettingsStore store;
+    store.open();
+    EXPECT_EQ(fieldsOf(ServiceHosts::load(store)), fieldsOf(d));
 }
 
 TEST(ServiceHostsStore, LoadTakesTheKeysThatAreSet)
@@ -199,9 +196,9 @@ TEST(ServiceHostsStore, LoadTakesTheKeysThatAreSet)
     appendToFile(config.path(),
         "[hosts]\nbaiduWebHost=127.0.0.1:8080\nyahooTrackingToken=TOKEN\n"
         "sogouNewsHost=\nchinazOutlinkHost=\" 127.0.0.1:9 \"\n");
-    SettingsStore core;
-    core.autoFileConfig();
-    const ServiceHosts h = ServiceHosts::load(core);
+    SettingsStore store;
+    store.open();
+    const ServiceHosts h = ServiceHosts::load(store);
     ServiceHosts expected = ServiceHosts::defaults();
     expected.baiduWebHost = "127.0.0.1:8080";
     expected.yahooTrackingToken = "TOKEN";
@@ -217,13 +214,13 @@ TEST(ServiceHostsStore, SaveAndLoadRoundTrip)
     EXPECT_EQ(at.googleWebHost, QByteArray("127.0.0.1:8080"));
     EXPECT_EQ(at.yahooTrackingToken, ServiceHosts::defaults().yahooTrackingToken);
     {
-        SettingsStore core;
-        core.autoFileConfig();
-        at.save(core);
+        SettingsStore store;
+        store.open();
+        at.save(store);
     }
-    SettingsStore core;
-    core.autoFileConfig();
-    EXPECT_EQ(fieldsOf(ServiceHosts::load(core)), fieldsOf(at));
+    SettingsStore store;
+    store.open();
+    EXPECT_EQ(fieldsOf(ServiceHosts::load(store)), fieldsOf(at));
 }
 
 TEST(ServiceHostsStore, SavingOtherKeysKeepsTheHosts)
@@ -231,24 +228,23 @@ TEST(ServiceHostsStore, SavingOtherKeysKeepsTheHosts)
     TempConfig config;
     // The program's store is open while the host keys are written by someone else.
     SettingsStore program;
-    program.autoFileConfig();
-    program.saveConfigInt(QStringLiteral("threadcount"), 3);
+    program.open();
+    program.setInt(Key::ThreadCount, 3);
     ASSERT_TRUE(program.sync());
     {
         SettingsStore other;
-        other.autoFileConfig();
-        other.saveConfigStr(
-            QStringLiteral("hosts/googleWebHost"), QStringLiteral("127.0.0.1:8080"));
+        other.open();
+        other.setText(QStringLiteral("hosts/googleWebHost"), QStringLiteral("127.0.0.1:8080"));
         ASSERT_TRUE(other.sync());
     }
-    program.saveConfigInt(QStringLiteral("threadcount"), 9);
-    program.saveConfigStr(QStringLiteral("fileurls"), QStringLiteral("/tmp/sites.txt"));
+    program.setInt(Key::ThreadCount, 9);
+    program.setText(Key::SiteFile, QStringLiteral("/tmp/sites.txt"));
     ASSERT_TRUE(program.sync());
 
     SettingsStore reader;
-    reader.autoFileConfig();
+    reader.open();
     EXPECT_EQ(ServiceHosts::load(reader).googleWebHost, QByteArray("127.0.0.1:8080"));
-    EXPECT_EQ(reader.getConfigInt(QStringLiteral("threadcount")), 9);
+    EXPECT_EQ(reader.intValue(Key::ThreadCount), 9);
 }
 
 } // namespace

@@ -114,10 +114,10 @@ bool BatchRunner::start(const BatchOptions &o)
 {
     if (!o.config.isEmpty())
         qputenv("REFSCOPE_CONFIG", QFile::encodeName(o.config));
-    m_core = std::make_unique<SettingsStore>();
-    m_core->autoFileConfig();
+    m_store = std::make_unique<SettingsStore>();
+    m_store->open();
     m_settings = std::make_unique<RunSettings>();
-    m_settings->loadFromStore(*m_core);
+    m_settings->load(*m_store);
     applyOptions(o);
 
     if (m_settings->threadLimit < 1) {
@@ -148,7 +148,7 @@ bool BatchRunner::start(const BatchOptions &o)
 
     m_dispatcher = std::make_unique<Dispatcher>(*m_model, *m_settings);
     m_dispatcher->setHosts(std::make_shared<const ServiceHosts>(
-        o.hostsAt.isEmpty() ? ServiceHosts::load(*m_core) : ServiceHosts::allAt(o.hostsAt)));
+        o.hostsAt.isEmpty() ? ServiceHosts::load(*m_store) : ServiceHosts::allAt(o.hostsAt)));
 
     m_runControl = std::make_unique<RunControl>(*m_settings);
     m_runControl->attach(*m_dispatcher);

@@ -41,7 +41,7 @@ private:
     void showProgress(bool final);
 
     std::unique_ptr<RunSettings> m_settings;
-    std::unique_ptr<SettingsStore> m_core;
+    std::unique_ptr<SettingsStore> m_store;
     std::unique_ptr<ResultModel> m_model;
     std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<RunControl> m_runControl;

@@ -1,5 +1,7 @@
 #include "core/prompter.h"
 
+#include <QCoreApplication>
+
 #include <atomic>
 
 namespace {
@@ -14,4 +16,26 @@ Prompter *Prompter::instance()
 void Prompter::setInstance(Prompter *prompter)
 {
     g_prompter.store(prompter);
+}
+
+void Prompter::warn(QObject *owner, const QString &text)
+{
+    if (Prompter *p = instance())
+        p->messageBox(owner, QCoreApplication::applicationName(), text, Icon::Warning, false);
+}
+
+QString Prompter::chooseCsvSaveFile(QObject *owner, const QString &proposedName)
+{
+    Prompter *p = instance();
+    if (!p)
+        return {};
+    return p->saveFileName(owner, proposedName,
+        QStringLiteral("CSV 文件 (*.csv);;文本文件 (*.txt);;所有文件 (*)"), QStringLiteral("csv"),
+        true);
+}
+
+bool Prompter::openInBrowser(const QString &url)
+{
+    Prompter *p = instance();
+    return p && p->openUrl(url);
 }

@@ -33,4 +33,11 @@ public:
     // answered with Cancel and no address is opened.
     static Prompter *instance();
     static void setInstance(Prompter *prompter);
+
+    // The common asks, through the process's prompter. warn shows a warning box titled with the
+    // program's name, OK only. chooseCsvSaveFile is the save choice of a CSV export (empty when
+    // cancelled). openInBrowser is false when the address could not be handed over.
+    static void warn(QObject *owner, const QString &text);
+    static QString chooseCsvSaveFile(QObject *owner, const QString &proposedName);
+    static bool openInBrowser(const QString &url);
 };

@@ -1,6 +1,6 @@
 #include "core/querykind.h"
 
-#include "core/settingsstore.h"
+#include "core/textutil.h"
 
 namespace QueryKinds {
 
@@ -15,7 +15,7 @@ const QString &itemList()
 
 QString item(int i)
 {
-    return SettingsStore::getFg(itemList(), QLatin1Char(','), i);
+    return TextUtil::field(itemList(), QLatin1Char(','), i);
 }
 
 } // namespace QueryKinds

@@ -1,9 +1,7 @@
 #include "core/settingsstore.h"
 
-#include "core/gbk.h"
-#include "core/prompter.h"
+#include "core/querykind.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -11,15 +9,99 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace {
+
+enum class Type { Int, Flag, Text };
+
+struct KeyEntry
+{
+    SettingsStore::Key key;
+    const char *name;
+    Type type;
+    int firstStart; // number and flag keys; the text keys start empty
+};
+
+using Key = SettingsStore::Key;
+
+// The names are those of existing users' files.
+constexpr KeyEntry kKeys[] = {
+    {Key::ThreadCount, "threadcount", Type::Int, 5},
+    {Key::QueryInterval, "jgcx", Type::Int, 0},
+    {Key::LengthMin, "lmin", Type::Int, 1},
+    {Key::LengthMax, "lmax", Type::Int, 63},
+    {Key::FilterItem, "filtitem", Type::Int, 0},
+    {Key::FilterMin, "filt1", Type::Int, 0},
+    {Key::FilterMax, "filt2", Type::Int, 0},
+    {Key::SiteFile, "fileurls", Type::Text, 0},
+    {Key::IgnoreText, "keypass", Type::Text, 0},
+    {Key::GoogleLinks, "google", Type::Flag, 1},
+    {Key::BaiduLinks, "baidu", Type::Flag, 1},
+    {Key::YahooCnLinks, "yahoocn", Type::Flag, 0},
+    {Key::SogouLinks, "sogoucn", Type::Flag, 0},
+    {Key::YahooSiteLinks, "siteyahoo", Type::Flag, 0},
+    {Key::PageRank, "pr", Type::Flag, 1},
+    {Key::BaiduBacklinks, "bdfl", Type::Flag, 0},
+    {Key::BaiduNews, "news_baidu_com", Type::Flag, 0},
+    {Key::GoogleNews, "news_google_com_hk", Type::Flag, 0},
+    {Key::SogouNews, "news_sogou_com", Type::Flag, 0},
+    {Key::SosoNews, "news_soso_com", Type::Flag, 0},
+    {Key::YahooCnNews, "news_cn_yahoo_com", Type::Flag, 0},
+    {Key::SeoChinazLinks, "seochinazfl", Type::Flag, 0},
+    {Key::WithWww, "withwww", Type::Flag, 0},
+    {Key::DoubleQuote, "syh", Type::Flag, 0},
+};
+
+constexpr bool entriesInKeyOrder()
+{
+    int i = 0;
+    for (const KeyEntry &e : kKeys) {
+        if (static_cast<int>(e.key) != i++)
+            return false;
+    }
+    return i == SettingsStore::kKeyCount;
+}
+static_assert(entriesInKeyOrder(), "one entry per key, in the order of the enum");
+
+constexpr int kFirstKind = static_cast<int>(Key::GoogleLinks);
+static_assert(static_cast<int>(Key::SeoChinazLinks) - kFirstKind
+        == static_cast<int>(QueryKind::SeoChinazLinks) - static_cast<int>(QueryKind::GoogleLinks),
+    "a flag for every query kind, in QueryKind's order");
+
+const KeyEntry &entry(Key key)
+{
+    return kKeys[static_cast<int>(key)];
+}
+
+// The number the file holds under key; the first-start value when there is none.
+int storedNumber(const QSettings *settings, Key key)
+{
+    const QString name = SettingsStore::keyName(key);
+    if (settings && settings->contains(name)) {
+        bool ok = false;
+        const int v = settings->value(name).toInt(&ok);
+        if (ok)
+            return v;
+    }
+    return entry(key).firstStart;
+}
+
+} // namespace
+
+QString SettingsStore::keyName(Key key)
+{
+    return QString::fromLatin1(entry(key).name);
+}
+
+SettingsStore::Key SettingsStore::kindKey(int k)
+{
+    Q_ASSERT(k >= 1 && k <= QueryKinds::kCount);
+    return static_cast<Key>(kFirstKind + k - 1);
+}
+
 SettingsStore::SettingsStore() = default;
 SettingsStore::~SettingsStore() = default;
 
-QString SettingsStore::getAppPath() const
-{
-    return QCoreApplication::applicationDirPath();
-}
-
-QString SettingsStore::configFilePath()
+QString SettingsStore::filePath()
 {
     const QString fromEnv = qEnvironmentVariable("REFSCOPE_CONFIG");
     if (!fromEnv.isEmpty())
@@ -30,23 +112,53 @@ QString SettingsStore::configFilePath()
     return dir + QStringLiteral("/refscope.ini");
 }
 
-void SettingsStore::autoFileConfig()
+void SettingsStore::open()
 {
-    const QString path = configFilePath();
+    const QString path = filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
-int SettingsStore::getConfigInt(const QString &key, int fallback) const
+int SettingsStore::intValue(Key key) const
 {
-    if (!m_settings || !m_settings->contains(key))
-        return fallback;
-    bool ok = false;
-    const int v = m_settings->value(key).toInt(&ok);
-    return ok ? v : fallback;
+    Q_ASSERT(entry(key).type == Type::Int);
+    return storedNumber(m_settings.get(), key);
 }
 
-QString SettingsStore::getConfigStr(const QString &key, const QString &fallback) const
+bool SettingsStore::flagValue(Key key) const
+{
+    Q_ASSERT(entry(key).type == Type::Flag);
+    return storedNumber(m_settings.get(), key) != 0;
+}
+
+QString SettingsStore::textValue(Key key) const
+{
+    const KeyEntry &e = entry(key);
+    return textValue(
+        keyName(key), e.type == Type::Text ? QString() : QString::number(e.firstStart));
+}
+
+void SettingsStore::setInt(Key key, int value)
+{
+    Q_ASSERT(entry(key).type == Type::Int);
+    if (m_settings)
+        m_settings->setValue(keyName(key), value);
+}
+
+void SettingsStore::setFlag(Key key, bool on)
+{
+    Q_ASSERT(entry(key).type == Type::Flag);
+    if (m_settings)
+        m_settings->setValue(keyName(key), on ? 1 : 0);
+}
+
+void SettingsStore::setText(Key key, const QString &value)
+{
+    Q_ASSERT(entry(key).type == Type::Text);
+    setText(keyName(key), value);
+}
+
+QString SettingsStore::textValue(const QString &key, const QString &fallback) const
 {
     if (!m_settings || !m_settings->contains(key))
         return fallback;
@@ -57,32 +169,10 @@ QString SettingsStore::getConfigStr(const QString &key, const QString &fallback)
     return value.toString();
 }
 
-int SettingsStore::getConfigB(const QString &key, int fallback) const
-{
-    return getConfigInt(key, fallback) != 0 ? 1 : 0;
-}
-
-bool SettingsStore::hasConfig(const QString &key) const
-{
-    return m_settings && m_settings->contains(key);
-}
-
-void SettingsStore::saveConfigInt(const QString &key, int value)
+void SettingsStore::setText(const QString &key, const QString &value)
 {
     if (m_settings)
         m_settings->setValue(key, value);
-}
-
-void SettingsStore::saveConfigStr(const QString &key, const QString &value)
-{
-    if (m_settings)
-        m_settings->setValue(key, value);
-}
-
-void SettingsStore::saveConfigB(const QString &key, int value)
-{
-    if (m_settings)
-        m_settings->setValue(key, value ? 1 : 0);
 }
 
 bool SettingsStore::sync()
@@ -91,88 +181,4 @@ bool SettingsStore::sync()
         return false;
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
-}
-
-QString SettingsStore::getStrInt(int value)
-{
-    return QString::number(value);
-}
-
-QString SettingsStore::getFg(const QString &text, QChar sep, int index)
-{
-    if (index < 0)
-        return {};
-    qsizetype from = 0;
-    for (int i = 0; i < index; ++i) {
-        const qsizetype at = text.indexOf(sep, from);
-        if (at < 0)
-            return {};
-        from = at + 1;
-    }
-    const qsizetype to = text.indexOf(sep, from);
-    return text.mid(from, to < 0 ? -1 : to - from);
-}
-
-QByteArray SettingsStore::getFg(const QByteArray &text, char sep, int index)
-{
-    if (index < 0)
-        return {};
-    qsizetype from = 0;
-    for (int i = 0; i < index; ++i) {
-        const qsizetype at = text.indexOf(sep, from);
-        if (at < 0)
-            return {};
-        from = at + 1;
-    }
-    const qsizetype to = text.indexOf(sep, from);
-    return text.mid(from, to < 0 ? -1 : to - from);
-}
-
-QByteArray SettingsStore::getStrPart(
-    const QByteArray &text, const QByteArray &start, const QByteArray &end)
-{
-    if (start.isEmpty() || end.isEmpty())
-        return {};
-    const qsizetype s = text.indexOf(start);
-    if (s < 0)
-        return {};
-    const qsizetype from = s + start.size();
-    const qsizetype e = text.indexOf(end, from);
-    if (e < 0)
-        return {};
-    return text.mid(from, e - from);
-}
-
-void SettingsStore::UTF8_ANSI(QByteArray &text)
-{
-    text = Gbk::fromUtf8(text);
-}
-
-int SettingsStore::isFileExist(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() && info.isFile() ? 1 : 0;
-}
-
-QString SettingsStore::fileTxtSave(QObject *owner, const QString &proposedName)
-{
-    Prompter *p = Prompter::instance();
-    if (!p)
-        return {};
-    return p->saveFileName(owner, proposedName,
-        QStringLiteral("CSV 文件 (*.csv);;文本文件 (*.txt);;所有文件 (*)"), QStringLiteral("csv"),
-        true);
-}
-
-bool SettingsStore::openUrl(const QString &url)
-{
-    Prompter *p = Prompter::instance();
-    return p && p->openUrl(url);
-}
-
-void SettingsStore::msgboxWarning(QObject *owner, const QString &text)
-{
-    if (Prompter *p = Prompter::instance())
-        p->messageBox(
-            owner, QCoreApplication::applicationName(), text, Prompter::Icon::Warning, false);
 }

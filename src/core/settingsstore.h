@@ -1,57 +1,77 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <memory>
 
-class QObject;
 class QSettings;
 
-// The configuration store and the string, file and shell utilities. The store is one INI file:
-// $REFSCOPE_CONFIG when set, else refscope.ini in the per-user configuration folder.
-// getStrPart and UTF8_ANSI keep no state: workers call them at the same time.
+// The settings file: $REFSCOPE_CONFIG when set, else refscope.ini in the per-user configuration
+// folder. The run settings are read and written through one key table (name, type, first-start
+// value); other groups (the service hosts) read and write texts by name.
 class SettingsStore
 {
 public:
+    // Every run setting. The query kinds stand in QueryKind's order (see kindKey).
+    enum class Key {
+        ThreadCount,
+        QueryInterval,
+        LengthMin,
+        LengthMax,
+        FilterItem,
+        FilterMin,
+        FilterMax,
+        SiteFile,
+        IgnoreText,
+        GoogleLinks,
+        BaiduLinks,
+        YahooCnLinks,
+        SogouLinks,
+        YahooSiteLinks,
+        PageRank,
+        BaiduBacklinks,
+        BaiduNews,
+        GoogleNews,
+        SogouNews,
+        SosoNews,
+        YahooCnNews,
+        SeoChinazLinks,
+        WithWww,
+        DoubleQuote,
+    };
+    static constexpr int kKeyCount = static_cast<int>(Key::DoubleQuote) + 1;
+
+    // The name of key in the file.
+    static QString keyName(Key key);
+    // The flag of query kind k (1..13).
+    static Key kindKey(int k);
+
     SettingsStore();
     ~SettingsStore();
     SettingsStore(const SettingsStore &) = delete;
     SettingsStore &operator=(const SettingsStore &) = delete;
 
-    QString getAppPath() const;
-    // Opens the store; no key is read before. Safe to call again (reopens the same file).
-    void autoFileConfig();
-    // The file the store reads and writes.
-    static QString configFilePath();
+    // Opens the file; until then every read gives the first-start value and writes are dropped.
+    // Safe to call again (reopens the same file).
+    void open();
+    static QString filePath();
 
-    // The value last saved under key, or fallback when the key was never saved.
-    int getConfigInt(const QString &key, int fallback = 0) const;
-    QString getConfigStr(const QString &key, const QString &fallback = {}) const;
-    int getConfigB(const QString &key, int fallback = 0) const;
-    bool hasConfig(const QString &key) const;
-    void saveConfigInt(const QString &key, int value);
-    void saveConfigStr(const QString &key, const QString &value);
-    void saveConfigB(const QString &key, int value);
+    // The value last saved; the first-start value when the key was never saved, or when a
+    // number or flag key holds no number. intValue reads the number keys, flagValue the flags
+    // (any number but 0 is on), textValue any key (a number key as the text the file holds).
+    int intValue(Key key) const;
+    bool flagValue(Key key) const;
+    QString textValue(Key key) const;
+    void setInt(Key key, int value);
+    void setFlag(Key key, bool on);
+    void setText(Key key, const QString &value);
+
+    // Keys outside the table, by name ("hosts/baiduWebHost").
+    QString textValue(const QString &key, const QString &fallback = {}) const;
+    void setText(const QString &key, const QString &value);
+
     // Writes pending changes to the file; false when the file could not be written.
     bool sync();
-
-    static QString getStrInt(int value);
-    // Field index (from 0) of text split at sep; empty when there is no such field.
-    static QString getFg(const QString &text, QChar sep, int index);
-    static QByteArray getFg(const QByteArray &text, char sep, int index);
-    // The text after the first start marker up to the first end marker after it; empty when
-    // either marker is missing.
-    static QByteArray getStrPart(
-        const QByteArray &text, const QByteArray &start, const QByteArray &end);
-    // UTF-8 to GBK, in place.
-    static void UTF8_ANSI(QByteArray &text);
-    static int isFileExist(const QString &path);
-
-    // Through the process's Prompter.
-    static QString fileTxtSave(QObject *owner, const QString &proposedName);
-    static bool openUrl(const QString &url);
-    static void msgboxWarning(QObject *owner, const QString &text);
 
 private:
     std::unique_ptr<QSettings> m_settings;

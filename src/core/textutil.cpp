@@ -4,6 +4,40 @@
 
 #include <limits>
 
+template<typename Text>
+Text TextUtil::field(const Text &text, typename Text::value_type sep, int index)
+{
+    if (index < 0)
+        return {};
+    qsizetype from = 0;
+    for (int i = 0; i < index; ++i) {
+        const qsizetype at = text.indexOf(sep, from);
+        if (at < 0)
+            return {};
+        from = at + 1;
+    }
+    const qsizetype to = text.indexOf(sep, from);
+    return text.mid(from, to < 0 ? -1 : to - from);
+}
+
+template QString TextUtil::field(const QString &, QChar, int);
+template QByteArray TextUtil::field(const QByteArray &, char, int);
+
+QByteArray TextUtil::textBetween(
+    const QByteArray &text, const QByteArray &startMarker, const QByteArray &endMarker)
+{
+    if (startMarker.isEmpty() || endMarker.isEmpty())
+        return {};
+    const qsizetype s = text.indexOf(startMarker);
+    if (s < 0)
+        return {};
+    const qsizetype from = s + startMarker.size();
+    const qsizetype e = text.indexOf(endMarker, from);
+    if (e < 0)
+        return {};
+    return text.mid(from, e - from);
+}
+
 int32_t TextUtil::readDecimal(const char *data, qsizetype size)
 {
     qsizetype i = 0;

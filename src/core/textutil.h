@@ -1,13 +1,22 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 
-// Small byte-string helpers used across the engine and the table.
+// Small text helpers used across the engine, the table and the panel; most work on GBK bytes.
 class TextUtil
 {
 public:
+    // Field index (from 0) of text split at sep; empty when there is no such field. For QString
+    // and QByteArray.
+    template<typename Text>
+    static Text field(const Text &text, typename Text::value_type sep, int index);
+    // The text after the first start marker up to the first end marker after it; empty when
+    // either marker is missing or empty.
+    static QByteArray textBetween(
+        const QByteArray &text, const QByteArray &startMarker, const QByteArray &endMarker);
     // The standard decimal reader: leading white space skipped, an optional sign, the digits up
     // to the first other character; 0 when there are no digits. Clamped to the 32-bit range.
     static int32_t readDecimal(const char *data, qsizetype size);

@@ -1,6 +1,5 @@
 #include "engine/pagesession.h"
 
-#include "core/gbk.h"
 #include "engine/bodyassembler.h"
 
 #include <curl/curl.h>
@@ -359,9 +358,4 @@ QByteArray PageSession::assembleBody(const QByteArray &raw)
     BodyAssembler assembler;
     assembler.feed(raw);
     return assembler.takeText();
-}
-
-void PageSession::utf8ToAnsi(QByteArray &text)
-{
-    text = Gbk::fromUtf8(text);
 }

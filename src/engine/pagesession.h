@@ -61,8 +61,6 @@ public:
     // (a line end that already is CR LF stays CR LF), a zero byte ends the piece of its line,
     // long lines arrive in pieces of at most 4094 bytes that are joined unchanged.
     static QByteArray assembleBody(const QByteArray &raw);
-    // UTF-8 to GBK in place.
-    static void utf8ToAnsi(QByteArray &text);
 
 private:
     struct Impl;

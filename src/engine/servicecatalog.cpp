@@ -1,7 +1,6 @@
 #include "engine/servicecatalog.h"
 
 #include "core/gbk.h"
-#include "core/settingsstore.h"
 #include "core/textutil.h"
 #include "engine/pagerank.h"
 
@@ -22,19 +21,19 @@ const std::array<ServiceCatalog::PageRule, ServiceCatalog::kKindCount + 1> &rule
     // Built once; a function-local static is initialised safely when workers race to it.
     static const std::array<ServiceCatalog::PageRule, ServiceCatalog::kKindCount + 1> table = {{
         {},
-        {C::Own, gbk("结果"), gbk(">找到"), gbk("条结果")},
-        {C::Core, gbk("找到"), gbk(">百度为您找到相关结果"), gbk("个<")},
-        {C::Own, {}, gbk("共 <strong>"), "</strong>"},
+        {C::FromUtf8, gbk("结果"), gbk(">找到"), gbk("条结果")},
+        {C::FromUtf8, gbk("找到"), gbk(">百度为您找到相关结果"), gbk("个<")},
+        {C::FromUtf8, {}, gbk("共 <strong>"), "</strong>"},
         {C::None, {}, "resultbarnum:", "--"},
         {C::None, {}, "<span id=\"resultCount\">", "<"},
         {},
-        {C::Core, gbk("找到"), gbk("找到相关结果"), gbk("个<")},
-        {C::Core, {}, gbk("找到相关新闻"), gbk("篇")},
+        {C::FromUtf8, gbk("找到"), gbk("找到相关结果"), gbk("个<")},
+        {C::FromUtf8, {}, gbk("找到相关新闻"), gbk("篇")},
         {},
         {C::None, {}, "scd_num\">", "<"},
         {C::None, {}, gbk("搜索到"), gbk("项结果")},
-        {C::Own, {}, gbk("找到相关资讯"), gbk("条")},
-        {C::Core, {}, "<font color=\"red\">", "<"},
+        {C::FromUtf8, {}, gbk("找到相关资讯"), gbk("条")},
+        {C::FromUtf8, {}, "<font color=\"red\">", "<"},
     }};
     return table;
 }
@@ -116,10 +115,7 @@ QByteArray ServiceCatalog::convertPage(int kind, QByteArray page)
         return page;
     if (!rule.probe.isEmpty() && page.contains(rule.probe))
         return page;
-    if (rule.conversion == Conversion::Own)
-        return Gbk::fromUtf8(page);
-    SettingsStore::UTF8_ANSI(page);
-    return page;
+    return Gbk::fromUtf8(page);
 }
 
 QByteArray ServiceCatalog::valueText(int kind, QByteArray page)
@@ -129,7 +125,7 @@ QByteArray ServiceCatalog::valueText(int kind, QByteArray page)
     const PageRule &rule = pageRule(kind);
     if (rule.startMarker.isEmpty())
         return {};
-    return SettingsStore::getStrPart(
+    return TextUtil::textBetween(
         convertPage(kind, std::move(page)), rule.startMarker, rule.endMarker);
 }
 

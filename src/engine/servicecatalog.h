@@ -17,8 +17,7 @@ public:
 
     enum class Conversion {
         None, // the page is read as it arrives
-        Own, // UTF-8 to GBK as the page fetch converts
-        Core, // UTF-8 to GBK through SettingsStore::UTF8_ANSI
+        FromUtf8, // UTF-8 to GBK
     };
     // How one kind's page is read. With a probe text the page is converted only when the probe
     // does not occur in it (a GBK page carries the probe's bytes, a UTF-8 page does not).

@@ -50,11 +50,11 @@ ServiceHosts ServiceHosts::defaults()
     return h;
 }
 
-ServiceHosts ServiceHosts::load(const SettingsStore &core)
+ServiceHosts ServiceHosts::load(const SettingsStore &store)
 {
     ServiceHosts h = defaults();
     for (const Entry &e : entries()) {
-        const QString value = core.getConfigStr(keyOf(e)).trimmed();
+        const QString value = store.textValue(keyOf(e)).trimmed();
         if (!value.isEmpty())
             h.*(e.field) = value.toUtf8();
     }
@@ -80,8 +80,8 @@ QStringList ServiceHosts::keyNames()
     return names;
 }
 
-void ServiceHosts::save(SettingsStore &core) const
+void ServiceHosts::save(SettingsStore &store) const
 {
     for (const Entry &e : entries())
-        core.saveConfigStr(keyOf(e), QString::fromUtf8(this->*(e.field)));
+        store.setText(keyOf(e), QString::fromUtf8(this->*(e.field)));
 }

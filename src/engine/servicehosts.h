@@ -28,11 +28,11 @@ struct ServiceHosts
     // The real services.
     static ServiceHosts defaults();
     // Every key "hosts/<name>" of the store; a missing or empty key gives its default.
-    static ServiceHosts load(const SettingsStore &core);
+    static ServiceHosts load(const SettingsStore &store);
     // Every host pointed at one address (the emulator); the token and domain keep defaults.
     static ServiceHosts allAt(const QByteArray &hostAndPort);
     // The names of the 14 keys, without the group ("googleWebHost", ...).
     static QStringList keyNames();
     // Writes all 14 keys under "hosts/".
-    void save(SettingsStore &core) const;
+    void save(SettingsStore &store) const;
 };

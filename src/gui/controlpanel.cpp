@@ -147,11 +147,6 @@ void plainBox(QObject *owner, const QString &text)
         p->messageBox(owner, QString(), text, Prompter::Icon::None, false);
 }
 
-QString key(const char *k)
-{
-    return QString::fromLatin1(k);
-}
-
 } // namespace
 
 ControlPanel::ControlPanel(RunSettings &settings, RunControl &runControl, QWidget *parent)
@@ -387,59 +382,46 @@ int ControlPanel::itemInt(Control id) const
 
 void ControlPanel::loadSettings()
 {
-    m_core = std::make_unique<SettingsStore>();
-    m_appPath = m_core->getAppPath();
-    m_core->autoFileConfig();
+    m_store = std::make_unique<SettingsStore>();
+    m_store->open();
+    RunSettings stored;
+    stored.load(*m_store);
 
-    // A key never saved reads as its first-start value.
-    const SettingsStore &core = *m_core;
-    auto readInt
-        = [&](const QString &k) { return core.getConfigInt(k, RunSettings::defaultInt(k)); };
-    auto readStr
-        = [&](const QString &k) { return core.getConfigStr(k, RunSettings::defaultStr(k)); };
-    auto readB = [&](const QString &k) { return core.getConfigB(k, RunSettings::defaultInt(k)); };
-
-    m_settings.threadLimit = readInt(key("threadcount"));
-    m_settings.lengthMin = readInt(key("lmin"));
-    m_settings.lengthMax = readInt(key("lmax"));
-    m_settings.intervalSeconds = readInt(key("jgcx"));
-
-    m_settings.urlFilePath = readStr(key("fileurls"));
-    const QString ignore = readStr(key("keypass"));
-    m_settings.ignoreText = Gbk::fromUnicode(ignore);
-
+    // The record takes the counts, the texts, kinds 1 to 7 and the double quote now; the other
+    // boxes, the filter and withWww reach it at the next Start or Import.
+    m_settings.threadLimit = stored.threadLimit.load();
+    m_settings.lengthMin = stored.lengthMin.load();
+    m_settings.lengthMax = stored.lengthMax.load();
+    m_settings.intervalSeconds = stored.intervalSeconds.load();
+    m_settings.urlFilePath = stored.urlFilePath;
+    m_settings.ignoreText = stored.ignoreText;
     for (int k = 1; k <= 7; ++k)
-        m_settings.kindEnabled[k] = readB(RunSettings::kindKey(k));
+        m_settings.setKind(k, stored.kind(k));
+    m_settings.doubleQuote = stored.doubleQuote.load();
 
-    edit(Control::SiteFile)->setText(m_settings.urlFilePath);
-    edit(Control::Ignore)->setText(ignore);
-    edit(Control::LengthMin)->setText(SettingsStore::getStrInt(m_settings.lengthMin));
-    edit(Control::LengthMax)->setText(SettingsStore::getStrInt(m_settings.lengthMax));
-    edit(Control::ThreadCount)->setText(QString::number(m_settings.threadLimit.load()));
-    edit(Control::Interval)->setText(QString::number(m_settings.intervalSeconds.load()));
-    for (int k = 1; k <= 7; ++k)
-        setChecked(kKindBox[k], m_settings.kindEnabled[k].load());
-
-    // Only the boxes: the record takes these at the next Start.
-    for (int k = 8; k <= RunSettings::kKindCount; ++k)
-        setChecked(kKindBox[k], readB(RunSettings::kindKey(k)));
-    setChecked(Control::WithWww, readB(key("withwww")));
-    setChecked(Control::DoubleQuote, readB(key("syh")));
-
-    // Saved as integers, shown as the store's text.
-    edit(Control::FilterMin)->setText(readStr(key("filt1")));
-    edit(Control::FilterMax)->setText(readStr(key("filt2")));
-
-    m_settings.doubleQuote = readB(key("syh"));
+    edit(Control::SiteFile)->setText(stored.urlFilePath);
+    // The texts as the file holds them: the ignore text before lower-casing, the filter range
+    // even when it is not a number.
+    edit(Control::Ignore)->setText(m_store->textValue(SettingsStore::Key::IgnoreText));
+    edit(Control::LengthMin)->setText(QString::number(stored.lengthMin.load()));
+    edit(Control::LengthMax)->setText(QString::number(stored.lengthMax.load()));
+    edit(Control::ThreadCount)->setText(QString::number(stored.threadLimit.load()));
+    edit(Control::Interval)->setText(QString::number(stored.intervalSeconds.load()));
+    for (int k = 1; k <= RunSettings::kKindCount; ++k)
+        setChecked(kKindBox[k], stored.kind(k));
+    setChecked(Control::WithWww, stored.withWww.load());
+    setChecked(Control::DoubleQuote, stored.doubleQuote.load());
+    edit(Control::FilterMin)->setText(m_store->textValue(SettingsStore::Key::FilterMin));
+    edit(Control::FilterMax)->setText(m_store->textValue(SettingsStore::Key::FilterMax));
 
     const QString &items = QueryKinds::itemList();
     for (int i = 0;; ++i) {
-        const QString item = SettingsStore::getFg(items, QLatin1Char(','), i);
+        const QString item = TextUtil::field(items, QLatin1Char(','), i);
         if (item.isEmpty())
             break;
         m_filterCombo->addItem(item);
     }
-    m_filterCombo->setCurrentIndex(readInt(key("filtitem")));
+    m_filterCombo->setCurrentIndex(stored.filterItem.load());
 }
 
 bool ControlPanel::readControls(bool validate)
@@ -466,7 +448,7 @@ bool ControlPanel::readControls(bool validate)
     m_settings.lengthMin = itemInt(Control::LengthMin);
     m_settings.lengthMax = itemInt(Control::LengthMax);
     if (validate && m_settings.lengthMin > m_settings.lengthMax) {
-        SettingsStore::msgboxWarning(this, QStringLiteral("域名尺寸范围无效！"));
+        Prompter::warn(this, QStringLiteral("域名尺寸范围无效！"));
         gotoControl(Control::LengthMin);
         return false;
     }
@@ -488,31 +470,17 @@ bool ControlPanel::readControls(bool validate)
 
 void ControlPanel::saveSettings()
 {
-    if (m_core)
+    if (m_store)
         writeSettings();
 }
 
 void ControlPanel::writeSettings()
 {
     readControls(false);
-    SettingsStore &core = *m_core;
-    core.saveConfigStr(key("fileurls"), m_settings.urlFilePath);
-    core.saveConfigStr(key("keypass"), Gbk::toUnicode(m_settings.ignoreText));
-    core.saveConfigInt(key("threadcount"), m_settings.threadLimit);
-    core.saveConfigInt(key("jgcx"), m_settings.intervalSeconds);
-    core.saveConfigInt(key("lmin"), m_settings.lengthMin);
-    core.saveConfigInt(key("lmax"), m_settings.lengthMax);
-    core.saveConfigInt(key("filtitem"), m_settings.filterItem);
-    core.saveConfigInt(key("filt1"), m_settings.filterMin);
-    core.saveConfigInt(key("filt2"), m_settings.filterMax);
-    // Kinds 1 to 7 and 13, then the news services Baidu, Google, Soso, Sogou, Yahoo China.
-    for (int k : {1, 2, 3, 4, 5, 6, 7, 13, 8, 9, 11, 10, 12})
-        core.saveConfigB(RunSettings::kindKey(k), m_settings.kindEnabled[k]);
-    core.saveConfigB(key("withwww"), m_settings.withWww);
-    core.saveConfigB(key("syh"), m_settings.doubleQuote);
+    m_settings.save(*m_store);
     // Nobody is left to tell at this point; a store that cannot be written keeps its old file.
-    core.sync();
-    m_core.reset();
+    m_store->sync();
+    m_store.reset();
 }
 
 void ControlPanel::resetRun()
@@ -538,7 +506,7 @@ void ControlPanel::importSites()
 {
     m_settings.urlFilePath = edit(Control::SiteFile)->text();
     if (m_settings.urlFilePath.isEmpty()) {
-        SettingsStore::msgboxWarning(this, QStringLiteral("请指定导入文件路径！"));
+        Prompter::warn(this, QStringLiteral("请指定导入文件路径！"));
         gotoControl(Control::SiteFile);
         return;
     }

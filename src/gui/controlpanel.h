@@ -94,9 +94,8 @@ public:
     // The list now has this many rows; an empty list resets the run's buttons.
     void setListCount(int rows);
 
-    const QString &appPath() const { return m_appPath; }
-    // The configuration access the panel owns; null once the settings are saved.
-    SettingsStore *core() const { return m_core.get(); }
+    // The settings store the panel owns; null once the settings are saved.
+    SettingsStore *store() const { return m_store.get(); }
     QWidget *control(Control id) const { return m_controls.value(id); }
     // The font the template asks for, or the installed CJK font that stands in for it.
     static QFont templateFont();
@@ -136,8 +135,7 @@ private:
 
     RunSettings &m_settings;
     RunControl &m_runControl;
-    std::unique_ptr<SettingsStore> m_core;
-    QString m_appPath;
+    std::unique_ptr<SettingsStore> m_store;
     QHash<Control, QWidget *> m_controls;
     QComboBox *m_filterCombo = nullptr;
     HoverButton *m_moreButton = nullptr;

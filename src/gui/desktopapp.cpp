@@ -31,9 +31,9 @@ bool DesktopApp::init(bool show)
     m_runControl = std::make_unique<RunControl>(*m_settings);
     m_runControl->attach(*m_dispatcher);
     {
-        SettingsStore core;
-        core.autoFileConfig();
-        const auto hosts = std::make_shared<const ServiceHosts>(ServiceHosts::load(core));
+        SettingsStore store;
+        store.open();
+        const auto hosts = std::make_shared<const ServiceHosts>(ServiceHosts::load(store));
         m_dispatcher->setHosts(hosts);
         m_operations->setHosts(hosts);
     }

@@ -1,7 +1,6 @@
 #include "run/listoperations.h"
 
 #include "core/prompter.h"
-#include "core/settingsstore.h"
 #include "engine/servicecatalog.h"
 #include "engine/servicehosts.h"
 #include "run/runsettings.h"
@@ -11,6 +10,7 @@
 #include "table/sitelistimporter.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 ListOperations::ListOperations(ResultModel &model, RunSettings &settings)
     : m_model(model)
@@ -22,10 +22,10 @@ int ListOperations::loadSiteList()
 {
     const QString path = m_settings.urlFilePath;
     LoadOutcome outcome;
-    if (SettingsStore::isFileExist(path))
+    if (QFileInfo(path).isFile())
         outcome = SiteListImporter::loadSiteList(path, m_settings.importRules(), m_model);
     if (!outcome.opened) {
-        SettingsStore::msgboxWarning(m_dialogOwner, SiteListImporter::missingFileText(path));
+        Prompter::warn(m_dialogOwner, SiteListImporter::missingFileText(path));
         return 0;
     }
     return outcome.rows;
@@ -72,7 +72,7 @@ int ListOperations::exportResults()
     if (m_model.rows() == 0)
         return 0;
     const QString path
-        = SettingsStore::fileTxtSave(m_dialogOwner, QStringLiteral("result_export.csv"));
+        = Prompter::chooseCsvSaveFile(m_dialogOwner, QStringLiteral("result_export.csv"));
     if (path.isEmpty())
         return 0;
     const ExportOutcome outcome = ListExporter::writeResults(
@@ -87,7 +87,7 @@ int ListOperations::exportResults()
 void ListOperations::exportSelectedRows(const QList<int> &rowsAscending)
 {
     const QString path
-        = SettingsStore::fileTxtSave(m_dialogOwner, QStringLiteral("选中行导出.csv"));
+        = Prompter::chooseCsvSaveFile(m_dialogOwner, QStringLiteral("选中行导出.csv"));
     if (path.isEmpty())
         return;
     const ExportOutcome outcome = ListExporter::writeSelected(m_model, rowsAscending, path);
@@ -101,7 +101,7 @@ void ListOperations::openSitePage(const QByteArray &site)
         return;
     const QString address = ListExporter::siteAddress(site);
     if (!address.isEmpty())
-        SettingsStore::openUrl(address);
+        Prompter::openInBrowser(address);
 }
 
 void ListOperations::openQueryPage(int row, int column)
@@ -111,5 +111,5 @@ void ListOperations::openQueryPage(int row, int column)
     const QByteArray url = ServiceCatalog::queryPageUrl(
         m_model.site(row), column, m_settings.doubleQuote != 0, *m_hosts);
     if (!url.isEmpty())
-        SettingsStore::openUrl(QString::fromLatin1(url));
+        Prompter::openInBrowser(QString::fromLatin1(url));
 }

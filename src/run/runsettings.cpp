@@ -1,73 +1,45 @@
 #include "run/runsettings.h"
 
 #include "core/gbk.h"
-#include "core/querykind.h"
 #include "core/settingsstore.h"
 #include "core/textutil.h"
 #include "table/sitelistimporter.h"
 
-#include <QHash>
+using Key = SettingsStore::Key;
 
-QString RunSettings::kindKey(int k)
+void RunSettings::load(const SettingsStore &store)
 {
-    static const char *const fixed[]
-        = {nullptr, "google", "baidu", "yahoocn", "sogoucn", "siteyahoo", "pr", "bdfl"};
-    if (k >= 1 && k <= 7)
-        return QString::fromLatin1(fixed[k]);
-    if (k >= 8 && k <= 12)
-        return QueryKinds::item(k).replace(QLatin1Char('.'), QLatin1Char('_'));
-    if (k == 13)
-        return QStringLiteral("seochinazfl");
-    return {};
-}
-
-int RunSettings::defaultInt(const QString &key)
-{
-    static const QHash<QString, int> defaults = {
-        {QStringLiteral("threadcount"), 5},
-        {QStringLiteral("jgcx"), 0},
-        {QStringLiteral("lmin"), 1},
-        {QStringLiteral("lmax"), 63},
-        {QStringLiteral("filtitem"), 0},
-        {QStringLiteral("filt1"), 0},
-        {QStringLiteral("filt2"), 0},
-        {QStringLiteral("google"), 1},
-        {QStringLiteral("baidu"), 1},
-        {QStringLiteral("pr"), 1},
-    };
-    return defaults.value(key, 0);
-}
-
-QString RunSettings::defaultStr(const QString &key)
-{
-    if (key == QLatin1String("filt1") || key == QLatin1String("filt2"))
-        return QString::number(defaultInt(key));
-    return {};
-}
-
-void RunSettings::loadFromStore(const SettingsStore &core)
-{
-    auto readInt = [&](const char *key) {
-        const QString k = QString::fromLatin1(key);
-        return core.getConfigInt(k, defaultInt(k));
-    };
-    threadLimit = readInt("threadcount");
+    threadLimit = store.intValue(Key::ThreadCount);
     threadCount = threadLimit.load();
-    lengthMin = readInt("lmin");
-    lengthMax = readInt("lmax");
-    intervalSeconds = readInt("jgcx");
-    filterItem = readInt("filtitem");
-    filterMin = readInt("filt1");
-    filterMax = readInt("filt2");
-    urlFilePath = core.getConfigStr(QStringLiteral("fileurls"));
-    ignoreText
-        = TextUtil::lowerAscii(Gbk::fromUnicode(core.getConfigStr(QStringLiteral("keypass"))));
-    for (int k = 1; k <= kKindCount; ++k) {
-        const QString key = kindKey(k);
-        setKind(k, core.getConfigB(key, defaultInt(key)) != 0);
-    }
-    withWww = core.getConfigB(QStringLiteral("withwww"), 0);
-    doubleQuote = core.getConfigB(QStringLiteral("syh"), 0);
+    intervalSeconds = store.intValue(Key::QueryInterval);
+    lengthMin = store.intValue(Key::LengthMin);
+    lengthMax = store.intValue(Key::LengthMax);
+    filterItem = store.intValue(Key::FilterItem);
+    filterMin = store.intValue(Key::FilterMin);
+    filterMax = store.intValue(Key::FilterMax);
+    urlFilePath = store.textValue(Key::SiteFile);
+    ignoreText = TextUtil::lowerAscii(Gbk::fromUnicode(store.textValue(Key::IgnoreText)));
+    for (int k = 1; k <= kKindCount; ++k)
+        setKind(k, store.flagValue(SettingsStore::kindKey(k)));
+    withWww = store.flagValue(Key::WithWww) ? 1 : 0;
+    doubleQuote = store.flagValue(Key::DoubleQuote) ? 1 : 0;
+}
+
+void RunSettings::save(SettingsStore &store) const
+{
+    store.setInt(Key::ThreadCount, threadLimit);
+    store.setInt(Key::QueryInterval, intervalSeconds);
+    store.setInt(Key::LengthMin, lengthMin);
+    store.setInt(Key::LengthMax, lengthMax);
+    store.setInt(Key::FilterItem, filterItem);
+    store.setInt(Key::FilterMin, filterMin);
+    store.setInt(Key::FilterMax, filterMax);
+    store.setText(Key::SiteFile, urlFilePath);
+    store.setText(Key::IgnoreText, Gbk::toUnicode(ignoreText));
+    for (int k = 1; k <= kKindCount; ++k)
+        store.setFlag(SettingsStore::kindKey(k), kind(k));
+    store.setFlag(Key::WithWww, withWww != 0);
+    store.setFlag(Key::DoubleQuote, doubleQuote != 0);
 }
 
 ImportRules RunSettings::importRules() const

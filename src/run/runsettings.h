@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <array>
 #include <atomic>
 
 struct ImportRules;
@@ -29,18 +28,11 @@ public:
     QByteArray ignoreText; // GBK, lower case
     QString urlFilePath;
 
-    // The store key of kind k (1..13): the fixed keys, and for the news kinds 8 to 12 their
-    // item with every "." replaced by "_".
-    static QString kindKey(int k);
-
-    // First-start values of the keys that were never saved.
-    static int defaultInt(const QString &key);
-    static QString defaultStr(const QString &key);
-
-    // The record as the store holds it, for the headless batch command: every field the
-    // control panel would load, with the first-start values for keys never saved. Thread limit
-    // and count both take "threadcount"; the filter takes "filtitem", "filt1" and "filt2".
-    void loadFromStore(const SettingsStore &core);
+    // Every field from the store; a key never saved gives its first-start value. Thread limit
+    // and count both take the thread count, and the ignore text is lower-cased.
+    void load(const SettingsStore &store);
+    // Every key from the record; the thread limit is saved as the thread count.
+    void save(SettingsStore &store) const;
 
     // The rules a site file is read with, from these settings.
     ImportRules importRules() const;
