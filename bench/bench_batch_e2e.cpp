@@ -244,8 +244,7 @@ void BM_XargsCurl(benchmark::State &state)
                 const QByteArray url = kind == 6
                     ? PageRank::requestUrl(
                         hosts.googleToolbarHost, ServiceCatalog::makePlainText(site))
-                    : ServiceCatalog::queryUrl(
-                        kind, ServiceCatalog::makeQueryText(site, false), hosts);
+                    : ServiceCatalog::queryUrl(kind, site, false, hosts);
                 line += (line.isEmpty() ? "" : " ") + url;
             }
             lines << line;

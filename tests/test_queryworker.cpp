@@ -3,8 +3,10 @@
 #include "emulator/serviceemulator.h"
 #include "engine/queryworker.h"
 #include "engine/servicecatalog.h"
+#include "engine/servicedefinitions.h"
 #include "engine/servicehosts.h"
 #include "run/runsettings.h"
+#include "support/qtprinters.h"
 #include "support/resultrecorder.h"
 
 #include <QElapsedTimer>
@@ -40,7 +42,7 @@ protected:
         task->rowId = 77;
         task->intervalSeconds = interval;
         QueryWorker worker(std::move(task), settings,
-            hosts ? hosts : std::make_shared<const ServiceHosts>(emulator.hosts()));
+            hosts ? hosts : std::make_shared<const ServiceHosts>(emulator.hosts()), definitions);
         EXPECT_TRUE(worker.start());
         EXPECT_TRUE(recorder.waitSitesDone());
         worker.join();
@@ -53,7 +55,11 @@ protected:
     EmulatorThread emulator;
     RunSettings settings;
     ResultRecorder recorder;
+    std::shared_ptr<const ServiceDefinitions> definitions
+        = std::make_shared<const ServiceDefinitions>(ServiceDefinitions::builtIn());
 };
+
+using Reason = QueryAnswer::Reason;
 
 // The kinds of the results, in arrival order.
 std::vector<int> kindsOf(const std::vector<QueryResult> &results)
@@ -77,11 +83,10 @@ TEST_F(QueryWorkerTest, EveryTickedKindReportsItsCountInTheFixedOrderThenTheEnd)
             const int kind = QueryKinds::kOrder[i];
             EXPECT_EQ(static_cast<int>(results[i].kind), kind);
             EXPECT_EQ(results[i].rowId, 77);
-            EXPECT_FALSE(results[i].failed) << kind;
             const qint64 expected = kind == 9 ? 0
                 : kind == 6                   ? ServiceEmulator::expectedRank(site)
                                               : ServiceEmulator::expectedCount(kind, site);
-            EXPECT_EQ(results[i].count, expected)
+            EXPECT_EQ(results[i].answer, QueryAnswer::value(expected))
                 << "kind " << kind << " site " << site.constData();
         }
         // Kind 9 asks nothing; the other twelve share one connection.
@@ -96,7 +101,7 @@ TEST_F(QueryWorkerTest, OnlyTickedKindsRun)
     const auto results = run("site.example");
     EXPECT_EQ(kindsOf(results), (std::vector<int> {2, 13, 9}));
     ASSERT_EQ(results.size(), 3u);
-    EXPECT_EQ(results[2].count, 0);
+    EXPECT_EQ(results[2].answer, QueryAnswer::value(0));
 }
 
 TEST_F(QueryWorkerTest, EmptySiteOrNoKindReportsOnlyTheEnd)
@@ -117,21 +122,104 @@ TEST_F(QueryWorkerTest, EmptySiteOrNoKindReportsOnlyTheEnd)
     EXPECT_GE(clock.elapsed(), 900);
 }
 
-TEST_F(QueryWorkerTest, FailedFetchIsFlaggedWhileAPageWithoutMarkersReadsZero)
+// Every shape a service's answer takes, for every kind, through the worker and a real server:
+// the emulator serves each shape by a word in the site.
+TEST_F(QueryWorkerTest, EveryKindTellsCountsZerosRefusalsAndFailuresApart)
+{
+    tick({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+    const auto &defs = ServiceDefinitions::builtIn();
+    enum class Shape { Value, NoResult, BlockPage, Status429, Captcha, Unterminated, NoMarker, Huge };
+    const struct
+    {
+        const char *site;
+        Shape shape;
+    } sites[] = {
+        {"plain.example", Shape::Value},
+        {"noresult.example", Shape::NoResult},
+        {"blockpage.example", Shape::BlockPage},
+        {"fail429.example", Shape::Status429},
+        {"captcha.example", Shape::Captcha},
+        {"unterminated.example", Shape::Unterminated},
+        {"nomarker.example", Shape::NoMarker},
+        {"hugecount.example", Shape::Huge},
+    };
+    for (const auto &c : sites) {
+        recorder.reset();
+        const auto results = run(c.site);
+        ASSERT_EQ(results.size(), 13u) << c.site;
+        for (const QueryResult &r : results) {
+            const int kind = static_cast<int>(r.kind);
+            const ServiceDefinition &def = defs.kind(kind);
+            const bool markers = def.reader == ServiceDefinition::Reader::Markers;
+            QueryAnswer expected = QueryAnswer::value(kind == 6
+                    ? ServiceEmulator::expectedRank(c.site)
+                    : (kind == 9 ? 0 : ServiceEmulator::expectedCount(kind, c.site)));
+            switch (c.shape) {
+            case Shape::Value:
+            case Shape::Huge:
+                break;
+            case Shape::NoResult:
+                if (markers)
+                    expected = QueryAnswer::value(0);
+                break;
+            case Shape::BlockPage:
+                if (markers)
+                    expected = QueryAnswer::blocked(Reason::VerificationPage);
+                break;
+            case Shape::Status429:
+                if (kind != 9)
+                    expected = QueryAnswer::blocked(Reason::HttpStatus, 429);
+                break;
+            case Shape::Captcha:
+                if (!def.blockPaths.isEmpty())
+                    expected = QueryAnswer::blocked(Reason::VerificationPage);
+                break;
+            case Shape::Unterminated:
+                if (markers)
+                    expected = QueryAnswer::failed(Reason::PageNotRecognised);
+                break;
+            case Shape::NoMarker:
+                if (kind != 9)
+                    expected = QueryAnswer::failed(Reason::PageNotRecognised);
+                break;
+            }
+            EXPECT_EQ(r.answer, expected) << c.site << " kind " << kind;
+        }
+    }
+    // The huge count is read whole, not clamped to 32 bits.
+    EXPECT_EQ(ServiceEmulator::expectedCount(4, "hugecount.example"), 99999999999);
+}
+
+TEST_F(QueryWorkerTest, AFailedFetchSaysWhy)
 {
     tick({1, 6});
-    auto results = run("fail500.example");
+    const auto results = run("fail500.example");
     ASSERT_EQ(results.size(), 2u);
-    EXPECT_TRUE(results[0].failed);
-    EXPECT_TRUE(results[1].failed);
+    for (const QueryResult &r : results)
+        EXPECT_EQ(r.answer, QueryAnswer::failed(Reason::HttpStatus, 500));
+}
 
-    recorder.reset();
-    results = run("nomarker.example");
-    ASSERT_EQ(results.size(), 2u);
-    for (const QueryResult &r : results) {
-        EXPECT_FALSE(r.failed);
-        EXPECT_EQ(r.count, 0);
+// A "#" or a '"' of the site travels as data: the server sees the whole site, and kind 13 drops
+// only the quotes the option added.
+TEST_F(QueryWorkerTest, HashAndQuoteInASiteReachTheServer)
+{
+    tick({4, 6, 13});
+    settings.doubleQuote = 1;
+    for (const QByteArray site : {QByteArray("h#frag.com"), QByteArray("a\"b.com")}) {
+        recorder.reset();
+        const auto results = run(site);
+        ASSERT_EQ(results.size(), 3u);
+        EXPECT_EQ(results[0].answer, QueryAnswer::value(ServiceEmulator::expectedCount(4, site)))
+            << site.constData();
+        // The page-rank checksum matched, so the whole text arrived.
+        EXPECT_EQ(results[1].answer, QueryAnswer::value(ServiceEmulator::expectedRank(site)))
+            << site.constData();
+        EXPECT_EQ(results[2].answer, QueryAnswer::value(ServiceEmulator::expectedCount(13, site)))
+            << site.constData();
     }
+    const QList<QByteArray> paths = emulator.paths();
+    EXPECT_TRUE(paths.contains("/web?query=%22h%23frag%2Ecom%22"));
+    EXPECT_TRUE(paths.contains("/?h=a%22b%2Ecom"));
 }
 
 TEST_F(QueryWorkerTest, UnreachableHostFailsEveryKindAndStillEnds)
@@ -144,12 +232,10 @@ TEST_F(QueryWorkerTest, UnreachableHostFailsEveryKindAndStillEnds)
     const auto results
         = run("site.example", 0, std::make_shared<const ServiceHosts>(ServiceHosts::allAt(closed)));
     ASSERT_EQ(results.size(), 4u);
-    EXPECT_TRUE(results[0].failed);
-    EXPECT_TRUE(results[1].failed);
-    EXPECT_TRUE(results[2].failed);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(results[i].answer, QueryAnswer::failed(Reason::Unreachable));
     // Kind 9 asks nothing.
-    EXPECT_FALSE(results[3].failed);
-    EXPECT_EQ(results[3].count, 0);
+    EXPECT_EQ(results[3].answer, QueryAnswer::value(0));
 }
 
 TEST_F(QueryWorkerTest, SiteIsQueriedInLowerCaseAndQuotesSkipKind13)
@@ -159,7 +245,7 @@ TEST_F(QueryWorkerTest, SiteIsQueriedInLowerCaseAndQuotesSkipKind13)
     const auto results = run("Shop.EXAMPLE");
     ASSERT_EQ(results.size(), 4u);
     // The page rank checksum is over the lower-cased text, so the emulator accepts it.
-    EXPECT_EQ(results[1].count, ServiceEmulator::expectedRank("shop.example"));
+    EXPECT_EQ(results[1].answer, QueryAnswer::value(ServiceEmulator::expectedRank("shop.example")));
     const QList<QByteArray> paths = emulator.paths();
     ASSERT_EQ(paths.size(), 4);
     EXPECT_TRUE(paths[0].endsWith("link%3A%22shop%2Eexample%22")) << paths[0].constData();
@@ -176,8 +262,8 @@ TEST_F(QueryWorkerTest, AbortEndsTheTransferAndTheWaitButStillReportsTheEnd)
     task->siteText = "slow.example";
     task->rowId = 5;
     task->intervalSeconds = 600;
-    QueryWorker worker(
-        std::move(task), settings, std::make_shared<const ServiceHosts>(emulator.hosts()));
+    QueryWorker worker(std::move(task), settings,
+        std::make_shared<const ServiceHosts>(emulator.hosts()), definitions);
     ASSERT_TRUE(worker.start());
     // Let the first request reach the emulator, which holds it for 6 s.
     for (int i = 0; i < 200 && emulator.connectionCount() == 0; ++i)

@@ -1,10 +1,14 @@
 #include "core/gbk.h"
 #include "engine/servicecatalog.h"
+#include "support/qtprinters.h"
 
 #include <QList>
 #include <QStringBuilder>
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -51,8 +55,9 @@ TEST(ServiceCatalog, QueryTextEscapesAmpersandDotAndUnsafeBytes)
         {QByteArray("\xC4\x41Z", 3), false, "%C4Az"},
         {"a b\"<>\\^`{|}", false, "a%20b%22%3C%3E%5C%5E%60%7B%7C%7D"},
         {QByteArray("a\x01\t\r\n\x7F", 6), false, "a%01%09%0D%0A%7F"},
-        {"a%+#?b", false, "a%+#?b"},
-        {"a%+#?b", true, "%22a%+#?b%22"},
+        // "#" would end the URL there (a fragment): it goes as data.
+        {"a%+#?b", false, "a%+%23?b"},
+        {"a%+#?b", true, "%22a%+%23?b%22"},
         {"x/y:z=1;~_-!*'()$@", false, "x/y:z=1;~_-!*'()$@"},
     };
     for (const auto &c : cases)
@@ -111,27 +116,27 @@ TEST(ServiceCatalog, EveryKindsUrl)
             "http://127.0.0.1:8001/search?hl=zh-CN&newwindow=1&safe=strict&q=link%3A"
             "%22%D6%D0%CE%C4%2Ecn%22"},
         {4, "a b\"<>", false, "http://127.0.0.1:8009/web?query=a%20b%22%3C%3E"},
-        {7, "a%+#?b", false, "http://127.0.0.1:8004/s?wd=a%+#?b"},
+        {7, "a%+#?b", false, "http://127.0.0.1:8004/s?wd=a%+%23?b"},
+        {4, "h#frag.com", false, "http://127.0.0.1:8009/web?query=h%23frag%2Ecom"},
+        {5, "h#frag.com", false,
+            "http://127.0.0.1:8006/search;_ylt=TOKEN0123456789abcdefABC?p=domain%3Ah%23frag%2Ecom"
+            "&fr2=sb-top&fr=ush-smbizc&type_param="},
+        {12, "h#frag.com", false,
+            "http://127.0.0.1:8008/s?q=h%23frag%2Ecom+site%3Aportal.example"},
         {13, gbk("中文.CN"), true, "http://127.0.0.1:8012/?h=%D6%D0%CE%C4%2Ecn"},
+        // Only the quotes the option adds stay off kind 13; the site's own go as data.
+        {13, "a\"b.com", true, "http://127.0.0.1:8012/?h=a%22b%2Ecom"},
+        {13, "a\"b.com", false, "http://127.0.0.1:8012/?h=a%22b%2Ecom"},
+        {1, "a\"b.com", true,
+            "http://127.0.0.1:8001/search?hl=zh-CN&newwindow=1&safe=strict&q=link%3A"
+            "%22a%22b%2Ecom%22"},
         {0, "Ex&Am.com", false, ""},
         {14, "Ex&Am.com", false, ""},
     };
     for (const auto &c : cases) {
-        const QByteArray q = ServiceCatalog::makeQueryText(c.site, c.quote);
-        EXPECT_EQ(ServiceCatalog::queryUrl(c.kind, q, hosts), c.url)
+        EXPECT_EQ(ServiceCatalog::queryUrl(c.kind, c.site, c.quote, hosts), c.url)
             << "kind " << c.kind << " quote " << c.quote << " site " << c.site.toHex().constData();
     }
-}
-
-TEST(ServiceCatalog, KindThirteenLeavesTheQueryTextQuoted)
-{
-    const QByteArray q = ServiceCatalog::makeQueryText("ex.com", true);
-    const QByteArray before = q;
-    EXPECT_EQ(ServiceCatalog::queryUrl(13, q, testHosts()),
-        QByteArray("http://127.0.0.1:8012/?h=ex%2Ecom"));
-    EXPECT_EQ(q, before);
-    EXPECT_EQ(ServiceCatalog::queryUrl(10, q, testHosts()),
-        QByteArray("http://127.0.0.1:8010/news?query=%22ex%2Ecom%22"));
 }
 
 TEST(ServiceCatalog, ResultPageOfEveryColumn)
@@ -167,32 +172,50 @@ TEST(ServiceCatalog, ResultPageOfEveryColumn)
     EXPECT_EQ(ServiceCatalog::queryPageUrl(site, 5, false, hosts),
         QByteArray("http://127.0.0.1:8009/web?query=link:ex%26am%2Ecom"));
     EXPECT_EQ(ServiceCatalog::queryPageUrl("a b\"<>%+#?", 10, false, hosts),
-        QByteArray("http://127.0.0.1:8002/?word=a%20b%22%3C%3E%+#?"));
+        QByteArray("http://127.0.0.1:8002/?word=a%20b%22%3C%3E%+%23?"));
     EXPECT_EQ(ServiceCatalog::queryPageUrl(gbk("中文.CN"), 3, false, hosts),
         QByteArray("http://127.0.0.1:8004/s?wd=domain%3A%D6%D0%CE%C4%2Ecn"));
     EXPECT_EQ(ServiceCatalog::queryPageUrl(site, -1, true, hosts), QByteArray());
 }
 
-TEST(ServiceCatalog, CountFromValueText)
+TEST(ServiceCatalog, ReadCount)
 {
+    const QList<QByteArray> remove = ServiceDefinitions::builtIn().kind(1).countRemove;
     const struct
     {
         QByteArray value;
-        int count;
+        std::optional<qint64> count;
     } cases[] = {
         {gbk("约 1,230"), 1230},
         {gbk("约 1,230 "), 1230},
         {gbk("约 1,230,000"), 1230000},
         {"(12)", 12},
-        {gbk("1.2万"), 1},
-        {gbk("共 12"), 0},
-        {"about 12", 0},
-        {"", 0},
         {" \t42", 42},
+        {"1 230", 1230},
+        {gbk("1，230"), 1230},
+        {"99,999,999,999", 99999999999},
+        {"2147483648", 2147483648},
+        {"9223372036854775807", std::numeric_limits<qint64>::max()},
+        {gbk("12万"), 12},
+        // Not a count that can be told truthfully.
+        {"9223372036854775808", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"-5", std::nullopt},
+        {"-99999999999", std::nullopt},
+        {"1.234.567", std::nullopt},
+        {gbk("1.2万"), std::nullopt},
+        {gbk("共 12"), std::nullopt},
+        {"about 12", std::nullopt},
+        {"", std::nullopt},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ServiceCatalog::countFromValueText(c.value), c.count)
+        EXPECT_EQ(ServiceCatalog::readCount(c.value, remove), c.count)
             << c.value.toHex().constData();
+}
+
+const ServiceDefinition &def(int kind)
+{
+    return ServiceDefinitions::builtIn().kind(kind);
 }
 
 // Which kinds convert which pages. A page made of all three probe-ish words in UTF-8 has none of
@@ -208,8 +231,8 @@ TEST(ServiceCatalog, ConversionRules)
     const Rule rule[] = {None, UnlessProbe, UnlessProbe, Always, None, None, None, UnlessProbe,
         Always, None, None, None, Always, Always};
     for (int kind = 1; kind <= 13; ++kind) {
-        const QByteArray fromUtf8 = ServiceCatalog::convertPage(kind, utf8);
-        const QByteArray fromGbk = ServiceCatalog::convertPage(kind, inGbk);
+        const QByteArray fromUtf8 = ServiceCatalog::convertPage(def(kind), utf8);
+        const QByteArray fromGbk = ServiceCatalog::convertPage(def(kind), inGbk);
         switch (rule[kind]) {
         case None:
             EXPECT_EQ(fromUtf8, utf8) << "kind " << kind;
@@ -229,12 +252,12 @@ TEST(ServiceCatalog, ConversionRules)
     // Each kind looks for its own probe: a GBK page with only the other probe is converted.
     const QByteArray onlyFound = gbk("找到 9 个");
     const QByteArray onlyResult = gbk("9 条结果");
-    EXPECT_NE(ServiceCatalog::convertPage(1, onlyFound), onlyFound);
-    EXPECT_EQ(ServiceCatalog::convertPage(1, onlyResult), onlyResult);
-    EXPECT_NE(ServiceCatalog::convertPage(2, onlyResult), onlyResult);
-    EXPECT_EQ(ServiceCatalog::convertPage(2, onlyFound), onlyFound);
-    EXPECT_NE(ServiceCatalog::convertPage(7, onlyResult), onlyResult);
-    EXPECT_EQ(ServiceCatalog::convertPage(7, onlyFound), onlyFound);
+    EXPECT_NE(ServiceCatalog::convertPage(def(1), onlyFound), onlyFound);
+    EXPECT_EQ(ServiceCatalog::convertPage(def(1), onlyResult), onlyResult);
+    EXPECT_NE(ServiceCatalog::convertPage(def(2), onlyResult), onlyResult);
+    EXPECT_EQ(ServiceCatalog::convertPage(def(2), onlyFound), onlyFound);
+    EXPECT_NE(ServiceCatalog::convertPage(def(7), onlyResult), onlyResult);
+    EXPECT_EQ(ServiceCatalog::convertPage(def(7), onlyFound), onlyFound);
 }
 
 // A page per kind with its count between the kind's markers. Ahead of the start marker stand
@@ -250,7 +273,7 @@ TEST(ServiceCatalog, CountFromEveryKindsPage)
         const char *value;
         const char *end;
         Encoding encoding;
-        int count;
+        qint64 count;
     } cases[] = {
         {1, ">找到", "约 1,230 ", "条结果", Both, 1230},
         {2, ">百度为您找到相关结果", "约12,345", "个<", Both, 12345},
@@ -266,6 +289,8 @@ TEST(ServiceCatalog, CountFromEveryKindsPage)
     };
     const QString before = QString::fromUtf8("<html><b>x</b>-- 9个< 9篇 9条 9项结果 9条结果 "
                                              "9</strong> ");
+    const QueryAnswer notRecognised
+        = QueryAnswer::failed(QueryAnswer::Reason::PageNotRecognised);
     for (const auto &c : cases) {
         const QString start = QString::fromUtf8(c.start);
         const QString end = QString::fromUtf8(c.end);
@@ -281,34 +306,46 @@ TEST(ServiceCatalog, CountFromEveryKindsPage)
         if (c.encoding != Gbk)
             encoders << [](const QString &s) { return s.toUtf8(); };
         for (auto encode : encoders) {
-            EXPECT_EQ(ServiceCatalog::valueText(c.kind, encode(page)), Gbk::fromUnicode(value))
+            EXPECT_EQ(ServiceCatalog::valueText(def(c.kind), encode(page)), Gbk::fromUnicode(value))
                 << "kind " << c.kind;
-            EXPECT_EQ(ServiceCatalog::countFromPage(c.kind, encode(page)), c.count)
+            EXPECT_EQ(ServiceCatalog::readPage(c.kind, encode(page)), QueryAnswer::value(c.count))
                 << "kind " << c.kind;
-            EXPECT_EQ(ServiceCatalog::countFromPage(c.kind, encode(noStart)), 0)
+            EXPECT_EQ(ServiceCatalog::readPage(c.kind, encode(noStart)), notRecognised)
                 << "kind " << c.kind;
-            EXPECT_EQ(ServiceCatalog::countFromPage(c.kind, encode(noEnd)), 0) << "kind " << c.kind;
+            EXPECT_EQ(ServiceCatalog::readPage(c.kind, encode(noEnd)), notRecognised)
+                << "kind " << c.kind;
         }
-        EXPECT_EQ(ServiceCatalog::countFromPage(c.kind, QByteArray()), 0) << "kind " << c.kind;
+        EXPECT_EQ(ServiceCatalog::readPage(c.kind, QByteArray()), notRecognised)
+            << "kind " << c.kind;
     }
 }
 
 TEST(ServiceCatalog, KindsWithoutMarkers)
 {
-    // Kind 6 reads the toolbar reply; kind 9 never has a value.
-    EXPECT_EQ(ServiceCatalog::valueText(6, "Rank_1:1:4\r\n"), QByteArray("4"));
-    EXPECT_EQ(ServiceCatalog::countFromPage(6, "Rank_1:1:4\r\n"), 4);
-    EXPECT_EQ(ServiceCatalog::countFromPage(6, QByteArray()), 0);
-    EXPECT_EQ(ServiceCatalog::countFromPage(9, gbk(">找到约 5 条结果")), 0);
-    EXPECT_EQ(ServiceCatalog::countFromPage(0, gbk(">找到约 5 条结果")), 0);
-    EXPECT_EQ(ServiceCatalog::countFromPage(14, "<font color=\"red\">5<"), 0);
+    // Kind 6 reads the toolbar reply, cleaned as a count; kind 9 asks nothing and reads 0.
+    EXPECT_EQ(ServiceCatalog::valueText(def(6), "Rank_1:1:4\r\n"), QByteArray("4"));
+    const struct
+    {
+        QByteArray reply;
+        QueryAnswer answer;
+    } replies[] = {
+        {"Rank_1:1:4\r\n", QueryAnswer::value(4)},
+        {"Rank_1:1:1,000\n", QueryAnswer::value(1000)},
+        {"Rank_1:1:(5)", QueryAnswer::value(5)},
+        {"", QueryAnswer::value(0)},
+        {"\r\n", QueryAnswer::value(0)},
+        {"<html>sorry</html>", QueryAnswer::failed(QueryAnswer::Reason::PageNotRecognised)},
+    };
+    for (const auto &r : replies)
+        EXPECT_EQ(ServiceCatalog::readPage(6, r.reply), r.answer) << r.reply.constData();
+    EXPECT_EQ(ServiceCatalog::readPage(9, gbk(">找到约 5 条结果")), QueryAnswer::value(0));
 }
 
 TEST(ServiceCatalog, GooglePageOfTheWorkedExample)
 {
     const QByteArray page = gbk("<div id=resultStats>找到约 1,230 条结果<nobr>（用时 0.2 秒）");
-    EXPECT_EQ(ServiceCatalog::valueText(1, page), gbk("约 1,230 "));
-    EXPECT_EQ(ServiceCatalog::countFromPage(1, page), 1230);
+    EXPECT_EQ(ServiceCatalog::valueText(def(1), page), gbk("约 1,230 "));
+    EXPECT_EQ(ServiceCatalog::readPage(1, page), QueryAnswer::value(1230));
 }
 
 } // namespace

@@ -121,6 +121,7 @@ QByteArray TextUtil::encodeUrlUnsafe(const QByteArray &text)
             return true;
         switch (c) {
         case '"':
+        case '#':
         case '<':
         case '>':
         case '\\':

@@ -30,9 +30,10 @@ public:
     // Case-insensitive comparison of two GBK texts: single-byte letters without case,
     // double-byte characters by code. Negative, zero or positive.
     static int compareNoCase(const char *a, qsizetype aSize, const char *b, qsizetype bSize);
-    // Percent-encodes ("%XX", upper-case hex) every byte a URL cannot carry as it stands:
-    // control bytes, space, bytes 0x80 and above and the characters "<>\^`{|}. Everything else,
-    // "%", "+", "#", "?" and "&" included, is kept, so a site text can never change a request
-    // line or a header but is otherwise sent as the user wrote it.
+    // Percent-encodes ("%XX", upper-case hex) every byte a URL cannot carry as data: control
+    // bytes, space, bytes 0x80 and above and the characters "#<>\^`{|}. Everything else, "%",
+    // "+", "?" and "&" included, is kept, so a site text can never change a request line, a
+    // header or where the URL ends (a "#" would start a fragment) but is otherwise sent as the
+    // user wrote it.
     static QByteArray encodeUrlUnsafe(const QByteArray &text);
 };

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "core/queryanswer.h"
 #include "core/querykind.h"
 
 #include <QtGlobal>
 
-// One answer of a worker: which row (by its stable id), which question, and the count or the
-// fact that the page could not be fetched.
+// One answer of a worker: which row (by its stable id), which question, and what it got.
 struct QueryResult
 {
     qint64 rowId = 0;
     QueryKind kind = QueryKind::GoogleLinks;
-    bool failed = false;
-    qint64 count = 0;
+    QueryAnswer answer;
 };

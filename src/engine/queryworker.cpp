@@ -6,15 +6,18 @@
 #include "engine/queryresult.h"
 #include "engine/queryselection.h"
 #include "engine/servicecatalog.h"
+#include "engine/servicedefinitions.h"
 #include "engine/servicehosts.h"
 
 #include <chrono>
 
 QueryWorker::QueryWorker(std::unique_ptr<QueryTask> task, const QuerySelection &selection,
-    std::shared_ptr<const ServiceHosts> hosts)
+    std::shared_ptr<const ServiceHosts> hosts,
+    std::shared_ptr<const ServiceDefinitions> definitions)
     : m_task(std::move(task))
     , m_selection(selection)
     , m_hosts(std::move(hosts))
+    , m_definitions(std::move(definitions))
 { }
 
 QueryWorker::~QueryWorker()
@@ -58,8 +61,6 @@ void QueryWorker::run()
     const QueryTask &task = *m_task;
     m_plainText = TextUtil::lowerAscii(task.siteText);
     if (!m_plainText.isEmpty()) {
-        m_queryText
-            = ServiceCatalog::makeQueryText(task.siteText, m_selection.doubleQuote.load() != 0);
         if (m_session.open()) {
             for (const int kind : QueryKinds::kOrder) {
                 if (m_aborted)
@@ -77,32 +78,30 @@ void QueryWorker::run()
 
 void QueryWorker::runQuery(int kind)
 {
-    // Kind 9 has no service left to ask: its column stays 0.
-    if (kind == 9) {
-        report(kind, false, 0);
+    const ServiceDefinition &def = m_definitions->kind(kind);
+    QByteArray url;
+    switch (def.reader) {
+    case ServiceDefinition::Reader::None:
+        // Nothing to ask: the column shows 0.
+        report(kind, QueryAnswer::value(0));
         return;
+    case ServiceDefinition::Reader::PageRank:
+        url = PageRank::requestUrl(m_hosts->value(def.request.host), m_plainText);
+        break;
+    case ServiceDefinition::Reader::Markers:
+        // The double-quote option is read now: a change applies to the next query.
+        url = ServiceCatalog::queryUrl(kind, m_task->siteText,
+            m_selection.doubleQuote.load() != 0, *m_hosts, *m_definitions);
+        break;
     }
-    const bool pageRank = kind == static_cast<int>(QueryKind::PageRank);
-    const QByteArray url = pageRank ? PageRank::requestUrl(m_hosts->googleToolbarHost, m_plainText)
-                                    : ServiceCatalog::queryUrl(kind, m_queryText, *m_hosts);
-
-    const FetchResult page = m_session.fetch(url);
-    if (!page.ok) {
-        report(kind, true, 0);
-        return;
-    }
-    if (pageRank) {
-        report(kind, false, TextUtil::readDecimal(PageRank::readReply(page.body)));
-        return;
-    }
-    report(kind, false, ServiceCatalog::countFromPage(kind, page.body));
+    report(kind, ServiceCatalog::readAnswer(def, m_session.fetch(url)));
 }
 
-void QueryWorker::report(int kind, bool failed, qint64 count)
+void QueryWorker::report(int kind, const QueryAnswer &answer)
 {
     if (m_task->receiver)
         m_task->receiver->receiveResult(
-            QueryResult {m_task->rowId, static_cast<QueryKind>(kind), failed, count});
+            QueryResult {m_task->rowId, static_cast<QueryKind>(kind), answer});
 }
 
 void QueryWorker::waitInterval(int seconds)

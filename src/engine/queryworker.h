@@ -12,6 +12,8 @@
 #include <thread>
 
 class QuerySelection;
+class ServiceDefinitions;
+struct QueryAnswer;
 struct ServiceHosts;
 
 // Does all the querying for one site on a thread of its own: one session for the site, every
@@ -21,7 +23,8 @@ class QueryWorker
 {
 public:
     QueryWorker(std::unique_ptr<QueryTask> task, const QuerySelection &selection,
-        std::shared_ptr<const ServiceHosts> hosts);
+        std::shared_ptr<const ServiceHosts> hosts,
+        std::shared_ptr<const ServiceDefinitions> definitions);
     ~QueryWorker();
     QueryWorker(const QueryWorker &) = delete;
     QueryWorker &operator=(const QueryWorker &) = delete;
@@ -37,14 +40,14 @@ public:
 private:
     void run();
     void runQuery(int kind);
-    void report(int kind, bool failed, qint64 count);
+    void report(int kind, const QueryAnswer &answer);
     void waitInterval(int seconds);
 
     std::unique_ptr<QueryTask> m_task;
     const QuerySelection &m_selection;
     std::shared_ptr<const ServiceHosts> m_hosts;
+    std::shared_ptr<const ServiceDefinitions> m_definitions;
 
-    QByteArray m_queryText;
     QByteArray m_plainText;
     PageSession m_session;
 

@@ -3,53 +3,49 @@
 #include "core/gbk.h"
 #include "core/textutil.h"
 #include "engine/pagerank.h"
+#include "engine/pagesession.h"
 
-#include <QStringBuilder>
+#include <QUrl>
 
-#include <utility>
+#include <limits>
 
 namespace {
 
-QByteArray gbk(const char *utf8)
+using Def = ServiceDefinition;
+
+QByteArray fill(const QByteArray &path, const QByteArray &query, const ServiceHosts &hosts)
 {
-    return Gbk::fromUnicode(QString::fromUtf8(utf8));
+    QByteArray out = path;
+    out.replace("{yahooTrackingToken}", hosts.yahooTrackingToken);
+    out.replace("{yahooCnSiteDomain}", hosts.yahooCnSiteDomain);
+    // The query last: a site's own text can never be taken for a placeholder.
+    out.replace("{query}", query);
+    return out;
 }
 
-const std::array<ServiceCatalog::PageRule, ServiceCatalog::kKindCount + 1> &rules()
+QByteArray pageUrl(const Def::Page &page, const QByteArray &query, const ServiceHosts &hosts)
 {
-    using C = ServiceCatalog::Conversion;
-    // Built once; a function-local static is initialised safely when workers race to it.
-    static const std::array<ServiceCatalog::PageRule, ServiceCatalog::kKindCount + 1> table = {{
-        {},
-        {C::FromUtf8, gbk("结果"), gbk(">找到"), gbk("条结果")},
-        {C::FromUtf8, gbk("找到"), gbk(">百度为您找到相关结果"), gbk("个<")},
-        {C::FromUtf8, {}, gbk("共 <strong>"), "</strong>"},
-        {C::None, {}, "resultbarnum:", "--"},
-        {C::None, {}, "<span id=\"resultCount\">", "<"},
-        {},
-        {C::FromUtf8, gbk("找到"), gbk("找到相关结果"), gbk("个<")},
-        {C::FromUtf8, {}, gbk("找到相关新闻"), gbk("篇")},
-        {},
-        {C::None, {}, "scd_num\">", "<"},
-        {C::None, {}, gbk("搜索到"), gbk("项结果")},
-        {C::FromUtf8, {}, gbk("找到相关资讯"), gbk("条")},
-        {C::FromUtf8, {}, "<font color=\"red\">", "<"},
-    }};
-    return table;
+    const QByteArray host = hosts.value(page.host);
+    if (host.isEmpty())
+        return {};
+    return QByteArrayLiteral("http://") + host + fill(page.path, query, hosts);
 }
 
-QByteArray http(const QByteArray &host)
+bool containsAny(const QByteArray &page, const QList<QByteArray> &texts)
 {
-    return QByteArrayLiteral("http://") + host;
+    for (const QByteArray &t : texts) {
+        if (page.contains(t))
+            return true;
+    }
+    return false;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 } // namespace
-
-const ServiceCatalog::PageRule &ServiceCatalog::pageRule(int kind)
-{
-    const auto &table = rules();
-    return kind >= 1 && kind <= kKindCount ? table[kind] : table[0];
-}
 
 QByteArray ServiceCatalog::makeQueryText(const QByteArray &site, bool doubleQuote)
 {
@@ -67,102 +63,143 @@ QByteArray ServiceCatalog::makePlainText(const QByteArray &site)
     return TextUtil::lowerAscii(site);
 }
 
-QByteArray ServiceCatalog::queryUrl(
-    int kind, const QByteArray &queryText, const ServiceHosts &hosts)
+QByteArray ServiceCatalog::queryUrl(int kind, const QByteArray &site, bool doubleQuote,
+    const ServiceHosts &hosts, const ServiceDefinitions &defs)
 {
-    const QByteArray &q = queryText;
-    switch (kind) {
-    case 1:
-        return http(hosts.googleWebHost)
-            % QByteArrayLiteral("/search?hl=zh-CN&newwindow=1&safe=strict&q=link%3A") % q;
-    case 2:
-        return http(hosts.baiduWebHost) % QByteArrayLiteral("/s?wd=domain%3A") % q;
-    case 3:
-        return http(hosts.yahooCnSitemapHost) % QByteArrayLiteral("/search?bwm=i&bwmf=s&bwmo=d&p=")
-            % q;
-    case 4:
-        return http(hosts.sogouWebHost) % QByteArrayLiteral("/web?query=") % q;
-    case 5:
-        return http(hosts.yahooWebHost) % QByteArrayLiteral("/search;_ylt=")
-            % hosts.yahooTrackingToken % QByteArrayLiteral("?p=domain%3A") % q
-            % QByteArrayLiteral("&fr2=sb-top&fr=ush-smbizc&type_param=");
-    case 7:
-        return http(hosts.baiduWebHost) % QByteArrayLiteral("/s?wd=") % q;
-    case 8:
-        return http(hosts.baiduNewsHost) % QByteArrayLiteral("/ns?word=") % q;
-    case 10:
-        return http(hosts.sogouNewsHost) % QByteArrayLiteral("/news?query=") % q;
-    case 11:
-        return http(hosts.sosoNewsHost) % QByteArrayLiteral("/n.q?w=") % q;
-    case 12:
-        return http(hosts.yahooCnNewsHost) % QByteArrayLiteral("/s?q=") % q
-            % QByteArrayLiteral("+site%3A") % hosts.yahooCnSiteDomain;
-    case 13: {
-        // A copy: the kinds run after this one still send the quotes.
-        QByteArray unquoted = q;
-        unquoted.replace(QByteArrayLiteral("%22"), QByteArray());
-        return http(hosts.chinazOutlinkHost) % QByteArrayLiteral("/?h=") % unquoted;
-    }
-    default:
+    const Def &def = defs.kind(kind);
+    if (def.kind == 0 || def.reader != Def::Reader::Markers)
         return {};
+    return pageUrl(def.request, makeQueryText(site, doubleQuote && def.doubleQuote), hosts);
+}
+
+QByteArray ServiceCatalog::convertPage(const Def &def, QByteArray page)
+{
+    switch (def.pageEncoding) {
+    case Def::PageEncoding::Gbk:
+        return page;
+    case Def::PageEncoding::Auto:
+        // A page served in GBK carries the probe's bytes; one in UTF-8 does not.
+        if (page.contains(def.gbkProbe))
+            return page;
+        return Gbk::fromUtf8(page);
+    case Def::PageEncoding::Utf8:
+        return Gbk::fromUtf8(page);
     }
+    return page;
 }
 
-QByteArray ServiceCatalog::convertPage(int kind, QByteArray page)
+QByteArray ServiceCatalog::valueText(const Def &def, const QByteArray &page)
 {
-    const PageRule &rule = pageRule(kind);
-    if (rule.conversion == Conversion::None)
-        return page;
-    if (!rule.probe.isEmpty() && page.contains(rule.probe))
-        return page;
-    return Gbk::fromUtf8(page);
-}
-
-QByteArray ServiceCatalog::valueText(int kind, QByteArray page)
-{
-    if (kind == 6)
+    if (def.reader == Def::Reader::PageRank)
         return PageRank::readReply(page);
-    const PageRule &rule = pageRule(kind);
-    if (rule.startMarker.isEmpty())
+    if (def.reader != Def::Reader::Markers)
         return {};
-    return TextUtil::textBetween(
-        convertPage(kind, std::move(page)), rule.startMarker, rule.endMarker);
+    return TextUtil::textBetween(convertPage(def, page), def.countStart, def.countEnd);
 }
 
-int ServiceCatalog::countFromValueText(const QByteArray &value)
+std::optional<qint64> ServiceCatalog::readCount(
+    const QByteArray &value, const QList<QByteArray> &remove)
 {
-    static const QByteArray about = gbk("约");
     QByteArray text = value;
-    text.replace(about, QByteArray());
-    text.replace(',', QByteArray());
-    text.replace('(', QByteArray());
-    text.replace(')', QByteArray());
-    return TextUtil::readDecimal(text);
-}
-
-int ServiceCatalog::countFromPage(int kind, const QByteArray &page)
-{
-    return countFromValueText(valueText(kind, page));
-}
-
-QByteArray ServiceCatalog::queryPageUrl(
-    const QByteArray &site, int column, bool doubleQuote, const ServiceHosts &hosts)
-{
-    if (site.isEmpty())
-        return {};
-    const QByteArray text = makeQueryText(site, doubleQuote);
-    switch (column) {
-    case 5:
-        return http(hosts.sogouWebHost) % QByteArrayLiteral("/web?query=link:") % text;
-    case 10:
-        return http(hosts.googleNewsHost) % QByteArrayLiteral("/?word=") % text;
-    case 12:
-        // The Soso news column opens the Sogou news page, as the column before it does.
-        return queryUrl(10, text, hosts);
-    case 7:
-    case 14:
-        return {};
-    default:
-        return column >= 2 && column <= 14 ? queryUrl(column - 1, text, hosts) : QByteArray();
+    for (const QByteArray &r : remove)
+        text.replace(r, QByteArray());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && isSpace(text[i]))
+        ++i;
+    if (i < n && text[i] == '+')
+        ++i;
+    qint64 count = 0;
+    bool digits = false;
+    while (i < n) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            const int d = c - '0';
+            if (count > (std::numeric_limits<qint64>::max() - d) / 10)
+                return std::nullopt;
+            count = count * 10 + d;
+            digits = true;
+            ++i;
+            continue;
+        }
+        // White space inside a number: "1 230".
+        qsizetype j = i;
+        while (j < n && isSpace(text[j]))
+            ++j;
+        if (digits && j > i && j < n && text[j] >= '0' && text[j] <= '9') {
+            i = j;
+            continue;
+        }
+        break;
     }
+    if (!digits)
+        return std::nullopt;
+    // "1.234.567" and "1.2万" are not counts we can read truthfully.
+    if (i + 1 < n && text[i] == '.' && text[i + 1] >= '0' && text[i + 1] <= '9')
+        return std::nullopt;
+    return count;
+}
+
+QueryAnswer ServiceCatalog::readPage(const Def &def, const QByteArray &page)
+{
+    using Reason = QueryAnswer::Reason;
+    if (def.reader == Def::Reader::None)
+        return QueryAnswer::value(0);
+    if (def.reader == Def::Reader::PageRank) {
+        // No rank for the site: the toolbar sends nothing at all.
+        if (page.trimmed().isEmpty())
+            return QueryAnswer::value(0);
+        const auto count = readCount(PageRank::readReply(page), def.countRemove);
+        return count ? QueryAnswer::value(*count) : QueryAnswer::failed(Reason::PageNotRecognised);
+    }
+    const QByteArray converted = convertPage(def, page);
+    const qsizetype start = converted.indexOf(def.countStart);
+    if (start >= 0 && converted.indexOf(def.countEnd, start + def.countStart.size()) >= 0) {
+        const auto count = readCount(
+            TextUtil::textBetween(converted, def.countStart, def.countEnd), def.countRemove);
+        return count ? QueryAnswer::value(*count) : QueryAnswer::failed(Reason::PageNotRecognised);
+    }
+    if (containsAny(converted, def.blockMarkers))
+        return QueryAnswer::blocked(Reason::VerificationPage);
+    if (containsAny(converted, def.noResult))
+        return QueryAnswer::value(0);
+    return QueryAnswer::failed(Reason::PageNotRecognised);
+}
+
+QueryAnswer ServiceCatalog::readAnswer(const Def &def, const FetchResult &fetched)
+{
+    using Reason = QueryAnswer::Reason;
+    const int status = int(fetched.status);
+    if (def.blockStatuses.contains(status))
+        return QueryAnswer::blocked(Reason::HttpStatus, status);
+    const QByteArray finalPath = QUrl(QString::fromLatin1(fetched.finalUrl)).path().toLatin1();
+    for (const QByteArray &p : def.blockPaths) {
+        if (finalPath.startsWith(p))
+            return QueryAnswer::blocked(Reason::VerificationPage);
+    }
+    if (!fetched.ok) {
+        switch (fetched.failure) {
+        case FetchResult::Failure::TimeOut:
+            return QueryAnswer::failed(Reason::TimeOut);
+        case FetchResult::Failure::TooLarge:
+            return QueryAnswer::failed(Reason::TooLarge);
+        case FetchResult::Failure::HttpStatus:
+            return QueryAnswer::failed(Reason::HttpStatus, status);
+        default:
+            return QueryAnswer::failed(Reason::Unreachable);
+        }
+    }
+    return readPage(def, fetched.body);
+}
+
+QByteArray ServiceCatalog::queryPageUrl(const QByteArray &site, int column, bool doubleQuote,
+    const ServiceHosts &hosts, const ServiceDefinitions &defs)
+{
+    const int kind = QueryKinds::kindOfColumn(column);
+    if (site.isEmpty() || kind == 0)
+        return {};
+    const Def &def = defs.kind(kind);
+    if (!def.hasResultPage())
+        return {};
+    return pageUrl(def.resultPage, makeQueryText(site, doubleQuote), hosts);
 }

@@ -1,57 +1,57 @@
 #pragma once
 
+#include "core/queryanswer.h"
 #include "core/querykind.h"
+#include "engine/servicedefinitions.h"
 #include "engine/servicehosts.h"
 
 #include <QByteArray>
 
-#include <array>
+#include <optional>
 
-// The 13 query kinds: the URL of each, how its page is read and where the count sits in it, and
-// the result pages behind the table's columns. Pure functions over GBK byte strings; no state,
-// safe from any thread.
+struct FetchResult;
+
+// The questions of the 13 query kinds, as the service definitions describe them: the request of
+// each, how its page is read and what the page says, and the result pages behind the table's
+// columns. Pure functions over GBK byte strings; no state, safe from any thread.
 class ServiceCatalog
 {
 public:
     static constexpr int kKindCount = QueryKinds::kCount;
 
-    enum class Conversion {
-        None, // the page is read as it arrives
-        FromUtf8, // UTF-8 to GBK
-    };
-    // How one kind's page is read. With a probe text the page is converted only when the probe
-    // does not occur in it (a GBK page carries the probe's bytes, a UTF-8 page does not).
-    struct PageRule
-    {
-        Conversion conversion = Conversion::None;
-        QByteArray probe;
-        QByteArray startMarker;
-        QByteArray endMarker;
-    };
-    // The rule of kind 1..13; kinds 6 and 9 and any other number have no markers.
-    static const PageRule &pageRule(int kind);
-
-    // The worker's query text: lower-cased, "&" as "%26", "." as "%2E", bytes a URL cannot
-    // carry percent-encoded, then "%22" ... "%22" around it when doubleQuote.
+    // The query text: lower-cased, "&" as "%26", "." as "%2E", bytes a URL cannot carry as data
+    // percent-encoded, then "%22" ... "%22" around it when doubleQuote.
     static QByteArray makeQueryText(const QByteArray &site, bool doubleQuote);
     // The lower-cased site alone (the page-rank query).
     static QByteArray makePlainText(const QByteArray &site);
 
-    // "http://host/..." of the kind, with queryText as the worker built it. Kind 13 drops every
-    // "%22". Empty for kinds 6 (see PageRank::requestUrl) and 9 and for any other number.
-    static QByteArray queryUrl(int kind, const QByteArray &queryText, const ServiceHosts &hosts);
+    // "http://host/..." of the kind for the site; the quotes go in when the option is on and the
+    // kind takes them. Empty for a kind that asks nothing this way (page rank, kind 9) and for
+    // any other number.
+    static QByteArray queryUrl(int kind, const QByteArray &site, bool doubleQuote,
+        const ServiceHosts &hosts, const ServiceDefinitions &defs = ServiceDefinitions::builtIn());
 
-    // The page converted as the kind's rule says.
-    static QByteArray convertPage(int kind, QByteArray page);
-    // The text the count is read from: the converted page between the kind's markers. For kind
-    // 6 the page is the toolbar reply (PageRank::readReply); kind 9 has none.
-    static QByteArray valueText(int kind, QByteArray page);
-    // Every "约", "," "(" and ")" removed, then the standard decimal reader.
-    static int countFromValueText(const QByteArray &value);
-    static int countFromPage(int kind, const QByteArray &page);
+    // The page converted to GBK as the kind's definition says.
+    static QByteArray convertPage(const ServiceDefinition &def, QByteArray page);
+    // What a fetched page of the kind says: the count, a true zero (a no-result text), a refusal
+    // (a block status, a redirect to a verification path, a block marker) or a failure.
+    static QueryAnswer readAnswer(const ServiceDefinition &def, const FetchResult &fetched);
+    // The same for a page that arrived with status 200 at the kind's own URL.
+    static QueryAnswer readPage(const ServiceDefinition &def, const QByteArray &page);
+    static QueryAnswer readPage(int kind, const QByteArray &page)
+    {
+        return readPage(ServiceDefinitions::builtIn().kind(kind), page);
+    }
+    // The converted page between the kind's markers; empty when either is missing.
+    static QByteArray valueText(const ServiceDefinition &def, const QByteArray &page);
+    // A count from the text between the markers: the remove texts dropped, white space around
+    // and inside the digits skipped. Nothing for a text that is not a whole non-negative count
+    // that fits 63 bits ("1.234.567", "-5", "abc", "99999999999999999999").
+    static std::optional<qint64> readCount(
+        const QByteArray &value, const QList<QByteArray> &remove);
 
-    // The result page behind column 2..14 for the browser; empty for an empty site, for
-    // columns 7 and 14 and outside 2..14.
-    static QByteArray queryPageUrl(
-        const QByteArray &site, int column, bool doubleQuote, const ServiceHosts &hosts);
+    // The result page behind column 2..14 for the browser; empty for an empty site, for a kind
+    // without one and outside 2..14.
+    static QByteArray queryPageUrl(const QByteArray &site, int column, bool doubleQuote,
+        const ServiceHosts &hosts, const ServiceDefinitions &defs = ServiceDefinitions::builtIn());
 };

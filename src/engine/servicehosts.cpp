@@ -72,6 +72,15 @@ ServiceHosts ServiceHosts::allAt(const QByteArray &hostAndPort)
     return h;
 }
 
+QByteArray ServiceHosts::value(QByteArrayView keyName) const
+{
+    for (const Entry &e : entries()) {
+        if (keyName == e.name)
+            return this->*(e.field);
+    }
+    return {};
+}
+
 QStringList ServiceHosts::keyNames()
 {
     QStringList names;

@@ -33,6 +33,8 @@ struct ServiceHosts
     static ServiceHosts allAt(const QByteArray &hostAndPort);
     // The names of the 14 keys, without the group ("googleWebHost", ...).
     static QStringList keyNames();
+    // The value of the key with that name; empty for a name that is not one of the keys.
+    QByteArray value(QByteArrayView keyName) const;
     // Writes all 14 keys under "hosts/".
     void save(SettingsStore &store) const;
 };

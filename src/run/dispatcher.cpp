@@ -3,6 +3,7 @@
 #include "core/prompter.h"
 #include "engine/queryresult.h"
 #include "engine/querytask.h"
+#include "engine/servicedefinitions.h"
 #include "run/runsettings.h"
 #include "table/resultmodel.h"
 
@@ -79,23 +80,38 @@ void Dispatcher::receiveResult(const QueryResult &result)
         this, [this, result] { storeResult(result); }, Qt::QueuedConnection);
 }
 
-void Dispatcher::receiveSiteDone(qint64)
+void Dispatcher::receiveSiteDone(qint64 rowId)
 {
-    QMetaObject::invokeMethod(this, &Dispatcher::endWorker, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, rowId] { endWorker(rowId); }, Qt::QueuedConnection);
 }
 
 void Dispatcher::storeResult(const QueryResult &result)
 {
-    const int column = QueryKinds::columnOf(result.kind);
-    if (result.failed)
-        m_model.storeFailure(result.rowId, column);
-    else
-        m_model.storeCount(result.rowId, column, result.count);
+    m_model.storeAnswer(result.rowId, QueryKinds::columnOf(result.kind), result.answer);
+    trackRefusals(result);
     Q_EMIT resultStored();
 }
 
-void Dispatcher::endWorker()
+void Dispatcher::trackRefusals(const QueryResult &result)
 {
+    const QString service
+        = m_pool.definitions()->kind(static_cast<int>(result.kind)).service;
+    if (result.answer.outcome != QueryAnswer::Outcome::Blocked) {
+        if (result.answer.isCount())
+            m_refusing.remove(service);
+        return;
+    }
+    if (m_refusing.contains(service))
+        return;
+    m_refusing.insert(service);
+    Q_EMIT serviceRefused(service, result.answer.reasonText());
+}
+
+void Dispatcher::endWorker(qint64 rowId)
+{
+    // A row asked nothing (no kind ticked) is done all the same.
+    m_model.finishRow(rowId);
     --m_running;
     ++m_finished;
     Q_EMIT workerEnded(m_running);

@@ -5,11 +5,14 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QString>
 
 #include <memory>
 
 class ResultModel;
 class RunSettings;
+class ServiceDefinitions;
 struct ServiceHosts;
 
 // Rows to workers and results to the model. It marks waiting rows running and starts one
@@ -26,6 +29,10 @@ public:
 
     void setHosts(std::shared_ptr<const ServiceHosts> hosts) { m_pool.setHosts(std::move(hosts)); }
     std::shared_ptr<const ServiceHosts> hosts() const { return m_pool.hosts(); }
+    void setDefinitions(std::shared_ptr<const ServiceDefinitions> definitions)
+    {
+        m_pool.setDefinitions(std::move(definitions));
+    }
     WorkerPool &workers() { return m_pool; }
     // The owner of the message box shown when a worker cannot start.
     void setDialogOwner(QObject *owner) { m_dialogOwner = owner; }
@@ -49,13 +56,16 @@ Q_SIGNALS:
     void workerStarted(int running);
     void workerEnded(int running);
     void resultStored();
+    // A service started refusing our queries (the first refusal since it last answered).
+    void serviceRefused(const QString &service, const QString &reason);
     // A dispatch found no waiting row: the run has nothing more to start.
     void nothingWaiting();
 
 private:
     bool startWorker(int row);
     void storeResult(const QueryResult &result);
-    void endWorker();
+    void endWorker(qint64 rowId);
+    void trackRefusals(const QueryResult &result);
 
     ResultModel &m_model;
     RunSettings &m_settings;
@@ -65,5 +75,6 @@ private:
     qint64 m_started = 0;
     qint64 m_finished = 0;
     int m_scanFrom = 0; // rows before it do not wait
+    QSet<QString> m_refusing; // services whose last answer was a refusal
     bool m_shutDown = false;
 };

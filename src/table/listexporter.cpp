@@ -62,7 +62,7 @@ bool ListExporter::passesFilter(
     if (filterItem < 1)
         return true;
     // Past the last query column there is no text, which reads as 0.
-    const int value
+    const qint64 value
         = filterItem <= ResultModel::kQueryColumns ? model.intKey(row, filterItem + 1) : 0;
     return filterMin <= value && value <= filterMax;
 }

@@ -15,14 +15,14 @@ char *put(char *p, QByteArrayView text)
 
 } // namespace
 
-// Writes the line straight into out: the longest cell text is 14 bytes and a number at most 11,
+// Writes the line straight into out: the longest cell text is 14 bytes and a number at most 20,
 // so the room needed is known before the line is built.
 void ResultLineFormatter::appendLine(
     QByteArray &out, const ResultModel &model, int row, SiteQuoting quoting)
 {
     const QByteArrayView site = model.siteView(row);
     const bool quoted = quoting == SiteQuoting::Quoted;
-    constexpr qsizetype kCellRoom = 3 + 16;
+    constexpr qsizetype kCellRoom = 3 + 20;
     const qsizetype at = out.size();
     out.resize(at + site.size() + 2 + ResultModel::kQueryColumns * kCellRoom);
     char *p = out.data() + at;
@@ -35,7 +35,7 @@ void ResultLineFormatter::appendLine(
         p = put(p, ",\"");
         const CellState s = model.state(row, c);
         if (s == CellState::Number)
-            p = std::to_chars(p, p + 16, model.value(row, c)).ptr;
+            p = std::to_chars(p, p + 20, model.value(row, c)).ptr;
         else
             p = put(p, ResultModel::stateTextGbk(s));
         *p++ = '"';

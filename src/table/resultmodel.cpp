@@ -92,20 +92,23 @@ QString ResultModel::stateText(CellState s)
         return QStringLiteral("用户忽略！");
     case CellState::LengthIgnored:
         return QStringLiteral("域名长度忽略！");
+    case CellState::Blocked:
+        return QStringLiteral("被拦截");
     }
     return {};
 }
 
 const QByteArray &ResultModel::stateTextGbk(CellState s)
 {
-    static const std::array<QByteArray, 9> texts = [] {
-        std::array<QByteArray, 9> t;
-        for (int i = 0; i < 8; ++i)
+    constexpr size_t kStates = static_cast<size_t>(CellState::Blocked) + 1;
+    static const std::array<QByteArray, kStates + 1> texts = [] {
+        std::array<QByteArray, kStates + 1> t;
+        for (size_t i = 0; i < kStates; ++i)
             t[i] = Gbk::fromUnicode(stateText(static_cast<CellState>(i)));
         return t;
     }();
     const auto i = static_cast<size_t>(s);
-    return texts[i < 8 ? i : 8];
+    return texts[i < kStates ? i : kStates];
 }
 
 ResultModel::ResultModel(QObject *parent)
@@ -130,9 +133,21 @@ int ResultModel::columnCount(const QModelIndex &parent) const
 
 QVariant ResultModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || !validRow(index.row()))
+    if (!index.isValid() || !validRow(index.row()))
         return {};
     const int column = index.column();
+    if (role == StateRole || role == Qt::ToolTipRole) {
+        if (!isQueryColumn(column))
+            return {};
+        const CellState s = rowAt(index.row()).states[column - ColFirstQuery];
+        if (role == StateRole)
+            return static_cast<int>(s);
+        if (s != CellState::Failed && s != CellState::Blocked)
+            return {};
+        return answer(index.row(), column).reasonText();
+    }
+    if (role != Qt::DisplayRole)
+        return {};
     if (column == ColNumber)
         return QString::number(lineNumber(index.row()));
     const Row &r = rowAt(index.row());
@@ -236,11 +251,31 @@ CellState ResultModel::state(int row, int column) const
     return rowAt(row).states[column - ColFirstQuery];
 }
 
-qint32 ResultModel::value(int row, int column) const
+qint64 ResultModel::value(int row, int column) const
 {
     if (!validRow(row) || !isQueryColumn(column))
         return 0;
-    return rowAt(row).values[column - ColFirstQuery];
+    const int c = column - ColFirstQuery;
+    const Row &r = rowAt(row);
+    return r.states[c] == CellState::Number ? r.values[c] : 0;
+}
+
+QueryAnswer ResultModel::answer(int row, int column) const
+{
+    if (!validRow(row) || !isQueryColumn(column))
+        return QueryAnswer::value(0);
+    const int c = column - ColFirstQuery;
+    const Row &r = rowAt(row);
+    switch (r.states[c]) {
+    case CellState::Number:
+        return QueryAnswer::value(r.values[c]);
+    case CellState::Failed:
+        return QueryAnswer::unpack(QueryAnswer::Outcome::Failed, r.values[c]);
+    case CellState::Blocked:
+        return QueryAnswer::unpack(QueryAnswer::Outcome::Blocked, r.values[c]);
+    default:
+        return QueryAnswer::value(0);
+    }
 }
 
 QByteArray ResultModel::cellText(int row, int column) const
@@ -260,10 +295,10 @@ QByteArray ResultModel::cellText(int row, int column) const
     return stateTextGbk(r.states[c]);
 }
 
-int ResultModel::keyOf(const Row &r, int column, quint32 loadIndex)
+qint64 ResultModel::keyOf(const Row &r, int column, quint32 loadIndex)
 {
     if (column == ColNumber)
-        return static_cast<int>(loadIndex) + 1;
+        return qint64(loadIndex) + 1;
     if (!isQueryColumn(column))
         return 0;
     const int c = column - ColFirstQuery;
@@ -271,7 +306,7 @@ int ResultModel::keyOf(const Row &r, int column, quint32 loadIndex)
     return r.states[c] == CellState::Number ? r.values[c] : 0;
 }
 
-int ResultModel::intKey(int row, int column) const
+qint64 ResultModel::intKey(int row, int column) const
 {
     if (!validRow(row))
         return 0;
@@ -305,17 +340,30 @@ void ResultModel::setRunning(int row)
     Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
 }
 
-bool ResultModel::storeCount(qint64 id, int column, qint64 count)
+bool ResultModel::storeAnswer(qint64 id, int column, const QueryAnswer &answer)
 {
-    return store(id, column, CellState::Number, static_cast<qint32>(count));
+    switch (answer.outcome) {
+    case QueryAnswer::Outcome::Count:
+        return store(id, column, CellState::Number, answer.count);
+    case QueryAnswer::Outcome::Failed:
+        return store(id, column, CellState::Failed, answer.packedReason());
+    case QueryAnswer::Outcome::Blocked:
+        return store(id, column, CellState::Blocked, answer.packedReason());
+    }
+    return false;
 }
 
-bool ResultModel::storeFailure(qint64 id, int column)
+void ResultModel::finishRow(qint64 id)
 {
-    return store(id, column, CellState::Failed, 0);
+    const int row = rowOf(id);
+    if (row < 0 || rowAt(row).states[0] != CellState::Running)
+        return;
+    rowAt(row).states[0] = CellState::Done;
+    const QModelIndex cell = index(row, ColStatus);
+    Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
 }
 
-bool ResultModel::store(qint64 id, int column, CellState state, qint32 value)
+bool ResultModel::store(qint64 id, int column, CellState state, qint64 value)
 {
     const int row = rowOf(id);
     if (row < 0 || !isQueryColumn(column))
@@ -331,7 +379,7 @@ bool ResultModel::store(qint64 id, int column, CellState state, qint32 value)
     r.states[c] = state;
     r.values[c] = value;
     const QModelIndex cell = index(row, column);
-    Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
+    Q_EMIT dataChanged(cell, cell);
     if (column != ColStatus && status == CellState::Running) {
         status = CellState::Done;
         const QModelIndex statusCell = index(row, ColStatus);
@@ -342,24 +390,28 @@ bool ResultModel::store(qint64 id, int column, CellState state, qint32 value)
 
 std::vector<quint32> ResultModel::orderByInt(int column, bool ascending) const
 {
-    // Key and current position in one word: sorting the words is a stable sort by key. The
-    // rows are read in storage order, which is far kinder to the cache than position order.
-    std::vector<quint64> keys;
+    // Key and current position: sorting the pairs is a stable sort by key. The rows are read
+    // in storage order, which is far kinder to the cache than position order.
+    struct Entry
+    {
+        qint64 key;
+        quint32 pos;
+        bool operator<(const Entry &o) const { return key != o.key ? key < o.key : pos < o.pos; }
+    };
+    std::vector<Entry> keys;
     keys.reserve(m_order.size());
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const qint32 pos = m_positions[i];
         if (pos < 0)
             continue;
-        quint32 k
-            = static_cast<quint32>(keyOf(m_rows[i], column, static_cast<quint32>(i))) ^ 0x80000000u;
-        if (!ascending)
-            k = ~k;
-        keys.push_back(quint64(k) << 32 | static_cast<quint32>(pos));
+        const qint64 k = keyOf(m_rows[i], column, static_cast<quint32>(i));
+        // ~k reverses the order of every signed value, the extremes included.
+        keys.push_back({ascending ? k : ~k, static_cast<quint32>(pos)});
     }
     std::sort(keys.begin(), keys.end());
     std::vector<quint32> order(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
-        order[i] = m_order[static_cast<quint32>(keys[i])];
+        order[i] = m_order[keys[i].pos];
     return order;
 }
 

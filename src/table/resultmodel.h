@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/queryanswer.h"
+
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QByteArrayView>
@@ -9,7 +11,7 @@
 #include <vector>
 
 // What a cell holds. The status cell (column 2) takes every state; the other query columns
-// only Empty, Number and Failed.
+// only Empty (not asked), Number (a true zero included), Failed and Blocked.
 enum class CellState : quint8 {
     Empty,
     Number,
@@ -18,7 +20,8 @@ enum class CellState : quint8 {
     Done,
     Malformed,
     Ignored,
-    LengthIgnored
+    LengthIgnored,
+    Blocked,
 };
 
 // The result table: one row per site of the loaded file, the data store of a run and the
@@ -39,6 +42,8 @@ public:
         ColumnCount = 15
     };
     static constexpr int kQueryColumns = ColLastQuery - ColFirstQuery + 1;
+    // data() with this role gives a cell's CellState as an int, for the view's colours.
+    static constexpr int StateRole = Qt::UserRole + 1;
 
     static QString stateText(CellState s);
     static const QByteArray &stateTextGbk(CellState s);
@@ -68,23 +73,37 @@ public:
     // The site bytes without a copy; valid until the table next changes.
     QByteArrayView siteView(int row) const;
     CellState state(int row, int column) const;
-    qint32 value(int row, int column) const;
+    // The count of a Number cell; 0 for any other.
+    qint64 value(int row, int column) const;
+    // A query cell as a worker's answer: the count, or the failure or block with its reason.
+    // Cells of any other state read as a zero count.
+    QueryAnswer answer(int row, int column) const;
     // The cell's text as shown, in GBK.
     QByteArray cellText(int row, int column) const;
     // The cell's text as the standard decimal reader reads it: numbers as themselves, every
-    // status, verdict and failure as 0.
-    int intKey(int row, int column) const;
+    // status, verdict, failure and block as 0.
+    qint64 intKey(int row, int column) const;
     bool isWaiting(int row) const;
     // Rows whose status cell is empty, kept as the table changes.
     int waitingCount() const { return m_waiting; }
     bool isVerdict(int row) const;
     void setRunning(int row);
 
-    // Stores a worker's count, or the failure of its fetch, into column 2..14 of the row with
-    // that id, and moves its status on. False when nothing was stored: the id is gone, the
-    // column is out of range, or the result would overwrite a load verdict.
-    bool storeCount(qint64 id, int column, qint64 count);
-    bool storeFailure(qint64 id, int column);
+    // Stores a worker's answer into column 2..14 of the row with that id, and moves its status
+    // on. False when nothing was stored: the id is gone, the column is out of range, or the
+    // answer would overwrite a load verdict.
+    bool storeAnswer(qint64 id, int column, const QueryAnswer &answer);
+    bool storeCount(qint64 id, int column, qint64 count)
+    {
+        return storeAnswer(id, column, QueryAnswer::value(count));
+    }
+    bool storeFailure(qint64 id, int column,
+        QueryAnswer::Reason reason = QueryAnswer::Reason::Unreachable)
+    {
+        return storeAnswer(id, column, QueryAnswer::failed(reason));
+    }
+    // The row's worker has ended: a status still running (no kind was asked) becomes done.
+    void finishRow(qint64 id);
 
     // Stable sort on keys read once; persistent indexes follow their rows.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
@@ -99,11 +118,12 @@ private:
     {
         qint64 siteOffset = 0;
         quint32 siteLength = 0;
-        qint32 values[kQueryColumns] = {};
+        // A count, or for a failed or blocked cell its packed reason.
+        qint64 values[kQueryColumns] = {};
         CellState states[kQueryColumns] = {};
     };
 
-    bool store(qint64 id, int column, CellState state, qint32 value);
+    bool store(qint64 id, int column, CellState state, qint64 value);
     bool validRow(int row) const { return row >= 0 && row < rows(); }
     static bool isQueryColumn(int column)
     {
@@ -115,7 +135,7 @@ private:
     {
         return QByteArrayView(m_arena.constData() + r.siteOffset, r.siteLength);
     }
-    static int keyOf(const Row &r, int column, quint32 loadIndex);
+    static qint64 keyOf(const Row &r, int column, quint32 loadIndex);
     std::vector<quint32> orderByInt(int column, bool ascending) const;
     std::vector<quint32> orderBySite(bool ascending) const;
     void removeRanges(const std::vector<std::pair<int, int>> &ranges);

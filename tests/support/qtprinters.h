@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/queryanswer.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,4 +15,14 @@ inline void PrintTo(const QString &s, std::ostream *os)
 inline void PrintTo(const QByteArray &b, std::ostream *os)
 {
     *os << '"' << b.toStdString() << '"';
+}
+
+inline void PrintTo(const QueryAnswer &a, std::ostream *os)
+{
+    static const char *const outcomes[] = {"count", "failed", "blocked"};
+    *os << outcomes[static_cast<int>(a.outcome)];
+    if (a.isCount())
+        *os << " " << a.count;
+    else
+        *os << " (" << a.reasonText().toStdString() << ")";
 }

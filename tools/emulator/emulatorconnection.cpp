@@ -19,6 +19,8 @@ QByteArray reasonOf(int status)
         return QByteArrayLiteral("Forbidden");
     case 404:
         return QByteArrayLiteral("Not Found");
+    case 429:
+        return QByteArrayLiteral("Too Many Requests");
     case 500:
         return QByteArrayLiteral("Internal Server Error");
     case 503:
@@ -113,6 +115,8 @@ void EmulatorConnection::write(const EmulatorReply &reply, bool keepAlive)
         head += QByteArrayLiteral("Content-Type: ") + reply.contentType + QByteArrayLiteral("\r\n");
     if (!reply.location.isEmpty())
         head += QByteArrayLiteral("Location: ") + reply.location + QByteArrayLiteral("\r\n");
+    if (!reply.retryAfter.isEmpty())
+        head += QByteArrayLiteral("Retry-After: ") + reply.retryAfter + QByteArrayLiteral("\r\n");
     head += QByteArrayLiteral("Content-Length: ") + QByteArray::number(reply.body.size())
         + QByteArrayLiteral("\r\nCache-Control: private\r\nConnection: ")
         + (keepAlive ? QByteArrayLiteral("keep-alive") : QByteArrayLiteral("close"))

@@ -10,6 +10,8 @@ struct EmulatorReply
     QByteArray body;
     // Location of a 302.
     QByteArray location;
+    // Retry-After of a refusal, in seconds; empty: none.
+    QByteArray retryAfter;
     // How long to hold the reply back.
     int delayMs = 0;
 };

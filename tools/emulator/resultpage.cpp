@@ -1,6 +1,7 @@
 #include "resultpage.h"
 
 #include "core/gbk.h"
+#include "engine/servicedefinitions.h"
 
 #include <QString>
 #include <QStringBuilder>
@@ -57,7 +58,7 @@ Service serviceOf(int kind)
 }
 
 // The count as the service shows it, with the kind's markers around it.
-QString countBlock(int kind, int count)
+QString countBlock(int kind, qint64 count)
 {
     const QString g = QString::fromLatin1(ResultPage::groupDigits(count));
     switch (kind) {
@@ -98,10 +99,33 @@ QString countBlock(int kind, int count)
     }
 }
 
-QString noResultBlock()
+QString changedBlock()
 {
-    // Holds "结果" and "找到" (the probes) but no start marker of any kind.
-    return QStringLiteral("<div class=\"nores\"><p>抱歉，没有找到与此相关的结果。</p></div>");
+    // Holds "结果" and "找到" (the probes) but no marker and no no-result text of any kind.
+    return QStringLiteral("<div class=\"new-layout\"><p>新版页面：结果已找到，请稍候。</p></div>");
+}
+
+QString definedText(const QByteArray &gbk)
+{
+    return QStringLiteral("<div class=\"msg\"><p>") + Gbk::toUnicode(gbk).toHtmlEscaped()
+        + QStringLiteral("</p><p>结果 找到</p></div>");
+}
+
+QString shapedBlock(int kind, qint64 count, ResultPage::Shape shape)
+{
+    const ServiceDefinition &def = ServiceDefinitions::builtIn().kind(kind);
+    switch (shape) {
+    case ResultPage::Shape::Count:
+        return countBlock(kind, count);
+    case ResultPage::Shape::NoMarkers:
+    case ResultPage::Shape::Unterminated:
+        return changedBlock();
+    case ResultPage::Shape::NoResult:
+        return definedText(def.noResult.value(0));
+    case ResultPage::Shape::Verification:
+        return definedText(def.blockMarkers.value(0));
+    }
+    return {};
 }
 
 QString resultItems(const QString &site)
@@ -168,15 +192,27 @@ bool ResultPage::isUtf8(int kind, const QByteArray &site)
     }
 }
 
-QByteArray ResultPage::build(int kind, const QByteArray &site, int count, bool markers)
+QByteArray ResultPage::build(int kind, const QByteArray &site, qint64 count, Shape shape)
 {
     const bool utf8 = isUtf8(kind, site);
     const Service service = serviceOf(kind);
+    if (shape == Shape::Unterminated) {
+        // The page breaks off right after the number: no end marker can follow.
+        const QString start = Gbk::toUnicode(ServiceDefinitions::builtIn().kind(kind).countStart);
+        return encode(QStringLiteral("<html><p>结果 找到</p>") % start % QStringLiteral("12"), utf8);
+    }
     const QString shownSite = Gbk::toUnicode(site).toHtmlEscaped();
     // The site is shown only after the count, so a site text can never stand in for a marker.
-    const QString content = (markers ? countBlock(kind, count) : noResultBlock())
-        % QStringLiteral("\n") % resultItems(shownSite);
+    const QString content
+        = shapedBlock(kind, count, shape) % QStringLiteral("\n") % resultItems(shownSite);
     return encode(htmlPage(service.title, utf8, service.nav, content), utf8);
+}
+
+QByteArray ResultPage::verificationPage()
+{
+    return encode(htmlPage(QStringLiteral("验证"), true, QString(),
+                      QStringLiteral("<p>请完成验证后继续访问。</p>\n")),
+        true);
 }
 
 QByteArray ResultPage::browserPage(const QByteArray &site)
@@ -186,9 +222,9 @@ QByteArray ResultPage::browserPage(const QByteArray &site)
     return encode(htmlPage(QStringLiteral("搜索结果"), false, QString(), content), false);
 }
 
-QByteArray ResultPage::groupDigits(int value)
+QByteArray ResultPage::groupDigits(qint64 value)
 {
-    const QByteArray digits = QByteArray::number(value < 0 ? -qint64(value) : qint64(value));
+    const QByteArray digits = QByteArray::number(value < 0 ? -value : value);
     QByteArray out;
     const qsizetype n = digits.size();
     for (qsizetype i = 0; i < n; ++i) {

@@ -7,12 +7,24 @@
 
 #include "core/textutil.h"
 #include "engine/pagerank.h"
+#include "engine/servicedefinitions.h"
 
 #include <QMutexLocker>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 namespace {
+
+bool isVerificationPath(const QByteArray &target)
+{
+    for (int k = 1; k <= ServiceDefinitions::kKindCount; ++k) {
+        for (const QByteArray &p : ServiceDefinitions::builtIn().kind(k).blockPaths) {
+            if (target.startsWith(p))
+                return true;
+        }
+    }
+    return false;
+}
 
 EmulatorReply statusReply(int status)
 {
@@ -171,8 +183,10 @@ uint32_t ServiceEmulator::fnv1a(const QByteArray &bytes)
     return h;
 }
 
-int ServiceEmulator::expectedCount(int kind, const QByteArray &site)
+qint64 ServiceEmulator::expectedCount(int kind, const QByteArray &site)
 {
+    if (site.contains("hugecount"))
+        return kHugeCount;
     const uint32_t h = fnv1a(TextUtil::lowerAscii(site)) + static_cast<uint32_t>(kind) * 7919u;
     return static_cast<int>(h % uint32_t(kMaxCount));
 }
@@ -207,12 +221,33 @@ EmulatorReply ServiceEmulator::respond(const HttpRequest &request)
 
     if (options.status != 0)
         return finish(statusReply(options.status), true);
+    if (isVerificationPath(request.target)) {
+        EmulatorReply reply;
+        reply.contentType = ResultPage::contentType(true);
+        reply.body = ResultPage::verificationPage();
+        return finish(reply, false);
+    }
     if (route.type == RequestRoute::Type::Unknown)
         return finish(statusReply(404), false);
     if (site.contains("fail403"))
         return finish(statusReply(403), true);
     if (site.contains("fail500"))
         return finish(statusReply(500), true);
+    if (site.contains("fail429")) {
+        EmulatorReply reply = statusReply(429);
+        reply.retryAfter = QByteArrayLiteral("30");
+        return finish(reply, true);
+    }
+    const QList<QByteArray> &blockPaths
+        = ServiceDefinitions::builtIn().kind(route.kind).blockPaths;
+    if (site.contains("captcha") && !blockPaths.isEmpty()) {
+        EmulatorReply reply = statusReply(302);
+        const QByteArray target = blockPaths.first() + QByteArrayLiteral("index?continue=1");
+        reply.location = request.host.isEmpty()
+            ? target
+            : QByteArrayLiteral("http://") + request.host + target;
+        return finish(reply, true);
+    }
     if ((options.redirect || site.contains("redirect")) && !route.redirected) {
         EmulatorReply reply = statusReply(302);
         const QByteArray target = request.target + RequestRoute::kRedirectMarker;
@@ -239,8 +274,14 @@ EmulatorReply ServiceEmulator::respond(const HttpRequest &request)
             : QByteArrayLiteral("No rank\n");
         return finish(reply, true);
     }
+    using Shape = ResultPage::Shape;
+    const Shape shape = !markers         ? Shape::NoMarkers
+        : site.contains("noresult")      ? Shape::NoResult
+        : site.contains("blockpage")     ? Shape::Verification
+        : site.contains("unterminated") ? Shape::Unterminated
+                                         : Shape::Count;
     reply.contentType = ResultPage::contentType(ResultPage::isUtf8(route.kind, site));
-    reply.body = ResultPage::build(route.kind, site, expectedCount(route.kind, site), markers);
+    reply.body = ResultPage::build(route.kind, site, expectedCount(route.kind, site), shape);
     return finish(reply, true);
 }
 

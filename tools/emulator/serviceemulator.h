@@ -56,9 +56,17 @@ struct HttpRequest;
 //   --no-markers   pages without count markers, page-rank replies without "Rank_1:1:"
 // and per site, so one emulator serves mixed cases; the site text contains:
 //   "fail403" / "fail500"  that status          "redirect"  a 302 first
+//   "fail429"              429 with Retry-After: 30
 //   "nomarker"             a page without markers  "slow"   the reply waits 6 s (beyond the
 //                                                            client's 5 s stall limit)
-// Precedence: the status switch, then fail403/fail500, then the redirect, then the page.
+//   "noresult"             the kind's no-result text (a true 0)
+//   "blockpage"            the kind's verification page (its first block marker), status 200
+//   "captcha"              a 302 to the kind's first verification path (kinds that have one)
+//   "unterminated"         the start marker and digits, then the page ends
+//   "hugecount"            the count 99,999,999,999 (more than 32 bits)
+// Requests to a verification path of any kind get a plain verification page.
+// Precedence: the status switch, then fail403/fail500/fail429, then the redirects, then the
+// page.
 // Delays (latency, slow) add up and apply to every reply, the 302 included.
 //
 // Statistics: requestCount(kind) counts the requests routed to a kind that got their answer
@@ -72,6 +80,7 @@ class ServiceEmulator : public QObject
 public:
     static constexpr int kSlowDelayMs = 6000;
     static constexpr int kMaxCount = 2000000;
+    static constexpr qint64 kHugeCount = 99999999999;
     static constexpr qsizetype kMaxLogLines = 200000;
 
     explicit ServiceEmulator(QObject *parent = nullptr);
@@ -106,7 +115,7 @@ public:
 
     static uint32_t fnv1a(const QByteArray &bytes);
     // The count every page of the kind shows for the site (lower-cased here as well).
-    static int expectedCount(int kind, const QByteArray &site);
+    static qint64 expectedCount(int kind, const QByteArray &site);
     // 0 to 10.
     static int expectedRank(const QByteArray &site);
 

@@ -1,0 +1,29 @@
+#include "core/queryanswer.h"
+
+QString QueryAnswer::reasonText() const
+{
+    switch (reason) {
+    case Reason::None:
+        return {};
+    case Reason::Unreachable:
+        return QStringLiteral("无法连接服务器");
+    case Reason::TimeOut:
+        return QStringLiteral("请求超时");
+    case Reason::HttpStatus:
+        return QStringLiteral("HTTP %1").arg(httpStatus);
+    case Reason::TooLarge:
+        return QStringLiteral("页面过大");
+    case Reason::PageNotRecognised:
+        return QStringLiteral("无法识别的页面");
+    case Reason::VerificationPage:
+        return QStringLiteral("验证页面");
+    }
+    return {};
+}
+
+QueryAnswer QueryAnswer::unpack(Outcome outcome, qint64 packed)
+{
+    const auto reason = static_cast<quint8>(packed & 0xFF);
+    const bool known = reason <= static_cast<quint8>(Reason::VerificationPage);
+    return {outcome, known ? static_cast<Reason>(reason) : Reason::None, int(packed >> 8), 0};
+}

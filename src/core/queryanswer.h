@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// What one question about a site got: a count (a true zero included), or why there is none.
+// Failed means we could not get a usable page; blocked means the service refused us.
+struct QueryAnswer
+{
+    enum class Outcome : quint8 { Count, Failed, Blocked };
+    enum class Reason : quint8 {
+        None,
+        Unreachable,
+        TimeOut,
+        HttpStatus,
+        TooLarge,
+        PageNotRecognised,
+        VerificationPage,
+    };
+
+    Outcome outcome = Outcome::Count;
+    Reason reason = Reason::None;
+    int httpStatus = 0;
+    qint64 count = 0;
+
+    static QueryAnswer value(qint64 count) { return {Outcome::Count, Reason::None, 0, count}; }
+    static QueryAnswer failed(Reason reason, int httpStatus = 0)
+    {
+        return {Outcome::Failed, reason, httpStatus, 0};
+    }
+    static QueryAnswer blocked(Reason reason, int httpStatus = 0)
+    {
+        return {Outcome::Blocked, reason, httpStatus, 0};
+    }
+
+    bool isCount() const { return outcome == Outcome::Count; }
+    // Why there is no count, as the window's tooltip and status bar say it; empty for a count.
+    QString reasonText() const;
+
+    // The reason and status in one number, as the table keeps it in place of a count.
+    qint64 packedReason() const { return qint64(httpStatus) << 8 | static_cast<quint8>(reason); }
+    static QueryAnswer unpack(Outcome outcome, qint64 packed);
+
+    bool operator==(const QueryAnswer &other) const = default;
+};

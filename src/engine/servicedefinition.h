@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// How one query kind asks its service and reads the answer. Texts are GBK byte strings, as the
+// pages are compared after conversion; names of hosts are keys of ServiceHosts.
+struct ServiceDefinition
+{
+    enum class Reader {
+        Markers, // the count between two markers of the page
+        PageRank, // the toolbar reply (PageRank::requestUrl, PageRank::readReply)
+        None, // nothing is asked; the count is 0
+    };
+    enum class PageEncoding {
+        Gbk, // read as it arrives
+        Utf8, // UTF-8, converted to GBK
+        Auto, // UTF-8 unless the GBK probe text occurs in it
+    };
+    struct Page
+    {
+        QByteArray host; // a ServiceHosts key
+        QByteArray path; // with {query}, {yahooTrackingToken}, {yahooCnSiteDomain}
+        bool operator==(const Page &) const = default;
+    };
+
+    int kind = 0;
+    QString title; // the result column's title
+    QString service; // the service's name in status texts
+    Reader reader = Reader::Markers;
+    Page request;
+    bool doubleQuote = true; // the double-quote option applies to the request
+    PageEncoding pageEncoding = PageEncoding::Gbk;
+    QByteArray gbkProbe;
+    QByteArray countStart;
+    QByteArray countEnd;
+    QList<QByteArray> countRemove; // texts dropped from the value before it is read
+    QList<QByteArray> noResult; // a page with one of these and no count is a true 0
+    QList<int> blockStatuses; // HTTP statuses that mean the service refused us
+    QList<QByteArray> blockPaths; // a redirect to a path starting with one is a refusal
+    QList<QByteArray> blockMarkers; // a page with one of these and no count is a refusal
+    Page resultPage; // the page the browser opens; no host: none
+    bool hasResultPage() const { return !resultPage.host.isEmpty(); }
+
+    bool operator==(const ServiceDefinition &) const = default;
+};

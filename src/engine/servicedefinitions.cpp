@@ -1,0 +1,455 @@
+#include "engine/servicedefinitions.h"
+
+#include "core/gbk.h"
+#include "engine/servicehosts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <functional>
+
+namespace {
+
+using Def = ServiceDefinition;
+
+const char *readerName(Def::Reader r)
+{
+    switch (r) {
+    case Def::Reader::Markers:
+        return "markers";
+    case Def::Reader::PageRank:
+        return "pageRank";
+    case Def::Reader::None:
+        return "none";
+    }
+    return "";
+}
+
+const char *encodingName(Def::PageEncoding e)
+{
+    switch (e) {
+    case Def::PageEncoding::Gbk:
+        return "gbk";
+    case Def::PageEncoding::Utf8:
+        return "utf-8";
+    case Def::PageEncoding::Auto:
+        return "auto";
+    }
+    return "";
+}
+
+// Reads one field into a definition; false with the reason when the value does not fit.
+using FieldReader = std::function<bool(const QJsonValue &, Def &, QString *why)>;
+
+bool readGbk(const QJsonValue &v, QByteArray *out, QString *why)
+{
+    if (!v.isString()) {
+        *why = QStringLiteral("must be a text");
+        return false;
+    }
+    const QString text = v.toString();
+    const QByteArray bytes = Gbk::fromUnicode(text);
+    // A character GBK cannot hold would turn into "?" and never match a page.
+    if (Gbk::toUnicode(bytes) != text) {
+        *why = QStringLiteral("holds characters GBK cannot write");
+        return false;
+    }
+    *out = bytes;
+    return true;
+}
+
+bool readAscii(const QJsonValue &v, QByteArray *out, QString *why)
+{
+    if (!v.isString()) {
+        *why = QStringLiteral("must be a text");
+        return false;
+    }
+    const QString text = v.toString();
+    for (const QChar c : text) {
+        if (c.unicode() < 0x21 || c.unicode() > 0x7E) {
+            *why = QStringLiteral("must be printable ASCII without spaces");
+            return false;
+        }
+    }
+    *out = text.toLatin1();
+    return true;
+}
+
+bool readGbkList(const QJsonValue &v, QList<QByteArray> *out, QString *why)
+{
+    if (!v.isArray()) {
+        *why = QStringLiteral("must be a list of texts");
+        return false;
+    }
+    QList<QByteArray> items;
+    for (const QJsonValue &item : v.toArray()) {
+        QByteArray bytes;
+        if (!readGbk(item, &bytes, why))
+            return false;
+        if (bytes.isEmpty()) {
+            *why = QStringLiteral("must not hold an empty text");
+            return false;
+        }
+        items << bytes;
+    }
+    *out = items;
+    return true;
+}
+
+bool readPage(const QJsonValue &v, Def::Page *out, QString *why)
+{
+    if (v.isNull()) {
+        *out = {};
+        return true;
+    }
+    if (!v.isObject()) {
+        *why = QStringLiteral("must be {\"host\": ..., \"path\": ...} or null");
+        return false;
+    }
+    const QJsonObject o = v.toObject();
+    Def::Page page;
+    if (!readAscii(o.value(QLatin1String("host")), &page.host, why)
+        || !readAscii(o.value(QLatin1String("path")), &page.path, why)) {
+        *why = QStringLiteral("host and path ") + *why;
+        return false;
+    }
+    *out = page;
+    return true;
+}
+
+const QList<std::pair<const char *, FieldReader>> &fieldReaders()
+{
+    static const QList<std::pair<const char *, FieldReader>> readers = {
+        {"title",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                if (!v.isString() || v.toString().isEmpty()) {
+                    *why = QStringLiteral("must be a text that is not empty");
+                    return false;
+                }
+                d.title = v.toString();
+                return true;
+            }},
+        {"service",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                if (!v.isString() || v.toString().isEmpty()) {
+                    *why = QStringLiteral("must be a text that is not empty");
+                    return false;
+                }
+                d.service = v.toString();
+                return true;
+            }},
+        {"reader",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                for (const auto r : {Def::Reader::Markers, Def::Reader::PageRank, Def::Reader::None}) {
+                    if (v.toString() == QLatin1String(readerName(r))) {
+                        d.reader = r;
+                        return true;
+                    }
+                }
+                *why = QStringLiteral("must be \"markers\", \"pageRank\" or \"none\"");
+                return false;
+            }},
+        {"host",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                return readAscii(v, &d.request.host, why);
+            }},
+        {"path",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                if (v.isString() && v.toString().isEmpty()) {
+                    d.request.path.clear();
+                    return true;
+                }
+                return readAscii(v, &d.request.path, why);
+            }},
+        {"doubleQuote",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                if (!v.isBool()) {
+                    *why = QStringLiteral("must be true or false");
+                    return false;
+                }
+                d.doubleQuote = v.toBool();
+                return true;
+            }},
+        {"pageEncoding",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                for (const auto e : {Def::PageEncoding::Gbk, Def::PageEncoding::Utf8,
+                         Def::PageEncoding::Auto}) {
+                    if (v.toString() == QLatin1String(encodingName(e))) {
+                        d.pageEncoding = e;
+                        return true;
+                    }
+                }
+                *why = QStringLiteral("must be \"gbk\", \"utf-8\" or \"auto\"");
+                return false;
+            }},
+        {"gbkProbe",
+            [](const QJsonValue &v, Def &d, QString *why) { return readGbk(v, &d.gbkProbe, why); }},
+        {"countStart",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                return readGbk(v, &d.countStart, why);
+            }},
+        {"countEnd",
+            [](const QJsonValue &v, Def &d, QString *why) { return readGbk(v, &d.countEnd, why); }},
+        {"countRemove",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                return readGbkList(v, &d.countRemove, why);
+            }},
+        {"noResult",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                return readGbkList(v, &d.noResult, why);
+            }},
+        {"blockStatuses",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                QList<int> statuses;
+                for (const QJsonValue &s : v.toArray()) {
+                    const int status = s.toInt(-1);
+                    if (!s.isDouble() || status < 100 || status > 999) {
+                        *why = QStringLiteral("must be a list of HTTP statuses (100 to 999)");
+                        return false;
+                    }
+                    statuses << status;
+                }
+                if (!v.isArray()) {
+                    *why = QStringLiteral("must be a list of HTTP statuses (100 to 999)");
+                    return false;
+                }
+                d.blockStatuses = statuses;
+                return true;
+            }},
+        {"blockPaths",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                if (!v.isArray()) {
+                    *why = QStringLiteral("must be a list of paths");
+                    return false;
+                }
+                QList<QByteArray> paths;
+                for (const QJsonValue &p : v.toArray()) {
+                    QByteArray path;
+                    if (!readAscii(p, &path, why) || !path.startsWith('/')) {
+                        *why = QStringLiteral("must be a list of paths that start with \"/\"");
+                        return false;
+                    }
+                    paths << path;
+                }
+                d.blockPaths = paths;
+                return true;
+            }},
+        {"blockMarkers",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                return readGbkList(v, &d.blockMarkers, why);
+            }},
+        {"resultPage",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                return readPage(v, &d.resultPage, why);
+            }},
+    };
+    return readers;
+}
+
+// What the fields of one kind say together; empty when they fit.
+QString checkWhole(const Def &d, QByteArray *field)
+{
+    if (d.reader == Def::Reader::Markers) {
+        if (d.countStart.isEmpty() || d.countEnd.isEmpty()) {
+            *field = d.countStart.isEmpty() ? "countStart" : "countEnd";
+            return QStringLiteral("must not be empty when the reader is \"markers\"");
+        }
+        if (!d.request.path.contains("{query}")) {
+            *field = "path";
+            return QStringLiteral("must contain {query}");
+        }
+    }
+    const QStringList hostKeys = ServiceHosts::keyNames();
+    if (!hostKeys.contains(QString::fromLatin1(d.request.host))) {
+        *field = "host";
+        return QStringLiteral("must be one of the hosts/ keys (%1)").arg(hostKeys.join(QStringLiteral(", ")));
+    }
+    if (d.hasResultPage() && !hostKeys.contains(QString::fromLatin1(d.resultPage.host))) {
+        *field = "resultPage";
+        return QStringLiteral("host must be one of the hosts/ keys");
+    }
+    if (d.pageEncoding == Def::PageEncoding::Auto && d.gbkProbe.isEmpty()) {
+        *field = "gbkProbe";
+        return QStringLiteral("must not be empty when pageEncoding is \"auto\"");
+    }
+    return {};
+}
+
+QString locate(const QString &file, int kind, const QByteArray &field, const QString &why)
+{
+    QString where = file;
+    if (kind > 0)
+        where += QStringLiteral(": kind %1").arg(kind);
+    if (!field.isEmpty())
+        where += QStringLiteral(", field \"%1\"").arg(QLatin1String(field));
+    return where + QStringLiteral(": ") + why;
+}
+
+} // namespace
+
+const ServiceDefinitions &ServiceDefinitions::builtIn()
+{
+    static const ServiceDefinitions defs = [] {
+        QFile file(QStringLiteral(":/refscope/services.json"));
+        QString error;
+        std::optional<ServiceDefinitions> parsed;
+        if (file.open(QIODevice::ReadOnly))
+            parsed = fromJson(file.readAll(), &error);
+        // The built-in file is part of the program; the tests prove it loads.
+        Q_ASSERT_X(parsed, "ServiceDefinitions::builtIn", qPrintable(error));
+        return parsed ? *parsed : ServiceDefinitions();
+    }();
+    return defs;
+}
+
+std::shared_ptr<const ServiceDefinitions> ServiceDefinitions::inForce(
+    const QString &overridePath, QString *error)
+{
+    error->clear();
+    if (overridePath.isEmpty() || !QFileInfo::exists(overridePath))
+        return std::make_shared<const ServiceDefinitions>(builtIn());
+    QFile file(overridePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = locate(overridePath, 0, {}, file.errorString());
+        return std::make_shared<const ServiceDefinitions>(builtIn());
+    }
+    auto merged = builtIn().overriddenBy(file.readAll(), overridePath, error);
+    return std::make_shared<const ServiceDefinitions>(merged ? *merged : builtIn());
+}
+
+QString ServiceDefinitions::overridePathBeside(const QString &settingsFile)
+{
+    return QFileInfo(settingsFile).absolutePath() + QStringLiteral("/services.json");
+}
+
+std::optional<ServiceDefinitions> ServiceDefinitions::fromJson(
+    const QByteArray &json, QString *error)
+{
+    ServiceDefinitions empty;
+    for (int k = 1; k <= kKindCount; ++k)
+        empty.m_kinds[k].kind = k;
+    auto whole = empty.overriddenBy(json, QStringLiteral("built-in definitions"), error);
+    if (!whole)
+        return std::nullopt;
+    for (int k = 1; k <= kKindCount; ++k) {
+        if (whole->m_kinds[k].title.isEmpty()) {
+            *error = locate(QStringLiteral("built-in definitions"), k, {}, QStringLiteral("missing"));
+            return std::nullopt;
+        }
+    }
+    return whole;
+}
+
+std::optional<ServiceDefinitions> ServiceDefinitions::overriddenBy(
+    const QByteArray &json, const QString &fileName, QString *error) const
+{
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        *error = locate(fileName, 0, {},
+            QStringLiteral("not JSON (%1 at byte %2)")
+                .arg(parseError.errorString())
+                .arg(parseError.offset));
+        return std::nullopt;
+    }
+    const QJsonValue kinds = doc.object().value(QLatin1String("kinds"));
+    if (!doc.isObject() || !kinds.isArray()) {
+        *error = locate(fileName, 0, "kinds", QStringLiteral("must be a list of kinds"));
+        return std::nullopt;
+    }
+    ServiceDefinitions out = *this;
+    QSet<int> seen;
+    for (const QJsonValue &entry : kinds.toArray()) {
+        const QJsonObject o = entry.toObject();
+        const int k = o.value(QLatin1String("kind")).toInt(0);
+        if (!entry.isObject() || k < 1 || k > kKindCount) {
+            *error = locate(fileName, 0, "kind", QStringLiteral("every entry needs a kind 1 to 13"));
+            return std::nullopt;
+        }
+        if (seen.contains(k)) {
+            *error = locate(fileName, k, "kind", QStringLiteral("appears twice"));
+            return std::nullopt;
+        }
+        seen.insert(k);
+        Def &d = out.m_kinds[k];
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (it.key() == QLatin1String("kind"))
+                continue;
+            const auto &readers = fieldReaders();
+            const auto reader = std::find_if(readers.begin(), readers.end(),
+                [&](const auto &r) { return it.key() == QLatin1String(r.first); });
+            if (reader == readers.end()) {
+                *error = locate(fileName, k, it.key().toUtf8(), QStringLiteral("unknown field"));
+                return std::nullopt;
+            }
+            QString why;
+            if (!reader->second(it.value(), d, &why)) {
+                *error = locate(fileName, k, reader->first, why);
+                return std::nullopt;
+            }
+        }
+        QByteArray field;
+        const QString why = checkWhole(d, &field);
+        if (!why.isEmpty()) {
+            *error = locate(fileName, k, field, why);
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+QByteArray ServiceDefinitions::toJson() const
+{
+    const auto texts = [](const QList<QByteArray> &items) {
+        QJsonArray a;
+        for (const QByteArray &i : items)
+            a.append(Gbk::toUnicode(i));
+        return a;
+    };
+    const auto page = [](const Def::Page &p) -> QJsonValue {
+        if (p.host.isEmpty())
+            return QJsonValue::Null;
+        return QJsonObject {{QStringLiteral("host"), QString::fromLatin1(p.host)},
+            {QStringLiteral("path"), QString::fromLatin1(p.path)}};
+    };
+    QJsonArray kinds;
+    for (int k = 1; k <= kKindCount; ++k) {
+        const Def &d = m_kinds[k];
+        QJsonArray statuses;
+        for (const int s : d.blockStatuses)
+            statuses.append(s);
+        QJsonArray paths;
+        for (const QByteArray &p : d.blockPaths)
+            paths.append(QString::fromLatin1(p));
+        kinds.append(QJsonObject {
+            {QStringLiteral("kind"), k},
+            {QStringLiteral("title"), d.title},
+            {QStringLiteral("service"), d.service},
+            {QStringLiteral("reader"), QLatin1String(readerName(d.reader))},
+            {QStringLiteral("host"), QString::fromLatin1(d.request.host)},
+            {QStringLiteral("path"), QString::fromLatin1(d.request.path)},
+            {QStringLiteral("doubleQuote"), d.doubleQuote},
+            {QStringLiteral("pageEncoding"), QLatin1String(encodingName(d.pageEncoding))},
+            {QStringLiteral("gbkProbe"), Gbk::toUnicode(d.gbkProbe)},
+            {QStringLiteral("countStart"), Gbk::toUnicode(d.countStart)},
+            {QStringLiteral("countEnd"), Gbk::toUnicode(d.countEnd)},
+            {QStringLiteral("countRemove"), texts(d.countRemove)},
+            {QStringLiteral("noResult"), texts(d.noResult)},
+            {QStringLiteral("blockStatuses"), statuses},
+            {QStringLiteral("blockPaths"), paths},
+            {QStringLiteral("blockMarkers"), texts(d.blockMarkers)},
+            {QStringLiteral("resultPage"), page(d.resultPage)},
+        });
+    }
+    return QJsonDocument(QJsonObject {{QStringLiteral("version"), 1}, {QStringLiteral("kinds"), kinds}})
+        .toJson(QJsonDocument::Indented);
+}
+
+const ServiceDefinition &ServiceDefinitions::kind(int k) const
+{
+    return m_kinds[k >= 1 && k <= kKindCount ? k : 0];
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/servicedefinition.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+// The 13 query kinds as data: built into the program (a resource) and overridable, field by
+// field, by a JSON file of the same form (`services.json` beside the settings file, or a file
+// the batch command names). Immutable once made; shared by the workers.
+class ServiceDefinitions
+{
+public:
+    static constexpr int kKindCount = 13;
+
+    // The built-in definitions.
+    static const ServiceDefinitions &builtIn();
+    // The built-in definitions with the file's fields over them. A missing file is no error;
+    // a bad one gives the built-in definitions and an error that names the file, the kind and
+    // the field.
+    static std::shared_ptr<const ServiceDefinitions> inForce(
+        const QString &overridePath, QString *error);
+    // `services.json` in the settings file's folder.
+    static QString overridePathBeside(const QString &settingsFile);
+
+    // Full definitions from JSON text; nothing and an error when the text is not valid.
+    static std::optional<ServiceDefinitions> fromJson(const QByteArray &json, QString *error);
+    // These definitions with the fields of json over them, or nothing and an error.
+    std::optional<ServiceDefinitions> overriddenBy(
+        const QByteArray &json, const QString &fileName, QString *error) const;
+    // Every field of every kind, in the form the override file takes.
+    QByteArray toJson() const;
+
+    // Kind 1..13; an empty definition for any other number.
+    const ServiceDefinition &kind(int k) const;
+
+private:
+    std::array<ServiceDefinition, kKindCount + 1> m_kinds;
+};
