@@ -4,6 +4,9 @@
 #include "emulator/serviceemulator.h"
 #include "support/tempconfig.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -144,6 +147,84 @@ TEST_F(BatchCommandTest, BadInputEndsWithAClearMessage)
         EXPECT_NE(r.exitCode, 0) << c.message;
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.constData();
     }
+}
+
+TEST_F(BatchCommandTest, EveryCellTellsCountZeroRefusalAndFailureApart)
+{
+    const Run r = run(common("4")
+        + QStringList {QStringLiteral("plain.example"), QStringLiteral("noresult.example"),
+            QStringLiteral("fail429.example"), QStringLiteral("blockpage.example"),
+            QStringLiteral("unterminated.example"), QStringLiteral("hugecount.example")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QByteArray rest = ",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"";
+    auto line = [&](const char *site, const QByteArray &cell) -> QByteArray {
+        return "\"" + QByteArray(site) + "\",\"完成\",\"\",\"\",\"" + cell + "\"" + rest + "\n";
+    };
+    EXPECT_EQ(r.out,
+        line(
+            "plain.example", QByteArray::number(ServiceEmulator::expectedCount(4, "plain.example")))
+            + line("noresult.example", "0") + line("fail429.example", "被拦截")
+            + line("blockpage.example", "被拦截") + line("unterminated.example", "失败")
+            + line("hugecount.example", "99999999999"));
+    // The refusal is told once, by service and reason.
+    EXPECT_EQ(r.err.count("搜狗 refused the queries (HTTP 429)"), 1) << r.err.constData();
+}
+
+TEST_F(BatchCommandTest, NoKindTickedFinishesEveryRow)
+{
+    const Run r = run(common("") + QStringList {QStringLiteral("a.example")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.out.startsWith("\"a.example\",\"完成\",")) << r.out.constData();
+}
+
+// A service that changed its page: the dumped definitions, one marker edited, read it again.
+TEST_F(BatchCommandTest, DumpedDefinitionsEditedReadAPageTheBuiltInOnesCannot)
+{
+    const Run dump = run({QStringLiteral("--dump-services")});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err.constData();
+    QJsonObject root = QJsonDocument::fromJson(dump.out).object();
+    QJsonArray kinds = root.value(QStringLiteral("kinds")).toArray();
+    ASSERT_EQ(kinds.size(), 13);
+    QJsonObject sogou = kinds[3].toObject();
+    ASSERT_EQ(sogou.value(QStringLiteral("kind")).toInt(), 4);
+    sogou[QStringLiteral("countStart")] = QStringLiteral("<span class=\"count-v2\">");
+    sogou[QStringLiteral("countEnd")] = QStringLiteral("</span>");
+    kinds[3] = sogou;
+    root[QStringLiteral("kinds")] = kinds;
+    const QString edited = config.writeFile(QStringLiteral("s.json"), QJsonDocument(root).toJson());
+
+    const QStringList site {QStringLiteral("newlayout.example")};
+    const Run before = run(common("4") + site);
+    EXPECT_TRUE(before.out.contains(",\"失败\",")) << before.out.constData();
+    const Run after = run(common("4") + QStringList {QStringLiteral("--services"), edited} + site);
+    ASSERT_EQ(after.exitCode, 0) << after.err.constData();
+    const QByteArray count
+        = QByteArray::number(ServiceEmulator::expectedCount(4, "newlayout.example"));
+    const QByteArray cell = ",\"" + count + "\",";
+    EXPECT_TRUE(after.out.contains(cell)) << after.out.constData();
+
+    // services.json beside the settings file is read without being named.
+    config.writeFile(QStringLiteral("services.json"), QJsonDocument(root).toJson());
+    EXPECT_TRUE(run(common("4") + site).out.contains(cell));
+}
+
+TEST_F(BatchCommandTest, AMalformedDefinitionsFileIsRefused)
+{
+    const QString bad = config.writeFile(
+        QStringLiteral("bad.json"), R"({"kinds": [{"kind": 4, "countEnd": 7}]})");
+    const QStringList site {QStringLiteral("a.example")};
+    for (const QStringList &arguments : {QStringList {QStringLiteral("--services"), bad},
+             QStringList {
+                 QStringLiteral("--services"), config.dir() + QStringLiteral("/none.json")}}) {
+        const Run r = run(common("4") + arguments + site);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.contains(arguments[1].toUtf8())) << r.err.constData();
+    }
+    const Run r = run(common("4") + QStringList {QStringLiteral("--services"), bad} + site);
+    EXPECT_TRUE(r.err.contains("kind 4, field \"countEnd\": must be a text")) << r.err.constData();
+    const Run dump = run({QStringLiteral("--services"), bad, QStringLiteral("--dump-services")});
+    EXPECT_EQ(dump.exitCode, 2);
 }
 
 } // namespace

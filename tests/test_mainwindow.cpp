@@ -8,6 +8,7 @@
 #include "gui/controlpanel.h"
 #include "gui/desktopapp.h"
 #include "gui/mainwindow.h"
+#include "gui/resultcelldelegate.h"
 #include "gui/resultview.h"
 #include "gui/screenshotautorun.h"
 #include "gui/sidebar.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -537,6 +539,53 @@ TEST_F(MainWindowTest, AboutTellsTheName)
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral("refscope")));
     EXPECT_FALSE(prompter.boxes[0].askCancel);
+}
+
+// A count, a refusal and a failure look different, say why in their tooltip, and the status bar
+// tells when a service starts refusing.
+TEST_F(MainWindowTest, CountsRefusalsAndFailuresShowTheirTextsAndReasons)
+{
+    start(true);
+    importSites("plain.example\r\nfail429.example\r\nunterminated.example\r\n");
+    tickKinds({4});
+    QSignalSpy notices(frame->statusBar(), &QStatusBar::messageChanged);
+    click(ControlPanel::Control::StartStop);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 0"), 10000);
+
+    const int column = QueryKinds::columnOf(4);
+    const struct
+    {
+        int row;
+        QString text;
+        QString tip;
+        CellState state;
+    } cells[] = {
+        {0, QString::number(ServiceEmulator::expectedCount(4, "plain.example")), QString(),
+            CellState::Number},
+        {1, QStringLiteral("被拦截"), QStringLiteral("HTTP 429"), CellState::Blocked},
+        {2, QStringLiteral("失败"), QStringLiteral("无法识别的页面"), CellState::Failed},
+    };
+    for (const auto &c : cells) {
+        const QModelIndex index = model().index(c.row, column);
+        EXPECT_EQ(index.data().toString(), c.text) << c.row;
+        EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), c.tip) << c.row;
+        EXPECT_EQ(index.data(ResultModel::StateRole).toInt(), static_cast<int>(c.state)) << c.row;
+    }
+    // Muted for a failure, a warning colour for a refusal, both unlike the plain text.
+    ASSERT_NE(qobject_cast<ResultCellDelegate *>(view()->itemDelegate()), nullptr);
+    const QPalette palette = view()->palette();
+    const QColor text = palette.color(QPalette::Text);
+    EXPECT_NE(ResultCellDelegate::failedColour(palette), text);
+    EXPECT_NE(ResultCellDelegate::blockedColour(palette), text);
+    EXPECT_NE(
+        ResultCellDelegate::failedColour(palette), ResultCellDelegate::blockedColour(palette));
+
+    QStringList shown;
+    for (const QList<QVariant> &n : notices)
+        shown << n.value(0).toString();
+    EXPECT_EQ(shown.count(QStringLiteral("搜狗 拒绝了查询 (HTTP 429)")), 1)
+        << shown.join(u'|').toStdString();
 }
 
 TEST_F(MainWindowTest, ARunInTheWindowFillsTheTableFromTheServices)

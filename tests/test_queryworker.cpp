@@ -128,7 +128,16 @@ TEST_F(QueryWorkerTest, EveryKindTellsCountsZerosRefusalsAndFailuresApart)
 {
     tick({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
     const auto &defs = ServiceDefinitions::builtIn();
-    enum class Shape { Value, NoResult, BlockPage, Status429, Captcha, Unterminated, NoMarker, Huge };
+    enum class Shape {
+        Value,
+        NoResult,
+        BlockPage,
+        Status429,
+        Captcha,
+        Unterminated,
+        NoMarker,
+        Huge
+    };
     const struct
     {
         const char *site;

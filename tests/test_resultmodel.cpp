@@ -2,6 +2,7 @@
 #include "core/querykind.h"
 #include "core/textutil.h"
 #include "run/runsettings.h"
+#include "support/qtprinters.h"
 #include "support/tablerows.h"
 #include "table/columnsortstate.h"
 #include "table/resultmodel.h"
@@ -220,6 +221,69 @@ TEST(ResultModel, IntKeyReadsTheTextAsTheDecimalReader)
     }
     EXPECT_EQ(model.intKey(0, 3), -17);
     EXPECT_EQ(model.intKey(0, 4), 0);
+}
+
+// What a worker's answer was stays readable: the count in full, or the reason for none.
+TEST(ResultModel, AnswersKeepTheirReasonsAndCountsTheirSixtyFourBits)
+{
+    using Reason = QueryAnswer::Reason;
+    const struct
+    {
+        QueryAnswer answer;
+        QString text;
+        QString tip;
+        qint64 key;
+    } cases[] = {
+        {QueryAnswer::value(99999999999), QStringLiteral("99999999999"), QString(), 99999999999},
+        {QueryAnswer::value(0), QStringLiteral("0"), QString(), 0},
+        {QueryAnswer::blocked(Reason::HttpStatus, 429), QStringLiteral("被拦截"),
+            QStringLiteral("HTTP 429"), 0},
+        {QueryAnswer::blocked(Reason::VerificationPage), QStringLiteral("被拦截"),
+            QStringLiteral("验证页面"), 0},
+        {QueryAnswer::failed(Reason::TimeOut), QStringLiteral("失败"), QStringLiteral("请求超时"),
+            0},
+        {QueryAnswer::failed(Reason::HttpStatus, 404), QStringLiteral("失败"),
+            QStringLiteral("HTTP 404"), 0},
+        {QueryAnswer::failed(Reason::PageNotRecognised), QStringLiteral("失败"),
+            QStringLiteral("无法识别的页面"), 0},
+    };
+    for (const auto &c : cases) {
+        ResultModel model;
+        loadRows(model, {{"a.example"}});
+        model.setRunning(0);
+        ASSERT_TRUE(model.storeAnswer(model.rowId(0), 6, c.answer));
+        EXPECT_EQ(model.answer(0, 6), c.answer) << c.text.toStdString();
+        EXPECT_EQ(shown(model, 0, 6), c.text);
+        EXPECT_EQ(model.cellText(0, 6), gbk(c.text));
+        EXPECT_EQ(model.index(0, 6).data(Qt::ToolTipRole).toString(), c.tip);
+        EXPECT_EQ(model.intKey(0, 6), c.key);
+    }
+
+    // Sorting sees every bit of a count.
+    ResultModel model;
+    loadRows(model, {{"a.example"}, {"b.example"}, {"c.example"}});
+    ASSERT_TRUE(model.storeCount(model.rowId(0), 3, 4294967296));
+    ASSERT_TRUE(model.storeCount(model.rowId(1), 3, 99999999999));
+    ASSERT_TRUE(
+        model.storeAnswer(model.rowId(2), 3, QueryAnswer::blocked(Reason::HttpStatus, 503)));
+    model.sort(3, Qt::DescendingOrder);
+    EXPECT_EQ(model.site(0), QByteArray("b.example"));
+    EXPECT_EQ(model.site(1), QByteArray("a.example"));
+    EXPECT_EQ(model.site(2), QByteArray("c.example"));
+}
+
+TEST(ResultModel, ARowThatAskedNothingIsDoneWhenItsWorkerEnds)
+{
+    ResultModel model;
+    loadRows(model, {{"a.example"}, {"b.example"}, {"c.example", CellState::Malformed}});
+    model.setRunning(0);
+    model.setRunning(1);
+    ASSERT_TRUE(model.storeCount(model.rowId(1), 2, 5));
+    for (int row = 0; row < 3; ++row)
+        model.finishRow(model.rowId(row));
+    EXPECT_EQ(shown(model, 0, 2), QStringLiteral("完成"));
+    EXPECT_EQ(shown(model, 1, 2), QStringLiteral("5"));
+    EXPECT_EQ(shown(model, 2, 2), QStringLiteral("格式不正确！"));
 }
 
 TEST(ResultModel, NewLoadEndsTheIdsOfTheLastOne)

@@ -121,8 +121,7 @@ TEST(ServiceCatalog, EveryKindsUrl)
         {5, "h#frag.com", false,
             "http://127.0.0.1:8006/search;_ylt=TOKEN0123456789abcdefABC?p=domain%3Ah%23frag%2Ecom"
             "&fr2=sb-top&fr=ush-smbizc&type_param="},
-        {12, "h#frag.com", false,
-            "http://127.0.0.1:8008/s?q=h%23frag%2Ecom+site%3Aportal.example"},
+        {12, "h#frag.com", false, "http://127.0.0.1:8008/s?q=h%23frag%2Ecom+site%3Aportal.example"},
         {13, gbk("中文.CN"), true, "http://127.0.0.1:8012/?h=%D6%D0%CE%C4%2Ecn"},
         // Only the quotes the option adds stay off kind 13; the site's own go as data.
         {13, "a\"b.com", true, "http://127.0.0.1:8012/?h=a%22b%2Ecom"},
@@ -289,8 +288,7 @@ TEST(ServiceCatalog, CountFromEveryKindsPage)
     };
     const QString before = QString::fromUtf8("<html><b>x</b>-- 9个< 9篇 9条 9项结果 9条结果 "
                                              "9</strong> ");
-    const QueryAnswer notRecognised
-        = QueryAnswer::failed(QueryAnswer::Reason::PageNotRecognised);
+    const QueryAnswer notRecognised = QueryAnswer::failed(QueryAnswer::Reason::PageNotRecognised);
     for (const auto &c : cases) {
         const QString start = QString::fromUtf8(c.start);
         const QString end = QString::fromUtf8(c.end);

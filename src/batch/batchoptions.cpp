@@ -131,6 +131,16 @@ const OptionRule kOptionRules[] = {
             o.hostsAt = value.toUtf8();
             return true;
         }},
+    {"--services", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *) {
+            o.services = value;
+            return true;
+        }},
+    {"--dump-services", nullptr, false,
+        [](BatchOptions &o, const QString &, const QString &, QString *) {
+            o.dumpServices = true;
+            return true;
+        }},
 };
 
 const OptionRule *ruleFor(const QString &argument)
@@ -176,9 +186,9 @@ QString BatchOptions::usage()
         "       refscope-batch [options] - < sites.txt\n"
         "\n"
         "Queries every site with the ticked kinds and prints one line per site: the site and the\n"
-        "13 result columns, each in double quotes (empty where not asked, 失败 where the page\n"
-        "could not be fetched). With -o the lines go to RESULTS.csv exactly as the window's\n"
-        "result export writes them (GBK, CR LF).\n"
+        "13 result columns, each in double quotes (empty where not asked, 失败 where no count\n"
+        "could be read, 被拦截 where the service refused the query). With -o the lines go to\n"
+        "RESULTS.csv exactly as the window's result export writes them (GBK, CR LF).\n"
         "\n"
         "Options (settings not given come from the settings file):\n"
         "  --kinds LIST        query kinds to run, e.g. 1,2,7 (1..13)\n"
@@ -193,6 +203,9 @@ QString BatchOptions::usage()
         "  --hosts HOST:PORT   send every service query to this address (an emulator)\n"
         "  --config FILE       settings file to read (default: $REFSCOPE_CONFIG or\n"
         "                      ~/.config/refscope/refscope.ini)\n"
+        "  --services FILE     service definitions (JSON) over the built-in ones (default:\n"
+        "                      services.json beside the settings file, when it exists)\n"
+        "  --dump-services     print the definitions in force, in the form FILE takes\n"
         "  -h, --help          show this help\n");
 }
 
@@ -229,6 +242,9 @@ std::optional<BatchOptions> BatchOptions::parse(
             positional << a;
         }
     }
+    // Printing the definitions reads no sites.
+    if (o.dumpServices)
+        return o;
     if (!placeSites(o, positional, error))
         return std::nullopt;
     return o;

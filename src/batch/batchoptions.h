@@ -25,6 +25,9 @@ struct BatchOptions
     std::optional<std::pair<int, int>> length;
     std::optional<std::tuple<int, int, int>> filter; // item, min, max
     QByteArray hostsAt; // every service host at this address, e.g. 127.0.0.1:8080
+    QString services; // service definitions over the built-in ones; empty: services.json beside
+                      // the settings file, when there is one
+    bool dumpServices = false; // print the definitions in force and stop
     bool readStdin = false;
 
     // Parses the arguments (without the program name). On failure returns nothing and sets

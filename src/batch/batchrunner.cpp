@@ -3,6 +3,7 @@
 #include "core/gbk.h"
 #include "core/settingsstore.h"
 #include "core/textutil.h"
+#include "engine/servicedefinitions.h"
 #include "engine/servicehosts.h"
 #include "run/dispatcher.h"
 #include "run/runcontrol.h"
@@ -110,10 +111,30 @@ bool BatchRunner::importSites(const BatchOptions &o)
     return true;
 }
 
-bool BatchRunner::start(const BatchOptions &o)
+std::shared_ptr<const ServiceDefinitions> BatchRunner::loadDefinitions(
+    const BatchOptions &o, QString *error)
 {
     if (!o.config.isEmpty())
         qputenv("REFSCOPE_CONFIG", QFile::encodeName(o.config));
+    QString path = o.services;
+    if (path.isEmpty()) {
+        path = ServiceDefinitions::overridePathBeside(SettingsStore::filePath());
+    } else if (!QFileInfo(path).isFile()) {
+        *error = QStringLiteral("cannot read the service definitions %1").arg(path);
+        return nullptr;
+    }
+    auto definitions = ServiceDefinitions::inForce(path, error);
+    return error->isEmpty() ? definitions : nullptr;
+}
+
+bool BatchRunner::start(const BatchOptions &o)
+{
+    QString definitionsError;
+    const auto definitions = loadDefinitions(o, &definitionsError);
+    if (!definitions) {
+        printErr(QStringLiteral("refscope-batch: ") + definitionsError);
+        return false;
+    }
     m_store = std::make_unique<SettingsStore>();
     m_store->open();
     m_settings = std::make_unique<RunSettings>();
@@ -149,6 +170,12 @@ bool BatchRunner::start(const BatchOptions &o)
     m_dispatcher = std::make_unique<Dispatcher>(*m_model, *m_settings);
     m_dispatcher->setHosts(std::make_shared<const ServiceHosts>(
         o.hostsAt.isEmpty() ? ServiceHosts::load(*m_store) : ServiceHosts::allAt(o.hostsAt)));
+    m_dispatcher->setDefinitions(definitions);
+    connect(m_dispatcher.get(), &Dispatcher::serviceRefused, this,
+        [](const QString &service, const QString &reason) {
+            printErr(
+                QStringLiteral("refscope-batch: %1 refused the queries (%2)").arg(service, reason));
+        });
 
     m_runControl = std::make_unique<RunControl>(*m_settings);
     m_runControl->attach(*m_dispatcher);

@@ -11,6 +11,7 @@
 
 class SettingsStore;
 class Dispatcher;
+class ServiceDefinitions;
 class ResultModel;
 class RunControl;
 class RunSettings;
@@ -25,6 +26,11 @@ class BatchRunner final : public QObject
 public:
     BatchRunner(QObject *parent = nullptr);
     ~BatchRunner() override;
+
+    // The service definitions the options name (--services, else services.json beside the
+    // settings file, else the built-in ones); nothing, with the reason, when the file is bad.
+    static std::shared_ptr<const ServiceDefinitions> loadDefinitions(
+        const BatchOptions &options, QString *error);
 
     // Starts the run; finished(code) is emitted at the end. False (with a message on standard
     // error) when the input cannot be read or the settings are refused.

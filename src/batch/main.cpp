@@ -2,6 +2,7 @@
 #include "batch/batchrunner.h"
 #include "batch/consoleprompter.h"
 #include "engine/pagesession.h"
+#include "engine/servicedefinitions.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -27,6 +28,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "refscope-batch: %s\n\n%s", qUtf8Printable(error),
             qUtf8Printable(BatchOptions::usage()));
         return 2;
+    }
+    if (options->dumpServices) {
+        QString definitionsError;
+        const auto definitions = BatchRunner::loadDefinitions(*options, &definitionsError);
+        if (!definitions) {
+            std::fprintf(stderr, "refscope-batch: %s\n", qUtf8Printable(definitionsError));
+            return 2;
+        }
+        std::fputs(definitions->toJson().constData(), stdout);
+        return 0;
     }
     BatchRunner runner;
     QObject::connect(

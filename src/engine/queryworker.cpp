@@ -90,8 +90,8 @@ void QueryWorker::runQuery(int kind)
         break;
     case ServiceDefinition::Reader::Markers:
         // The double-quote option is read now: a change applies to the next query.
-        url = ServiceCatalog::queryUrl(kind, m_task->siteText,
-            m_selection.doubleQuote.load() != 0, *m_hosts, *m_definitions);
+        url = ServiceCatalog::queryUrl(
+            kind, m_task->siteText, m_selection.doubleQuote.load() != 0, *m_hosts, *m_definitions);
         break;
     }
     report(kind, ServiceCatalog::readAnswer(def, m_session.fetch(url)));

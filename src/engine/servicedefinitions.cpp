@@ -144,7 +144,8 @@ const QList<std::pair<const char *, FieldReader>> &fieldReaders()
             }},
         {"reader",
             [](const QJsonValue &v, Def &d, QString *why) {
-                for (const auto r : {Def::Reader::Markers, Def::Reader::PageRank, Def::Reader::None}) {
+                for (const auto r :
+                    {Def::Reader::Markers, Def::Reader::PageRank, Def::Reader::None}) {
                     if (v.toString() == QLatin1String(readerName(r))) {
                         d.reader = r;
                         return true;
@@ -176,8 +177,8 @@ const QList<std::pair<const char *, FieldReader>> &fieldReaders()
             }},
         {"pageEncoding",
             [](const QJsonValue &v, Def &d, QString *why) {
-                for (const auto e : {Def::PageEncoding::Gbk, Def::PageEncoding::Utf8,
-                         Def::PageEncoding::Auto}) {
+                for (const auto e :
+                    {Def::PageEncoding::Gbk, Def::PageEncoding::Utf8, Def::PageEncoding::Auto}) {
                     if (v.toString() == QLatin1String(encodingName(e))) {
                         d.pageEncoding = e;
                         return true;
@@ -266,7 +267,8 @@ QString checkWhole(const Def &d, QByteArray *field)
     const QStringList hostKeys = ServiceHosts::keyNames();
     if (!hostKeys.contains(QString::fromLatin1(d.request.host))) {
         *field = "host";
-        return QStringLiteral("must be one of the hosts/ keys (%1)").arg(hostKeys.join(QStringLiteral(", ")));
+        return QStringLiteral("must be one of the hosts/ keys (%1)")
+            .arg(hostKeys.join(QStringLiteral(", ")));
     }
     if (d.hasResultPage() && !hostKeys.contains(QString::fromLatin1(d.resultPage.host))) {
         *field = "resultPage";
@@ -337,7 +339,8 @@ std::optional<ServiceDefinitions> ServiceDefinitions::fromJson(
         return std::nullopt;
     for (int k = 1; k <= kKindCount; ++k) {
         if (whole->m_kinds[k].title.isEmpty()) {
-            *error = locate(QStringLiteral("built-in definitions"), k, {}, QStringLiteral("missing"));
+            *error
+                = locate(QStringLiteral("built-in definitions"), k, {}, QStringLiteral("missing"));
             return std::nullopt;
         }
     }
@@ -367,7 +370,8 @@ std::optional<ServiceDefinitions> ServiceDefinitions::overriddenBy(
         const QJsonObject o = entry.toObject();
         const int k = o.value(QLatin1String("kind")).toInt(0);
         if (!entry.isObject() || k < 1 || k > kKindCount) {
-            *error = locate(fileName, 0, "kind", QStringLiteral("every entry needs a kind 1 to 13"));
+            *error
+                = locate(fileName, 0, "kind", QStringLiteral("every entry needs a kind 1 to 13"));
             return std::nullopt;
         }
         if (seen.contains(k)) {
@@ -445,7 +449,8 @@ QByteArray ServiceDefinitions::toJson() const
             {QStringLiteral("resultPage"), page(d.resultPage)},
         });
     }
-    return QJsonDocument(QJsonObject {{QStringLiteral("version"), 1}, {QStringLiteral("kinds"), kinds}})
+    return QJsonDocument(
+        QJsonObject {{QStringLiteral("version"), 1}, {QStringLiteral("kinds"), kinds}})
         .toJson(QJsonDocument::Indented);
 }
 

@@ -32,7 +32,8 @@ bool WorkerPool::startWorker(std::unique_ptr<QueryTask> task)
     reap();
     if (static_cast<int>(m_workers.size()) >= m_cap)
         return false;
-    auto worker = std::make_unique<QueryWorker>(std::move(task), m_settings, m_hosts, m_definitions);
+    auto worker
+        = std::make_unique<QueryWorker>(std::move(task), m_settings, m_hosts, m_definitions);
     if (!worker->start())
         return false;
     m_workers.push_back(std::move(worker));

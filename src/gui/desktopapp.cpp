@@ -1,6 +1,8 @@
 #include "gui/desktopapp.h"
 
+#include "core/prompter.h"
 #include "core/settingsstore.h"
+#include "engine/servicedefinitions.h"
 #include "engine/servicehosts.h"
 #include "gui/mainwindow.h"
 #include "run/dispatcher.h"
@@ -30,13 +32,21 @@ bool DesktopApp::init(bool show)
     m_operations = std::make_unique<ListOperations>(*m_model, *m_settings);
     m_runControl = std::make_unique<RunControl>(*m_settings);
     m_runControl->attach(*m_dispatcher);
-    {
-        SettingsStore store;
-        store.open();
-        const auto hosts = std::make_shared<const ServiceHosts>(ServiceHosts::load(store));
-        m_dispatcher->setHosts(hosts);
-        m_operations->setHosts(hosts);
-    }
+    SettingsStore store;
+    store.open();
+    const auto hosts = std::make_shared<const ServiceHosts>(ServiceHosts::load(store));
+    m_dispatcher->setHosts(hosts);
+    m_operations->setHosts(hosts);
+    QString definitionsError;
+    const auto definitions = ServiceDefinitions::inForce(
+        ServiceDefinitions::overridePathBeside(SettingsStore::filePath()), &definitionsError);
+    m_dispatcher->setDefinitions(definitions);
+    m_operations->setDefinitions(definitions);
+    QStringList titles;
+    for (int k = 1; k <= ServiceDefinitions::kKindCount; ++k)
+        titles << definitions->kind(k).title;
+    m_model->setQueryTitles(titles);
+
     m_window = std::make_unique<MainWindow>(
         *m_settings, *m_runControl, *m_model, *m_dispatcher, *m_operations);
     if (show) {
@@ -45,5 +55,9 @@ bool DesktopApp::init(bool show)
             m_window->setGeometry(screen->availableGeometry());
         m_window->showMaximized();
     }
+    // A bad override file leaves the built-in definitions in force; the user learns why.
+    if (!definitionsError.isEmpty())
+        Prompter::warn(m_window.get(),
+            QStringLiteral("服务定义文件有误，已使用内置定义：\n\n") + definitionsError);
     return true;
 }

@@ -52,6 +52,12 @@ MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultMode
         connect(&m_runControl, signal, this, &MainWindow::updateProgress);
     for (auto signal : {&Dispatcher::workerStarted, &Dispatcher::workerEnded})
         connect(&m_dispatcher, signal, this, &MainWindow::updateProgress);
+    connect(&m_dispatcher, &Dispatcher::serviceRefused, this,
+        [this](const QString &service, const QString &reason) {
+            // Over the progress pane for a while, so the next tick does not hide it at once.
+            statusBar()->showMessage(
+                QStringLiteral("%1 拒绝了查询 (%2)").arg(service, reason), kNoticeMs);
+        });
     connectPanel();
 
     createMenus();

@@ -25,6 +25,9 @@ class MainWindow final : public QMainWindow
     Q_OBJECT
 
 public:
+    // How long a notice (a service refusing us) stays over the progress pane.
+    static constexpr int kNoticeMs = 10000;
+
     MainWindow(RunSettings &settings, RunControl &runControl, ResultModel &model,
         Dispatcher &dispatcher, ListOperations &operations, QWidget *parent = nullptr);
     ~MainWindow() override;

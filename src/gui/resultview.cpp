@@ -1,5 +1,6 @@
 #include "gui/resultview.h"
 
+#include "gui/resultcelldelegate.h"
 #include "run/listoperations.h"
 #include "table/resultmodel.h"
 
@@ -17,6 +18,7 @@ ResultView::ResultView(ResultModel &model, ListOperations &operations, QWidget *
 {
     setObjectName(QStringLiteral("resultList"));
     setModel(&m_model);
+    setItemDelegate(new ResultCellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -95,8 +95,7 @@ void Dispatcher::storeResult(const QueryResult &result)
 
 void Dispatcher::trackRefusals(const QueryResult &result)
 {
-    const QString service
-        = m_pool.definitions()->kind(static_cast<int>(result.kind)).service;
+    const QString service = m_pool.definitions()->kind(static_cast<int>(result.kind)).service;
     if (result.answer.outcome != QueryAnswer::Outcome::Blocked) {
         if (result.answer.isCount())
             m_refusing.remove(service);

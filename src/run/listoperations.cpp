@@ -2,6 +2,7 @@
 
 #include "core/prompter.h"
 #include "engine/servicecatalog.h"
+#include "engine/servicedefinitions.h"
 #include "engine/servicehosts.h"
 #include "run/runsettings.h"
 #include "table/listcleaner.h"
@@ -16,6 +17,7 @@ ListOperations::ListOperations(ResultModel &model, RunSettings &settings)
     : m_model(model)
     , m_settings(settings)
     , m_hosts(std::make_shared<const ServiceHosts>(ServiceHosts::defaults()))
+    , m_definitions(std::make_shared<const ServiceDefinitions>(ServiceDefinitions::builtIn()))
 { }
 
 int ListOperations::loadSiteList()
@@ -109,7 +111,7 @@ void ListOperations::openQueryPage(int row, int column)
     if (row < 0 || row >= m_model.rows() || column < 2)
         return;
     const QByteArray url = ServiceCatalog::queryPageUrl(
-        m_model.site(row), column, m_settings.doubleQuote != 0, *m_hosts);
+        m_model.site(row), column, m_settings.doubleQuote != 0, *m_hosts, *m_definitions);
     if (!url.isEmpty())
         Prompter::openInBrowser(QString::fromLatin1(url));
 }

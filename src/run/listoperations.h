@@ -9,6 +9,7 @@
 class QObject;
 class ResultModel;
 class RunSettings;
+class ServiceDefinitions;
 struct ServiceHosts;
 
 // What the user does to the list as a whole: load the site file, clean up, export, open a site
@@ -25,6 +26,10 @@ public:
     void setDialogOwner(QObject *owner) { m_dialogOwner = owner; }
     // Where the result pages behind the columns are.
     void setHosts(std::shared_ptr<const ServiceHosts> hosts) { m_hosts = std::move(hosts); }
+    void setDefinitions(std::shared_ptr<const ServiceDefinitions> definitions)
+    {
+        m_definitions = std::move(definitions);
+    }
 
     // Replaces the rows with the site file's; the number of rows read, 0 (rows kept, warning
     // shown) when the file cannot be read.
@@ -49,4 +54,5 @@ private:
     RunSettings &m_settings;
     QPointer<QObject> m_dialogOwner;
     std::shared_ptr<const ServiceHosts> m_hosts;
+    std::shared_ptr<const ServiceDefinitions> m_definitions;
 };

@@ -121,6 +121,13 @@ ResultModel::ResultModel(QObject *parent)
 
 ResultModel::~ResultModel() = default;
 
+void ResultModel::setQueryTitles(const QStringList &titles)
+{
+    for (int k = 0; k < kQueryColumns && k < titles.size(); ++k)
+        m_titles[ColFirstQuery + k] = titles[k];
+    Q_EMIT headerDataChanged(Qt::Horizontal, ColFirstQuery, ColLastQuery);
+}
+
 int ResultModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : rows();

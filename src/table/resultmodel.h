@@ -56,6 +56,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(
         int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // The titles of the 13 result columns, in kind order (the service definitions' titles).
+    void setQueryTitles(const QStringList &titles);
 
     // A load replaces every row: beginLoad, appendRow per line, endLoad. The view sees one
     // model reset. Ids of earlier loads no longer find a row.
@@ -97,8 +99,8 @@ public:
     {
         return storeAnswer(id, column, QueryAnswer::value(count));
     }
-    bool storeFailure(qint64 id, int column,
-        QueryAnswer::Reason reason = QueryAnswer::Reason::Unreachable)
+    bool storeFailure(
+        qint64 id, int column, QueryAnswer::Reason reason = QueryAnswer::Reason::Unreachable)
     {
         return storeAnswer(id, column, QueryAnswer::failed(reason));
     }

@@ -124,6 +124,9 @@ QString shapedBlock(int kind, qint64 count, ResultPage::Shape shape)
         return definedText(def.noResult.value(0));
     case ResultPage::Shape::Verification:
         return definedText(def.blockMarkers.value(0));
+    case ResultPage::Shape::NewLayout:
+        return QStringLiteral("<div class=\"stats\">结果 找到 <span class=\"count-v2\">")
+            % QString::number(count) % QStringLiteral("</span></div>");
     }
     return {};
 }
@@ -199,7 +202,8 @@ QByteArray ResultPage::build(int kind, const QByteArray &site, qint64 count, Sha
     if (shape == Shape::Unterminated) {
         // The page breaks off right after the number: no end marker can follow.
         const QString start = Gbk::toUnicode(ServiceDefinitions::builtIn().kind(kind).countStart);
-        return encode(QStringLiteral("<html><p>结果 找到</p>") % start % QStringLiteral("12"), utf8);
+        return encode(
+            QStringLiteral("<html><p>结果 找到</p>") % start % QStringLiteral("12"), utf8);
     }
     const QString shownSite = Gbk::toUnicode(site).toHtmlEscaped();
     // The site is shown only after the count, so a site text can never stand in for a marker.

@@ -15,6 +15,7 @@ public:
         NoResult, // the kind's no-result text
         Verification, // the kind's verification page (its block marker)
         Unterminated, // the start marker and digits, and the page ends there
+        NewLayout, // the count only as <span class="count-v2">N</span>, as after a redesign
     };
     // The encoded page of the kind (1 to 13, not 6 or 9) for the site. Every shape holds the
     // probe texts of kinds 1, 2 and 7, so a GBK page is still read as GBK.

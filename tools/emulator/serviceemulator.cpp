@@ -238,8 +238,7 @@ EmulatorReply ServiceEmulator::respond(const HttpRequest &request)
         reply.retryAfter = QByteArrayLiteral("30");
         return finish(reply, true);
     }
-    const QList<QByteArray> &blockPaths
-        = ServiceDefinitions::builtIn().kind(route.kind).blockPaths;
+    const QList<QByteArray> &blockPaths = ServiceDefinitions::builtIn().kind(route.kind).blockPaths;
     if (site.contains("captcha") && !blockPaths.isEmpty()) {
         EmulatorReply reply = statusReply(302);
         const QByteArray target = blockPaths.first() + QByteArrayLiteral("index?continue=1");
@@ -275,11 +274,12 @@ EmulatorReply ServiceEmulator::respond(const HttpRequest &request)
         return finish(reply, true);
     }
     using Shape = ResultPage::Shape;
-    const Shape shape = !markers         ? Shape::NoMarkers
-        : site.contains("noresult")      ? Shape::NoResult
-        : site.contains("blockpage")     ? Shape::Verification
+    const Shape shape = !markers        ? Shape::NoMarkers
+        : site.contains("noresult")     ? Shape::NoResult
+        : site.contains("blockpage")    ? Shape::Verification
         : site.contains("unterminated") ? Shape::Unterminated
-                                         : Shape::Count;
+        : site.contains("newlayout")    ? Shape::NewLayout
+                                        : Shape::Count;
     reply.contentType = ResultPage::contentType(ResultPage::isUtf8(route.kind, site));
     reply.body = ResultPage::build(route.kind, site, expectedCount(route.kind, site), shape);
     return finish(reply, true);

@@ -64,6 +64,8 @@ struct HttpRequest;
 //   "captcha"              a 302 to the kind's first verification path (kinds that have one)
 //   "unterminated"         the start marker and digits, then the page ends
 //   "hugecount"            the count 99,999,999,999 (more than 32 bits)
+//   "newlayout"            the count only as <span class="count-v2">N</span> (a redesign the
+//                          built-in markers do not know)
 // Requests to a verification path of any kind get a plain verification page.
 // Precedence: the status switch, then fail403/fail500/fail429, then the redirects, then the
 // page.
