@@ -90,7 +90,7 @@ void Dispatcher::storeResult(const QueryResult &result)
 {
     m_model.storeAnswer(result.rowId, QueryKinds::columnOf(result.kind), result.answer);
     trackRefusals(result);
-    Q_EMIT resultStored();
+    Q_EMIT resultStored(result);
 }
 
 void Dispatcher::trackRefusals(const QueryResult &result)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/queryreceiver.h"
+#include "engine/queryresult.h"
 #include "engine/workerpool.h"
 
 #include <QObject>
@@ -55,7 +56,8 @@ public:
 Q_SIGNALS:
     void workerStarted(int running);
     void workerEnded(int running);
-    void resultStored();
+    // An answer went into the model (the row may have gone meanwhile: then nothing changed).
+    void resultStored(const QueryResult &result);
     // A service started refusing our queries (the first refusal since it last answered).
     void serviceRefused(const QString &service, const QString &reason);
     // A dispatch found no waiting row: the run has nothing more to start.
