@@ -170,6 +170,53 @@ TEST_F(PageSessionTest, FetchOutcomes)
     }
 }
 
+// A server that drips a byte now and then never stalls; the whole fetch has a deadline.
+TEST_F(PageSessionTest, ADrippingServerEndsAtTheDeadline)
+{
+    ScriptedResponse drip = ScriptedResponse::ok(QByteArray(200, 'd'));
+    drip.framing = Framing::Chunked;
+    drip.chunkSize = 1;
+    drip.delayBetweenChunksMs = 200;
+    server.setResponse("/drip", drip);
+    PageSession::Options options;
+    options.deadlineSeconds = 1;
+    PageSession patient(options);
+    ASSERT_TRUE(patient.open());
+    bool inTime = false;
+    const FetchResult r = fetchWithin(patient, server.url("/drip"), generousBound, inTime);
+    ASSERT_TRUE(inTime);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, FetchResult::Failure::TimeOut);
+    EXPECT_TRUE(r.body.isEmpty());
+}
+
+TEST_F(PageSessionTest, RefusalsCarryTheirRetryAfterAndSilenceIsTold)
+{
+    const struct
+    {
+        QByteArray value;
+        int seconds;
+    } cases[] = {{"30", 30}, {"0", 0}, {"soon", -1}, {"Wed, 21 Oct 2015 07:28:00 GMT", 0}};
+    for (const auto &c : cases) {
+        ScriptedResponse busy = ScriptedResponse::withStatus(429, "busy");
+        busy.headers.append({"Retry-After", c.value});
+        server.setResponse("/busy", busy);
+        const FetchResult r = session.fetch(server.url("/busy"));
+        EXPECT_EQ(r.status, 429);
+        EXPECT_EQ(r.retryAfterSeconds, c.seconds) << c.value.constData();
+    }
+    server.setResponse("/plain", ScriptedResponse::withStatus(503, "down"));
+    EXPECT_EQ(session.fetch(server.url("/plain")).retryAfterSeconds, -1);
+
+    ScriptedResponse silent;
+    silent.closeWithoutResponse = true;
+    server.setResponse("/silent", silent);
+    const FetchResult r = session.fetch(server.url("/silent"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.noResponse);
+    EXPECT_EQ(r.failure, FetchResult::Failure::Unreachable);
+}
+
 TEST_F(PageSessionTest, TheFinalUrlIsWhereTheRedirectsEnded)
 {
     server.setResponse("/p", ScriptedResponse::redirect(302, "/sorry/index?continue=x"));

@@ -1,6 +1,11 @@
 #include "engine/pagesession.h"
 
 #include "engine/bodyassembler.h"
+#include "engine/connectionshare.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QTimeZone>
 
 #include <curl/curl.h>
 
@@ -18,6 +23,22 @@ const char userAgentHeader[] = "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; W
 // Upper bound of one wait for socket activity. abort() wakes the wait at once, and libcurl's
 // own timers (connect, low speed) and the stall watch shorten it.
 constexpr int pollSliceMs = 10000;
+
+// Retry-After is a number of seconds or an HTTP date; -1 when it is neither.
+int retryAfterSeconds(const QByteArray &value)
+{
+    bool ok = false;
+    const int seconds = value.toInt(&ok);
+    if (ok)
+        return seconds >= 0 ? seconds : -1;
+    // The HTTP date form: "Wed, 21 Oct 2015 07:28:00 GMT".
+    QDateTime when = QLocale::c().toDateTime(
+        QString::fromLatin1(value), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    when.setTimeZone(QTimeZone::utc());
+    if (!when.isValid())
+        return -1;
+    return int(qBound<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(when), qint64(24) * 3600));
+}
 
 } // namespace
 
@@ -56,7 +77,9 @@ struct PageSession::Impl
     // would take up to twice the stall time; this measures the time since the last byte.
     bool awaitingBytes = false; // a request is out and its response is not complete
     bool stalled = false;
+    int retryAfter = -1;
     std::chrono::steady_clock::time_point lastByte;
+    std::optional<QByteArray> proxy; // kept alive for libcurl, which holds only the pointer
 };
 
 bool PageSession::Impl::open()
@@ -96,6 +119,10 @@ bool PageSession::Impl::open()
     curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, this);
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Impl::onPrerequest);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, this);
+    if (options.share)
+        curl_easy_setopt(e, CURLOPT_SHARE, options.share->handle());
+    if (proxy)
+        curl_easy_setopt(e, CURLOPT_PROXY, proxy->constData());
 
     std::lock_guard lock(handleMutex);
     multi = newMulti;
@@ -140,6 +167,11 @@ size_t PageSession::Impl::onHeader(char *data, size_t size, size_t count, void *
     auto *self = static_cast<Impl *>(user);
     const size_t bytes = size * count;
     self->lastByte = std::chrono::steady_clock::now();
+    const QByteArray line = QByteArray(data, qsizetype(bytes)).trimmed();
+    if (line.startsWith("HTTP/"))
+        self->retryAfter = -1; // a new response of the chain
+    else if (line.toLower().startsWith("retry-after:"))
+        self->retryAfter = retryAfterSeconds(line.mid(12).trimmed());
     const bool blockEnds = (bytes == 2 && data[0] == '\r') || (bytes == 1 && data[0] == '\n');
     if (blockEnds) {
         long status = 0;
@@ -243,7 +275,14 @@ FetchResult PageSession::Impl::fetch(const QByteArray &url)
     }
     curl_easy_setopt(easy, CURLOPT_URL, url.constData());
 
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(options.deadlineSeconds);
+    const auto msLeft = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+            .count();
+    };
     CURLcode result = CURLE_OK;
+    bool pastDeadline = false;
     for (int attempt = 0;; ++attempt) {
         assembler.reset();
         rawBytes = 0;
@@ -251,11 +290,18 @@ FetchResult PageSession::Impl::fetch(const QByteArray &url)
         connecting = false;
         awaitingBytes = false;
         stalled = false;
+        retryAfter = -1;
         errorText[0] = 0;
+        // A server that drips a byte now and then never stalls; the deadline ends it.
+        if (options.deadlineSeconds > 0)
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(qMax<qint64>(1, msLeft())));
         result = transfer();
+        pastDeadline = options.deadlineSeconds > 0 && result == CURLE_OPERATION_TIMEDOUT && !stalled
+            && msLeft() <= 0;
         const bool connectFailed
             = result == CURLE_COULDNT_CONNECT || (result == CURLE_OPERATION_TIMEDOUT && connecting);
-        if (!connectFailed || attempt >= options.connectRetries
+        if (pastDeadline || !connectFailed || attempt >= options.connectRetries
+            || (options.deadlineSeconds > 0 && msLeft() <= options.connectRetryDelayMs)
             || !waitUnlessAborted(options.connectRetryDelayMs))
             break;
     }
@@ -263,6 +309,8 @@ FetchResult PageSession::Impl::fetch(const QByteArray &url)
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     out.status = status;
+    out.retryAfterSeconds = retryAfter;
+    out.noResponse = result == CURLE_GOT_NOTHING;
     char *finalUrl = nullptr;
     if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &finalUrl) == CURLE_OK && finalUrl)
         out.finalUrl = finalUrl;
@@ -273,6 +321,9 @@ FetchResult PageSession::Impl::fetch(const QByteArray &url)
     } else if (stalled) {
         out.failure = Failure::TimeOut;
         out.error = QStringLiteral("no data for %1 s").arg(options.stallSeconds);
+    } else if (pastDeadline) {
+        out.failure = Failure::TimeOut;
+        out.error = QStringLiteral("no whole page within %1 s").arg(options.deadlineSeconds);
     } else if (tooLarge) {
         out.failure = Failure::TooLarge;
         out.error = QStringLiteral("body over %1 bytes").arg(options.maxBodyBytes);
@@ -333,6 +384,15 @@ bool PageSession::close()
 {
     d->close();
     return true;
+}
+
+void PageSession::setProxy(const std::optional<QByteArray> &proxy)
+{
+    d->proxy = proxy;
+    if (!d->easy)
+        return;
+    // A null text gives libcurl's default: the proxy the environment names.
+    curl_easy_setopt(d->easy, CURLOPT_PROXY, proxy ? proxy->constData() : nullptr);
 }
 
 bool PageSession::isOpen() const

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // One worker's internet session on libcurl: one easy handle reused for every fetch of its site,
 // so a connection to the same server is reused. Every call but abort() runs on the worker's
@@ -19,7 +20,11 @@ struct FetchResult
     Failure failure = Failure::None;
     QString error; // short reason when ok is false
     QByteArray finalUrl; // where the redirects, if any, ended
+    int retryAfterSeconds = -1; // the last response's Retry-After; -1: none
+    bool noResponse = false; // the server closed the connection without answering
 };
+
+class ConnectionShare;
 
 class PageSession
 {
@@ -32,6 +37,9 @@ public:
         int stallSeconds = 5; // a send or receive without a byte for this long fails
         int maxRedirects = 10;
         qsizetype maxBodyBytes = qsizetype(16) << 20;
+        int deadlineSeconds = 30; // a whole fetch, redirects and retry included; 0: none
+        // Name look-ups and TLS sessions shared with other sessions; null: this session's own.
+        ConnectionShare *share = nullptr;
     };
 
     // Once per process, in main before any thread: libcurl's global state, and SIGPIPE ignored
@@ -48,6 +56,9 @@ public:
     bool open();
     // One GET. The body comes back as assembleBody() makes it; an empty body on any failure.
     FetchResult fetch(const QByteArray &url);
+    // The proxy of the fetches from now on: nothing for the environment's (http_proxy, ...),
+    // an empty text for none at all, else a URL (http://, https://, socks5://).
+    void setProxy(const std::optional<QByteArray> &proxy);
     // Ends the session; a second call finds nothing and returns true.
     bool close();
     bool isOpen() const;

@@ -298,6 +298,8 @@ void ScriptedHttpServer::serve(int fd, int connection)
             holdUntilPeerCloses(fd);
             break;
         }
+        if (r.closeWithoutResponse)
+            break;
         if (r.delayBeforeHeadersMs > 0 && !pause(r.delayBeforeHeadersMs))
             break;
 

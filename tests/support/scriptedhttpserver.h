@@ -28,6 +28,7 @@ struct ScriptedResponse
     qsizetype closeAfterBodyBytes = -1; // drop the connection after this many body bytes
     qsizetype stallAfterBodyBytes = -1; // send nothing more after this many, hold the connection
     bool stallBeforeHeaders = false; // read the request, then hold the connection silently
+    bool closeWithoutResponse = false; // read the request, then close: no byte of an answer
     bool keepAlive = true;
 
     static ScriptedResponse ok(const QByteArray &body);
