@@ -151,23 +151,36 @@ TEST_F(BatchCommandTest, BadInputEndsWithAClearMessage)
 
 TEST_F(BatchCommandTest, EveryCellTellsCountZeroRefusalAndFailureApart)
 {
-    const Run r = run(common("4")
-        + QStringList {QStringLiteral("plain.example"), QStringLiteral("noresult.example"),
-            QStringLiteral("fail429.example"), QStringLiteral("blockpage.example"),
-            QStringLiteral("unterminated.example"), QStringLiteral("hugecount.example")});
-    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QByteArray rest = ",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"";
     auto line = [&](const char *site, const QByteArray &cell) -> QByteArray {
         return "\"" + QByteArray(site) + "\",\"完成\",\"\",\"\",\"" + cell + "\"" + rest + "\n";
     };
+    const Run r = run(common("4")
+        + QStringList {QStringLiteral("plain.example"), QStringLiteral("noresult.example"),
+            QStringLiteral("unterminated.example"), QStringLiteral("hugecount.example")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_EQ(r.out,
         line(
             "plain.example", QByteArray::number(ServiceEmulator::expectedCount(4, "plain.example")))
-            + line("noresult.example", "0") + line("fail429.example", "被拦截")
-            + line("blockpage.example", "被拦截") + line("unterminated.example", "失败")
+            + line("noresult.example", "0") + line("unterminated.example", "失败")
             + line("hugecount.example", "99999999999"));
-    // The refusal is told once, by service and reason.
-    EXPECT_EQ(r.err.count("搜狗 refused the queries (HTTP 429)"), 1) << r.err.constData();
+
+    // A refusal backs the host off, so each is a run of its own here.
+    const struct
+    {
+        const char *site;
+        const char *told;
+    } refusals[] = {
+        {"fail429.example", "搜狗 refused the queries (HTTP 429)"},
+        {"blockpage.example", "搜狗 refused the queries (验证页面)"},
+    };
+    for (const auto &c : refusals) {
+        const Run refused = run(common("4") + QStringList {QString::fromLatin1(c.site)});
+        ASSERT_EQ(refused.exitCode, 0) << refused.err.constData();
+        EXPECT_EQ(refused.out, line(c.site, "被拦截"));
+        // Told once, by service and reason.
+        EXPECT_EQ(refused.err.count(c.told), 1) << refused.err.constData();
+    }
 }
 
 TEST_F(BatchCommandTest, NoKindTickedFinishesEveryRow)

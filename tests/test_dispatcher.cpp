@@ -17,6 +17,11 @@
 
 namespace {
 
+QByteArray gbkText(const QString &text)
+{
+    return Gbk::fromUnicode(text);
+}
+
 class DispatcherTest : public ::testing::Test
 {
 protected:
@@ -45,7 +50,7 @@ protected:
     {
         const bool done = QTest::qWaitFor(
             [&] {
-                return dispatcher.runningWorkers() == 0 && dispatcher.workers().liveCount() == 0;
+                return dispatcher.runningWorkers() == 0 && dispatcher.workers().busyCount() == 0;
             },
             ms);
         // What the last worker reported.
@@ -91,19 +96,21 @@ TEST_F(DispatcherTest, DispatchStartsTheFirstWaitingRowsInListOrder)
     // Every start and end is reported with the count after it.
     EXPECT_EQ(reported, (QList<int> {1, 2, 1, 0}));
     EXPECT_EQ(stored, 2);
-    EXPECT_EQ(dispatcher.startedWorkers(), 2);
-    EXPECT_EQ(dispatcher.finishedWorkers(), 2);
+    EXPECT_EQ(dispatcher.startedSites(), 2);
+    EXPECT_EQ(dispatcher.finishedSites(), 2);
 
     // The waiting row moves to the top: the next dispatch still finds it.
     model.sort(ResultModel::ColSite, Qt::DescendingOrder);
     ASSERT_EQ(model.site(0), QByteArray("d.example"));
     dispatcher.dispatchRows(5);
     EXPECT_EQ(model.waitingCount(), 0);
+    // The dispatch that took the last waiting row says so.
+    EXPECT_EQ(nothingWaiting, 1);
     ASSERT_TRUE(settle());
     EXPECT_EQ(
         model.cellText(0, 2), QByteArray::number(ServiceEmulator::expectedCount(1, "d.example")));
     dispatcher.dispatchRows(5);
-    EXPECT_EQ(nothingWaiting, 1);
+    EXPECT_EQ(nothingWaiting, 2);
 }
 
 TEST_F(DispatcherTest, CountsFindTheirRowsThroughSortDeleteAndReload)
@@ -145,21 +152,72 @@ TEST_F(DispatcherTest, CountsFindTheirRowsThroughSortDeleteAndReload)
     }
 }
 
-TEST_F(DispatcherTest, AWorkerThatCannotStartIsReportedAndItsRowKeepsRunning)
+// No row is abandoned: one no worker can take keeps waiting, and is told once.
+TEST_F(DispatcherTest, ARowNoWorkerCanTakeKeepsWaiting)
 {
     load({"a.example", "b.example"});
+    settings.setKind(4, true);
+    int cannotStart = 0;
+    QObject::connect(&dispatcher, &Dispatcher::cannotStartWorkers, [&] { ++cannotStart; });
     dispatcher.workers().setThreadCap(0);
     dispatcher.dispatchRows(2);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(prompter.boxes.size(), 2);
+    dispatcher.dispatchRows(2);
+    ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Cannot Start New Thread"));
     EXPECT_EQ(prompter.boxes[0].title, QCoreApplication::applicationName());
-    EXPECT_EQ(model.state(0, ResultModel::ColStatus), CellState::Running);
+    EXPECT_EQ(model.waitingCount(), 2);
+    EXPECT_EQ(model.state(0, ResultModel::ColStatus), CellState::Empty);
     EXPECT_EQ(dispatcher.runningWorkers(), 0);
     EXPECT_TRUE(reported.isEmpty());
-    // The run still ends: no row waits any more.
+    EXPECT_EQ(cannotStart, 2);
+    EXPECT_EQ(nothingWaiting, 0);
+
+    // Room again: both rows go and the run can end.
+    dispatcher.workers().setThreadCap(10);
     dispatcher.dispatchRows(2);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(
+        model.cellText(1, 5), QByteArray::number(ServiceEmulator::expectedCount(4, "b.example")));
     EXPECT_EQ(nothingWaiting, 1);
+}
+
+// A row with nothing to ask is done at once, without a worker.
+TEST_F(DispatcherTest, ARowWithNothingToAskIsDoneAtOnce)
+{
+    load({"a.example", "b.example"});
+    dispatcher.dispatchRows(1);
+    EXPECT_EQ(model.waitingCount(), 0);
+    EXPECT_EQ(model.cellText(0, 2), gbkText(QStringLiteral("完成")));
+    EXPECT_EQ(model.cellText(1, 2), gbkText(QStringLiteral("完成")));
+    EXPECT_EQ(dispatcher.workers().threadCount(), 0);
+    EXPECT_EQ(dispatcher.finishedSites(), 2);
+    EXPECT_EQ(nothingWaiting, 1);
+}
+
+// "重新查询失败项": only the failed and blocked cells are asked again; the rest keep their values.
+TEST_F(DispatcherTest, RequeuedRowsAskOnlyTheirFailedAndBlockedCells)
+{
+    load({"a.example", "fail500.example"});
+    settings.setKind(4, true);
+    settings.setKind(10, true);
+    dispatcher.dispatchRows(2);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(model.state(1, 5), CellState::Failed);
+    emulator.resetStatistics();
+    // The second row now sits where the failing one was: a site that answers.
+    model.storeAnswer(
+        model.rowId(0), 11, QueryAnswer::blocked(QueryAnswer::Reason::HttpStatus, 429));
+    EXPECT_EQ(model.requeueFailed(), 2);
+    EXPECT_EQ(model.waitingCount(), 2);
+    dispatcher.dispatchRows(2);
+    ASSERT_TRUE(settle());
+    // Row 0: only kind 10 again; row 1: both kinds (both failed).
+    EXPECT_EQ(emulator.totalRequests(), 3);
+    EXPECT_EQ(
+        model.cellText(0, 11), QByteArray::number(ServiceEmulator::expectedCount(10, "a.example")));
+    EXPECT_EQ(
+        model.cellText(0, 5), QByteArray::number(ServiceEmulator::expectedCount(4, "a.example")));
+    EXPECT_EQ(model.waitingCount(), 0);
 }
 
 } // namespace

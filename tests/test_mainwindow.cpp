@@ -237,17 +237,18 @@ TEST_F(MainWindowTest, EveryStatusTextOfARun)
 {
     start(true);
     importSites("not a site\r\n");
+    // Nothing to ask: the run ends at Start.
     click(ControlPanel::Control::StartStop);
-    EXPECT_EQ(pane(0), QStringLiteral("正在检查..."));
-    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 5000);
+    EXPECT_EQ(pane(0), QStringLiteral("执行完毕"));
     EXPECT_FALSE(ctl(ControlPanel::Control::PauseContinue)->isEnabled());
 
     importSites("a.example\r\n");
     tickKinds({1});
     emulator->setLatencyMs(300);
     click(ControlPanel::Control::StartStop);
-    QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 1"), 5000);
-    EXPECT_EQ(pane(0), QStringLiteral("正在执行..."));
+    // The first site goes at Start, before the first tick.
+    EXPECT_EQ(pane(1), QStringLiteral("线程: 1"));
+    EXPECT_EQ(pane(0), QStringLiteral("正在检查..."));
     click(ControlPanel::Control::StartStop);
     EXPECT_EQ(pane(0), QStringLiteral("用户取消了查询。"));
     EXPECT_FALSE(ctl(ControlPanel::Control::PauseContinue)->isEnabled());

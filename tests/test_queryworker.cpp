@@ -4,6 +4,7 @@
 #include "engine/queryworker.h"
 #include "engine/servicecatalog.h"
 #include "engine/servicedefinitions.h"
+#include "engine/servicegate.h"
 #include "engine/servicehosts.h"
 #include "run/runsettings.h"
 #include "support/qtprinters.h"
@@ -22,7 +23,11 @@ namespace {
 class QueryWorkerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(emulator.isListening()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(emulator.isListening());
+        ASSERT_TRUE(started);
+    }
 
     void tick(std::initializer_list<int> kinds)
     {
@@ -32,23 +37,37 @@ protected:
             settings.setKind(k, true);
     }
 
-    // Runs one worker for site to its end and returns its results.
+    // A task for the site with the ticked kinds, reporting as row id.
+    std::unique_ptr<QueryTask> task(const QByteArray &site, qint64 id = 77, int interval = 0,
+        std::shared_ptr<const ServiceHosts> hosts = {})
+    {
+        auto t = std::make_unique<QueryTask>();
+        t->receiver = &recorder;
+        t->siteText = site;
+        t->rowId = id;
+        t->intervalSeconds = interval;
+        for (int k = 1; k <= RunSettings::kKindCount; ++k)
+            t->kinds.set(size_t(k), settings.kind(k));
+        t->hosts = hosts ? hosts : std::make_shared<const ServiceHosts>(emulator.hosts());
+        t->definitions = definitions;
+        return t;
+    }
+
+    // Runs site on the fixture's worker to its end and returns its results.
     std::vector<QueryResult> run(
         const QByteArray &site, int interval = 0, std::shared_ptr<const ServiceHosts> hosts = {})
     {
-        auto task = std::make_unique<QueryTask>();
-        task->receiver = &recorder;
-        task->siteText = site;
-        task->rowId = 77;
-        task->intervalSeconds = interval;
-        QueryWorker worker(std::move(task), settings,
-            hosts ? hosts : std::make_shared<const ServiceHosts>(emulator.hosts()), definitions);
-        EXPECT_TRUE(worker.start());
-        EXPECT_TRUE(recorder.waitSitesDone());
-        worker.join();
+        const size_t before = recorder.sitesDone().size();
+        EXPECT_TRUE(worker.assign(task(site, 77, interval, hosts)));
+        EXPECT_TRUE(recorder.waitSitesDone(int(before) + 1));
         // The site's end comes once, after every result.
-        EXPECT_EQ(recorder.sitesDone(), std::vector<qint64> {77});
+        EXPECT_EQ(recorder.sitesDone().size(), before + 1);
+        EXPECT_EQ(recorder.sitesDone().back(), 77);
         EXPECT_EQ(recorder.resultsBeforeLastDone(), recorder.results().size());
+        // Idle again right after its end: the next site may come at once.
+        for (int i = 0; i < 200 && !worker.isIdle(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(worker.isIdle());
         return recorder.results();
     }
 
@@ -57,6 +76,10 @@ protected:
     ResultRecorder recorder;
     std::shared_ptr<const ServiceDefinitions> definitions
         = std::make_shared<const ServiceDefinitions>(ServiceDefinitions::builtIn());
+    // Short back-offs, so that refusals can be shown in a test's time.
+    ServiceGate gate {ServiceGate::Settings {0, 50, 400, 5}};
+    QueryWorker worker {settings, gate, nullptr};
+    bool started = worker.start();
 };
 
 using Reason = QueryAnswer::Reason;
@@ -74,6 +97,7 @@ TEST_F(QueryWorkerTest, EveryTickedKindReportsItsCountInTheFixedOrderThenTheEnd)
 {
     tick({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
     // An even and an odd length: GBK and UTF-8 pages for kinds 1, 2 and 7.
+    bool first = true;
     for (const QByteArray &site : {QByteArray("example.com"), QByteArray("abc.example")}) {
         recorder.reset();
         emulator.resetStatistics();
@@ -89,9 +113,11 @@ TEST_F(QueryWorkerTest, EveryTickedKindReportsItsCountInTheFixedOrderThenTheEnd)
             EXPECT_EQ(results[i].answer, QueryAnswer::value(expected))
                 << "kind " << kind << " site " << site.constData();
         }
-        // Kind 9 asks nothing; the other twelve share one connection.
+        // Kind 9 asks nothing; the other twelve share one connection, which the next site
+        // goes on using.
         EXPECT_EQ(emulator.totalRequests(), 12);
-        EXPECT_EQ(emulator.connectionCount(), 1);
+        EXPECT_EQ(emulator.connectionCount(), first ? 1 : 0);
+        first = false;
     }
 }
 
@@ -154,8 +180,12 @@ TEST_F(QueryWorkerTest, EveryKindTellsCountsZerosRefusalsAndFailuresApart)
     };
     for (const auto &c : sites) {
         recorder.reset();
+        // Every site alone: the refusals of one must not hold back the next.
+        gate.reset();
         const auto results = run(c.site);
         ASSERT_EQ(results.size(), 13u) << c.site;
+        // Every kind asks the one emulator: after five refusals in a row it is paused.
+        int refusals = 0;
         for (const QueryResult &r : results) {
             const int kind = static_cast<int>(r.kind);
             const ServiceDefinition &def = defs.kind(kind);
@@ -191,6 +221,15 @@ TEST_F(QueryWorkerTest, EveryKindTellsCountsZerosRefusalsAndFailuresApart)
                 if (kind != 9)
                     expected = QueryAnswer::failed(Reason::PageNotRecognised);
                 break;
+            }
+            // Five refusals in a row pause the host; a count breaks the row.
+            if (kind != 9) {
+                if (refusals >= 5)
+                    expected = QueryAnswer::blocked(Reason::ServicePaused);
+                else if (expected.outcome == QueryAnswer::Outcome::Blocked)
+                    ++refusals;
+                else if (expected.isCount())
+                    refusals = 0;
             }
             EXPECT_EQ(r.answer, expected) << c.site << " kind " << kind;
         }
@@ -266,20 +305,114 @@ TEST_F(QueryWorkerTest, SiteIsQueriedInLowerCaseAndQuotesSkipKind13)
 TEST_F(QueryWorkerTest, AbortEndsTheTransferAndTheWaitButStillReportsTheEnd)
 {
     tick({1, 2});
-    auto task = std::make_unique<QueryTask>();
-    task->receiver = &recorder;
-    task->siteText = "slow.example";
-    task->rowId = 5;
-    task->intervalSeconds = 600;
-    QueryWorker worker(std::move(task), settings,
-        std::make_shared<const ServiceHosts>(emulator.hosts()), definitions);
-    ASSERT_TRUE(worker.start());
+    ASSERT_TRUE(worker.assign(task("slow.example", 5, 600)));
     // Let the first request reach the emulator, which holds it for 6 s.
     for (int i = 0; i < 200 && emulator.connectionCount() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    gate.interrupt();
     worker.abort();
     ASSERT_TRUE(recorder.waitSitesDone(1, std::chrono::seconds(4)));
     EXPECT_EQ(recorder.sitesDone(), std::vector<qint64> {5});
+    // An aborted query is not asked: no result for it.
+    EXPECT_TRUE(recorder.results().empty());
+    worker.join();
+}
+
+// One worker, site after site, on the connection it opened for the first.
+TEST_F(QueryWorkerTest, SitesAfterSitesReuseTheConnection)
+{
+    tick({4, 10});
+    size_t expected = 0;
+    for (const QByteArray site : {"one.example", "two.example", "three.example"}) {
+        expected += 2;
+        ASSERT_EQ(run(site).size(), expected);
+    }
+    EXPECT_EQ(emulator.totalRequests(), 6);
+    EXPECT_EQ(emulator.connectionCount(), 1);
+}
+
+TEST_F(QueryWorkerTest, AFailedFetchIsTriedAgainAsOftenAsTheSettingsSay)
+{
+    tick({4});
+    settings.retries = 2;
+    QElapsedTimer clock;
+    clock.start();
+    const auto results = run("fail500.example");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].answer, QueryAnswer::failed(Reason::HttpStatus, 500));
+    EXPECT_EQ(emulator.totalRequests(), 3);
+    // 1 s, then 2 s between the tries.
+    EXPECT_GE(clock.elapsed(), 2900);
+
+    // A refusal is no failure to retry: it backs off instead.
+    recorder.reset();
+    emulator.resetStatistics();
+    EXPECT_EQ(run("fail429.example")[0].answer, QueryAnswer::blocked(Reason::HttpStatus, 429));
+    EXPECT_EQ(emulator.totalRequests(), 1);
+}
+
+TEST_F(QueryWorkerTest, RequestsToOneHostKeepTheirGap)
+{
+    tick({4, 10, 11});
+    settings.serviceGapMs = 300;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(run("gap.example").size(), 3u);
+    // Three requests to one host: two gaps between them.
+    EXPECT_GE(clock.elapsed(), 590);
+}
+
+// A service that refuses again and again backs off, then is paused for the run, while another
+// service (another host) goes on answering.
+TEST_F(QueryWorkerTest, AServiceRefusingFiveTimesIsPausedWhileAnotherGoesOn)
+{
+    tick({4, 8});
+    EmulatorThread refusing;
+    refusing.setStatusOverride(429);
+    ServiceHosts split = emulator.hosts();
+    split.sogouWebHost = refusing.hostAndPort();
+    const auto hosts = std::make_shared<const ServiceHosts>(split);
+    for (int i = 0; i < 7; ++i) {
+        const QByteArray site = "site" + QByteArray::number(i) + ".example";
+        const auto results = run(site, 0, hosts);
+        ASSERT_EQ(results.size(), size_t(2 * (i + 1)));
+        EXPECT_EQ(results[results.size() - 2].answer,
+            i < 5 ? QueryAnswer::blocked(Reason::HttpStatus, 429)
+                  : QueryAnswer::blocked(Reason::ServicePaused))
+            << i;
+        EXPECT_EQ(
+            results.back().answer, QueryAnswer::value(ServiceEmulator::expectedCount(8, site)))
+            << i;
+    }
+    EXPECT_TRUE(gate.isPaused(split.sogouWebHost));
+    EXPECT_FALSE(gate.isPaused(split.baiduNewsHost));
+    // A paused host is asked no more.
+    EXPECT_EQ(refusing.totalRequests(), 5);
+    EXPECT_EQ(emulator.totalRequests(), 7);
+
+    // A new run forgets.
+    gate.reset();
+    EXPECT_FALSE(gate.isPaused(split.sogouWebHost));
+}
+
+TEST_F(QueryWorkerTest, AStopDuringABackOffEndsTheSiteAtOnce)
+{
+    tick({4, 10});
+    ServiceGate slow {ServiceGate::Settings {0, 60000, 60000, 5}};
+    QueryWorker patient {settings, slow, nullptr};
+    ASSERT_TRUE(patient.start());
+    // The first refusal holds the host back a minute; the second kind waits for it.
+    ASSERT_TRUE(patient.assign(task("fail429.example", 9)));
+    for (int i = 0; i < 400 && recorder.results().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(recorder.results().size(), 1u);
+    QElapsedTimer clock;
+    clock.start();
+    slow.interrupt();
+    ASSERT_TRUE(recorder.waitSitesDone(1, std::chrono::seconds(5)));
+    EXPECT_LT(clock.elapsed(), 5000);
+    // The kind still waiting was not asked.
+    EXPECT_EQ(recorder.results().size(), 1u);
 }
 
 } // namespace

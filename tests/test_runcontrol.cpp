@@ -45,17 +45,20 @@ TEST_F(RunControlTest, StartCapsTheFirstLimitAndTicksDispatchFreeSlots)
     EXPECT_TRUE(control.runStarted());
     EXPECT_TRUE(control.isDispatching());
     EXPECT_EQ(pane0.value(0), QStringLiteral("正在检查..."));
+    // The first sites go at Start, not at the first tick.
+    EXPECT_EQ(dispatches, QList<int>({30}));
 
     control.workerStarted(12);
     EXPECT_EQ(pane1.last(), QStringLiteral("线程: 12"));
-    QTRY_VERIFY_WITH_TIMEOUT(dispatches.size() >= 1, 3000);
-    EXPECT_EQ(dispatches.first(), 30 - 12);
+    QTRY_VERIFY_WITH_TIMEOUT(dispatches.size() >= 2, 3000);
+    EXPECT_EQ(dispatches[1], 30 - 12);
     EXPECT_EQ(pane0.last(), QStringLiteral("正在执行..."));
 }
 
 TEST_F(RunControlTest, TickTextsFollowTheRunState)
 {
     control.start();
+    dispatches.clear();
     control.pauseContinue();
     EXPECT_EQ(control.state(), RunState::Paused);
     QTRY_VERIFY_WITH_TIMEOUT(pane0.last() == QStringLiteral("暂停运行..."), 3000);
@@ -79,6 +82,52 @@ TEST_F(RunControlTest, StopEndsTheTimerAndResetsThePanel)
     EXPECT_FALSE(control.isDispatching());
     EXPECT_EQ(pane0.last(), QStringLiteral("用户取消了查询。"));
     EXPECT_EQ(resets, 1);
+}
+
+// Nothing waits any more: the dispatch stops at once, the run ends with its last worker.
+TEST_F(RunControlTest, TheRunEndsWithItsLastWorker)
+{
+    int done = 0;
+    QObject::connect(&control, &RunControl::runDone, [&] { ++done; });
+    control.start();
+    control.workerStarted(1);
+    control.workerStarted(2);
+    control.nothingWaiting();
+    EXPECT_FALSE(control.isDispatching());
+    EXPECT_EQ(done, 0);
+    EXPECT_NE(pane0.last(), QStringLiteral("执行完毕"));
+    dispatches.clear();
+    control.workerEnded(1);
+    EXPECT_EQ(done, 0);
+    control.workerEnded(0);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(pane0.last(), QStringLiteral("执行完毕"));
+    EXPECT_EQ(resets, 1);
+    EXPECT_TRUE(dispatches.isEmpty()) << "no refill while the run drains";
+}
+
+TEST_F(RunControlTest, StallGrowthStopsAtTheCeilingAndUnderPacing)
+{
+    settings.intervalSeconds = 0;
+    settings.threadLimit = 50;
+    settings.threadCount = 30;
+    settings.threadCeiling = 60;
+    const struct
+    {
+        int gapMs;
+        int limitAfter;
+    } cases[] = {{0, 60}, {200, 30}};
+    for (const auto &c : cases) {
+        settings.threadLimit = 50;
+        settings.serviceGapMs = c.gapMs;
+        control.start(); // the first limit is at most 30
+        control.resultStored();
+        QTRY_VERIFY_WITH_TIMEOUT(!control.isStallTimerActive(), 6000);
+        control.resultStored();
+        QTRY_VERIFY_WITH_TIMEOUT(!control.isStallTimerActive(), 6000);
+        EXPECT_EQ(settings.threadLimit.load(), c.limitAfter) << c.gapMs;
+        control.stop();
+    }
 }
 
 TEST_F(RunControlTest, RunDoneStopsDispatchButKeepsRunState)
@@ -118,6 +167,7 @@ TEST_F(RunControlTest, StallTimerGrowsTheLimitOncePerSilence)
 TEST_F(RunControlTest, AWorkerEndWhileRunningRefillsItsSlotAtOnce)
 {
     control.start();
+    dispatches.clear();
     control.workerStarted(3);
     control.workerEnded(2);
     // No tick has come yet (500 ms): the dispatch is the refill.

@@ -113,6 +113,10 @@ TEST(SettingsStoreKeyTable, AFreshFileReadsTheFirstStartValues)
         {Key::SeoChinazLinks, "seochinazfl", Flag, "0"},
         {Key::WithWww, "withwww", Flag, "0"},
         {Key::DoubleQuote, "syh", Flag, "0"},
+        {Key::Deadline, "deadline", Number, "30"},
+        {Key::Retries, "retries", Number, "0"},
+        {Key::ServiceGap, "servicegap", Number, "0"},
+        {Key::ThreadCeiling, "threadceiling", Number, "60"},
     };
 
     TempConfig config;

@@ -184,11 +184,13 @@ bool BatchRunner::start(const BatchOptions &o)
         showProgress(false);
         maybeFinish();
     });
-    connect(m_runControl.get(), &RunControl::runDone, this, [this] {
-        m_runDone = true;
-        showProgress(false);
-        maybeFinish();
-    });
+    for (auto ended : {&RunControl::runDone, &RunControl::runStopped}) {
+        connect(m_runControl.get(), ended, this, [this] {
+            m_runDone = true;
+            showProgress(false);
+            maybeFinish();
+        });
+    }
 
 #ifdef Q_OS_UNIX
     m_tty = isatty(fileno(stderr)) != 0;
@@ -209,7 +211,7 @@ void BatchRunner::showProgress(bool final)
     // Reports that arrive after the final line change nothing it said.
     if (m_finished && !final)
         return;
-    const int done = static_cast<int>(m_dispatcher->finishedWorkers());
+    const int done = static_cast<int>(m_dispatcher->finishedSites());
     const qint64 ms = m_clock.elapsed();
     if (!final && m_lastProgressMs >= 0 && ms - m_lastProgressMs < (m_tty ? 200 : 2000))
         return;
@@ -261,5 +263,15 @@ void BatchRunner::finish()
             out.flush();
         }
     }
-    Q_EMIT finished(code);
+    // Every row is written; one that never finished makes the run a failure all the same.
+    const int unfinished = m_model->waitingCount() + m_dispatcher->runningWorkers();
+    if (unfinished > 0) {
+        printErr(QStringLiteral("refscope-batch: %1 of %2 sites did not finish")
+                     .arg(unfinished)
+                     .arg(m_total));
+        code = code == 0 ? 3 : code;
+    }
+    // Never from inside start(): the event loop that ends on it may not run yet.
+    QMetaObject::invokeMethod(
+        this, [this, code] { Q_EMIT finished(code); }, Qt::QueuedConnection);
 }

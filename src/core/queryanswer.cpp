@@ -17,6 +17,8 @@ QString QueryAnswer::reasonText() const
         return QStringLiteral("无法识别的页面");
     case Reason::VerificationPage:
         return QStringLiteral("验证页面");
+    case Reason::ServicePaused:
+        return QStringLiteral("连续被拒绝，本次运行已暂停查询");
     }
     return {};
 }
@@ -24,6 +26,6 @@ QString QueryAnswer::reasonText() const
 QueryAnswer QueryAnswer::unpack(Outcome outcome, qint64 packed)
 {
     const auto reason = static_cast<quint8>(packed & 0xFF);
-    const bool known = reason <= static_cast<quint8>(Reason::VerificationPage);
+    const bool known = reason <= static_cast<quint8>(Reason::ServicePaused);
     return {outcome, known ? static_cast<Reason>(reason) : Reason::None, int(packed >> 8), 0};
 }

@@ -16,6 +16,7 @@ struct QueryAnswer
         TooLarge,
         PageNotRecognised,
         VerificationPage,
+        ServicePaused, // refused too often in a row: not asked again in this run
     };
 
     Outcome outcome = Outcome::Count;

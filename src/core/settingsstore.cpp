@@ -49,6 +49,10 @@ constexpr KeyEntry kKeys[] = {
     {Key::SeoChinazLinks, "seochinazfl", Type::Flag, 0},
     {Key::WithWww, "withwww", Type::Flag, 0},
     {Key::DoubleQuote, "syh", Type::Flag, 0},
+    {Key::Deadline, "deadline", Type::Int, 30},
+    {Key::Retries, "retries", Type::Int, 0},
+    {Key::ServiceGap, "servicegap", Type::Int, 0},
+    {Key::ThreadCeiling, "threadceiling", Type::Int, 60},
 };
 
 constexpr bool entriesInKeyOrder()

@@ -38,8 +38,12 @@ public:
         SeoChinazLinks,
         WithWww,
         DoubleQuote,
+        Deadline,
+        Retries,
+        ServiceGap,
+        ThreadCeiling,
     };
-    static constexpr int kKeyCount = static_cast<int>(Key::DoubleQuote) + 1;
+    static constexpr int kKeyCount = static_cast<int>(Key::ThreadCeiling) + 1;
 
     // The name of key in the file.
     static QString keyName(Key key);

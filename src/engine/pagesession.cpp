@@ -59,7 +59,7 @@ struct PageSession::Impl
     static int onSocketOption(void *user, curl_socket_t, curlsocktype);
     static int onPrerequest(void *user, char *, char *, int, int);
 
-    const Options options;
+    Options options;
     std::atomic<bool> aborted {false};
     // Guards the multi handle between abort() on another thread and close() on the worker.
     std::mutex handleMutex;
@@ -384,6 +384,11 @@ bool PageSession::close()
 {
     d->close();
     return true;
+}
+
+void PageSession::setDeadlineSeconds(int seconds)
+{
+    d->options.deadlineSeconds = qMax(0, seconds);
 }
 
 void PageSession::setProxy(const std::optional<QByteArray> &proxy)

@@ -59,6 +59,8 @@ public:
     // The proxy of the fetches from now on: nothing for the environment's (http_proxy, ...),
     // an empty text for none at all, else a URL (http://, https://, socks5://).
     void setProxy(const std::optional<QByteArray> &proxy);
+    // The whole-fetch time limit of the fetches from now on (0: none).
+    void setDeadlineSeconds(int seconds);
     // Ends the session; a second call finds nothing and returns true.
     bool close();
     bool isOpen() const;

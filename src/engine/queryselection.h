@@ -5,9 +5,9 @@
 #include <array>
 #include <atomic>
 
-// What the workers ask for each site: the ticked kinds and the double-quote option. Written on
-// the main thread; workers read it at any moment (a change applies to the next query), so every
-// flag is an atomic word.
+// What the workers ask for each site and how: the ticked kinds, the double-quote option, the
+// deadline, retries and pacing. Written on the main thread; workers read it at any moment (a
+// change applies to the next query), so every field is an atomic word.
 class QuerySelection
 {
 public:
@@ -22,6 +22,11 @@ public:
     // Entry k (1..13) enables query kind k; entry 0 is unused.
     std::array<std::atomic<int>, kKindCount + 1> kindEnabled;
     std::atomic<int> doubleQuote {0};
+    // How the engine asks: a whole fetch's time limit, retries of a failed fetch (unreachable,
+    // time-out, 5xx), and the least gap between two requests to one service host.
+    std::atomic<int> deadlineSeconds {30};
+    std::atomic<int> retries {0};
+    std::atomic<int> serviceGapMs {0};
 
     bool kind(int k) const { return k >= 1 && k <= kKindCount && kindEnabled[k].load() != 0; }
     void setKind(int k, bool on)

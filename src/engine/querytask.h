@@ -2,14 +2,23 @@
 
 #include <QByteArray>
 
-class QueryReceiver;
+#include <bitset>
+#include <memory>
 
-// What one worker needs: where to report, which row (by its stable id) and site, and the
-// interval to wait after the site.
+class QueryReceiver;
+class ServiceDefinitions;
+struct ServiceHosts;
+
+// What one worker needs for one site: where to report, which row (by its stable id) and site,
+// which kinds to ask, where the services are and how they read, and the interval to wait after
+// the site.
 struct QueryTask
 {
     QueryReceiver *receiver = nullptr;
     QByteArray siteText; // GBK, as the site cell shows it
     qint64 rowId = 0;
+    std::bitset<14> kinds; // bit k: ask kind k (1..13)
     int intervalSeconds = 0;
+    std::shared_ptr<const ServiceHosts> hosts;
+    std::shared_ptr<const ServiceDefinitions> definitions;
 };

@@ -7,17 +7,33 @@
 #include "engine/queryselection.h"
 #include "engine/servicecatalog.h"
 #include "engine/servicedefinitions.h"
+#include "engine/servicegate.h"
 #include "engine/servicehosts.h"
 
-#include <chrono>
+namespace {
 
-QueryWorker::QueryWorker(std::unique_ptr<QueryTask> task, const QuerySelection &selection,
-    std::shared_ptr<const ServiceHosts> hosts,
-    std::shared_ptr<const ServiceDefinitions> definitions)
-    : m_task(std::move(task))
-    , m_selection(selection)
-    , m_hosts(std::move(hosts))
-    , m_definitions(std::move(definitions))
+PageSession::Options sessionOptions(ConnectionShare *share)
+{
+    PageSession::Options options;
+    options.share = share;
+    return options;
+}
+
+bool worthRetrying(const QueryAnswer &a)
+{
+    using Reason = QueryAnswer::Reason;
+    if (a.outcome != QueryAnswer::Outcome::Failed)
+        return false;
+    return a.reason == Reason::Unreachable || a.reason == Reason::TimeOut
+        || (a.reason == Reason::HttpStatus && a.httpStatus >= 500);
+}
+
+} // namespace
+
+QueryWorker::QueryWorker(const QuerySelection &selection, ServiceGate &gate, ConnectionShare *share)
+    : m_selection(selection)
+    , m_gate(gate)
+    , m_session(sessionOptions(share))
 { }
 
 QueryWorker::~QueryWorker()
@@ -30,24 +46,40 @@ QueryWorker::~QueryWorker()
 bool QueryWorker::start()
 {
     try {
-        m_thread = std::thread([this] {
-            run();
-            m_finished = true;
-        });
+        m_thread = std::thread([this] { run(); });
     } catch (const std::system_error &) {
         return false;
     }
     return true;
 }
 
+bool QueryWorker::assign(std::unique_ptr<QueryTask> task)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_busy || m_aborted)
+            return false;
+        m_task = std::move(task);
+        m_busy = true;
+    }
+    m_wake.notify_one();
+    return true;
+}
+
+bool QueryWorker::isIdle() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_busy && !m_aborted;
+}
+
 void QueryWorker::abort()
 {
-    m_aborted = true;
-    m_session.abort();
     {
-        std::lock_guard lock(m_waitMutex);
+        std::lock_guard lock(m_mutex);
+        m_aborted = true;
     }
-    m_waitCondition.notify_all();
+    m_session.abort();
+    m_wake.notify_all();
 }
 
 void QueryWorker::join()
@@ -58,57 +90,99 @@ void QueryWorker::join()
 
 void QueryWorker::run()
 {
-    const QueryTask &task = *m_task;
-    m_plainText = TextUtil::lowerAscii(task.siteText);
-    if (!m_plainText.isEmpty()) {
-        if (m_session.open()) {
-            for (const int kind : QueryKinds::kOrder) {
-                if (m_aborted)
-                    break;
-                if (m_selection.kind(kind))
-                    runQuery(kind);
-            }
-            m_session.close();
-            waitInterval(task.intervalSeconds);
+    const bool open = m_session.open();
+    for (;;) {
+        std::unique_ptr<QueryTask> task;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_task || m_aborted; });
+            if (!m_task)
+                return;
+            task = std::move(m_task);
         }
+        if (open)
+            runSite(*task);
+        // Idle before the end is reported, so the dispatch that follows can hand it a site.
+        {
+            std::lock_guard lock(m_mutex);
+            m_busy = false;
+        }
+        if (task->receiver)
+            task->receiver->receiveSiteDone(task->rowId);
+        if (m_aborted)
+            return;
     }
-    if (task.receiver)
-        task.receiver->receiveSiteDone(task.rowId);
 }
 
-void QueryWorker::runQuery(int kind)
+void QueryWorker::runSite(const QueryTask &task)
 {
-    const ServiceDefinition &def = m_definitions->kind(kind);
+    const quint64 epoch = m_gate.epoch();
+    m_plainText = TextUtil::lowerAscii(task.siteText);
+    if (m_plainText.isEmpty())
+        return;
+    m_session.setDeadlineSeconds(m_selection.deadlineSeconds.load());
+    for (const int kind : QueryKinds::kOrder) {
+        if (m_aborted)
+            return;
+        if (task.kinds.test(size_t(kind)) && !runQuery(task, kind, epoch))
+            return;
+    }
+    if (task.intervalSeconds > 0)
+        m_gate.sleepFor(task.intervalSeconds * 1000, epoch);
+}
+
+bool QueryWorker::runQuery(const QueryTask &task, int kind, quint64 epoch)
+{
+    const ServiceDefinition &def = task.definitions->kind(kind);
+    const ServiceHosts &hosts = *task.hosts;
     QByteArray url;
     switch (def.reader) {
     case ServiceDefinition::Reader::None:
         // Nothing to ask: the column shows 0.
-        report(kind, QueryAnswer::value(0));
-        return;
+        report(task, kind, QueryAnswer::value(0));
+        return true;
     case ServiceDefinition::Reader::PageRank:
-        url = PageRank::requestUrl(m_hosts->value(def.request.host), m_plainText);
+        url = PageRank::requestUrl(hosts.value(def.request.host), m_plainText);
         break;
     case ServiceDefinition::Reader::Markers:
         // The double-quote option is read now: a change applies to the next query.
         url = ServiceCatalog::queryUrl(
-            kind, m_task->siteText, m_selection.doubleQuote.load() != 0, *m_hosts, *m_definitions);
+            kind, task.siteText, m_selection.doubleQuote.load() != 0, hosts, *task.definitions);
         break;
     }
-    report(kind, ServiceCatalog::readAnswer(def, m_session.fetch(url)));
+    const QByteArray host = hosts.value(def.request.host);
+    const int retries = qMax(0, m_selection.retries.load());
+    for (int attempt = 0;; ++attempt) {
+        m_gate.setGapMs(m_selection.serviceGapMs.load());
+        switch (m_gate.wait(host, epoch)) {
+        case ServiceGate::Pass::Interrupted:
+            // Not asked: the cell stays as it was.
+            return false;
+        case ServiceGate::Pass::Paused:
+            report(task, kind, QueryAnswer::blocked(QueryAnswer::Reason::ServicePaused));
+            return true;
+        case ServiceGate::Pass::Go:
+            break;
+        }
+        const FetchResult fetched = m_session.fetch(url);
+        if (fetched.failure == FetchResult::Failure::Aborted)
+            return false;
+        const QueryAnswer answer = ServiceCatalog::readAnswer(def, fetched);
+        m_gate.report(host, answer, fetched.retryAfterSeconds, fetched.noResponse);
+        if (attempt < retries && worthRetrying(answer)) {
+            // 1 s, 2 s, 4 s ... between the tries.
+            if (!m_gate.sleepFor(1000 << qMin(attempt, 8), epoch))
+                return false;
+            continue;
+        }
+        report(task, kind, answer);
+        return true;
+    }
 }
 
-void QueryWorker::report(int kind, const QueryAnswer &answer)
+void QueryWorker::report(const QueryTask &task, int kind, const QueryAnswer &answer)
 {
-    if (m_task->receiver)
-        m_task->receiver->receiveResult(
-            QueryResult {m_task->rowId, static_cast<QueryKind>(kind), answer});
-}
-
-void QueryWorker::waitInterval(int seconds)
-{
-    if (seconds <= 0)
-        return;
-    std::unique_lock lock(m_waitMutex);
-    m_waitCondition.wait_for(
-        lock, std::chrono::seconds(seconds), [this] { return m_aborted.load(); });
+    if (task.receiver)
+        task.receiver->receiveResult(
+            QueryResult {task.rowId, static_cast<QueryKind>(kind), answer});
 }

@@ -11,49 +11,50 @@
 #include <mutex>
 #include <thread>
 
+class ConnectionShare;
 class QuerySelection;
-class ServiceDefinitions;
+class ServiceGate;
 struct QueryAnswer;
-struct ServiceHosts;
 
-// Does all the querying for one site on a thread of its own: one session for the site, every
-// ticked kind in the fixed order, one result per kind, the interval wait after the session is
-// closed, and the site's end exactly once and last. It never looks at the run state.
+// A worker thread that lives for the run and queries one site after another, keeping its
+// libcurl session (and so its connections) from site to site. For each site: the kinds of the
+// task in the fixed order, each after the service gate lets it through, retried as the
+// selection says, one result per kind asked, the interval wait, and the site's end exactly once
+// and last. It never looks at the run state.
 class QueryWorker
 {
 public:
-    QueryWorker(std::unique_ptr<QueryTask> task, const QuerySelection &selection,
-        std::shared_ptr<const ServiceHosts> hosts,
-        std::shared_ptr<const ServiceDefinitions> definitions);
+    QueryWorker(const QuerySelection &selection, ServiceGate &gate, ConnectionShare *share);
     ~QueryWorker();
     QueryWorker(const QueryWorker &) = delete;
     QueryWorker &operator=(const QueryWorker &) = delete;
 
-    // Starts the thread; false when it cannot be started (nothing is reported then).
+    // Starts the thread; false when it cannot be started.
     bool start();
-    // From any thread: the transfer in flight ends at once and the interval wait is cut short.
-    // The worker still reports the site's end.
+    // Hands the worker its next site; false while it is busy with one.
+    bool assign(std::unique_ptr<QueryTask> task);
+    bool isIdle() const;
+    // From any thread: the transfer in flight ends at once and the thread ends after it has
+    // reported the end of its site. Waits are cut short through the gate.
     void abort();
     void join();
-    bool isFinished() const { return m_finished.load(); }
 
 private:
     void run();
-    void runQuery(int kind);
-    void report(int kind, const QueryAnswer &answer);
-    void waitInterval(int seconds);
+    void runSite(const QueryTask &task);
+    // False when the site must not go on (interrupted or aborted).
+    bool runQuery(const QueryTask &task, int kind, quint64 epoch);
+    void report(const QueryTask &task, int kind, const QueryAnswer &answer);
 
-    std::unique_ptr<QueryTask> m_task;
     const QuerySelection &m_selection;
-    std::shared_ptr<const ServiceHosts> m_hosts;
-    std::shared_ptr<const ServiceDefinitions> m_definitions;
-
-    QByteArray m_plainText;
+    ServiceGate &m_gate;
     PageSession m_session;
+    QByteArray m_plainText;
 
     std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::unique_ptr<QueryTask> m_task;
+    bool m_busy = false;
     std::atomic<bool> m_aborted {false};
-    std::atomic<bool> m_finished {false};
-    std::mutex m_waitMutex;
-    std::condition_variable m_waitCondition;
 };

@@ -1,11 +1,12 @@
 #include "engine/workerpool.h"
 
+#include "engine/querytask.h"
 #include "engine/queryworker.h"
 #include "engine/servicedefinitions.h"
 #include "engine/servicehosts.h"
 
-WorkerPool::WorkerPool(const QuerySelection &settings)
-    : m_settings(settings)
+WorkerPool::WorkerPool(const QuerySelection &selection)
+    : m_selection(selection)
     , m_hosts(std::make_shared<const ServiceHosts>(ServiceHosts::defaults()))
     , m_definitions(std::make_shared<const ServiceDefinitions>(ServiceDefinitions::builtIn()))
 { }
@@ -29,33 +30,38 @@ void WorkerPool::setDefinitions(std::shared_ptr<const ServiceDefinitions> defini
 
 bool WorkerPool::startWorker(std::unique_ptr<QueryTask> task)
 {
-    reap();
-    if (static_cast<int>(m_workers.size()) >= m_cap)
+    if (!task->hosts)
+        task->hosts = m_hosts;
+    if (!task->definitions)
+        task->definitions = m_definitions;
+    for (auto &w : m_workers) {
+        if (w->isIdle())
+            return w->assign(std::move(task));
+    }
+    if (threadCount() >= m_cap)
         return false;
-    auto worker
-        = std::make_unique<QueryWorker>(std::move(task), m_settings, m_hosts, m_definitions);
+    auto worker = std::make_unique<QueryWorker>(m_selection, m_gate, &m_share);
     if (!worker->start())
         return false;
+    const bool assigned = worker->assign(std::move(task));
     m_workers.push_back(std::move(worker));
-    return true;
+    return assigned;
 }
 
-int WorkerPool::liveCount()
+int WorkerPool::busyCount() const
 {
-    reap();
-    return static_cast<int>(m_workers.size());
+    int busy = 0;
+    for (const auto &w : m_workers)
+        busy += w->isIdle() ? 0 : 1;
+    return busy;
 }
 
 void WorkerPool::shutdown()
 {
+    m_gate.interrupt();
     for (auto &w : m_workers)
         w->abort();
     for (auto &w : m_workers)
         w->join();
     m_workers.clear();
-}
-
-void WorkerPool::reap()
-{
-    m_workers.remove_if([](const std::unique_ptr<QueryWorker> &w) { return w->isFinished(); });
 }

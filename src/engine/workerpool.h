@@ -1,49 +1,57 @@
 #pragma once
 
+#include "engine/connectionshare.h"
+#include "engine/servicegate.h"
+
 #include <QtGlobal>
 
-#include <list>
 #include <memory>
+#include <vector>
 
 class QueryWorker;
 class QuerySelection;
-struct QueryTask;
 class ServiceDefinitions;
+struct QueryTask;
 struct ServiceHosts;
 
-// Owns the running workers so that shutdown can end them at once and wait for them before
-// anything they post to is destroyed. Used on the main thread only.
+// The worker threads of the program: made as they are needed, kept for site after site (with
+// their connections), and ended together, so that shutdown can cut every transfer and wait
+// short and join the threads before anything they report to is destroyed. Used on the main
+// thread only.
 class WorkerPool
 {
 public:
-    explicit WorkerPool(const QuerySelection &settings);
+    explicit WorkerPool(const QuerySelection &selection);
     ~WorkerPool();
     WorkerPool(const WorkerPool &) = delete;
     WorkerPool &operator=(const WorkerPool &) = delete;
 
-    // The endpoints handed to workers started from now on.
+    // The endpoints and definitions handed with sites started from now on.
     void setHosts(std::shared_ptr<const ServiceHosts> hosts);
     std::shared_ptr<const ServiceHosts> hosts() const { return m_hosts; }
-    // The service definitions handed to workers started from now on.
     void setDefinitions(std::shared_ptr<const ServiceDefinitions> definitions);
     std::shared_ptr<const ServiceDefinitions> definitions() const { return m_definitions; }
-    // At most this many worker threads at once (a guard against exhausting the system);
-    // a start beyond it fails as a thread that cannot start does.
+    // At most this many worker threads (a guard against exhausting the system); a site that
+    // finds every thread busy and no room for another does not start.
     void setThreadCap(int cap) { m_cap = cap; }
+    ServiceGate &gate() { return m_gate; }
 
-    // Creates the worker and starts its thread; false when it could not be started.
+    // Hands the task to an idle worker, or to a new one; false when none could take it. The
+    // task's hosts and definitions are filled in here when the caller left them empty.
     bool startWorker(std::unique_ptr<QueryTask> task);
-    // Workers whose thread has not yet ended.
-    int liveCount();
-    // Ends every worker at once (each still reports its end) and waits for all threads.
+    int threadCount() const { return static_cast<int>(m_workers.size()); }
+    int busyCount() const;
+    // Pacing, back-off, retry and interval waits of every worker end now (a stop).
+    void interruptWaits() { m_gate.interrupt(); }
+    // Ends every worker at once (each still reports its site's end) and waits for all threads.
     void shutdown();
 
 private:
-    void reap();
-
-    const QuerySelection &m_settings;
+    const QuerySelection &m_selection;
     std::shared_ptr<const ServiceHosts> m_hosts;
     std::shared_ptr<const ServiceDefinitions> m_definitions;
-    std::list<std::unique_ptr<QueryWorker>> m_workers;
+    ConnectionShare m_share;
+    ServiceGate m_gate;
+    std::vector<std::unique_ptr<QueryWorker>> m_workers;
     int m_cap = 1000;
 };

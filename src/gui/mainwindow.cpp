@@ -225,8 +225,8 @@ bool MainWindow::event(QEvent *e)
 
 void MainWindow::onRunStarted()
 {
-    m_startedBefore = m_dispatcher.startedWorkers();
-    m_finishedBefore = m_dispatcher.finishedWorkers();
+    m_startedBefore = m_dispatcher.startedSites();
+    m_finishedBefore = m_dispatcher.finishedSites();
     updateProgress();
 }
 
@@ -237,8 +237,8 @@ void MainWindow::updateProgress()
         m_progress->hide();
         return;
     }
-    const int started = static_cast<int>(m_dispatcher.startedWorkers() - m_startedBefore);
-    const int done = static_cast<int>(m_dispatcher.finishedWorkers() - m_finishedBefore);
+    const int started = static_cast<int>(m_dispatcher.startedSites() - m_startedBefore);
+    const int done = static_cast<int>(m_dispatcher.finishedSites() - m_finishedBefore);
     const int total = started + (m_runControl.isDispatching() ? m_model.waitingCount() : 0);
     m_progress->setRange(0, qMax(1, total));
     m_progress->setValue(qBound(0, done, qMax(1, total)));

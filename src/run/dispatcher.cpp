@@ -22,6 +22,7 @@ Dispatcher::Dispatcher(ResultModel &model, RunSettings &settings, QObject *paren
     connect(&m_model, &QAbstractItemModel::layoutChanged, this, rescan);
     connect(&m_model, &QAbstractItemModel::rowsRemoved, this, rescan);
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, rescan);
+    connect(&m_model, &ResultModel::rowsRequeued, this, rescan);
 }
 
 Dispatcher::~Dispatcher()
@@ -41,37 +42,67 @@ void Dispatcher::dispatchRows(int freeSlots)
     while (first < rowCount && !m_model.isWaiting(first))
         ++first;
     m_scanFrom = first;
-    int waiting = 0;
-    for (int i = first; i < rowCount; ++i) {
+    int started = 0;
+    for (int i = first; i < rowCount && started < freeSlots; ++i) {
         if (!m_model.isWaiting(i))
             continue;
-        // Rows past the free slots are only counted; one is enough to know the run goes on.
-        if (waiting++ >= freeSlots)
-            break;
-        m_model.setRunning(i);
-        startWorker(i);
+        const Start s = startWorker(i);
+        if (s == Start::NoWorker) {
+            if (m_running == 0)
+                Q_EMIT cannotStartWorkers();
+            return;
+        }
+        started += s == Start::Started ? 1 : 0;
     }
-    if (waiting == 0)
+    if (m_model.waitingCount() == 0)
         Q_EMIT nothingWaiting();
 }
 
-bool Dispatcher::startWorker(int row)
+void Dispatcher::beginRun()
+{
+    m_pool.gate().reset();
+    m_refusing.clear();
+    m_startFailureShown = false;
+}
+
+Dispatcher::Start Dispatcher::startWorker(int row)
 {
     auto task = std::make_unique<QueryTask>();
+    // A row queued again asks only its failed and blocked cells; a new one every ticked kind.
+    const bool requeued = m_model.isRequeued(row);
+    for (int k = 1; k <= QueryKinds::kCount; ++k) {
+        const CellState s = m_model.state(row, QueryKinds::columnOf(k));
+        task->kinds.set(size_t(k),
+            requeued ? (s == CellState::Failed || s == CellState::Blocked) : m_settings.kind(k));
+    }
+    const qint64 id = m_model.rowId(row);
+    if (task->kinds.none()) {
+        m_model.setRunning(row);
+        m_model.finishRow(id);
+        ++m_started;
+        ++m_finished;
+        return Start::NothingToAsk;
+    }
     task->receiver = this;
     task->siteText = m_model.site(row);
-    task->rowId = m_model.rowId(row);
+    task->rowId = id;
     task->intervalSeconds = m_settings.intervalSeconds;
     if (!m_pool.startWorker(std::move(task))) {
-        if (Prompter *p = Prompter::instance())
-            p->messageBox(m_dialogOwner, QCoreApplication::applicationName(),
-                QStringLiteral("Cannot Start New Thread"), Prompter::Icon::Critical, false);
-        return false;
+        // Told once until a worker starts again; the row keeps waiting.
+        if (!m_startFailureShown) {
+            m_startFailureShown = true;
+            if (Prompter *p = Prompter::instance())
+                p->messageBox(m_dialogOwner, QCoreApplication::applicationName(),
+                    QStringLiteral("Cannot Start New Thread"), Prompter::Icon::Critical, false);
+        }
+        return Start::NoWorker;
     }
+    m_startFailureShown = false;
+    m_model.setRunning(row);
     ++m_running;
     ++m_started;
     Q_EMIT workerStarted(m_running);
-    return true;
+    return Start::Started;
 }
 
 void Dispatcher::receiveResult(const QueryResult &result)
@@ -101,10 +132,14 @@ void Dispatcher::trackRefusals(const QueryResult &result)
             m_refusing.remove(service);
         return;
     }
-    if (m_refusing.contains(service))
+    // Told when a service starts refusing, and again when it is paused for the run.
+    const QString reason = result.answer.reasonText();
+    const bool paused = result.answer.reason == QueryAnswer::Reason::ServicePaused;
+    const auto known = m_refusing.constFind(service);
+    if (known != m_refusing.constEnd() && (!paused || *known == reason))
         return;
-    m_refusing.insert(service);
-    Q_EMIT serviceRefused(service, result.answer.reasonText());
+    m_refusing.insert(service, reason);
+    Q_EMIT serviceRefused(service, reason);
 }
 
 void Dispatcher::endWorker(qint64 rowId)

@@ -4,9 +4,9 @@
 #include "engine/queryresult.h"
 #include "engine/workerpool.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -39,13 +39,19 @@ public:
     void setDialogOwner(QObject *owner) { m_dialogOwner = owner; }
 
     // Starts workers for at most freeSlots waiting rows, in list order; with no waiting row
-    // left it reports nothingWaiting().
+    // left it reports nothingWaiting(). A row with nothing to ask is done at once, without a
+    // worker; a row no worker can take keeps waiting for the next dispatch.
     void dispatchRows(int freeSlots);
+    // A run begins: the services' back-off and pauses of an earlier run are forgotten.
+    void beginRun();
+    // Pacing, back-off, retry and interval waits end now (a stop); transfers in flight finish.
+    void interruptWaits() { m_pool.interruptWaits(); }
 
     int runningWorkers() const { return m_running; }
-    // Workers started and ended since this object was made.
-    qint64 startedWorkers() const { return m_started; }
-    qint64 finishedWorkers() const { return m_finished; }
+    // Sites started and finished since this object was made (a site with nothing to ask
+    // starts and finishes at once, without a worker).
+    qint64 startedSites() const { return m_started; }
+    qint64 finishedSites() const { return m_finished; }
 
     // Ends running workers at once and waits for their threads; no worker starts afterwards.
     void shutdown();
@@ -62,9 +68,12 @@ Q_SIGNALS:
     void serviceRefused(const QString &service, const QString &reason);
     // A dispatch found no waiting row: the run has nothing more to start.
     void nothingWaiting();
+    // Rows wait but no worker can be started and none runs: the run cannot go on.
+    void cannotStartWorkers();
 
 private:
-    bool startWorker(int row);
+    enum class Start { Started, NothingToAsk, NoWorker };
+    Start startWorker(int row);
     void storeResult(const QueryResult &result);
     void endWorker(qint64 rowId);
     void trackRefusals(const QueryResult &result);
@@ -77,6 +86,7 @@ private:
     qint64 m_started = 0;
     qint64 m_finished = 0;
     int m_scanFrom = 0; // rows before it do not wait
-    QSet<QString> m_refusing; // services whose last answer was a refusal
+    QHash<QString, QString> m_refusing; // service: the refusal last told, while it refuses
+    bool m_startFailureShown = false;
     bool m_shutDown = false;
 };

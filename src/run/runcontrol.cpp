@@ -20,6 +20,10 @@ void RunControl::attach(Dispatcher &dispatcher)
     connect(&dispatcher, &Dispatcher::workerEnded, this, &RunControl::workerEnded);
     connect(&dispatcher, &Dispatcher::resultStored, this, &RunControl::resultStored);
     connect(&dispatcher, &Dispatcher::nothingWaiting, this, &RunControl::nothingWaiting);
+    connect(&dispatcher, &Dispatcher::cannotStartWorkers, this, &RunControl::cannotStartWorkers);
+    connect(this, &RunControl::started, &dispatcher, &Dispatcher::beginRun);
+    // A stop ends the waits at once; transfers in flight finish their page.
+    connect(this, &RunControl::runStopped, &dispatcher, &Dispatcher::interruptWaits);
 }
 
 void RunControl::start()
@@ -28,15 +32,19 @@ void RunControl::start()
         m_settings.threadLimit = kFirstLimitCap;
     m_state = RunState::Running;
     m_runStarted = true;
+    m_draining = false;
     m_dispatchTimer.start();
     Q_EMIT started();
     Q_EMIT statusText(0, QStringLiteral("正在检查..."));
+    // The first sites go now, not at the first tick.
+    Q_EMIT dispatchRequested(m_settings.threadLimit.load() - m_running);
 }
 
 void RunControl::stop()
 {
     m_state = RunState::Stopped;
     m_runStarted = false;
+    m_draining = false;
     m_dispatchTimer.stop();
     Q_EMIT statusText(0, QStringLiteral("用户取消了查询。"));
     Q_EMIT runReset();
@@ -55,10 +63,33 @@ void RunControl::pauseContinue()
 
 void RunControl::nothingWaiting()
 {
+    if (!m_dispatchTimer.isActive() && !m_draining)
+        return;
     m_dispatchTimer.stop();
+    if (m_running > 0) {
+        m_draining = true;
+        return;
+    }
+    finishRun();
+}
+
+void RunControl::finishRun()
+{
+    m_draining = false;
     Q_EMIT statusText(0, QStringLiteral("执行完毕"));
     Q_EMIT runReset();
     Q_EMIT runDone();
+}
+
+void RunControl::cannotStartWorkers()
+{
+    m_dispatchTimer.stop();
+    m_draining = false;
+    m_state = RunState::Stopped;
+    m_runStarted = false;
+    Q_EMIT statusText(0, QStringLiteral("无法启动查询线程，运行已停止。"));
+    Q_EMIT runReset();
+    Q_EMIT runStopped();
 }
 
 void RunControl::workerStarted(int running)
@@ -75,6 +106,8 @@ void RunControl::workerEnded(int running)
     // are not left idle for most of a tick after every site.
     if (m_state == RunState::Running && m_dispatchTimer.isActive())
         Q_EMIT dispatchRequested(1);
+    else if (m_draining && running == 0)
+        finishRun();
 }
 
 void RunControl::resultStored()
@@ -100,5 +133,9 @@ void RunControl::onDispatchTick()
 
 void RunControl::onStallExpired()
 {
-    m_settings.threadLimit += m_settings.threadCount.load();
+    // With pacing the services set the speed: more threads would only wait at the gate.
+    if (m_settings.serviceGapMs.load() > 0)
+        return;
+    const int ceiling = qMax(m_settings.threadCeiling.load(), m_settings.threadLimit.load());
+    m_settings.threadLimit = qMin(m_settings.threadLimit + m_settings.threadCount.load(), ceiling);
 }

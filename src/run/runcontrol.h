@@ -44,6 +44,7 @@ public:
     void workerEnded(int running);
     void resultStored();
     void nothingWaiting();
+    void cannotStartWorkers();
 
 Q_SIGNALS:
     // Start was accepted: a run begins.
@@ -53,17 +54,20 @@ Q_SIGNALS:
     void dispatchRequested(int freeSlots);
     // The run ended (stopped or done): the panel's buttons go back.
     void runReset();
-    // No row is left waiting.
+    // No row is left waiting and every worker has ended.
     void runDone();
     void runStopped();
 
 private:
     void onDispatchTick();
     void onStallExpired();
+    void finishRun();
 
     RunSettings &m_settings;
     RunState m_state = RunState::Stopped;
     bool m_runStarted = false;
+    // Nothing waits any more; the run ends with its last worker.
+    bool m_draining = false;
     int m_running = 0;
     QTimer m_dispatchTimer;
     QTimer m_stallTimer;

@@ -23,6 +23,10 @@ void RunSettings::load(const SettingsStore &store)
         setKind(k, store.flagValue(SettingsStore::kindKey(k)));
     withWww = store.flagValue(Key::WithWww) ? 1 : 0;
     doubleQuote = store.flagValue(Key::DoubleQuote) ? 1 : 0;
+    deadlineSeconds = store.intValue(Key::Deadline);
+    retries = store.intValue(Key::Retries);
+    serviceGapMs = store.intValue(Key::ServiceGap);
+    threadCeiling = store.intValue(Key::ThreadCeiling);
 }
 
 void RunSettings::save(SettingsStore &store) const
@@ -40,6 +44,10 @@ void RunSettings::save(SettingsStore &store) const
         store.setFlag(SettingsStore::kindKey(k), kind(k));
     store.setFlag(Key::WithWww, withWww != 0);
     store.setFlag(Key::DoubleQuote, doubleQuote != 0);
+    store.setInt(Key::Deadline, deadlineSeconds);
+    store.setInt(Key::Retries, retries);
+    store.setInt(Key::ServiceGap, serviceGapMs);
+    store.setInt(Key::ThreadCeiling, threadCeiling);
 }
 
 ImportRules RunSettings::importRules() const

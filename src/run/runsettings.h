@@ -19,6 +19,8 @@ public:
     std::atomic<int> withWww {0};
     std::atomic<int> threadLimit {0};
     std::atomic<int> threadCount {0};
+    // Stall growth never takes the thread limit above this.
+    std::atomic<int> threadCeiling {60};
     std::atomic<int> intervalSeconds {0};
     std::atomic<int> lengthMin {0};
     std::atomic<int> lengthMax {0};

@@ -326,7 +326,37 @@ qint64 ResultModel::intKey(int row, int column) const
 
 bool ResultModel::isWaiting(int row) const
 {
-    return validRow(row) && rowAt(row).states[0] == CellState::Empty;
+    if (!validRow(row))
+        return false;
+    const Row &r = rowAt(row);
+    return r.states[0] == CellState::Empty || r.requeued;
+}
+
+bool ResultModel::isRequeued(int row) const
+{
+    return validRow(row) && rowAt(row).requeued;
+}
+
+int ResultModel::requeueFailed()
+{
+    int requeued = 0;
+    for (int row = 0; row < rows(); ++row) {
+        Row &r = rowAt(row);
+        if (r.requeued || r.states[0] == CellState::Running || r.states[0] == CellState::Empty
+            || isVerdictState(r.states[0]))
+            continue;
+        for (const CellState s : r.states) {
+            if (s == CellState::Failed || s == CellState::Blocked) {
+                r.requeued = true;
+                ++m_waiting;
+                ++requeued;
+                break;
+            }
+        }
+    }
+    if (requeued > 0)
+        Q_EMIT rowsRequeued();
+    return requeued;
 }
 
 bool ResultModel::isVerdict(int row) const
@@ -339,10 +369,13 @@ void ResultModel::setRunning(int row)
     if (!validRow(row) || isVerdictState(rowAt(row).states[0]))
         return;
     Row &r = rowAt(row);
-    if (r.states[0] == CellState::Empty)
+    if (r.states[0] == CellState::Empty || r.requeued)
         --m_waiting;
-    r.states[0] = CellState::Running;
-    r.values[0] = 0;
+    r.requeued = false;
+    if (r.states[0] != CellState::Number) {
+        r.states[0] = CellState::Running;
+        r.values[0] = 0;
+    }
     const QModelIndex cell = index(row, ColStatus);
     Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
 }

@@ -59,6 +59,11 @@ public:
     // The titles of the 13 result columns, in kind order (the service definitions' titles).
     void setQueryTitles(const QStringList &titles);
 
+Q_SIGNALS:
+    // Rows that did not wait wait again (requeueFailed): a scan for waiting rows starts over.
+    void rowsRequeued();
+
+public:
     // A load replaces every row: beginLoad, appendRow per line, endLoad. The view sees one
     // model reset. Ids of earlier loads no longer find a row.
     void beginLoad(qsizetype expectedRows = 0, qsizetype expectedSiteBytes = 0);
@@ -86,9 +91,16 @@ public:
     // status, verdict, failure and block as 0.
     qint64 intKey(int row, int column) const;
     bool isWaiting(int row) const;
+    // The row waits for its failed and blocked cells only (not for its never-asked ones).
+    bool isRequeued(int row) const;
+    // Every row that is not running and has a failed or blocked cell waits again for those
+    // cells; its other cells keep their values. The number of rows.
+    int requeueFailed();
     // Rows whose status cell is empty, kept as the table changes.
     int waitingCount() const { return m_waiting; }
     bool isVerdict(int row) const;
+    // A worker took the row: it no longer waits, and its status shows it running (unless the
+    // status holds kind 1's count, which stays).
     void setRunning(int row);
 
     // Stores a worker's answer into column 2..14 of the row with that id, and moves its status
@@ -123,6 +135,8 @@ private:
         // A count, or for a failed or blocked cell its packed reason.
         qint64 values[kQueryColumns] = {};
         CellState states[kQueryColumns] = {};
+        // Waits again for its failed and blocked cells, whatever its status shows.
+        bool requeued = false;
     };
 
     bool store(qint64 id, int column, CellState state, qint64 value);
