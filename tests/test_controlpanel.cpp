@@ -46,6 +46,8 @@ public:
             });
         QObject::connect(
             &panel, &ControlPanel::exportResultsRequested, [this] { m_seen << "exportResults"; });
+        QObject::connect(
+            &panel, &ControlPanel::requeryFailedRequested, [this] { m_seen << "requeryFailed"; });
     }
     void watch(RunControl &control)
     {
@@ -403,7 +405,8 @@ TEST_F(ControlPanelTest, MoreMenuCommandsPostTheirRequests)
             QStringLiteral("导出无效网址 actionExportInvalidUrls"),
             QStringLiteral("导出有效网址 actionExportValidUrls"),
             QStringLiteral("导出所有网址 actionExportAllUrls"), QStringLiteral("-"),
-            QStringLiteral("导出查询结果 actionExportResults")}));
+            QStringLiteral("导出查询结果 actionExportResults"), QStringLiteral("-"),
+            QStringLiteral("重新查询失败项 actionRequeryFailed")}));
 
     const struct
     {
@@ -416,6 +419,7 @@ TEST_F(ControlPanelTest, MoreMenuCommandsPostTheirRequests)
         {"actionExportValidUrls", "exportUrls 1"},
         {"actionExportAllUrls", "exportUrls 0"},
         {"actionExportResults", "exportResults"},
+        {"actionRequeryFailed", "requeryFailed"},
     };
     for (const auto &c : cases) {
         auto *action = menu->findChild<QAction *>(QString::fromLatin1(c.action));

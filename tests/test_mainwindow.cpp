@@ -589,6 +589,39 @@ TEST_F(MainWindowTest, CountsRefusalsAndFailuresShowTheirTextsAndReasons)
         << shown.join(u'|').toStdString();
 }
 
+// "重新查询失败项": a run asks again only what failed or was refused; the rest stays.
+TEST_F(MainWindowTest, RequeryingFailedCellsAsksOnlyThoseAgain)
+{
+    start(true);
+    importSites("one.example\r\ntwo.example\r\n");
+    tickKinds({4, 10});
+    emulator->setStatusOverride(500);
+    click(ControlPanel::Control::StartStop);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 10000);
+    ASSERT_EQ(cell(0, QueryKinds::columnOf(4)), QStringLiteral("失败"));
+    // Kind 10 of the first site answered meanwhile, as if the service had come back for it.
+    model().storeCount(model().rowId(0), QueryKinds::columnOf(10), 7);
+
+    emulator->setStatusOverride(0);
+    emulator->resetStatistics();
+    action("actionRequeryFailed")->trigger();
+    EXPECT_EQ(pane(0), QStringLiteral("共有 2 个网址的失败项将重新查询。"));
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 0"), 10000);
+    EXPECT_EQ(emulator->totalRequests(), 3);
+    EXPECT_EQ(cell(0, QueryKinds::columnOf(10)), QStringLiteral("7"));
+    for (const QByteArray site : {"one.example", "two.example"}) {
+        const int row = site == "one.example" ? 0 : 1;
+        EXPECT_EQ(cell(row, QueryKinds::columnOf(4)),
+            QString::number(ServiceEmulator::expectedCount(4, site)));
+    }
+    EXPECT_EQ(cell(1, QueryKinds::columnOf(10)),
+        QString::number(ServiceEmulator::expectedCount(10, "two.example")));
+    // Nothing failed is left: a second request has nothing to do.
+    action("actionRequeryFailed")->trigger();
+    EXPECT_EQ(pane(0), QStringLiteral("共有 0 个网址的失败项将重新查询。"));
+}
+
 TEST_F(MainWindowTest, ARunInTheWindowFillsTheTableFromTheServices)
 {
     start(true, [](SettingsStore &store) {
@@ -620,6 +653,9 @@ TEST_F(MainWindowTest, ARunInTheWindowFillsTheTableFromTheServices)
     // Sites done of those started and those still waiting: the five queried rows.
     EXPECT_EQ(progress->maximum(), 5);
     EXPECT_LT(progress->value(), 5);
+    // Sites done of all, and the time left at the pace so far.
+    EXPECT_TRUE(progress->format().startsWith(QStringLiteral("%v/%m，剩余 ")))
+        << progress->format().toStdString();
 
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 0"), 20000);

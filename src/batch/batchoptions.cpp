@@ -57,6 +57,18 @@ bool readNumber(
     return true;
 }
 
+// A number that cannot be negative.
+bool readCount(const QString &option, const QString &value, QString *error, std::optional<int> *out)
+{
+    if (!readNumber(option, value, error, out))
+        return false;
+    if (**out < 0) {
+        *error = QStringLiteral("%1: \"%2\" cannot be negative").arg(option, value);
+        return false;
+    }
+    return true;
+}
+
 bool readLength(BatchOptions &o, const QString &, const QString &value, QString *error)
 {
     int lo = 0, hi = 0;
@@ -108,6 +120,18 @@ const OptionRule kOptionRules[] = {
     {"--interval", nullptr, true,
         [](BatchOptions &o, const QString &option, const QString &value, QString *error) {
             return readNumber(option, value, error, &o.interval);
+        }},
+    {"--deadline", nullptr, true,
+        [](BatchOptions &o, const QString &option, const QString &value, QString *error) {
+            return readCount(option, value, error, &o.deadline);
+        }},
+    {"--retries", nullptr, true,
+        [](BatchOptions &o, const QString &option, const QString &value, QString *error) {
+            return readCount(option, value, error, &o.retries);
+        }},
+    {"--service-gap", nullptr, true,
+        [](BatchOptions &o, const QString &option, const QString &value, QString *error) {
+            return readCount(option, value, error, &o.serviceGap);
         }},
     {"--ignore", nullptr, true,
         [](BatchOptions &o, const QString &, const QString &value, QString *) {
@@ -194,6 +218,11 @@ QString BatchOptions::usage()
         "  --kinds LIST        query kinds to run, e.g. 1,2,7 (1..13)\n"
         "  --threads N         thread count (the first limit is at most 30)\n"
         "  --interval S        seconds each worker waits after its site\n"
+        "  --deadline S        seconds a whole fetch may take (default 30)\n"
+        "  --retries N         tries again of a fetch that failed: unreachable, timed out,\n"
+        "                      HTTP 5xx (default 0)\n"
+        "  --service-gap MS    least milliseconds between two requests to one service\n"
+        "                      (default 0); a refusing service is backed off on its own\n"
         "  --quote             wrap the site in double quotes in query texts\n"
         "  --www               add a missing \"www.\" prefix at import\n"
         "  --ignore WORDS      ignore sites containing any of these words\n"

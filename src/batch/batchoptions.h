@@ -19,6 +19,9 @@ struct BatchOptions
     std::optional<QList<int>> kinds;
     std::optional<int> threads;
     std::optional<int> interval;
+    std::optional<int> deadline; // seconds a whole fetch may take
+    std::optional<int> retries; // tries again of a failed fetch
+    std::optional<int> serviceGap; // ms between two requests to one service host
     bool quote = false;
     bool www = false;
     std::optional<QString> ignore;

@@ -53,6 +53,12 @@ void BatchRunner::applyOptions(const BatchOptions &o)
     }
     if (o.interval)
         s.intervalSeconds = *o.interval;
+    if (o.deadline)
+        s.deadlineSeconds = *o.deadline;
+    if (o.retries)
+        s.retries = *o.retries;
+    if (o.serviceGap)
+        s.serviceGapMs = *o.serviceGap;
     if (o.quote)
         s.doubleQuote = 1;
     if (o.www)

@@ -191,6 +191,8 @@ void ControlPanel::createMoreMenu()
         [this] { Q_EMIT exportUrlsRequested(ListOperations::UrlSet::All); });
     menu->addSeparator();
     add("导出查询结果", "actionExportResults", [this] { Q_EMIT exportResultsRequested(); });
+    menu->addSeparator();
+    add("重新查询失败项", "actionRequeryFailed", [this] { Q_EMIT requeryFailedRequested(); });
     m_moreButton->setPopupMenu(menu);
 }
 
@@ -516,13 +518,20 @@ void ControlPanel::importSites()
     Q_EMIT importRequested();
 }
 
+bool ControlPanel::startRun()
+{
+    if (!readControls(true))
+        return false;
+    // Before the start: a run with nothing to do ends inside it and resets the button.
+    button(Control::StartStop)->setText(QStringLiteral("停止查询"));
+    m_runControl.start();
+    return true;
+}
+
 void ControlPanel::startOrStop()
 {
     if (!m_runControl.runStarted()) {
-        if (!readControls(true))
-            return;
-        m_runControl.start();
-        button(Control::StartStop)->setText(QStringLiteral("停止查询"));
+        startRun();
     } else {
         m_runControl.stop();
         button(Control::StartStop)->setText(QStringLiteral("开始查询"));

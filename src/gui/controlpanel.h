@@ -93,6 +93,9 @@ public:
     void saveSettings();
     // The list now has this many rows; an empty list resets the run's buttons.
     void setListCount(int rows);
+    // What Start does, when no run is on: the settings checked and read, the run started.
+    // False when the settings were refused.
+    bool startRun();
 
     // The settings store the panel owns; null once the settings are saved.
     SettingsStore *store() const { return m_store.get(); }
@@ -110,6 +113,7 @@ Q_SIGNALS:
     void cleanInvalidRequested();
     void exportUrlsRequested(ListOperations::UrlSet set);
     void exportResultsRequested();
+    void requeryFailedRequested();
 
 private:
     void createControls();

@@ -88,6 +88,16 @@ void MainWindow::connectPanel()
         runAfterShowing(QStringLiteral("正在导出网址..."),
             [this, set] { showUrlsExported(set, m_operations.exportUrls(set)); });
     });
+    connect(m_panel, &ControlPanel::requeryFailedRequested, this, [this] {
+        const int rows = m_model.requeueFailed();
+        if (rows > 0) {
+            if (m_runControl.runStarted())
+                m_runControl.rowsWaitAgain();
+            else
+                m_panel->startRun();
+        }
+        setPane(0, QStringLiteral("共有 %1 个网址的失败项将重新查询。").arg(rows));
+    });
     connect(m_panel, &ControlPanel::exportResultsRequested, this, [this] {
         runAfterShowing(QStringLiteral("正在导出列表数据..."), [this] {
             const int lines = m_operations.exportResults();
@@ -227,6 +237,7 @@ void MainWindow::onRunStarted()
 {
     m_startedBefore = m_dispatcher.startedSites();
     m_finishedBefore = m_dispatcher.finishedSites();
+    m_runClock.start();
     updateProgress();
 }
 
@@ -242,6 +253,12 @@ void MainWindow::updateProgress()
     const int total = started + (m_runControl.isDispatching() ? m_model.waitingCount() : 0);
     m_progress->setRange(0, qMax(1, total));
     m_progress->setValue(qBound(0, done, qMax(1, total)));
+    // Time left at the pace so far, as the batch command tells it.
+    const qint64 ms = m_runClock.elapsed();
+    const QString left = done > 0 && ms > 0
+        ? QStringLiteral("%1 秒").arg(qRound64(double(total - done) * ms / done / 1000.0))
+        : QStringLiteral("-");
+    m_progress->setFormat(QStringLiteral("%v/%m，剩余 ") + left);
     m_progress->show();
 }
 

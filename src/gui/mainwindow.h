@@ -2,6 +2,7 @@
 
 #include "run/listoperations.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
@@ -77,4 +78,5 @@ private:
     // The dispatcher's worker counts when this run started.
     qint64 m_startedBefore = 0;
     qint64 m_finishedBefore = 0;
+    QElapsedTimer m_runClock;
 };

@@ -61,6 +61,16 @@ void RunControl::pauseContinue()
     m_state = RunState::Running;
 }
 
+void RunControl::rowsWaitAgain()
+{
+    if (!m_runStarted || m_dispatchTimer.isActive())
+        return;
+    m_draining = false;
+    m_dispatchTimer.start();
+    if (m_state == RunState::Running)
+        Q_EMIT dispatchRequested(m_settings.threadLimit.load() - m_running);
+}
+
 void RunControl::nothingWaiting()
 {
     if (!m_dispatchTimer.isActive() && !m_draining)

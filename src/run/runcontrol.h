@@ -31,6 +31,8 @@ public:
     void start();
     void stop();
     void pauseContinue();
+    // Rows wait again (failed cells queued anew) while a run is on: it dispatches them too.
+    void rowsWaitAgain();
     // The Start button shows Stop until the run is stopped, done or the list emptied.
     void resetRun() { m_runStarted = false; }
     bool runStarted() const { return m_runStarted; }
