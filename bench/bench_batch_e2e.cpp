@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr int kLatencyMs = 50;
@@ -65,8 +67,17 @@ bool writeLines(const QString &path, const QList<QByteArray> &lines)
 struct ProcessRun
 {
     double seconds = 0;
+    double cpuSeconds = 0; // user and system time of the program
     QString error; // empty when the program ran and exited 0
 };
+
+double childCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // Runs a program to its end; stdin and stdout from and to files when given. Killed after the
 // time-out, so no child outlives the benchmark.
@@ -79,6 +90,7 @@ ProcessRun runProgram(const QString &program, const QStringList &args,
     if (!stdoutFile.isEmpty())
         p.setStandardOutputFile(stdoutFile);
     ProcessRun run;
+    const double cpuBefore = childCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     p.start(program, args);
@@ -93,6 +105,7 @@ ProcessRun runProgram(const QString &program, const QStringList &args,
         return run;
     }
     run.seconds = clock.nsecsElapsed() / 1e9;
+    run.cpuSeconds = childCpuSeconds() - cpuBefore;
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         run.error = program + QStringLiteral(" failed (%1): ").arg(p.exitCode())
             + QString::fromLocal8Bit(p.readAllStandardError().right(500));
@@ -139,7 +152,8 @@ QString checkResults(const QString &path, const QList<QByteArray> &sites)
 // A run of refscope-batch over the sites, in a folder of its own with a throw-away settings
 // file; an error when the result file or the requests the emulator got are not what they
 // should be.
-ProcessRun runBatch(const EmulatorThread &emulator, const QList<QByteArray> &sites, int threads)
+ProcessRun runBatch(const EmulatorThread &emulator, const QList<QByteArray> &sites, int threads,
+    const QStringList &kinds = allKindsArgs(), int requestsPerSite = kRequestsPerSite)
 {
     ProcessRun run;
     QTemporaryDir dir;
@@ -153,12 +167,12 @@ ProcessRun runBatch(const EmulatorThread &emulator, const QList<QByteArray> &sit
         QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
         QStringLiteral("--threads"), QString::number(threads), QStringLiteral("--interval"),
         QStringLiteral("0")};
-    args << allKindsArgs() << siteFile << QStringLiteral("-o") << output;
+    args << kinds << siteFile << QStringLiteral("-o") << output;
     run = runProgram(QStringLiteral(REFSCOPE_BATCH_PATH), args);
-    if (run.error.isEmpty())
+    if (run.error.isEmpty() && kinds == allKindsArgs())
         run.error = checkResults(output, sites);
     const int requests = emulator.emulator().totalRequests();
-    if (run.error.isEmpty() && requests != sites.size() * kRequestsPerSite)
+    if (run.error.isEmpty() && requests != sites.size() * requestsPerSite)
         run.error = QStringLiteral("%1 requests for %2 sites").arg(requests).arg(sites.size());
     return run;
 }
@@ -209,10 +223,39 @@ void BM_BatchEndToEnd(benchmark::State &state)
         state.counters["sites_per_s"] = kSites / run.seconds;
         state.counters["ideal_s"] = ideal;
         state.counters["of_ideal"] = ideal / run.seconds;
+        state.counters["cpu_s_per_1000_requests"]
+            = run.cpuSeconds * 1000.0 / (kSites * kRequestsPerSite);
         reportServer(state, emulator);
     }
 }
 BENCHMARK(BM_BatchEndToEnd)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// One site, two kinds, 200 ms replies: the ideal is the two replies, 0.4 s. What is over it is
+// the program's own start, dispatch and end.
+void BM_BatchOneSiteTwoKinds(benchmark::State &state)
+{
+    constexpr int latencyMs = 200;
+    const double ideal = 2 * latencyMs / 1000.0;
+    for (auto _ : state) {
+        EmulatorThread emulator;
+        emulator.setLatencyMs(latencyMs);
+        if (!emulator.isListening()) {
+            state.SkipWithError("the emulator does not listen");
+            break;
+        }
+        const ProcessRun run = runBatch(
+            emulator, siteNames(1), 1, {QStringLiteral("--kinds"), QStringLiteral("4,10")}, 2);
+        if (!run.error.isEmpty()) {
+            state.SkipWithError(qPrintable(run.error));
+            break;
+        }
+        state.SetIterationTime(run.seconds);
+        state.counters["wall_s"] = run.seconds;
+        state.counters["ideal_s"] = ideal;
+        state.counters["x_ideal"] = run.seconds / ideal;
+    }
+}
+BENCHMARK(BM_BatchOneSiteTwoKinds)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
 // The same 12 requests per site, one curl process per site (one connection, reused), 30 at a
 // time under xargs.
@@ -297,7 +340,7 @@ void BM_XargsCurl(benchmark::State &state)
 BENCHMARK(BM_XargsCurl)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // One full wave against a single site: with 30 threads, 30 sites should take about as long as
-// one (the 500 ms start tick plus 12 replies).
+// one (12 replies).
 void BM_BatchOneWave(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));
