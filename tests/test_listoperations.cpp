@@ -89,11 +89,21 @@ TEST_F(ListOperationsTest, ExportsAskForAFileAndReportWhatWasWritten)
     EXPECT_EQ(operations.exportResults(), 2);
     EXPECT_EQ(prompter.fileChoices.last().proposedName, QStringLiteral("result_export.csv"));
     EXPECT_EQ(prompter.fileChoices.last().filter,
-        QStringLiteral("CSV 文件 (*.csv);;文本文件 (*.txt);;所有文件 (*)"));
+        QStringLiteral("CSV 文件 (*.csv);;CSV 文件 UTF-8 (*.csv);;文本文件 (*.txt);;所有文件 (*)"));
     EXPECT_EQ(prompter.fileChoices.last().defaultSuffix, QStringLiteral("csv"));
     EXPECT_TRUE(prompter.fileChoices.last().confirmOverwrite);
     EXPECT_EQ(TempConfig::readFile(urls), QByteArray("a.example\r\nb.example\r\n"));
     EXPECT_TRUE(TempConfig::readFile(results).startsWith("\"a.example\",\"\","));
+
+    // The UTF-8 entry of the filter list writes UTF-8 behind a byte-order mark.
+    prompter.queueSaveFileName(results, QStringLiteral("CSV 文件 UTF-8 (*.csv)"));
+    EXPECT_EQ(operations.exportResults(), 2);
+    EXPECT_TRUE(TempConfig::readFile(results).startsWith("\xEF\xBB\xBF\"a.example\",\"\","));
+    prompter.queueSaveFileName(urls, QStringLiteral("文本文件 UTF-8 (*.txt)"));
+    EXPECT_EQ(operations.exportUrls(ListOperations::UrlSet::All), 2);
+    EXPECT_EQ(TempConfig::readFile(urls),
+        QByteArray("\xEF\xBB\xBF"
+                   "a.example\r\nb.example\r\n"));
 
     // A folder that does not exist: an error box naming the path, 0 reported.
     const QString bad = config.dir() + QStringLiteral("/no/such/folder/r.csv");
@@ -102,6 +112,8 @@ TEST_F(ListOperationsTest, ExportsAskForAFileAndReportWhatWasWritten)
     ASSERT_FALSE(prompter.boxes.isEmpty());
     EXPECT_EQ(prompter.boxes.last().icon, Prompter::Icon::Critical);
     EXPECT_TRUE(prompter.boxes.last().text.contains(bad))
+        << prompter.boxes.last().text.toStdString();
+    EXPECT_TRUE(prompter.boxes.last().text.endsWith(QStringLiteral("文件或文件夹不存在")))
         << prompter.boxes.last().text.toStdString();
 }
 

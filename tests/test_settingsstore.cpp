@@ -113,6 +113,7 @@ TEST(SettingsStoreKeyTable, AFreshFileReadsTheFirstStartValues)
         {Key::SeoChinazLinks, "seochinazfl", Flag, "0"},
         {Key::WithWww, "withwww", Flag, "0"},
         {Key::DoubleQuote, "syh", Flag, "0"},
+        {Key::SiteFileEncoding, "fileencoding", Number, "0"},
     };
 
     TempConfig config;

@@ -49,6 +49,7 @@ constexpr KeyEntry kKeys[] = {
     {Key::SeoChinazLinks, "seochinazfl", Type::Flag, 0},
     {Key::WithWww, "withwww", Type::Flag, 0},
     {Key::DoubleQuote, "syh", Type::Flag, 0},
+    {Key::SiteFileEncoding, "fileencoding", Type::Int, 0},
 };
 
 constexpr bool entriesInKeyOrder()

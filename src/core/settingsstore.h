@@ -38,8 +38,9 @@ public:
         SeoChinazLinks,
         WithWww,
         DoubleQuote,
+        SiteFileEncoding, // a TextEncoding: 0 automatic, 1 GBK, 2 UTF-8
     };
-    static constexpr int kKeyCount = static_cast<int>(Key::DoubleQuote) + 1;
+    static constexpr int kKeyCount = static_cast<int>(Key::SiteFileEncoding) + 1;
 
     // The name of key in the file.
     static QString keyName(Key key);

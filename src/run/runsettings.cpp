@@ -23,6 +23,10 @@ void RunSettings::load(const SettingsStore &store)
         setKind(k, store.flagValue(SettingsStore::kindKey(k)));
     withWww = store.flagValue(Key::WithWww) ? 1 : 0;
     doubleQuote = store.flagValue(Key::DoubleQuote) ? 1 : 0;
+    const int encoding = store.intValue(Key::SiteFileEncoding);
+    siteFileEncoding = encoding == static_cast<int>(TextEncoding::Gbk) ? TextEncoding::Gbk
+        : encoding == static_cast<int>(TextEncoding::Utf8)             ? TextEncoding::Utf8
+                                                                       : TextEncoding::Auto;
 }
 
 void RunSettings::save(SettingsStore &store) const
@@ -40,6 +44,7 @@ void RunSettings::save(SettingsStore &store) const
         store.setFlag(SettingsStore::kindKey(k), kind(k));
     store.setFlag(Key::WithWww, withWww != 0);
     store.setFlag(Key::DoubleQuote, doubleQuote != 0);
+    store.setInt(Key::SiteFileEncoding, static_cast<int>(siteFileEncoding));
 }
 
 ImportRules RunSettings::importRules() const
@@ -49,5 +54,6 @@ ImportRules RunSettings::importRules() const
     rules.lengthMin = lengthMin;
     rules.lengthMax = lengthMax;
     rules.withWww = withWww != 0;
+    rules.encoding = siteFileEncoding;
     return rules;
 }
