@@ -2,6 +2,7 @@
 #include "core/gbk.h"
 #include "emulator/emulatorthread.h"
 #include "emulator/serviceemulator.h"
+#include "support/devicenode.h"
 #include "support/tempconfig.h"
 
 #include <QProcess>
@@ -122,6 +123,57 @@ TEST_F(BatchCommandTest, SitesOnTheCommandLinePrintInOrderWithFailures)
     EXPECT_EQ(filtered.out, expectedLine("a.example", {1}) + "\n");
 }
 
+TEST_F(BatchCommandTest, ResultFileOnADeviceIsWrittenOrFailsWithTheReason)
+{
+    const QString sites = config.writeFile(QStringLiteral("sites.txt"), "a.example\n");
+    const QString null = makeCharDevice(config.dir(), "null", 3);
+    const Run toNull = run(common("1") + QStringList {sites, QStringLiteral("-o"), null});
+    EXPECT_EQ(toNull.exitCode, 0) << toNull.err.constData();
+    EXPECT_TRUE(isCharDevice(null)) << "the device is still a device";
+
+    const QString full = makeCharDevice(config.dir(), "full", 7);
+    const Run toFull = run(common("1") + QStringList {sites, QStringLiteral("-o"), full});
+    EXPECT_EQ(toFull.exitCode, 1);
+    EXPECT_TRUE(toFull.err.contains(
+        (QStringLiteral("refscope-batch: 无法写入文件：") + full + QStringLiteral("\n磁盘空间不足"))
+            .toUtf8()))
+        << toFull.err.constData();
+    EXPECT_TRUE(isCharDevice(full));
+}
+
+TEST_F(BatchCommandTest, EncodingsOfTheSitesAndOfTheResultFile)
+{
+    // "é" in UTF-8 reads as GBK's common 茅, so the guess takes GBK; a choice says otherwise.
+    const QString sites
+        = config.writeFile(QStringLiteral("sites.txt"), QStringLiteral("café.example\n").toUtf8());
+    const auto firstField
+        = [](const Run &r) { return QString::fromUtf8(r.out.left(r.out.indexOf(','))); };
+    const Run guessed = run(common("1") + QStringList {sites});
+    EXPECT_EQ(firstField(guessed), QStringLiteral("\"caf茅.example\"")) << guessed.err.constData();
+    const Run chosen = run(
+        common("1") + QStringList {QStringLiteral("--encoding"), QStringLiteral("utf-8"), sites});
+    EXPECT_EQ(firstField(chosen), QStringLiteral("\"café.example\"")) << chosen.err.constData();
+    // Standard input is UTF-8 unless --encoding says otherwise.
+    const QByteArray input = QStringLiteral("café.example\n").toUtf8();
+    EXPECT_EQ(firstField(run(common("1") + QStringList {QStringLiteral("-")}, input)),
+        QStringLiteral("\"café.example\""));
+    EXPECT_EQ(firstField(run(common("1")
+                      + QStringList {QStringLiteral("--encoding"), QStringLiteral("gbk"),
+                          QStringLiteral("-")},
+                  input)),
+        QStringLiteral("\"caf茅.example\""));
+
+    // The result file in UTF-8 behind a byte-order mark.
+    const QString out = config.dir() + QStringLiteral("/r.csv");
+    const Run utf8 = run(common("1")
+        + QStringList {QStringLiteral("--encoding"), QStringLiteral("utf-8"),
+            QStringLiteral("--output-encoding"), QStringLiteral("utf-8"), sites,
+            QStringLiteral("-o"), out});
+    ASSERT_EQ(utf8.exitCode, 0) << utf8.err.constData();
+    const QByteArray start = "\xEF\xBB\xBF" + QStringLiteral("\"café.example\",\"").toUtf8();
+    EXPECT_TRUE(TempConfig::readFile(out).startsWith(start));
+}
+
 TEST_F(BatchCommandTest, BadInputEndsWithAClearMessage)
 {
     const QString sites = config.writeFile(QStringLiteral("sites.txt"), "a.example\n");
@@ -138,6 +190,10 @@ TEST_F(BatchCommandTest, BadInputEndsWithAClearMessage)
         {QStringList {QStringLiteral("--threads"), QStringLiteral("0"), sites}, "thread count"},
         {QStringList {QStringLiteral("--length"), QStringLiteral("5-3"), sites}, "length range"},
         {QStringList {QStringLiteral("--nope")}, "unknown option"},
+        // Opens, then fails to read (EIO): the path and the reason.
+        {QStringList {QStringLiteral("/proc/self/mem"), QStringLiteral("-o"),
+             config.dir() + QStringLiteral("/r.csv")},
+            "无法读取文件：/proc/self/mem\n输入/输出错误"},
     };
     for (const auto &c : cases) {
         const Run r = run(common("1") + c.arguments);

@@ -1,4 +1,5 @@
 #include "core/gbk.h"
+#include "support/devicenode.h"
 #include "support/tablerows.h"
 #include "table/listexporter.h"
 #include "table/resultmodel.h"
@@ -14,7 +15,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -30,25 +30,6 @@ QByteArray readAll(const QString &path)
 }
 
 const QByteArray kEmptyCells = QByteArray(",\"\"").repeated(13);
-
-bool isCharDevice(const QString &path)
-{
-    struct stat st
-    {
-    };
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
-}
-
-// A character device of the kernel's (1, minor: 3 the null device, 7 the full one) made in dir,
-// so a fault that replaces it harms nothing else; /dev's own where the system allows no mknod
-// (and then no writing into /dev either).
-QString charDevice(const QTemporaryDir &dir, const char *name, unsigned minor)
-{
-    const QString path = dir.filePath(QString::fromLatin1(name));
-    if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, minor)) == 0)
-        return path;
-    return QStringLiteral("/dev/") + QString::fromLatin1(name);
-}
 
 class Export : public ::testing::Test
 {
@@ -212,7 +193,7 @@ TEST_F(Export, FailedWriteLeavesTheOldFileIntact)
 TEST_F(Export, DevicesAndPipesAreWrittenNeverReplaced)
 {
     loadRows(model, {{"a.example"}, {"b.example"}});
-    const QString null = charDevice(dir, "null", 3);
+    const QString null = makeCharDevice(dir.path(), "null", 3);
     const auto toNull = ListExporter::writeResults(model, null, 0, 0, 0);
     EXPECT_TRUE(toNull.ok) << toNull.error.toStdString();
     EXPECT_EQ(toNull.lines, 2);
@@ -245,7 +226,7 @@ TEST_F(Export, DevicesAndPipesAreWrittenNeverReplaced)
 TEST_F(Export, FullDeviceIsAnErrorWithItsReason)
 {
     loadRows(model, {{"a.example"}});
-    const QString full = charDevice(dir, "full", 7);
+    const QString full = makeCharDevice(dir.path(), "full", 7);
     const auto outcome = ListExporter::writeResults(model, full, 0, 0, 0);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(

@@ -1,3 +1,4 @@
+#include "core/gbk.h"
 #include "emulator/emulatorthread.h"
 #include "engine/servicehosts.h"
 #include "run/listoperations.h"
@@ -54,9 +55,32 @@ TEST_F(ListOperationsTest, MissingSiteFileWarnsAndKeepsTheRows)
         EXPECT_EQ(model.rows(), 1);
     }
 
+    // A file that opens but cannot be read (EIO) says so, with the reason.
+    prompter.clear();
+    settings.urlFilePath = QStringLiteral("/proc/self/mem");
+    EXPECT_EQ(operations.loadSiteList(), 0);
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes[0].text,
+        QStringLiteral("无法读取文件：/proc/self/mem\n输入/输出错误（设备或磁盘读写失败）"));
+    EXPECT_EQ(model.rows(), 1);
+
     settings.urlFilePath = config.writeFile(QStringLiteral("sites.txt"), "a.example\r\nb\r\n");
     EXPECT_EQ(operations.loadSiteList(), 2);
     EXPECT_EQ(model.rows(), 2);
+}
+
+TEST_F(ListOperationsTest, SiteFileEncodingSettingReachesTheImport)
+{
+    // "é" in UTF-8: GBK's 茅 to the guess, é when the setting says UTF-8.
+    settings.urlFilePath
+        = config.writeFile(QStringLiteral("sites.txt"), QStringLiteral("café.example").toUtf8());
+    for (const auto &[encoding, site] :
+        {std::pair {TextEncoding::Auto, QStringLiteral("caf茅.example")},
+            std::pair {TextEncoding::Utf8, QStringLiteral("café.example")}}) {
+        settings.siteFileEncoding = encoding;
+        ASSERT_EQ(operations.loadSiteList(), 1);
+        EXPECT_EQ(model.site(0), Gbk::fromUnicode(site));
+    }
 }
 
 TEST_F(ListOperationsTest, CleanUpsReportRowsDeleted)

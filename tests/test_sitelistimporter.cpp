@@ -3,6 +3,7 @@
 #include "table/sitelistimporter.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,11 @@ namespace {
 QByteArray gbk(const QString &text)
 {
     return Gbk::fromUnicode(text);
+}
+
+QByteArray utf16(const QString &text, QStringConverter::Encoding e)
+{
+    return QStringEncoder(e).encode(text);
 }
 
 struct Row
@@ -295,11 +301,63 @@ TEST_F(Import, Encodings)
         // Valid UTF-8 until a GBK byte late in the file: the whole file is GBK.
         {"GBK after UTF-8-looking text", QByteArray("\xC3\xA9.a\n") + gbk(QStringLiteral("中.b")),
             {{"\xC3\xA9.a", CellState::Empty}, {gbk(QStringLiteral("中.b")), CellState::Empty}}},
+        // GBK files that are valid UTF-8 too ("½.com", "¡.cn", "Сģ.com").
+        {"陆 and 隆 in GBK", QByteArray::fromHex("c2bd2e636f6d0d0ac2a12e636e"),
+            {{gbk(QStringLiteral("陆.com")), CellState::Empty},
+                {gbk(QStringLiteral("隆.cn")), CellState::Empty}}},
+        {"小模 in GBK", gbk(QStringLiteral("小模.com")),
+            {{gbk(QStringLiteral("小模.com")), CellState::Empty}}},
+        {"中文 in UTF-8", QStringLiteral("中文.com").toUtf8(),
+            {{gbk(QStringLiteral("中文.com")), CellState::Empty}}},
+        {"UTF-16 LE", QByteArray("\xFF\xFE") + utf16(text, QStringConverter::Utf16LE), chinese},
+        {"UTF-16 BE", QByteArray("\xFE\xFF") + utf16(text, QStringConverter::Utf16BE), chinese},
+        {"UTF-16 LE, CR LF",
+            QByteArray("\xFF\xFE")
+                + utf16(QStringLiteral("a.example\r\n中.b\r\n"), QStringConverter::Utf16LE),
+            {{"a.example", CellState::Empty}, {gbk(QStringLiteral("中.b")), CellState::Empty}}},
     };
     for (const auto &c : cases) {
         loadBytes(c.bytes);
         EXPECT_EQ(rowsOf(model), c.rows) << c.name;
     }
+}
+
+TEST_F(Import, ChosenEncodingOverridesTheGuess)
+{
+    // "é" in UTF-8 reads as the common GBK character 茅: the guess takes GBK, a choice decides.
+    const QByteArray utf8 = QStringLiteral("café.example").toUtf8();
+    const struct
+    {
+        TextEncoding choice;
+        QByteArray bytes;
+        QByteArray site;
+    } cases[] = {
+        {TextEncoding::Auto, utf8, utf8},
+        {TextEncoding::Utf8, utf8, gbk(QStringLiteral("café.example"))},
+        {TextEncoding::Gbk, QStringLiteral("中文.com").toUtf8(),
+            QStringLiteral("中文.com").toUtf8()},
+        // The byte-order mark is the file's own word.
+        {TextEncoding::Gbk, "\xEF\xBB\xBF" + QStringLiteral("中文.com").toUtf8(),
+            gbk(QStringLiteral("中文.com"))},
+    };
+    for (const auto &c : cases) {
+        rules.encoding = c.choice;
+        loadBytes(c.bytes);
+        ASSERT_EQ(model.rows(), 1);
+        EXPECT_EQ(model.site(0), c.site) << static_cast<int>(c.choice);
+    }
+}
+
+TEST_F(Import, ReadErrorImportsNothingAndSaysWhy)
+{
+    loadBytes("a.example\n");
+    // Reading a process's memory at address 0 fails with EIO, after the file has opened.
+    const auto outcome = load(QStringLiteral("/proc/self/mem"));
+    EXPECT_FALSE(outcome.opened);
+    EXPECT_EQ(outcome.error,
+        QStringLiteral("无法读取文件：/proc/self/mem\n输入/输出错误（设备或磁盘读写失败）"));
+    ASSERT_EQ(model.rows(), 1);
+    EXPECT_EQ(model.site(0), QByteArray("a.example"));
 }
 
 TEST_F(Import, Utf8CharacterAcrossTheReadChunk)
