@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class BatchCommandTest : public ::testing::Test
@@ -172,6 +174,77 @@ TEST_F(BatchCommandTest, EncodingsOfTheSitesAndOfTheResultFile)
     ASSERT_EQ(utf8.exitCode, 0) << utf8.err.constData();
     const QByteArray start = "\xEF\xBB\xBF" + QStringLiteral("\"café.example\",\"").toUtf8();
     EXPECT_TRUE(TempConfig::readFile(out).startsWith(start));
+}
+
+TEST_F(BatchCommandTest, NamesOutsideGbkAreQueriedByTheirAsciiForm)
+{
+    const struct
+    {
+        QString name;
+        QString site; // as printed; the result file holds it in GBK
+        bool queried;
+    } names[] = {
+        {QStringLiteral("www.ישראל"), QStringLiteral("www.xn--4dbrk0ce"), true},
+        {QStringLiteral("موقع.مصر"), QStringLiteral("xn--4gbrim.xn--wgbh1c"), true},
+        {QStringLiteral("ไทย.example"), QStringLiteral("xn--o3cw4h.example"), true},
+        {QStringLiteral("españa.example"), QStringLiteral("xn--espaa-rta.example"), true},
+        {QStringLiteral("café.example"), QStringLiteral("café.example"), true},
+        {QStringLiteral("中文.com"), QStringLiteral("中文.com"), true},
+        {QStringLiteral("пример.рф"), QStringLiteral("пример.рф"), true},
+        {QStringLiteral("www.españa.中国"), QStringLiteral("www.xn--espaa-rta.中国"), true},
+        {QStringLiteral("bad\u00A0ñ.example"), QStringLiteral("bad%c2%a0%c3%b1.example"), false},
+    };
+    QStringList arguments;
+    QByteArray file;
+    for (const auto &n : names) {
+        arguments << n.name;
+        file += n.name.toUtf8() + "\r\n";
+    }
+    const auto sitesOf = [](const QList<QByteArray> &lines) {
+        QStringList sites;
+        for (const QByteArray &line : lines)
+            sites << QString::fromUtf8(line.left(line.indexOf(',')));
+        return sites;
+    };
+    QStringList expected;
+    for (const auto &n : names)
+        expected << QLatin1Char('"') + n.site + QLatin1Char('"');
+
+    // As arguments, printed.
+    const Run printed = run(common("1") + arguments);
+    ASSERT_EQ(printed.exitCode, 0) << printed.err.constData();
+    EXPECT_EQ(sitesOf(printed.out.trimmed().split('\n')), expected);
+    EXPECT_FALSE(printed.out.contains('?')) << printed.out.constData();
+    // Each queried name went out in its ASCII form; nothing went out as "?".
+    const QList<QByteArray> requests = emulator.requestLog();
+    EXPECT_EQ(requests.size(), 8);
+    for (const auto &n : names) {
+        if (!n.queried || !n.site.contains(QLatin1String("xn--")))
+            continue;
+        const QString site = n.site;
+        const QByteArray label = site.mid(site.indexOf(QLatin1String("xn--")))
+                                     .section(QLatin1Char('.'), 0, 0)
+                                     .toUtf8();
+        EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [&](const QByteArray &r) {
+            return r.contains(label);
+        })) << label.constData();
+    }
+    for (const QByteArray &r : requests)
+        EXPECT_FALSE(r.contains("??")) << r.constData();
+
+    // From a UTF-8 file into a GBK result file.
+    const QString sites = config.writeFile(QStringLiteral("names.txt"), file);
+    const QString out = config.dir() + QStringLiteral("/names.csv");
+    const Run written = run(common("1") + QStringList {sites, QStringLiteral("-o"), out});
+    ASSERT_EQ(written.exitCode, 0) << written.err.constData();
+    const QByteArray results = TempConfig::readFile(out);
+    EXPECT_FALSE(results.contains('?'));
+    QList<QByteArray> lines;
+    for (const QByteArray &line : results.split('\n')) {
+        if (!line.isEmpty())
+            lines << Gbk::toUnicode(line).toUtf8();
+    }
+    EXPECT_EQ(sitesOf(lines), expected);
 }
 
 TEST_F(BatchCommandTest, BadInputEndsWithAClearMessage)

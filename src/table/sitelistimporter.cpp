@@ -201,20 +201,42 @@ qint64 SiteListImporter::readBlock(QFile &file, QByteArray &buf, qsizetype have)
         return file.read(buf.data() + have, buf.size() - have);
     }
     m_raw.resize(kChunk);
-    for (;;) {
+    QString text;
+    while (text.isEmpty()) {
         const qint64 got = file.read(m_raw.data(), kChunk);
-        if (got <= 0)
+        if (got < 0)
             return got;
-        // Lines are split and converted as UTF-8 from here on.
-        const QString text = m_utf16->decode(QByteArrayView(m_raw.constData(), got));
-        const QByteArray utf8 = text.toUtf8();
-        if (utf8.isEmpty())
-            continue; // half a character: the rest comes with the next block
-        if (buf.size() - have < utf8.size())
-            buf.resize(have + utf8.size());
-        std::memcpy(buf.data() + have, utf8.constData(), utf8.size());
-        return utf8.size();
+        if (got == 0) {
+            if (m_highSurrogate.isNull())
+                return 0;
+            text = QChar::ReplacementCharacter; // the file ends inside a pair
+            m_highSurrogate = QChar();
+            break;
+        }
+        text = m_utf16->decode(QByteArrayView(m_raw.constData(), got));
+        if (!m_highSurrogate.isNull()) {
+            text.prepend(m_highSurrogate);
+            m_highSurrogate = QChar();
+        }
+        // A pair cut by the block's end waits for its second half.
+        if (!text.isEmpty() && text.back().isHighSurrogate()) {
+            m_highSurrogate = text.back();
+            text.chop(1);
+        }
     }
+    // Lines are split and converted as UTF-8 from here on. Half a pair would come out of the
+    // conversion to UTF-8 as "?": it is a replacement character instead.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    if (buf.size() - have < utf8.size())
+        buf.resize(have + utf8.size());
+    std::memcpy(buf.data() + have, utf8.constData(), utf8.size());
+    return utf8.size();
 }
 
 int SiteListImporter::readLines(QFile &file)

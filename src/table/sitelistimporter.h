@@ -79,6 +79,7 @@ private:
     const TextEncoding m_encoding;
     ResultModel &m_model;
     std::optional<QStringDecoder> m_utf16;
+    QChar m_highSurrogate; // the first half of a pair the last UTF-16 block ended with
     SiteTextEncoder m_siteEncoder;
     QByteArray m_raw;
     QByteArray m_converted;

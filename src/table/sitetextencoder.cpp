@@ -44,9 +44,10 @@ SiteTextEncoder::SiteTextEncoder()
 
 bool SiteTextEncoder::encodeGbk(QStringView text, QByteArray &out)
 {
-    m_gbk.resetState();
+    // The encoder writes "?" for what GBK cannot hold (0x3F is never half of a double-byte
+    // character), and its error flag stays set after the first such character, reset or not.
     out = m_gbk.encode(text);
-    return !m_gbk.hasError();
+    return out.count('?') == text.count(u'?');
 }
 
 void SiteTextEncoder::appendPercentEncoded(QStringView text, QByteArray &out)
@@ -122,7 +123,9 @@ QString SiteTextEncoder::unicodeForm(QByteArrayView siteGbk)
             continue;
         const QString label = site.sliced(from, i - from);
         if (label.startsWith(QLatin1StringView("xn--"), Qt::CaseInsensitive)) {
-            const QString decoded = QUrl::fromAce(label.toLatin1());
+            // Every label decodes, whatever its top-level domain: the tooltip shows what the user
+            // wrote, where a browser would guard against look-alike names.
+            const QString decoded = QUrl::fromAce(label.toLatin1(), QUrl::IgnoreIDNWhitelist);
             changed = changed || decoded.compare(label, Qt::CaseInsensitive) != 0;
             out += decoded;
         } else {
