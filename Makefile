@@ -1,13 +1,15 @@
 # Front door: every target installs what it needs first.
 BUILD_DIR ?= build
 SAN_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DREFSCOPE_WERROR=ON
 endif
 
-.PHONY: all deps build run demo screenshot test check-sanitize bench clean format
+.PHONY: all deps build run demo screenshot test check-sanitize fuzz bench clean format
 
 all: build
 
@@ -37,6 +39,10 @@ check-sanitize: deps
 	    UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --test-dir $(SAN_DIR) --output-on-failure -j $(JOBS)
 
+# Each libFuzzer target of tests/fuzz for FUZZ_SECONDS (clang, ASan, UBSan; own build folder).
+fuzz: deps
+	FUZZ_DIR=$(FUZZ_DIR) JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/fuzz $(FUZZ_SECONDS)
+
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do \
 	    if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; \
@@ -46,4 +52,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) $(SAN_DIR)
+	rm -rf $(BUILD_DIR) $(SAN_DIR) $(FUZZ_DIR)

@@ -34,6 +34,8 @@ TEST(BatchOptions, RejectsWhatItCannotUse)
         {args({"-o"}), "option -o needs a value"},
         {args({"--quote", "--output"}), "option --output needs a value"},
         {args({"-o", "out.csv", "a.txt", "b.txt"}), "-o takes one site file"},
+        {args({"--encoding", "latin1"}), "--encoding: \"latin1\" is not auto, gbk or utf-8"},
+        {args({"--output-encoding", "auto"}), "--output-encoding: \"auto\" is not gbk or utf-8"},
     };
     for (const auto &c : cases) {
         QString error;
@@ -77,6 +79,26 @@ TEST(BatchOptions, SitesOrASiteFile)
     EXPECT_EQ(*o->filter, std::make_tuple(2, 10, 100));
     EXPECT_EQ(o->sites, args({"a.example", "b.example"}));
     EXPECT_TRUE(o->siteFile.isEmpty());
+    EXPECT_FALSE(o->encoding.has_value());
+    EXPECT_EQ(o->outputEncoding, TextEncoding::Gbk);
+
+    const struct
+    {
+        const char *encoding;
+        const char *output;
+        TextEncoding in;
+        TextEncoding out;
+    } encodings[] = {{"auto", "gbk", TextEncoding::Auto, TextEncoding::Gbk},
+        {"GBK", "UTF-8", TextEncoding::Gbk, TextEncoding::Utf8},
+        {"utf8", "utf-8", TextEncoding::Utf8, TextEncoding::Utf8}};
+    for (const auto &e : encodings) {
+        o = BatchOptions::parse(
+            args({"--encoding", e.encoding, "--output-encoding", e.output, "a.example"}), &error,
+            &help);
+        ASSERT_TRUE(o.has_value()) << error.toStdString();
+        EXPECT_EQ(o->encoding, e.in) << e.encoding;
+        EXPECT_EQ(o->outputEncoding, e.out) << e.output;
+    }
 
     // One argument naming a file is the site file; with -o the argument always is one.
     o = BatchOptions::parse(QStringList {file}, &error, &help);

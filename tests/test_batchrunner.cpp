@@ -2,6 +2,7 @@
 #include "core/gbk.h"
 #include "emulator/emulatorthread.h"
 #include "emulator/serviceemulator.h"
+#include "support/devicenode.h"
 #include "support/tempconfig.h"
 
 #include <QJsonArray>
@@ -10,6 +11,8 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -125,6 +128,128 @@ TEST_F(BatchCommandTest, SitesOnTheCommandLinePrintInOrderWithFailures)
     EXPECT_EQ(filtered.out, expectedLine("a.example", {1}) + "\n");
 }
 
+TEST_F(BatchCommandTest, ResultFileOnADeviceIsWrittenOrFailsWithTheReason)
+{
+    const QString sites = config.writeFile(QStringLiteral("sites.txt"), "a.example\n");
+    const QString null = makeCharDevice(config.dir(), "null", 3);
+    const Run toNull = run(common("1") + QStringList {sites, QStringLiteral("-o"), null});
+    EXPECT_EQ(toNull.exitCode, 0) << toNull.err.constData();
+    EXPECT_TRUE(isCharDevice(null)) << "the device is still a device";
+
+    const QString full = makeCharDevice(config.dir(), "full", 7);
+    const Run toFull = run(common("1") + QStringList {sites, QStringLiteral("-o"), full});
+    EXPECT_EQ(toFull.exitCode, 1);
+    EXPECT_TRUE(toFull.err.contains(
+        (QStringLiteral("refscope-batch: 无法写入文件：") + full + QStringLiteral("\n磁盘空间不足"))
+            .toUtf8()))
+        << toFull.err.constData();
+    EXPECT_TRUE(isCharDevice(full));
+}
+
+TEST_F(BatchCommandTest, EncodingsOfTheSitesAndOfTheResultFile)
+{
+    // "é" in UTF-8 reads as GBK's common 茅, so the guess takes GBK; a choice says otherwise.
+    const QString sites
+        = config.writeFile(QStringLiteral("sites.txt"), QStringLiteral("café.example\n").toUtf8());
+    const auto firstField
+        = [](const Run &r) { return QString::fromUtf8(r.out.left(r.out.indexOf(','))); };
+    const Run guessed = run(common("1") + QStringList {sites});
+    EXPECT_EQ(firstField(guessed), QStringLiteral("\"caf茅.example\"")) << guessed.err.constData();
+    const Run chosen = run(
+        common("1") + QStringList {QStringLiteral("--encoding"), QStringLiteral("utf-8"), sites});
+    EXPECT_EQ(firstField(chosen), QStringLiteral("\"café.example\"")) << chosen.err.constData();
+    // Standard input is UTF-8 unless --encoding says otherwise.
+    const QByteArray input = QStringLiteral("café.example\n").toUtf8();
+    EXPECT_EQ(firstField(run(common("1") + QStringList {QStringLiteral("-")}, input)),
+        QStringLiteral("\"café.example\""));
+    EXPECT_EQ(firstField(run(common("1")
+                      + QStringList {QStringLiteral("--encoding"), QStringLiteral("gbk"),
+                          QStringLiteral("-")},
+                  input)),
+        QStringLiteral("\"caf茅.example\""));
+
+    // The result file in UTF-8 behind a byte-order mark.
+    const QString out = config.dir() + QStringLiteral("/r.csv");
+    const Run utf8 = run(common("1")
+        + QStringList {QStringLiteral("--encoding"), QStringLiteral("utf-8"),
+            QStringLiteral("--output-encoding"), QStringLiteral("utf-8"), sites,
+            QStringLiteral("-o"), out});
+    ASSERT_EQ(utf8.exitCode, 0) << utf8.err.constData();
+    const QByteArray start = "\xEF\xBB\xBF" + QStringLiteral("\"café.example\",\"").toUtf8();
+    EXPECT_TRUE(TempConfig::readFile(out).startsWith(start));
+}
+
+TEST_F(BatchCommandTest, NamesOutsideGbkAreQueriedByTheirAsciiForm)
+{
+    const struct
+    {
+        QString name;
+        QString site; // as printed; the result file holds it in GBK
+        bool queried;
+    } names[] = {
+        {QStringLiteral("www.ישראל"), QStringLiteral("www.xn--4dbrk0ce"), true},
+        {QStringLiteral("موقع.مصر"), QStringLiteral("xn--4gbrim.xn--wgbh1c"), true},
+        {QStringLiteral("ไทย.example"), QStringLiteral("xn--o3cw4h.example"), true},
+        {QStringLiteral("españa.example"), QStringLiteral("xn--espaa-rta.example"), true},
+        {QStringLiteral("café.example"), QStringLiteral("café.example"), true},
+        {QStringLiteral("中文.com"), QStringLiteral("中文.com"), true},
+        {QStringLiteral("пример.рф"), QStringLiteral("пример.рф"), true},
+        {QStringLiteral("www.españa.中国"), QStringLiteral("www.xn--espaa-rta.中国"), true},
+        {QStringLiteral("bad\u00A0ñ.example"), QStringLiteral("bad%c2%a0%c3%b1.example"), false},
+    };
+    QStringList arguments;
+    QByteArray file;
+    for (const auto &n : names) {
+        arguments << n.name;
+        file += n.name.toUtf8() + "\r\n";
+    }
+    const auto sitesOf = [](const QList<QByteArray> &lines) {
+        QStringList sites;
+        for (const QByteArray &line : lines)
+            sites << QString::fromUtf8(line.left(line.indexOf(',')));
+        return sites;
+    };
+    QStringList expected;
+    for (const auto &n : names)
+        expected << QLatin1Char('"') + n.site + QLatin1Char('"');
+
+    // As arguments, printed.
+    const Run printed = run(common("1") + arguments);
+    ASSERT_EQ(printed.exitCode, 0) << printed.err.constData();
+    EXPECT_EQ(sitesOf(printed.out.trimmed().split('\n')), expected);
+    EXPECT_FALSE(printed.out.contains('?')) << printed.out.constData();
+    // Each queried name went out in its ASCII form; nothing went out as "?".
+    const QList<QByteArray> requests = emulator.requestLog();
+    EXPECT_EQ(requests.size(), 8);
+    for (const auto &n : names) {
+        if (!n.queried || !n.site.contains(QLatin1String("xn--")))
+            continue;
+        const QString site = n.site;
+        const QByteArray label = site.mid(site.indexOf(QLatin1String("xn--")))
+                                     .section(QLatin1Char('.'), 0, 0)
+                                     .toUtf8();
+        EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [&](const QByteArray &r) {
+            return r.contains(label);
+        })) << label.constData();
+    }
+    for (const QByteArray &r : requests)
+        EXPECT_FALSE(r.contains("??")) << r.constData();
+
+    // From a UTF-8 file into a GBK result file.
+    const QString sites = config.writeFile(QStringLiteral("names.txt"), file);
+    const QString out = config.dir() + QStringLiteral("/names.csv");
+    const Run written = run(common("1") + QStringList {sites, QStringLiteral("-o"), out});
+    ASSERT_EQ(written.exitCode, 0) << written.err.constData();
+    const QByteArray results = TempConfig::readFile(out);
+    EXPECT_FALSE(results.contains('?'));
+    QList<QByteArray> lines;
+    for (const QByteArray &line : results.split('\n')) {
+        if (!line.isEmpty())
+            lines << Gbk::toUnicode(line).toUtf8();
+    }
+    EXPECT_EQ(sitesOf(lines), expected);
+}
+
 TEST_F(BatchCommandTest, BadInputEndsWithAClearMessage)
 {
     const QString sites = config.writeFile(QStringLiteral("sites.txt"), "a.example\n");
@@ -141,6 +266,10 @@ TEST_F(BatchCommandTest, BadInputEndsWithAClearMessage)
         {QStringList {QStringLiteral("--threads"), QStringLiteral("0"), sites}, "thread count"},
         {QStringList {QStringLiteral("--length"), QStringLiteral("5-3"), sites}, "length range"},
         {QStringList {QStringLiteral("--nope")}, "unknown option"},
+        // Opens, then fails to read (EIO): the path and the reason.
+        {QStringList {QStringLiteral("/proc/self/mem"), QStringLiteral("-o"),
+             config.dir() + QStringLiteral("/r.csv")},
+            "无法读取文件：/proc/self/mem\n输入/输出错误"},
     };
     for (const auto &c : cases) {
         const Run r = run(common("1") + c.arguments);

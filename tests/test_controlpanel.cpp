@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -23,6 +24,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <utility>
@@ -150,7 +153,7 @@ TEST_F(ControlPanelTest, ControlsSitWhereTheTemplatePutsThem)
         QString text;
     } cases[] = {
         {"siteFileLabel", "QLabel", 21, 33, 37, 8, QStringLiteral("网址文件:")},
-        {"siteFileEdit", "QLineEdit", 60, 31, 127, 14, {}},
+        {"siteFileEdit", "QLineEdit", 60, 31, 62, 14, {}},
         {"browseButton", "QPushButton", 189, 31, 16, 14, QStringLiteral("...")},
         {"ignoreEdit", "QLineEdit", 60, 48, 145, 14, {}},
         {"lengthMinEdit", "QLineEdit", 60, 65, 22, 14, {}},
@@ -207,7 +210,22 @@ TEST_F(ControlPanelTest, ControlsSitWhereTheTemplatePutsThem)
     EXPECT_EQ(QueryKinds::item(4), QStringLiteral("sogou.com"));
     EXPECT_TRUE(upperFirst(QueryKinds::item(8)).startsWith(QLatin1String("News.")));
 
-    // The combo: the template's place and width; its height there includes the open list.
+    // The combos: the template's place and width; its height there includes the open list.
+    auto *encoding = ctl<QComboBox>("encodingCombo");
+    ASSERT_NE(encoding, nullptr);
+    EXPECT_EQ(encoding->geometry(), px(147, 31, 40, 14));
+    EXPECT_FALSE(encoding->isEditable());
+    ASSERT_EQ(encoding->count(), 3);
+    EXPECT_EQ(encoding->itemText(0), QStringLiteral("自动"));
+    EXPECT_EQ(encoding->itemText(1), QStringLiteral("GBK"));
+    EXPECT_EQ(encoding->itemText(2), QStringLiteral("UTF-8"));
+    EXPECT_EQ(encoding->currentIndex(), 0) << "automatic at first start";
+    const auto labels = panel->findChildren<QLabel *>();
+    const auto encodingLabel = std::find_if(labels.begin(), labels.end(),
+        [](const QLabel *l) { return l->text() == QStringLiteral("编码:"); });
+    ASSERT_NE(encodingLabel, labels.end());
+    EXPECT_EQ((*encodingLabel)->geometry(), px(125, 33, 20, 8));
+
     auto *combo = ctl<QComboBox>("filterItemCombo");
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->geometry().topLeft(), px(60, 341, 81, 64).topLeft());
@@ -246,13 +264,13 @@ TEST_F(ControlPanelTest, DigitEditsTakeDigitsOnlyAndCountEditsTakeAnything)
 TEST_F(ControlPanelTest, TabVisitsTheControlsInTemplateOrder)
 {
     open();
-    const char *const order[] = {"siteFileEdit", "browseButton", "ignoreEdit", "lengthMinEdit",
-        "lengthMaxEdit", "threadCountEdit", "intervalEdit", "withWwwCheck", "doubleQuoteCheck",
-        "googleLinksCheck", "baiduLinksCheck", "yahooCnLinksCheck", "sogouLinksCheck",
-        "yahooSiteLinksCheck", "pageRankCheck", "baiduBacklinksCheck", "baiduNewsCheck",
-        "googleNewsCheck", "sogouNewsCheck", "sosoNewsCheck", "yahooCnNewsCheck", "importButton",
-        "startButton", "pauseButton", "moreButton", "filterItemCombo", "filterMinEdit",
-        "filterMaxEdit", "seoChinazLinksCheck"};
+    const char *const order[] = {"siteFileEdit", "encodingCombo", "browseButton", "ignoreEdit",
+        "lengthMinEdit", "lengthMaxEdit", "threadCountEdit", "intervalEdit", "withWwwCheck",
+        "doubleQuoteCheck", "googleLinksCheck", "baiduLinksCheck", "yahooCnLinksCheck",
+        "sogouLinksCheck", "yahooSiteLinksCheck", "pageRankCheck", "baiduBacklinksCheck",
+        "baiduNewsCheck", "googleNewsCheck", "sogouNewsCheck", "sosoNewsCheck", "yahooCnNewsCheck",
+        "importButton", "startButton", "pauseButton", "moreButton", "filterItemCombo",
+        "filterMinEdit", "filterMaxEdit", "seoChinazLinksCheck"};
     button("pauseButton")->setEnabled(true); // a disabled button is skipped by Tab
     ctl("siteFileEdit")->setFocus();
     ASSERT_EQ(focusName(), QStringLiteral("siteFileEdit"));
@@ -348,6 +366,7 @@ TEST_F(ControlPanelTest, ImportNeedsAPathAndUsesTheSettingsAsTheyStand)
     box("withWwwCheck")->setChecked(true);
     box("doubleQuoteCheck")->setChecked(true);
     box("baiduLinksCheck")->setChecked(!box("baiduLinksCheck")->isChecked());
+    ctl<QComboBox>("encodingCombo")->setCurrentIndex(2);
     const int kind2 = settings.kindEnabled[2];
     click("importButton");
     EXPECT_TRUE(prompter.boxes.isEmpty());
@@ -356,6 +375,7 @@ TEST_F(ControlPanelTest, ImportNeedsAPathAndUsesTheSettingsAsTheyStand)
     EXPECT_EQ(settings.urlFilePath, path);
     EXPECT_EQ(settings.withWww, 1);
     EXPECT_EQ(settings.doubleQuote, 1);
+    EXPECT_EQ(settings.siteFileEncoding, TextEncoding::Utf8);
     EXPECT_EQ(settings.ignoreText, QByteArray()) << "the ignore words are read at Start";
     EXPECT_EQ(settings.kindEnabled[2], kind2);
 
@@ -572,6 +592,7 @@ TEST_F(ControlPanelTest, SettingsSurviveARestart)
     type("filterMaxEdit", QStringLiteral("300"));
     type("ignoreEdit", QStringLiteral("Casino 博彩"));
     ctl<QComboBox>("filterItemCombo")->setCurrentIndex(9);
+    ctl<QComboBox>("encodingCombo")->setCurrentIndex(1);
     const QList<int> ticked = {2, 5, 9, 11, 13};
     for (int k = 1; k <= 13; ++k) {
         box(kKindBoxes[k])->setChecked(ticked.contains(k));
@@ -587,6 +608,7 @@ TEST_F(ControlPanelTest, SettingsSurviveARestart)
     EXPECT_EQ(stored("lmax").toInt(), 3);
     EXPECT_EQ(stored("keypass").toString(), QStringLiteral("casino 博彩"));
     EXPECT_EQ(stored("filtitem").toInt(), 9);
+    EXPECT_EQ(stored("fileencoding").toInt(), 1);
     const QByteArray ini = TempConfig::readFile(config.path());
     EXPECT_TRUE(ini.contains("filt1=12")) << ini.constData();
     EXPECT_TRUE(ini.contains("filt2=300")) << ini.constData();
@@ -618,6 +640,8 @@ TEST_F(ControlPanelTest, SettingsSurviveARestart)
     EXPECT_EQ(text("filterMaxEdit"), QStringLiteral("300"));
     EXPECT_EQ(text("ignoreEdit"), QStringLiteral("casino 博彩"));
     EXPECT_EQ(second.findChild<QComboBox *>(QStringLiteral("filterItemCombo"))->currentIndex(), 9);
+    EXPECT_EQ(second.findChild<QComboBox *>(QStringLiteral("encodingCombo"))->currentIndex(), 1);
+    EXPECT_EQ(fresh.siteFileEncoding, TextEncoding::Gbk) << "the import reads it at once";
     EXPECT_TRUE(checked("baiduLinksCheck"));
     EXPECT_FALSE(checked("googleLinksCheck"));
     EXPECT_TRUE(checked("googleNewsCheck"));

@@ -1,4 +1,5 @@
 #include "core/gbk.h"
+#include "support/devicenode.h"
 #include "support/tablerows.h"
 #include "table/listexporter.h"
 #include "table/resultmodel.h"
@@ -9,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -47,7 +53,7 @@ TEST_F(Export, ResultAndSelectedLinesByteForByte)
     const QByteArray line1 = "\"shop.example\"" + kEmptyCells + "\r\n";
     const QByteArray line2 = "\"" + gbk(QStringLiteral("中文.example")) + "\",\"1230\",\"-1\""
         + QByteArray(",\"\"").repeated(10) + ",\"" + gbk(QStringLiteral("失败")) + "\"\r\n";
-    const QByteArray line3 = "\"q\"uote.example\",\"" + gbk(QStringLiteral("用户忽略！")) + "\""
+    const QByteArray line3 = "\"q\"\"uote.example\",\"" + gbk(QStringLiteral("用户忽略！")) + "\""
         + QByteArray(",\"\"").repeated(12) + "\r\n";
 
     const auto results = ListExporter::writeResults(model, path("r.csv"), 0, 0, 0);
@@ -58,11 +64,9 @@ TEST_F(Export, ResultAndSelectedLinesByteForByte)
     const auto selected = ListExporter::writeSelected(model, {0, 2, 9}, path("s.csv"));
     EXPECT_TRUE(selected.ok);
     EXPECT_EQ(selected.lines, 2);
-    // The same lines without the quotes around the site.
+    // The same lines without the quotes around the site, unless it holds a quote.
     const QByteArray selected1 = "shop.example" + kEmptyCells + "\r\n";
-    const QByteArray selected3 = "q\"uote.example,\"" + gbk(QStringLiteral("用户忽略！")) + "\""
-        + QByteArray(",\"\"").repeated(12) + "\r\n";
-    EXPECT_EQ(readAll(path("s.csv")), selected1 + selected3);
+    EXPECT_EQ(readAll(path("s.csv")), selected1 + line3);
 }
 
 TEST_F(Export, EmptySelectionStillCreatesTheFile)
@@ -184,6 +188,71 @@ TEST_F(Export, FailedWriteLeavesTheOldFileIntact)
     EXPECT_TRUE(outcome.error.contains(target)) << outcome.error.toStdString();
     EXPECT_EQ(readAll(target), QByteArray("old content\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("old.txt")});
+}
+
+TEST_F(Export, DevicesAndPipesAreWrittenNeverReplaced)
+{
+    loadRows(model, {{"a.example"}, {"b.example"}});
+    const QString null = makeCharDevice(dir.path(), "null", 3);
+    const auto toNull = ListExporter::writeResults(model, null, 0, 0, 0);
+    EXPECT_TRUE(toNull.ok) << toNull.error.toStdString();
+    EXPECT_EQ(toNull.lines, 2);
+    EXPECT_TRUE(isCharDevice(null));
+
+    const QString fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray received;
+    std::thread reader([&] {
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY);
+        char buf[4096];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0;)
+            received.append(buf, n);
+        ::close(fd);
+    });
+    const auto toFifo = ListExporter::writeUrls(model, 0, fifo);
+    reader.join();
+    EXPECT_TRUE(toFifo.ok) << toFifo.error.toStdString();
+    EXPECT_EQ(received, QByteArray("a.example\r\nb.example\r\n"));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    // No temporary file left beside them.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(),
+        null.startsWith(dir.path()) ? 2 : 1);
+}
+
+TEST_F(Export, FullDeviceIsAnErrorWithItsReason)
+{
+    loadRows(model, {{"a.example"}});
+    const QString full = makeCharDevice(dir.path(), "full", 7);
+    const auto outcome = ListExporter::writeResults(model, full, 0, 0, 0);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(
+        outcome.error, QStringLiteral("无法写入文件：") + full + QStringLiteral("\n磁盘空间不足"));
+    EXPECT_TRUE(isCharDevice(full));
+}
+
+TEST_F(Export, Utf8FileIsTheGbkFileConvertedBehindAByteOrderMark)
+{
+    // Enough rows that the file goes out in more than one block.
+    std::vector<Line> lines;
+    for (int i = 0; i < 30000; ++i)
+        lines.push_back({gbk(QStringLiteral("中文站点%1.例子").arg(i))});
+    lines.push_back({gbk(QStringLiteral("啊\"引号.example")), CellState::Ignored});
+    loadRows(model, lines);
+    ASSERT_TRUE(ListExporter::writeResults(model, path("gbk.csv"), 0, 0, 0).ok);
+    const auto outcome
+        = ListExporter::writeResults(model, path("utf8.csv"), 0, 0, 0, TextEncoding::Utf8);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.lines, 30001);
+    const QByteArray utf8 = readAll(path("utf8.csv"));
+    EXPECT_GT(utf8.size(), 1024 * 1024);
+    EXPECT_TRUE(utf8 == "\xEF\xBB\xBF" + Gbk::toUnicode(readAll(path("gbk.csv"))).toUtf8());
+    const QByteArray lastLine = QStringLiteral("\"啊\"\"引号.example\",\"用户忽略！\"").toUtf8()
+        + QByteArray(",\"\"").repeated(12) + "\r\n";
+    EXPECT_TRUE(utf8.endsWith(lastLine));
 }
 
 TEST(SiteAddress, OnlyHttpAddresses)

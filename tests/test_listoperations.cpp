@@ -1,3 +1,4 @@
+#include "core/gbk.h"
 #include "emulator/emulatorthread.h"
 #include "engine/servicehosts.h"
 #include "run/listoperations.h"
@@ -54,9 +55,32 @@ TEST_F(ListOperationsTest, MissingSiteFileWarnsAndKeepsTheRows)
         EXPECT_EQ(model.rows(), 1);
     }
 
+    // A file that opens but cannot be read (EIO) says so, with the reason.
+    prompter.clear();
+    settings.urlFilePath = QStringLiteral("/proc/self/mem");
+    EXPECT_EQ(operations.loadSiteList(), 0);
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes[0].text,
+        QStringLiteral("无法读取文件：/proc/self/mem\n输入/输出错误（设备或磁盘读写失败）"));
+    EXPECT_EQ(model.rows(), 1);
+
     settings.urlFilePath = config.writeFile(QStringLiteral("sites.txt"), "a.example\r\nb\r\n");
     EXPECT_EQ(operations.loadSiteList(), 2);
     EXPECT_EQ(model.rows(), 2);
+}
+
+TEST_F(ListOperationsTest, SiteFileEncodingSettingReachesTheImport)
+{
+    // "é" in UTF-8: GBK's 茅 to the guess, é when the setting says UTF-8.
+    settings.urlFilePath
+        = config.writeFile(QStringLiteral("sites.txt"), QStringLiteral("café.example").toUtf8());
+    for (const auto &[encoding, site] :
+        {std::pair {TextEncoding::Auto, QStringLiteral("caf茅.example")},
+            std::pair {TextEncoding::Utf8, QStringLiteral("café.example")}}) {
+        settings.siteFileEncoding = encoding;
+        ASSERT_EQ(operations.loadSiteList(), 1);
+        EXPECT_EQ(model.site(0), Gbk::fromUnicode(site));
+    }
 }
 
 TEST_F(ListOperationsTest, CleanUpsReportRowsDeleted)
@@ -89,11 +113,21 @@ TEST_F(ListOperationsTest, ExportsAskForAFileAndReportWhatWasWritten)
     EXPECT_EQ(operations.exportResults(), 2);
     EXPECT_EQ(prompter.fileChoices.last().proposedName, QStringLiteral("result_export.csv"));
     EXPECT_EQ(prompter.fileChoices.last().filter,
-        QStringLiteral("CSV 文件 (*.csv);;文本文件 (*.txt);;所有文件 (*)"));
+        QStringLiteral("CSV 文件 (*.csv);;CSV 文件 UTF-8 (*.csv);;文本文件 (*.txt);;所有文件 (*)"));
     EXPECT_EQ(prompter.fileChoices.last().defaultSuffix, QStringLiteral("csv"));
     EXPECT_TRUE(prompter.fileChoices.last().confirmOverwrite);
     EXPECT_EQ(TempConfig::readFile(urls), QByteArray("a.example\r\nb.example\r\n"));
     EXPECT_TRUE(TempConfig::readFile(results).startsWith("\"a.example\",\"\","));
+
+    // The UTF-8 entry of the filter list writes UTF-8 behind a byte-order mark.
+    prompter.queueSaveFileName(results, QStringLiteral("CSV 文件 UTF-8 (*.csv)"));
+    EXPECT_EQ(operations.exportResults(), 2);
+    EXPECT_TRUE(TempConfig::readFile(results).startsWith("\xEF\xBB\xBF\"a.example\",\"\","));
+    prompter.queueSaveFileName(urls, QStringLiteral("文本文件 UTF-8 (*.txt)"));
+    EXPECT_EQ(operations.exportUrls(ListOperations::UrlSet::All), 2);
+    EXPECT_EQ(TempConfig::readFile(urls),
+        QByteArray("\xEF\xBB\xBF"
+                   "a.example\r\nb.example\r\n"));
 
     // A folder that does not exist: an error box naming the path, 0 reported.
     const QString bad = config.dir() + QStringLiteral("/no/such/folder/r.csv");
@@ -102,6 +136,8 @@ TEST_F(ListOperationsTest, ExportsAskForAFileAndReportWhatWasWritten)
     ASSERT_FALSE(prompter.boxes.isEmpty());
     EXPECT_EQ(prompter.boxes.last().icon, Prompter::Icon::Critical);
     EXPECT_TRUE(prompter.boxes.last().text.contains(bad))
+        << prompter.boxes.last().text.toStdString();
+    EXPECT_TRUE(prompter.boxes.last().text.endsWith(QStringLiteral("文件或文件夹不存在")))
         << prompter.boxes.last().text.toStdString();
 }
 

@@ -1,3 +1,4 @@
+#include "support/csvreader.h"
 #include "support/tablerows.h"
 #include "table/resultlineformatter.h"
 #include "table/resultmodel.h"
@@ -20,7 +21,7 @@ TEST(ResultLineFormatter, LinesOfEveryKindOfCell)
     ResultModel model;
     loadRows(model,
         {{"q\"uote.example"}, {gbk(QStringLiteral("中文.example")), CellState::LengthIgnored},
-            {"run.example"}, {"zero.example"}});
+            {"run.example"}, {"zero.example"}, {"x.test\",\"99999999"}, {"a,b\rc.example"}});
     ASSERT_TRUE(model.storeFailure(model.rowId(0), 2));
     ASSERT_TRUE(model.storeCount(model.rowId(0), 3, 1230));
     ASSERT_TRUE(model.storeCount(model.rowId(0), 14, std::numeric_limits<qint32>::min()));
@@ -36,9 +37,12 @@ TEST(ResultLineFormatter, LinesOfEveryKindOfCell)
         Quoting quoting;
         QByteArray line;
     } cases[] = {
-        // A quote inside the site is kept as it is, quoted or not.
-        {0, Quoting::Quoted, "\"q\"uote.example\"" + quoteCells},
-        {0, Quoting::Bare, "q\"uote.example" + quoteCells},
+        // A quote inside the site is doubled, and the site quoted even where it would be bare.
+        {0, Quoting::Quoted, "\"q\"\"uote.example\"" + quoteCells},
+        {0, Quoting::Bare, "\"q\"\"uote.example\"" + quoteCells},
+        {4, Quoting::Quoted, "\"x.test\"\",\"\"99999999\"" + emptyCells(13)},
+        // A comma or a line break needs the quotes too.
+        {5, Quoting::Bare, "\"a,b\rc.example\"" + emptyCells(13)},
         // The longest status text.
         {1, Quoting::Quoted,
             "\"" + gbk(QStringLiteral("中文.example")) + "\",\""
@@ -53,6 +57,37 @@ TEST(ResultLineFormatter, LinesOfEveryKindOfCell)
         QByteArray out = "kept|";
         ResultLineFormatter::appendLine(out, model, c.row, c.quoting);
         EXPECT_EQ(out, "kept|" + c.line) << c.row << " " << static_cast<int>(c.quoting);
+    }
+}
+
+TEST(ResultLineFormatter, ReadBackGivesTheSiteAndTheCellsOfEveryRow)
+{
+    ResultModel model;
+    const std::vector<TableRow> rows = {{"plain.example"}, {"x.test\",\"99999999"},
+        {"\"\"\"", CellState::Malformed}, {"a,b\r\nc.example"}, {"trail\".example"},
+        {gbk(QStringLiteral("中文\"引号.example"))}, {""}};
+    loadRows(model, rows);
+    for (int r = 0; r < model.rows(); ++r) {
+        if (model.isWaiting(r)) {
+            model.setRunning(r);
+            ASSERT_TRUE(model.storeCount(model.rowId(r), 3 + r, 1000 + r));
+        }
+    }
+    for (const Quoting quoting : {Quoting::Quoted, Quoting::Bare}) {
+        QByteArray text;
+        for (int r = 0; r < model.rows(); ++r) {
+            ResultLineFormatter::appendLine(text, model, r, quoting);
+            text += "\r\n";
+        }
+        const auto records = CsvReader::read(text);
+        ASSERT_TRUE(records) << text.constData();
+        ASSERT_EQ(records->size(), model.rows());
+        for (int r = 0; r < model.rows(); ++r) {
+            QByteArrayList expected {model.site(r)};
+            for (int c = ResultModel::ColFirstQuery; c <= ResultModel::ColLastQuery; ++c)
+                expected << model.cellText(r, c);
+            EXPECT_EQ(records->at(r), expected) << "row " << r;
+        }
     }
 }
 

@@ -117,6 +117,7 @@ TEST(SettingsStoreKeyTable, AFreshFileReadsTheFirstStartValues)
         {Key::Retries, "retries", Number, "0"},
         {Key::ServiceGap, "servicegap", Number, "0"},
         {Key::ThreadCeiling, "threadceiling", Number, "60"},
+        {Key::SiteFileEncoding, "fileencoding", Number, "0"},
     };
 
     TempConfig config;

@@ -1,8 +1,11 @@
 #include "core/gbk.h"
+#include "table/listcleaner.h"
 #include "table/resultmodel.h"
 #include "table/sitelistimporter.h"
+#include "table/sitetextencoder.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,6 +17,11 @@ namespace {
 QByteArray gbk(const QString &text)
 {
     return Gbk::fromUnicode(text);
+}
+
+QByteArray utf16(const QString &text, QStringConverter::Encoding e)
+{
+    return QStringEncoder(e).encode(text);
 }
 
 struct Row
@@ -295,11 +303,194 @@ TEST_F(Import, Encodings)
         // Valid UTF-8 until a GBK byte late in the file: the whole file is GBK.
         {"GBK after UTF-8-looking text", QByteArray("\xC3\xA9.a\n") + gbk(QStringLiteral("中.b")),
             {{"\xC3\xA9.a", CellState::Empty}, {gbk(QStringLiteral("中.b")), CellState::Empty}}},
+        // GBK files that are valid UTF-8 too ("½.com", "¡.cn", "Сģ.com").
+        {"陆 and 隆 in GBK", QByteArray::fromHex("c2bd2e636f6d0d0ac2a12e636e"),
+            {{gbk(QStringLiteral("陆.com")), CellState::Empty},
+                {gbk(QStringLiteral("隆.cn")), CellState::Empty}}},
+        {"小模 in GBK", gbk(QStringLiteral("小模.com")),
+            {{gbk(QStringLiteral("小模.com")), CellState::Empty}}},
+        {"中文 in UTF-8", QStringLiteral("中文.com").toUtf8(),
+            {{gbk(QStringLiteral("中文.com")), CellState::Empty}}},
+        {"UTF-16 LE", QByteArray("\xFF\xFE") + utf16(text, QStringConverter::Utf16LE), chinese},
+        {"UTF-16 BE", QByteArray("\xFE\xFF") + utf16(text, QStringConverter::Utf16BE), chinese},
+        {"UTF-16 LE, CR LF",
+            QByteArray("\xFF\xFE")
+                + utf16(QStringLiteral("a.example\r\n中.b\r\n"), QStringConverter::Utf16LE),
+            {{"a.example", CellState::Empty}, {gbk(QStringLiteral("中.b")), CellState::Empty}}},
     };
     for (const auto &c : cases) {
         loadBytes(c.bytes);
         EXPECT_EQ(rowsOf(model), c.rows) << c.name;
     }
+}
+
+TEST_F(Import, ChosenEncodingOverridesTheGuess)
+{
+    // "é" in UTF-8 reads as the common GBK character 茅: the guess takes GBK, a choice decides.
+    const QByteArray utf8 = QStringLiteral("café.example").toUtf8();
+    const struct
+    {
+        TextEncoding choice;
+        QByteArray bytes;
+        QByteArray site;
+    } cases[] = {
+        {TextEncoding::Auto, utf8, utf8},
+        {TextEncoding::Utf8, utf8, gbk(QStringLiteral("café.example"))},
+        {TextEncoding::Gbk, QStringLiteral("中文.com").toUtf8(),
+            QStringLiteral("中文.com").toUtf8()},
+        // The byte-order mark is the file's own word.
+        {TextEncoding::Gbk, "\xEF\xBB\xBF" + QStringLiteral("中文.com").toUtf8(),
+            gbk(QStringLiteral("中文.com"))},
+    };
+    for (const auto &c : cases) {
+        rules.encoding = c.choice;
+        loadBytes(c.bytes);
+        ASSERT_EQ(model.rows(), 1);
+        EXPECT_EQ(model.site(0), c.site) << static_cast<int>(c.choice);
+    }
+}
+
+// Names of every kind, one per line of a UTF-8 file, and the site each becomes.
+struct NamedSite
+{
+    const char *name;
+    QString line;
+    QByteArray site;
+    CellState verdict = CellState::Empty;
+};
+
+std::vector<NamedSite> namesOutsideAndInsideGbk()
+{
+    return {
+        {"Hebrew", QStringLiteral("www.ישראל"), "www.xn--4dbrk0ce"},
+        {"Arabic", QStringLiteral("موقع.مصر"), "xn--4gbrim.xn--wgbh1c"},
+        {"Thai", QStringLiteral("ไทย.example"), "xn--o3cw4h.example"},
+        {"ñ", QStringLiteral("españa.example"), "xn--espaa-rta.example"},
+        {"ß", QStringLiteral("straße.de"), "xn--strae-oqa.de"},
+        {"upper case", QStringLiteral("ESPAÑA.example"), "xn--espaa-rta.example"},
+        // GBK holds these: they stay as they are.
+        {"é", QStringLiteral("café.example"), Gbk::fromUnicode(QStringLiteral("café.example"))},
+        {"Chinese", QStringLiteral("中文.com"), Gbk::fromUnicode(QStringLiteral("中文.com"))},
+        {"Cyrillic", QStringLiteral("пример.рф"), Gbk::fromUnicode(QStringLiteral("пример.рф"))},
+        // Only the label GBK cannot hold changes; the scheme goes as always, a path stays.
+        {"mixed", QStringLiteral("HTTP://www.España.中国/路径"),
+            "www.xn--espaa-rta." + Gbk::fromUnicode(QStringLiteral("中国/路径"))},
+        {"secure", QStringLiteral("https://ישראל.example"), "https://xn--4dbrk0ce.example"},
+        {"ideographic stop", QStringLiteral("ישראל。example"), "xn--4dbrk0ce.example"},
+        // A label IDNA rejects (a no-break space inside), and a character GBK cannot hold in
+        // the path: malformed, with the character as %xx instead of "?".
+        {"IDNA rejects", QStringLiteral("bad\u00A0ñ.example"), "bad%c2%a0%c3%b1.example",
+            CellState::Malformed},
+        {"outside the host", QStringLiteral("ñ.example/ñ"), "xn--ida.example/%c3%b1",
+            CellState::Malformed},
+    };
+}
+
+TEST_F(Import, NamesGbkCannotHoldTakeTheirAsciiForm)
+{
+    const std::vector<NamedSite> names = namesOutsideAndInsideGbk();
+    QString text;
+    for (const NamedSite &n : names)
+        text += n.line + QStringLiteral("\r\n");
+    // The same names in each way a file can be text, and with the encoding chosen.
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        TextEncoding choice;
+    } files[] = {
+        {"UTF-8", text.toUtf8(), TextEncoding::Auto},
+        {"UTF-8 chosen", text.toUtf8(), TextEncoding::Utf8},
+        {"UTF-8 BOM", "\xEF\xBB\xBF" + text.toUtf8(), TextEncoding::Gbk},
+        {"UTF-16 LE", "\xFF\xFE" + utf16(text, QStringConverter::Utf16LE), TextEncoding::Auto},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        rules.encoding = f.choice;
+        const auto outcome = loadBytes(f.bytes);
+        ASSERT_EQ(outcome.rows, static_cast<int>(names.size()));
+        for (int r = 0; r < model.rows(); ++r) {
+            EXPECT_EQ(model.site(r), names[r].site) << names[r].name;
+            EXPECT_EQ(model.state(r, ResultModel::ColStatus), names[r].verdict) << names[r].name;
+            EXPECT_FALSE(model.site(r).contains('?')) << names[r].name;
+        }
+    }
+}
+
+TEST_F(Import, Utf16PairsAcrossReadsAndHalvesOfPairs)
+{
+    // A pair across the 1 MiB read (counted after the byte-order mark), half a pair alone, half
+    // a pair at the very end: the pair stays one character, a half is never a "?".
+    const qsizetype unitsPerRead = 1024 * 1024 / 2;
+    QString text;
+    while (text.size() < unitsPerRead - 20)
+        text += QStringLiteral("a.example\n");
+    text += QString(unitsPerRead - 1 - text.size(), u'b');
+    text += QStringLiteral("\U0001F600.example\n");
+    text += QChar(0xDC00) + QStringLiteral("x.example\n");
+    text += QStringLiteral("y.example") + QChar(0xD83D);
+    QByteArray bytes = "\xFF\xFE" + utf16(text, QStringConverter::Utf16LE);
+    ASSERT_EQ(QByteArrayView(bytes).sliced(2 + 2 * (unitsPerRead - 1), 4),
+        QByteArrayView(QByteArray::fromHex("3dd800de")));
+    const auto outcome = loadBytes(bytes);
+    ASSERT_GE(outcome.rows, 3);
+    const int pair = outcome.rows - 3;
+    EXPECT_EQ(SiteTextEncoder::unicodeForm(model.site(pair)),
+        QString(unitsPerRead - 1 - (pair * 10), u'b') + QStringLiteral("\U0001F600.example"));
+    EXPECT_EQ(model.state(pair, ResultModel::ColStatus), CellState::Empty);
+    const std::vector<Row> halves = {
+        {"%ef%bf%bdx.example", CellState::Malformed}, {"y.example%ef%bf%bd", CellState::Malformed}};
+    const std::vector<Row> all = rowsOf(model);
+    EXPECT_EQ(std::vector<Row>(all.end() - 2, all.end()), halves);
+    for (int r = 0; r < model.rows(); ++r)
+        ASSERT_FALSE(model.site(r).contains('?')) << r;
+}
+
+TEST_F(Import, LengthAndDuplicatesSeeTheAsciiForm)
+{
+    // "xn--espaa-rta" is 13 long; two Hebrew names that once both became "?????" stay apart.
+    rules.lengthMin = 1;
+    rules.lengthMax = 12;
+    loadBytes(
+        QStringLiteral("españa.example\nישראל.example\nעברית.example\nsite.example\n").toUtf8());
+    const std::vector<Row> expected = {{"xn--espaa-rta.example", CellState::LengthIgnored},
+        {"xn--4dbrk0ce.example", CellState::Empty}, {"xn--5dbqzzl.example", CellState::Empty},
+        {"site.example", CellState::Empty}};
+    EXPECT_EQ(rowsOf(model), expected);
+    EXPECT_EQ(ListCleaner::removeDuplicates(model), 0);
+}
+
+TEST(SiteTextEncoder, UnicodeFormOfAsciiLabels)
+{
+    const struct
+    {
+        QByteArray site;
+        QString unicode;
+    } cases[] = {
+        {"www.xn--4dbrk0ce", QStringLiteral("www.ישראל")},
+        {"https://xn--espaa-rta.example/xn--path",
+            QStringLiteral("https://españa.example/xn--path")},
+        {"xn--4gbrim.xn--wgbh1c", QStringLiteral("موقع.مصر")},
+        {Gbk::fromUnicode(QStringLiteral("中文.xn--p1ai")), QStringLiteral("中文.рф")},
+        // Nothing to show: no ASCII form, or one that does not decode.
+        {"plain.example", QString()},
+        {"xn--zz.example", QString()},
+        {"", QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SiteTextEncoder::unicodeForm(c.site), c.unicode) << c.site.constData();
+}
+
+TEST_F(Import, ReadErrorImportsNothingAndSaysWhy)
+{
+    loadBytes("a.example\n");
+    // Reading a process's memory at address 0 fails with EIO, after the file has opened.
+    const auto outcome = load(QStringLiteral("/proc/self/mem"));
+    EXPECT_FALSE(outcome.opened);
+    EXPECT_EQ(outcome.error,
+        QStringLiteral("无法读取文件：/proc/self/mem\n输入/输出错误（设备或磁盘读写失败）"));
+    ASSERT_EQ(model.rows(), 1);
+    EXPECT_EQ(model.site(0), QByteArray("a.example"));
 }
 
 TEST_F(Import, Utf8CharacterAcrossTheReadChunk)

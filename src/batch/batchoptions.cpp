@@ -93,6 +93,28 @@ bool readFilter(BatchOptions &o, const QString &, const QString &value, QString 
     return true;
 }
 
+bool readEncoding(BatchOptions &o, const QString &, const QString &value, QString *error)
+{
+    const auto encoding = TextEncodings::fromName(value);
+    if (!encoding) {
+        *error = QStringLiteral("--encoding: \"%1\" is not auto, gbk or utf-8").arg(value);
+        return false;
+    }
+    o.encoding = *encoding;
+    return true;
+}
+
+bool readOutputEncoding(BatchOptions &o, const QString &, const QString &value, QString *error)
+{
+    const auto encoding = TextEncodings::fromName(value);
+    if (!encoding || *encoding == TextEncoding::Auto) {
+        *error = QStringLiteral("--output-encoding: \"%1\" is not gbk or utf-8").arg(value);
+        return false;
+    }
+    o.outputEncoding = *encoding;
+    return true;
+}
+
 struct OptionRule
 {
     const char *name;
@@ -145,6 +167,8 @@ const OptionRule kOptionRules[] = {
             o.output = value;
             return true;
         }},
+    {"--encoding", nullptr, true, readEncoding},
+    {"--output-encoding", nullptr, true, readOutputEncoding},
     {"--config", nullptr, true,
         [](BatchOptions &o, const QString &, const QString &value, QString *) {
             o.config = value;
@@ -212,7 +236,8 @@ QString BatchOptions::usage()
         "Queries every site with the ticked kinds and prints one line per site: the site and the\n"
         "13 result columns, each in double quotes (empty where not asked, 失败 where no count\n"
         "could be read, 被拦截 where the service refused the query). With -o the lines go to\n"
-        "RESULTS.csv exactly as the window's result export writes them (GBK, CR LF).\n"
+        "RESULTS.csv exactly as the window's result export writes them (GBK, CR LF; a device or\n"
+        "pipe is written, never replaced).\n"
         "\n"
         "Options (settings not given come from the settings file):\n"
         "  --kinds LIST        query kinds to run, e.g. 1,2,7 (1..13)\n"
@@ -229,6 +254,9 @@ QString BatchOptions::usage()
         "  --length MIN-MAX    accepted length of the first label\n"
         "  --filter ITEM:MIN-MAX  write only rows whose column ITEM (1..13) lies in MIN..MAX\n"
         "  -o, --output FILE   write the result file instead of printing\n"
+        "  --output-encoding E the result file's encoding: gbk (default) or utf-8 (with BOM)\n"
+        "  --encoding E        the site file's encoding: auto, gbk or utf-8 (default: as the\n"
+        "                      settings file says, automatic at first; standard input: utf-8)\n"
         "  --hosts HOST:PORT   send every service query to this address (an emulator)\n"
         "  --config FILE       settings file to read (default: $REFSCOPE_CONFIG or\n"
         "                      ~/.config/refscope/refscope.ini)\n"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/textencoding.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -14,7 +16,11 @@ struct BatchOptions
 {
     QStringList sites; // sites given on the command line or standard input
     QString siteFile; // or a site file
-    QString output; // result file (GBK, as the export writes it); empty: stdout in UTF-8
+    QString output; // result file (as the export writes it); empty: stdout in UTF-8
+    TextEncoding outputEncoding = TextEncoding::Gbk; // of the result file: Gbk or Utf8
+    // Of the site file and standard input (Auto, Gbk or Utf8); unset: the site file as the
+    // settings say, standard input UTF-8. Sites given as arguments are always UTF-8.
+    std::optional<TextEncoding> encoding;
     QString config; // settings file; empty: the usual one
     std::optional<QList<int>> kinds;
     std::optional<int> threads;

@@ -1,5 +1,6 @@
 #include "batch/batchrunner.h"
 
+#include "core/encodingdetector.h"
 #include "core/gbk.h"
 #include "core/settingsstore.h"
 #include "core/textutil.h"
@@ -69,6 +70,8 @@ void BatchRunner::applyOptions(const BatchOptions &o)
         s.lengthMin = o.length->first;
         s.lengthMax = o.length->second;
     }
+    if (o.encoding)
+        s.siteFileEncoding = *o.encoding;
     if (o.filter) {
         s.filterItem = std::get<0>(*o.filter);
         s.filterMin = std::get<1>(*o.filter);
@@ -79,6 +82,7 @@ void BatchRunner::applyOptions(const BatchOptions &o)
 bool BatchRunner::importSites(const BatchOptions &o)
 {
     QString path = o.siteFile;
+    ImportRules rules = m_settings->importRules();
     if (path.isEmpty()) {
         // Sites from the command line or standard input go through the same import as a file.
         m_sitesFile = std::make_unique<QTemporaryFile>();
@@ -92,12 +96,21 @@ bool BatchRunner::importSites(const BatchOptions &o)
                 printErr(QStringLiteral("refscope-batch: cannot read standard input"));
                 return false;
             }
-            m_sitesFile->write(in.readAll());
+            // Standard input is UTF-8 unless --encoding says otherwise; it joins the arguments
+            // in one UTF-8 file.
+            const QByteArray bytes = in.readAll();
+            const TextEncoding encoding
+                = EncodingDetector::detect(bytes, o.encoding.value_or(TextEncoding::Utf8));
+            QByteArray text = TextEncodings::decode(bytes, encoding).toUtf8();
+            if (!text.isEmpty() && !text.endsWith('\n'))
+                text += '\n';
+            m_sitesFile->write(text);
         }
         for (const QString &site : o.sites)
             m_sitesFile->write(site.toUtf8() + '\n');
         m_sitesFile->flush();
         path = m_sitesFile->fileName();
+        rules.encoding = TextEncoding::Utf8;
     } else {
         QFile probe(path);
         if (!probe.open(QIODevice::ReadOnly)) {
@@ -106,10 +119,11 @@ bool BatchRunner::importSites(const BatchOptions &o)
             return false;
         }
     }
-    const LoadOutcome outcome
-        = SiteListImporter::loadSiteList(path, m_settings->importRules(), *m_model);
+    const LoadOutcome outcome = SiteListImporter::loadSiteList(path, rules, *m_model);
     if (!outcome.opened) {
         printErr(QStringLiteral("refscope-batch: cannot read the site file %1").arg(path));
+        if (!outcome.error.isEmpty())
+            printErr(outcome.error);
         return false;
     }
     for (int i = 0; i < m_model->rows(); ++i)
@@ -160,6 +174,7 @@ bool BatchRunner::start(const BatchOptions &o)
         return false;
     }
     m_output = o.output;
+    m_outputEncoding = o.outputEncoding;
     if (!m_output.isEmpty()) {
         const QFileInfo out(m_output);
         if (!out.absoluteDir().exists()) {
@@ -248,25 +263,29 @@ void BatchRunner::finish()
     int code = 0;
     const int filterItem = m_settings->filterItem;
     if (!m_output.isEmpty()) {
-        const ExportOutcome outcome = ListExporter::writeResults(
-            *m_model, m_output, filterItem, m_settings->filterMin, m_settings->filterMax);
+        const ExportOutcome outcome = ListExporter::writeResults(*m_model, m_output, filterItem,
+            m_settings->filterMin, m_settings->filterMax, m_outputEncoding);
         if (!outcome.ok) {
             printErr(QStringLiteral("refscope-batch: %1").arg(outcome.error));
             code = 1;
         }
     } else {
         QFile out;
-        if (out.open(stdout, QIODevice::WriteOnly)) {
-            for (int row = 0; row < m_model->rows(); ++row) {
-                if (!ListExporter::passesFilter(
-                        *m_model, row, filterItem, m_settings->filterMin, m_settings->filterMax))
-                    continue;
-                QByteArray line;
-                ResultLineFormatter::appendLine(
-                    line, *m_model, row, ResultLineFormatter::SiteQuoting::Quoted);
-                out.write(Gbk::toUnicode(line).toUtf8() + '\n');
-            }
-            out.flush();
+        bool written = out.open(stdout, QIODevice::WriteOnly);
+        for (int row = 0; written && row < m_model->rows(); ++row) {
+            if (!ListExporter::passesFilter(
+                    *m_model, row, filterItem, m_settings->filterMin, m_settings->filterMax))
+                continue;
+            QByteArray line;
+            ResultLineFormatter::appendLine(
+                line, *m_model, row, ResultLineFormatter::SiteQuoting::Quoted);
+            const QByteArray bytes = Gbk::toUnicode(line).toUtf8() + '\n';
+            written = out.write(bytes) == bytes.size();
+        }
+        if (!written || !out.flush()) {
+            printErr(QStringLiteral("refscope-batch: cannot write standard output: %1")
+                         .arg(out.errorString()));
+            code = 1;
         }
     }
     // Every row is written; one that never finished makes the run a failure all the same.

@@ -53,6 +53,7 @@ private:
     std::unique_ptr<RunControl> m_runControl;
     std::unique_ptr<QTemporaryFile> m_sitesFile;
     QString m_output;
+    TextEncoding m_outputEncoding = TextEncoding::Gbk;
     bool m_runDone = false;
     bool m_finished = false;
     bool m_tty = false;

@@ -9,7 +9,7 @@ bool ConsolePrompter::messageBox(QObject *, const QString &, const QString &text
 }
 
 QString ConsolePrompter::saveFileName(
-    QObject *, const QString &, const QString &, const QString &, bool)
+    QObject *, const QString &, const QString &, const QString &, bool, QString *)
 {
     return {};
 }

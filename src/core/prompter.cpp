@@ -24,14 +24,36 @@ void Prompter::warn(QObject *owner, const QString &text)
         p->messageBox(owner, QCoreApplication::applicationName(), text, Icon::Warning, false);
 }
 
-QString Prompter::chooseCsvSaveFile(QObject *owner, const QString &proposedName)
+namespace {
+
+Prompter::ExportFileChoice chooseExportFile(QObject *owner, const QString &proposedName,
+    const QString &filter, const QString &defaultSuffix)
 {
-    Prompter *p = instance();
+    Prompter *p = Prompter::instance();
     if (!p)
         return {};
-    return p->saveFileName(owner, proposedName,
-        QStringLiteral("CSV 文件 (*.csv);;文本文件 (*.txt);;所有文件 (*)"), QStringLiteral("csv"),
-        true);
+    QString selected;
+    Prompter::ExportFileChoice choice;
+    choice.path = p->saveFileName(owner, proposedName, filter, defaultSuffix, true, &selected);
+    if (selected.contains(QLatin1String("UTF-8")))
+        choice.encoding = TextEncoding::Utf8;
+    return choice;
+}
+
+} // namespace
+
+Prompter::ExportFileChoice Prompter::chooseCsvSaveFile(QObject *owner, const QString &proposedName)
+{
+    return chooseExportFile(owner, proposedName,
+        QStringLiteral("CSV 文件 (*.csv);;CSV 文件 UTF-8 (*.csv);;文本文件 (*.txt);;所有文件 (*)"),
+        QStringLiteral("csv"));
+}
+
+Prompter::ExportFileChoice Prompter::chooseTextSaveFile(QObject *owner, const QString &proposedName)
+{
+    return chooseExportFile(owner, proposedName,
+        QStringLiteral("文本文件 (*.txt);;文本文件 UTF-8 (*.txt);;所有文件 (*)"),
+        QStringLiteral("txt"));
 }
 
 bool Prompter::openInBrowser(const QString &url)

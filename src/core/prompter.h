@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/textencoding.h"
+
 #include <QString>
 
 class QObject;
@@ -20,9 +22,10 @@ public:
         QObject *owner, const QString &title, const QString &text, Icon icon, bool askCancel)
         = 0;
     // A save-file choice. filter uses Qt's form ("文本文件 (*.txt);;所有文件 (*)"). Empty when
-    // cancelled. confirmOverwrite asks before an existing file is replaced.
+    // cancelled. confirmOverwrite asks before an existing file is replaced. selectedFilter, when
+    // given, receives the entry of filter the user picked.
     virtual QString saveFileName(QObject *owner, const QString &proposedName, const QString &filter,
-        const QString &defaultSuffix, bool confirmOverwrite)
+        const QString &defaultSuffix, bool confirmOverwrite, QString *selectedFilter)
         = 0;
     // An open-file choice; empty when cancelled.
     virtual QString openFileName(QObject *owner, const QString &filter) = 0;
@@ -34,10 +37,20 @@ public:
     static Prompter *instance();
     static void setInstance(Prompter *prompter);
 
+    // The file an export writes and its encoding: GBK, or UTF-8 when the user picked a filter
+    // entry that says "UTF-8". The path is empty when cancelled.
+    struct ExportFileChoice
+    {
+        QString path;
+        TextEncoding encoding = TextEncoding::Gbk;
+    };
+
     // The common asks, through the process's prompter. warn shows a warning box titled with the
-    // program's name, OK only. chooseCsvSaveFile is the save choice of a CSV export (empty when
-    // cancelled). openInBrowser is false when the address could not be handed over.
+    // program's name, OK only. chooseCsvSaveFile and chooseTextSaveFile are the save choices of
+    // a CSV and of a text export. openInBrowser is false when the address could not be handed
+    // over.
     static void warn(QObject *owner, const QString &text);
-    static QString chooseCsvSaveFile(QObject *owner, const QString &proposedName);
+    static ExportFileChoice chooseCsvSaveFile(QObject *owner, const QString &proposedName);
+    static ExportFileChoice chooseTextSaveFile(QObject *owner, const QString &proposedName);
     static bool openInBrowser(const QString &url);
 };

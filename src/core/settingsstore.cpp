@@ -53,6 +53,7 @@ constexpr KeyEntry kKeys[] = {
     {Key::Retries, "retries", Type::Int, 0},
     {Key::ServiceGap, "servicegap", Type::Int, 0},
     {Key::ThreadCeiling, "threadceiling", Type::Int, 60},
+    {Key::SiteFileEncoding, "fileencoding", Type::Int, 0},
 };
 
 constexpr bool entriesInKeyOrder()

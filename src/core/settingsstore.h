@@ -42,8 +42,9 @@ public:
         Retries,
         ServiceGap,
         ThreadCeiling,
+        SiteFileEncoding, // a TextEncoding: 0 automatic, 1 GBK, 2 UTF-8
     };
-    static constexpr int kKeyCount = static_cast<int>(Key::ThreadCeiling) + 1;
+    static constexpr int kKeyCount = static_cast<int>(Key::SiteFileEncoding) + 1;
 
     // The name of key in the file.
     static QString keyName(Key key);

@@ -42,7 +42,9 @@ struct ControlTemplate
 const ControlTemplate kControls[] = {
     {Control::None, nullptr, Kind::Group, "运行参数", 6, 7, 214, 248},
     {Control::SiteFileLabel, "siteFileLabel", Kind::Label, "网址文件:", 21, 33, 37, 8},
-    {Control::SiteFile, "siteFileEdit", Kind::Edit, "", 60, 31, 127, 14},
+    {Control::SiteFile, "siteFileEdit", Kind::Edit, "", 60, 31, 62, 14},
+    {Control::None, nullptr, Kind::Label, "编码:", 125, 33, 20, 8},
+    {Control::SiteFileEncoding, "encodingCombo", Kind::Combo, "", 147, 31, 40, 40},
     {Control::Browse, "browseButton", Kind::Button, "...", 189, 31, 16, 14},
     {Control::None, nullptr, Kind::LabelLeft, "*", 209, 34, 8, 8},
     {Control::None, nullptr, Kind::Label, "忽略检测:", 21, 50, 37, 8},
@@ -86,17 +88,20 @@ const ControlTemplate kControls[] = {
     {Control::FilterMax, "filterMaxEdit", Kind::DigitsEdit, "", 107, 359, 33, 14},
 };
 
-const Control kTabOrder[]
-    = {Control::SiteFile, Control::Browse, Control::Ignore, Control::LengthMin, Control::LengthMax,
-        Control::ThreadCount, Control::Interval, Control::WithWww, Control::DoubleQuote,
-        Control::GoogleLinks, Control::BaiduLinks, Control::YahooCnLinks, Control::SogouLinks,
-        Control::YahooSiteLinks, Control::PageRank, Control::BaiduBacklinks, Control::BaiduNews,
-        Control::GoogleNews, Control::SogouNews, Control::SosoNews, Control::YahooCnNews,
-        Control::Import, Control::StartStop, Control::PauseContinue, Control::More,
-        Control::FilterItem, Control::FilterMin, Control::FilterMax, Control::SeoChinazLinks};
+const Control kTabOrder[] = {Control::SiteFile, Control::SiteFileEncoding, Control::Browse,
+    Control::Ignore, Control::LengthMin, Control::LengthMax, Control::ThreadCount,
+    Control::Interval, Control::WithWww, Control::DoubleQuote, Control::GoogleLinks,
+    Control::BaiduLinks, Control::YahooCnLinks, Control::SogouLinks, Control::YahooSiteLinks,
+    Control::PageRank, Control::BaiduBacklinks, Control::BaiduNews, Control::GoogleNews,
+    Control::SogouNews, Control::SosoNews, Control::YahooCnNews, Control::Import,
+    Control::StartStop, Control::PauseContinue, Control::More, Control::FilterItem,
+    Control::FilterMin, Control::FilterMax, Control::SeoChinazLinks};
 
 // The closed combo is as high as an edit; the rest of its template height is the open list.
 constexpr int kComboClosedHeightDu = 14;
+
+// The site file's encoding choices, in TextEncoding's order from Auto.
+const char *const kEncodingItems[] = {"自动", "GBK", "UTF-8"};
 
 // Check box of each query kind 1..13.
 constexpr Control kKindBox[RunSettings::kKindCount + 1] = {Control::None, Control::GoogleLinks,
@@ -300,8 +305,7 @@ QWidget *ControlPanel::makeControl(Kind kind, const QString &text)
     case Kind::Check:
         return new QCheckBox(text, this);
     case Kind::Combo:
-        m_filterCombo = new QComboBox(this);
-        return m_filterCombo;
+        return new QComboBox(this);
     }
     return nullptr;
 }
@@ -317,7 +321,7 @@ void ControlPanel::createControls()
         QRect r = dialogRect(f, QRect(c.x, c.y, c.w, c.h));
         if (c.kind == Kind::Combo) {
             const QRect closed = dialogRect(f, QRect(c.x, c.y, c.w, kComboClosedHeightDu));
-            m_filterCombo->setMaxVisibleItems(
+            static_cast<QComboBox *>(w)->setMaxVisibleItems(
                 qMax(1, (r.height() - closed.height()) / QFontMetrics(f).height()));
             r = closed;
         }
@@ -328,6 +332,10 @@ void ControlPanel::createControls()
         }
     }
 
+    m_filterCombo = qobject_cast<QComboBox *>(control(Control::FilterItem));
+    m_encodingCombo = qobject_cast<QComboBox *>(control(Control::SiteFileEncoding));
+    for (const char *item : kEncodingItems)
+        m_encodingCombo->addItem(QString::fromUtf8(item));
     widenCheckBoxes();
 
     for (std::size_t i = 1; i < std::size(kTabOrder); ++i)
@@ -400,8 +408,10 @@ void ControlPanel::loadSettings()
     for (int k = 1; k <= 7; ++k)
         m_settings.setKind(k, stored.kind(k));
     m_settings.doubleQuote = stored.doubleQuote.load();
+    m_settings.siteFileEncoding = stored.siteFileEncoding;
 
     edit(Control::SiteFile)->setText(stored.urlFilePath);
+    m_encodingCombo->setCurrentIndex(static_cast<int>(stored.siteFileEncoding));
     // The texts as the file holds them: the ignore text before lower-casing, the filter range
     // even when it is not a number.
     edit(Control::Ignore)->setText(m_store->textValue(SettingsStore::Key::IgnoreText));
@@ -432,6 +442,7 @@ bool ControlPanel::readControls(bool validate)
         m_settings.kindEnabled[k] = isChecked(kKindBox[k]) ? 1 : 0;
     m_settings.withWww = isChecked(Control::WithWww) ? 1 : 0;
     m_settings.doubleQuote = isChecked(Control::DoubleQuote) ? 1 : 0;
+    m_settings.siteFileEncoding = encodingChoice();
 
     m_settings.filterMin = itemInt(Control::FilterMin);
     m_settings.filterMax = itemInt(Control::FilterMax);
@@ -514,6 +525,7 @@ void ControlPanel::importSites()
     }
     m_settings.withWww = isChecked(Control::WithWww) ? 1 : 0;
     m_settings.doubleQuote = isChecked(Control::DoubleQuote) ? 1 : 0;
+    m_settings.siteFileEncoding = encodingChoice();
     button(Control::PauseContinue)->setEnabled(true);
     Q_EMIT importRequested();
 }
@@ -550,6 +562,11 @@ void ControlPanel::applyDoubleQuote()
 {
     // Workers read it during the run, so it changes at once.
     m_settings.doubleQuote = isChecked(Control::DoubleQuote) ? 1 : 0;
+}
+
+TextEncoding ControlPanel::encodingChoice() const
+{
+    return static_cast<TextEncoding>(qMax(0, m_encodingCombo->currentIndex()));
 }
 
 void ControlPanel::setListCount(int rows)

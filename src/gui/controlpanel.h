@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/textencoding.h"
 #include "run/listoperations.h"
 
 #include <QHash>
@@ -33,6 +34,7 @@ public:
         None,
         SiteFileLabel,
         SiteFile,
+        SiteFileEncoding,
         Browse,
         Ignore,
         LengthMin,
@@ -133,6 +135,7 @@ private:
     QCheckBox *check(Control id) const;
     QPushButton *button(Control id) const;
     bool isChecked(Control id) const;
+    TextEncoding encodingChoice() const;
     void setChecked(Control id, int state);
     // The dialog manager's move to a control: focus, and an edit's text selected.
     void gotoControl(Control id);
@@ -142,6 +145,7 @@ private:
     std::unique_ptr<SettingsStore> m_store;
     QHash<Control, QWidget *> m_controls;
     QComboBox *m_filterCombo = nullptr;
+    QComboBox *m_encodingCombo = nullptr;
     HoverButton *m_moreButton = nullptr;
     QValidator *m_digitsOnly = nullptr;
 };

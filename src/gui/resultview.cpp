@@ -3,10 +3,13 @@
 #include "gui/resultcelldelegate.h"
 #include "run/listoperations.h"
 #include "table/resultmodel.h"
+#include "table/sitetextencoder.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QToolTip>
 
 #include <algorithm>
 #include <memory>
@@ -89,6 +92,27 @@ void ResultView::contextMenuEvent(QContextMenuEvent *e)
     e->accept();
     Q_EMIT contextMenuShowing(menu.get());
     menu->exec(e->globalPos());
+}
+
+QString ResultView::unicodeSiteToolTip(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.column() != ResultModel::ColSite)
+        return {};
+    return SiteTextEncoder::unicodeForm(m_model.siteView(index.row()));
+}
+
+bool ResultView::viewportEvent(QEvent *e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(e);
+        const QString tip = unicodeSiteToolTip(indexAt(help->pos()));
+        if (!tip.isEmpty()) {
+            QToolTip::showText(
+                help->globalPos(), tip, viewport(), visualRect(indexAt(help->pos())));
+            return true;
+        }
+    }
+    return QTableView::viewportEvent(e);
 }
 
 QList<int> ResultView::selectedRowsAscending() const

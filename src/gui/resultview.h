@@ -27,12 +27,17 @@ public:
     void onColumnClicked(int column);
     void onDoubleClicked(const QModelIndex &index);
 
+    // The tooltip of a site cell whose site has labels in ASCII form ("xn--"): the name as
+    // Unicode. Empty for any other cell.
+    QString unicodeSiteToolTip(const QModelIndex &index) const;
+
 Q_SIGNALS:
     // The context menu is about to open (the frame shows its prompts).
     void contextMenuShowing(QMenu *menu);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *e) override;
+    bool viewportEvent(QEvent *e) override;
 
 private:
     ResultModel &m_model;

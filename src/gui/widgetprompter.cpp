@@ -52,7 +52,8 @@ bool WidgetPrompter::messageBox(
 }
 
 QString WidgetPrompter::saveFileName(QObject *owner, const QString &proposedName,
-    const QString &filter, const QString &defaultSuffix, bool confirmOverwrite)
+    const QString &filter, const QString &defaultSuffix, bool confirmOverwrite,
+    QString *selectedFilter)
 {
     QFileDialog dialog(ownerWidget(owner), QStringLiteral("另存为"), proposedName, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -62,6 +63,8 @@ QString WidgetPrompter::saveFileName(QObject *owner, const QString &proposedName
     dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().first();
 }
 

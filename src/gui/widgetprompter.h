@@ -9,7 +9,7 @@ public:
     bool messageBox(QObject *owner, const QString &title, const QString &text, Icon icon,
         bool askCancel) override;
     QString saveFileName(QObject *owner, const QString &proposedName, const QString &filter,
-        const QString &defaultSuffix, bool confirmOverwrite) override;
+        const QString &defaultSuffix, bool confirmOverwrite, QString *selectedFilter) override;
     QString openFileName(QObject *owner, const QString &filter) override;
     bool openUrl(const QString &url) override;
 };

@@ -27,7 +27,8 @@ int ListOperations::loadSiteList()
     if (QFileInfo(path).isFile())
         outcome = SiteListImporter::loadSiteList(path, m_settings.importRules(), m_model);
     if (!outcome.opened) {
-        Prompter::warn(m_dialogOwner, SiteListImporter::missingFileText(path));
+        Prompter::warn(m_dialogOwner,
+            outcome.error.isEmpty() ? SiteListImporter::missingFileText(path) : outcome.error);
         return 0;
     }
     return outcome.rows;
@@ -54,14 +55,12 @@ int ListOperations::exportUrls(UrlSet set)
 {
     if (m_model.rows() == 0)
         return 0;
-    Prompter *p = Prompter::instance();
-    const QString path = p
-        ? p->saveFileName(m_dialogOwner, QStringLiteral("urls_export.txt"),
-            QStringLiteral("文本文件 (*.txt);;所有文件 (*)"), QStringLiteral("txt"), true)
-        : QString();
-    if (path.isEmpty())
+    const Prompter::ExportFileChoice file
+        = Prompter::chooseTextSaveFile(m_dialogOwner, QStringLiteral("urls_export.txt"));
+    if (file.path.isEmpty())
         return 0;
-    const ExportOutcome outcome = ListExporter::writeUrls(m_model, static_cast<int>(set), path);
+    const ExportOutcome outcome
+        = ListExporter::writeUrls(m_model, static_cast<int>(set), file.path, file.encoding);
     if (!outcome.ok) {
         reportWriteFailure(outcome.error);
         return 0;
@@ -73,12 +72,12 @@ int ListOperations::exportResults()
 {
     if (m_model.rows() == 0)
         return 0;
-    const QString path
+    const Prompter::ExportFileChoice file
         = Prompter::chooseCsvSaveFile(m_dialogOwner, QStringLiteral("result_export.csv"));
-    if (path.isEmpty())
+    if (file.path.isEmpty())
         return 0;
-    const ExportOutcome outcome = ListExporter::writeResults(
-        m_model, path, m_settings.filterItem, m_settings.filterMin, m_settings.filterMax);
+    const ExportOutcome outcome = ListExporter::writeResults(m_model, file.path,
+        m_settings.filterItem, m_settings.filterMin, m_settings.filterMax, file.encoding);
     if (!outcome.ok) {
         reportWriteFailure(outcome.error);
         return 0;
@@ -88,11 +87,12 @@ int ListOperations::exportResults()
 
 void ListOperations::exportSelectedRows(const QList<int> &rowsAscending)
 {
-    const QString path
+    const Prompter::ExportFileChoice file
         = Prompter::chooseCsvSaveFile(m_dialogOwner, QStringLiteral("选中行导出.csv"));
-    if (path.isEmpty())
+    if (file.path.isEmpty())
         return;
-    const ExportOutcome outcome = ListExporter::writeSelected(m_model, rowsAscending, path);
+    const ExportOutcome outcome
+        = ListExporter::writeSelected(m_model, rowsAscending, file.path, file.encoding);
     if (!outcome.ok)
         reportWriteFailure(outcome.error);
 }

@@ -27,6 +27,10 @@ void RunSettings::load(const SettingsStore &store)
     retries = store.intValue(Key::Retries);
     serviceGapMs = store.intValue(Key::ServiceGap);
     threadCeiling = store.intValue(Key::ThreadCeiling);
+    const int encoding = store.intValue(Key::SiteFileEncoding);
+    siteFileEncoding = encoding == static_cast<int>(TextEncoding::Gbk) ? TextEncoding::Gbk
+        : encoding == static_cast<int>(TextEncoding::Utf8)             ? TextEncoding::Utf8
+                                                                       : TextEncoding::Auto;
 }
 
 void RunSettings::save(SettingsStore &store) const
@@ -48,6 +52,7 @@ void RunSettings::save(SettingsStore &store) const
     store.setInt(Key::Retries, retries);
     store.setInt(Key::ServiceGap, serviceGapMs);
     store.setInt(Key::ThreadCeiling, threadCeiling);
+    store.setInt(Key::SiteFileEncoding, static_cast<int>(siteFileEncoding));
 }
 
 ImportRules RunSettings::importRules() const
@@ -57,5 +62,6 @@ ImportRules RunSettings::importRules() const
     rules.lengthMin = lengthMin;
     rules.lengthMax = lengthMax;
     rules.withWww = withWww != 0;
+    rules.encoding = siteFileEncoding;
     return rules;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/textencoding.h"
 #include "engine/queryselection.h"
 
 #include <QByteArray>
@@ -29,9 +30,11 @@ public:
     std::atomic<int> filterMax {0};
     QByteArray ignoreText; // GBK, lower case
     QString urlFilePath;
+    TextEncoding siteFileEncoding = TextEncoding::Auto; // Auto, Gbk or Utf8; main thread only
 
     // Every field from the store; a key never saved gives its first-start value. Thread limit
-    // and count both take the thread count, and the ignore text is lower-cased.
+    // and count both take the thread count, and the ignore text is lower-cased. An encoding
+    // number that names no choice reads as Auto.
     void load(const SettingsStore &store);
     // Every key from the record; the thread limit is saved as the thread count.
     void save(SettingsStore &store) const;

@@ -1,56 +1,113 @@
 #include "table/listexporter.h"
 
 #include "core/gbk.h"
+#include "core/systemerror.h"
 #include "core/textutil.h"
 #include "table/listcleaner.h"
 #include "table/resultlineformatter.h"
 #include "table/resultmodel.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
 constexpr qsizetype kBlock = 1 << 20;
 
-ExportOutcome failure(const QString &path, const QString &reason)
+ExportOutcome failure(const QString &path, int code, const QString &systemText)
 {
     ExportOutcome outcome;
     outcome.error = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path)
-        + QLatin1Char('\n') + reason;
+        + QLatin1Char('\n') + SystemError::reason(code, systemText);
     return outcome;
 }
 
-// Writes count candidate lines: addLine(i, block) appends line i to the block and answers
-// whether it wrote one. Blocks go out in large writes.
-template<typename AddLine>
-ExportOutcome writeFile(const QString &path, qsizetype count, AddLine addLine)
+// Where an export goes. A regular file (or a new one) is written through a temporary file that
+// replaces it only once everything is written; a device or a pipe is written as it is, since
+// replacing it would put a plain file in the place of the device.
+class ExportTarget
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(path, file.errorString());
+public:
+    explicit ExportTarget(const QString &path)
+    {
+        const QFileInfo info(path);
+        if (info.exists() && !info.isFile() && !info.isDir())
+            m_file = std::make_unique<QFile>(path);
+        else
+            m_file = std::make_unique<QSaveFile>(path);
+    }
+
+    // Unbuffered: a write fails at once, while the error number is still the write's own.
+    bool open() { return check(m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)); }
+    bool write(const QByteArray &bytes) { return check(m_file->write(bytes) == bytes.size()); }
+    bool finish()
+    {
+        if (auto *save = qobject_cast<QSaveFile *>(m_file.get()))
+            return check(save->commit());
+        m_file->close();
+        return check(m_file->error() == QFileDevice::NoError);
+    }
+    void cancel()
+    {
+        if (auto *save = qobject_cast<QSaveFile *>(m_file.get()))
+            save->cancelWriting();
+    }
+    ExportOutcome failure(const QString &path) const
+    {
+        return ::failure(path, m_errorCode, m_file->errorString());
+    }
+
+private:
+    bool check(bool ok)
+    {
+        if (!ok && m_errorCode == 0)
+            m_errorCode = SystemError::last();
+        return ok;
+    }
+
+    std::unique_ptr<QFileDevice> m_file;
+    int m_errorCode = 0;
+};
+
+// Writes count candidate lines: addLine(i, block) appends line i (GBK) to the block and answers
+// whether it wrote one. Blocks hold whole lines and go out in large writes, converted to UTF-8
+// behind a byte-order mark when asked.
+template<typename AddLine>
+ExportOutcome writeFile(
+    const QString &path, TextEncoding encoding, qsizetype count, AddLine addLine)
+{
+    ExportTarget target(path);
+    if (!target.open())
+        return target.failure(path);
+    const bool utf8 = encoding == TextEncoding::Utf8;
+    const auto put = [&](const QByteArray &block) {
+        return target.write(utf8 ? Gbk::toUnicode(block).toUtf8() : block);
+    };
+    bool written = !utf8 || target.write(TextEncodings::byteOrderMark(encoding).toByteArray());
     QByteArray block;
     block.reserve(kBlock + 4096);
     int lines = 0;
-    bool written = true;
     for (qsizetype i = 0; i < count && written; ++i) {
         if (addLine(i, block))
             ++lines;
         if (block.size() >= kBlock) {
-            written = file.write(block) == block.size();
+            written = put(block);
             block.resize(0);
         }
     }
     if (written && !block.isEmpty())
-        written = file.write(block) == block.size();
+        written = put(block);
     if (!written) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return failure(path, reason);
+        const ExportOutcome outcome = target.failure(path);
+        target.cancel();
+        return outcome;
     }
-    if (!file.commit())
-        return failure(path, file.errorString());
+    if (!target.finish())
+        return target.failure(path);
     return {true, lines, {}};
 }
 
@@ -67,9 +124,10 @@ bool ListExporter::passesFilter(
     return filterMin <= value && value <= filterMax;
 }
 
-ExportOutcome ListExporter::writeUrls(const ResultModel &model, int urlSet, const QString &path)
+ExportOutcome ListExporter::writeUrls(
+    const ResultModel &model, int urlSet, const QString &path, TextEncoding encoding)
 {
-    return writeFile(path, model.rows(), [&](qsizetype i, QByteArray &out) {
+    return writeFile(path, encoding, model.rows(), [&](qsizetype i, QByteArray &out) {
         const int row = static_cast<int>(i);
         if ((urlSet == 1 && ListCleaner::isInvalid(model, row))
             || (urlSet == 2 && !ListCleaner::isInvalid(model, row)))
@@ -80,10 +138,10 @@ ExportOutcome ListExporter::writeUrls(const ResultModel &model, int urlSet, cons
     });
 }
 
-ExportOutcome ListExporter::writeResults(
-    const ResultModel &model, const QString &path, int filterItem, int filterMin, int filterMax)
+ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
+    int filterItem, int filterMin, int filterMax, TextEncoding encoding)
 {
-    return writeFile(path, model.rows(), [&](qsizetype i, QByteArray &out) {
+    return writeFile(path, encoding, model.rows(), [&](qsizetype i, QByteArray &out) {
         const int row = static_cast<int>(i);
         if (!passesFilter(model, row, filterItem, filterMin, filterMax))
             return false;
@@ -93,10 +151,10 @@ ExportOutcome ListExporter::writeResults(
     });
 }
 
-ExportOutcome ListExporter::writeSelected(
-    const ResultModel &model, const QList<int> &rowsAscending, const QString &path)
+ExportOutcome ListExporter::writeSelected(const ResultModel &model, const QList<int> &rowsAscending,
+    const QString &path, TextEncoding encoding)
 {
-    return writeFile(path, rowsAscending.size(), [&](qsizetype i, QByteArray &out) {
+    return writeFile(path, encoding, rowsAscending.size(), [&](qsizetype i, QByteArray &out) {
         const int row = rowsAscending[i];
         if (row < 0 || row >= model.rows())
             return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/textencoding.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -13,8 +15,10 @@ struct ExportOutcome
     QString error; // names the path and the reason when ok is false
 };
 
-// Exports of the result table. Files are GBK, "\r\n" after every line, no byte-order mark, and
-// go through a temporary file: a failed write leaves an earlier file intact.
+// Exports of the result table. Files are GBK without a byte-order mark, or UTF-8 behind one when
+// asked, "\r\n" after every line. A regular file goes through a temporary file, so a failed
+// write leaves an earlier file intact; a device or a pipe is written directly, never replaced.
+// A failure names the path and the reason in Chinese.
 class ListExporter
 {
 public:
@@ -24,12 +28,13 @@ public:
         const ResultModel &model, int row, int filterItem, int filterMin, int filterMax);
 
     // urlSet 1: the rows the invalid clean-up keeps; 2: the rows it deletes; otherwise all.
-    static ExportOutcome writeUrls(const ResultModel &model, int urlSet, const QString &path);
+    static ExportOutcome writeUrls(const ResultModel &model, int urlSet, const QString &path,
+        TextEncoding encoding = TextEncoding::Gbk);
     static ExportOutcome writeResults(const ResultModel &model, const QString &path, int filterItem,
-        int filterMin, int filterMax);
-    // The rows given, in that order; the site without quotes.
-    static ExportOutcome writeSelected(
-        const ResultModel &model, const QList<int> &rowsAscending, const QString &path);
+        int filterMin, int filterMax, TextEncoding encoding = TextEncoding::Gbk);
+    // The rows given, in that order; the site quoted only where CSV needs it.
+    static ExportOutcome writeSelected(const ResultModel &model, const QList<int> &rowsAscending,
+        const QString &path, TextEncoding encoding = TextEncoding::Gbk);
 
     // The address a site opens in the browser; empty unless it is an http or https address.
     static QString siteAddress(const QByteArray &siteGbk);

@@ -13,32 +13,55 @@ char *put(char *p, QByteArrayView text)
     return p + text.size();
 }
 
+bool needsQuotes(QByteArrayView field)
+{
+    // In GBK these bytes are never the trail of a double-byte character.
+    for (const char c : field) {
+        if (c == '"' || c == ',' || c == '\r' || c == '\n')
+            return true;
+    }
+    return false;
+}
+
+// The field in double quotes, each quote inside doubled (RFC 4180).
+char *putQuoted(char *p, QByteArrayView field)
+{
+    *p++ = '"';
+    for (const char c : field) {
+        if (c == '"')
+            *p++ = '"';
+        *p++ = c;
+    }
+    *p++ = '"';
+    return p;
+}
+
 } // namespace
 
 // Writes the line straight into out: the longest cell text is 14 bytes and a number at most 20,
-// so the room needed is known before the line is built.
+// and the site at most doubles, so the room needed is known before the line is built.
 void ResultLineFormatter::appendLine(
     QByteArray &out, const ResultModel &model, int row, SiteQuoting quoting)
 {
     const QByteArrayView site = model.siteView(row);
-    const bool quoted = quoting == SiteQuoting::Quoted;
     constexpr qsizetype kCellRoom = 3 + 20;
     const qsizetype at = out.size();
-    out.resize(at + site.size() + 2 + ResultModel::kQueryColumns * kCellRoom);
+    out.resize(at + 2 * site.size() + 2 + ResultModel::kQueryColumns * kCellRoom);
     char *p = out.data() + at;
-    if (quoted)
-        *p++ = '"';
-    p = put(p, site);
-    if (quoted)
-        *p++ = '"';
+    if (quoting == SiteQuoting::Quoted || needsQuotes(site))
+        p = putQuoted(p, site);
+    else
+        p = put(p, site);
     for (int c = ResultModel::ColFirstQuery; c <= ResultModel::ColLastQuery; ++c) {
-        p = put(p, ",\"");
         const CellState s = model.state(row, c);
-        if (s == CellState::Number)
+        if (s == CellState::Number) {
+            p = put(p, ",\"");
             p = std::to_chars(p, p + 20, model.value(row, c)).ptr;
-        else
-            p = put(p, ResultModel::stateTextGbk(s));
-        *p++ = '"';
+            *p++ = '"';
+        } else {
+            *p++ = ',';
+            p = putQuoted(p, ResultModel::stateTextGbk(s));
+        }
     }
     out.resize(p - out.constData());
 }

@@ -1,11 +1,14 @@
 #include "table/sitelistimporter.h"
 
+#include "core/encodingdetector.h"
 #include "core/gbk.h"
+#include "core/systemerror.h"
 #include "table/resultmodel.h"
 
+#include <QDir>
 #include <QFile>
-#include <QStringEncoder>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -96,95 +99,40 @@ bool lengthAllowed(std::string_view site, int lengthMin, int lengthMax)
     return lengthMin <= length && length <= lengthMax;
 }
 
-// Length of the leading run of ASCII bytes, eight at a time.
-qsizetype asciiPrefix(const char *p, qsizetype n)
-{
-    qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 word;
-        std::memcpy(&word, p + i, 8);
-        if (word & 0x8080808080808080ull)
-            break;
-    }
-    while (i < n && static_cast<unsigned char>(p[i]) < 0x80)
-        ++i;
-    return i;
-}
-
 struct FileScan
 {
-    bool bom = false;
-    bool utf8 = false;
+    TextEncoding encoding = TextEncoding::Gbk;
+    qsizetype byteOrderMark = 0;
     qsizetype lines = 0;
     qint64 bytes = 0;
+    int readError = 0; // the error number of a failed read
 };
 
-// Length of the UTF-8 sequence a lead byte starts; 0 for a byte that starts none.
-int utf8SequenceLength(unsigned char c)
-{
-    if ((c & 0xE0) == 0xC0)
-        return 2;
-    if ((c & 0xF0) == 0xE0)
-        return 3;
-    if ((c & 0xF8) == 0xF0)
-        return 4;
-    return 0;
-}
-
-// Reads the file once to count its lines and to decide its encoding. Chunks are checked as
-// UTF-8 up to the last complete sequence; the rest waits for the next chunk.
-FileScan scanFile(QFile &file)
+// Reads the file once to count its lines and to decide its encoding.
+FileScan scanFile(QFile &file, TextEncoding choice)
 {
     FileScan scan;
-    QByteArray buf(kChunk + 4, Qt::Uninitialized);
-    qsizetype carry = 0;
-    bool valid = true;
-    bool nonAscii = false;
-    bool first = true;
+    EncodingDetector detector(choice);
+    QByteArray buf(kChunk, Qt::Uninitialized);
     char last = '\n';
     for (;;) {
-        const qint64 got = file.read(buf.data() + carry, kChunk);
+        const qint64 got = file.read(buf.data(), kChunk);
+        if (got < 0)
+            scan.readError = std::max(SystemError::last(), 1);
         if (got <= 0)
             break;
-        const char *data = buf.constData() + carry;
-        if (first && got >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)
-            scan.bom = true;
-        first = false;
+        const char *data = buf.constData();
         scan.bytes += got;
         last = data[got - 1];
         for (const char *p = data, *end = data + got;
              (p = static_cast<const char *>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
             ++scan.lines;
-        if (!valid)
-            continue;
-        const qsizetype size = carry + got;
-        const char *all = buf.constData();
-        const qsizetype ascii = asciiPrefix(all, size);
-        if (ascii == size) {
-            carry = 0;
-            continue;
-        }
-        nonAscii = true;
-        qsizetype cut = size;
-        for (qsizetype back = 1; back <= 3 && back <= size; ++back) {
-            const auto c = static_cast<unsigned char>(all[size - back]);
-            if ((c & 0xC0) == 0xC0) {
-                if (utf8SequenceLength(c) > back)
-                    cut = size - back;
-                break;
-            }
-            if ((c & 0xC0) != 0x80)
-                break;
-        }
-        valid = cut <= ascii || Gbk::isValidUtf8(all + ascii, cut - ascii);
-        carry = size - cut;
-        std::memmove(buf.data(), all + cut, carry);
+        detector.feed(data, got);
     }
-    if (valid && carry > 0)
-        valid = false; // cut short inside a sequence
     if (scan.bytes > 0 && last != '\n')
         ++scan.lines;
-    scan.utf8 = scan.bom || (valid && nonAscii);
+    scan.encoding = detector.result();
+    scan.byteOrderMark = detector.byteOrderMarkLength();
     return scan;
 }
 
@@ -205,38 +153,102 @@ LoadOutcome SiteListImporter::loadSiteList(
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const FileScan scan = scanFile(file);
-    if (!file.seek(scan.bom ? 3 : 0))
-        return {};
+    const auto readError = [&](int code) {
+        LoadOutcome outcome;
+        outcome.error = readErrorText(path, SystemError::reason(code, file.errorString()));
+        return outcome;
+    };
+    const FileScan scan = scanFile(file, rules.encoding);
+    if (scan.readError != 0)
+        return readError(scan.readError);
+    if (!file.seek(scan.byteOrderMark))
+        return readError(SystemError::last());
 
     // Room for every row and every site byte up front: the rows go in without regrowing.
     const qsizetype wwwBytes = rules.withWww ? 4 * scan.lines : 0;
     model.beginLoad(scan.lines, scan.bytes + wwwBytes);
-    SiteListImporter importer(rules, scan.utf8, model);
-    importer.readLines(file);
+    SiteListImporter importer(rules, scan.encoding, model);
+    const int code = importer.readLines(file);
+    const bool read = code == 0;
+    const LoadOutcome failed = read ? LoadOutcome() : readError(code);
     model.endLoad();
-    return {true, importer.m_rows};
+    if (!read) {
+        // Part of a list is no list: the rows read before the failure go again.
+        model.removeRowsIf([](int) { return true; });
+        return failed;
+    }
+    return {true, importer.m_rows, {}};
 }
 
-SiteListImporter::SiteListImporter(const ImportRules &rules, bool utf8, ResultModel &model)
+SiteListImporter::SiteListImporter(
+    const ImportRules &rules, TextEncoding encoding, ResultModel &model)
     : m_rules(rules)
     , m_ignoreItems(ignoreItems(rules.ignoreText))
-    , m_utf8(utf8)
+    , m_encoding(encoding)
     , m_model(model)
-    , m_toGbk("GBK")
-{ }
+{
+    if (encoding == TextEncoding::Utf16Le)
+        m_utf16.emplace(QStringConverter::Utf16LE);
+    else if (encoding == TextEncoding::Utf16Be)
+        m_utf16.emplace(QStringConverter::Utf16BE);
+}
 
-void SiteListImporter::readLines(QFile &file)
+qint64 SiteListImporter::readBlock(QFile &file, QByteArray &buf, qsizetype have)
+{
+    if (!m_utf16) {
+        if (have == buf.size())
+            buf.resize(buf.size() * 2); // a line longer than the buffer
+        return file.read(buf.data() + have, buf.size() - have);
+    }
+    m_raw.resize(kChunk);
+    QString text;
+    while (text.isEmpty()) {
+        const qint64 got = file.read(m_raw.data(), kChunk);
+        if (got < 0)
+            return got;
+        if (got == 0) {
+            if (m_highSurrogate.isNull())
+                return 0;
+            text = QChar::ReplacementCharacter; // the file ends inside a pair
+            m_highSurrogate = QChar();
+            break;
+        }
+        text = m_utf16->decode(QByteArrayView(m_raw.constData(), got));
+        if (!m_highSurrogate.isNull()) {
+            text.prepend(m_highSurrogate);
+            m_highSurrogate = QChar();
+        }
+        // A pair cut by the block's end waits for its second half.
+        if (!text.isEmpty() && text.back().isHighSurrogate()) {
+            m_highSurrogate = text.back();
+            text.chop(1);
+        }
+    }
+    // Lines are split and converted as UTF-8 from here on. Half a pair would come out of the
+    // conversion to UTF-8 as "?": it is a replacement character instead.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    if (buf.size() - have < utf8.size())
+        buf.resize(have + utf8.size());
+    std::memcpy(buf.data() + have, utf8.constData(), utf8.size());
+    return utf8.size();
+}
+
+int SiteListImporter::readLines(QFile &file)
 {
     QByteArray buf(kChunk, Qt::Uninitialized);
     qsizetype have = 0;
     for (;;) {
-        if (have == buf.size())
-            buf.resize(buf.size() * 2); // a line longer than the buffer
-        const qint64 got = file.read(buf.data() + have, buf.size() - have);
-        const bool atEnd = got <= 0;
-        if (!atEnd)
-            have += got;
+        const qint64 got = readBlock(file, buf, have);
+        if (got < 0)
+            return std::max(SystemError::last(), 1);
+        const bool atEnd = got == 0;
+        have += got;
         const char *data = buf.constData();
         qsizetype start = 0;
         while (const void *nl = std::memchr(data + start, '\n', have - start)) {
@@ -247,7 +259,7 @@ void SiteListImporter::readLines(QFile &file)
         if (atEnd) {
             if (start < have)
                 addLine(std::string_view(data + start, have - start));
-            return;
+            return 0;
         }
         std::memmove(buf.data(), data + start, have - start);
         have -= start;
@@ -256,9 +268,10 @@ void SiteListImporter::readLines(QFile &file)
 
 void SiteListImporter::addLine(std::string_view raw)
 {
-    normaliseInto(toGbk(raw), m_site);
+    bool malformed = false;
+    normaliseInto(toGbk(raw, &malformed), m_site);
     const std::string_view site(m_site.constData(), m_site.size());
-    const CellState verdict = verdictOf(site);
+    const CellState verdict = malformed ? CellState::Malformed : verdictOf(site);
     // A site out of the length range still gets the prefix; a malformed or ignored one does not.
     const bool wwwAllowed = verdict == CellState::Empty || verdict == CellState::LengthIgnored;
     if (m_rules.withWww && wwwAllowed && !containsAtCharStart(site, "www."))
@@ -267,11 +280,12 @@ void SiteListImporter::addLine(std::string_view raw)
     ++m_rows;
 }
 
-std::string_view SiteListImporter::toGbk(std::string_view raw)
+std::string_view SiteListImporter::toGbk(std::string_view raw, bool *malformed)
 {
-    if (!m_utf8 || isAscii(raw))
+    if (m_encoding == TextEncoding::Gbk || isAscii(raw))
         return raw;
-    m_converted = m_toGbk.encode(QString::fromUtf8(raw.data(), raw.size()));
+    *malformed = !m_siteEncoder.encode(
+        QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())), m_converted);
     return std::string_view(m_converted.constData(), m_converted.size());
 }
 
@@ -289,6 +303,12 @@ CellState SiteListImporter::verdictOf(std::string_view site) const
 QString SiteListImporter::missingFileText(const QString &path)
 {
     return QStringLiteral("文件不存在或被锁定！\n\n") + path;
+}
+
+QString SiteListImporter::readErrorText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("无法读取文件：") + QDir::toNativeSeparators(path) + QLatin1Char('\n')
+        + reason;
 }
 
 QByteArray SiteListImporter::normaliseLine(const QByteArray &lineGbk)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/textencoding.h"
+#include "table/sitetextencoder.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
-#include <QStringEncoder>
+#include <QStringDecoder>
 
+#include <optional>
 #include <string_view>
 
 class QFile;
@@ -18,12 +22,14 @@ struct ImportRules
     int lengthMin = 0;
     int lengthMax = 0;
     bool withWww = false;
+    TextEncoding encoding = TextEncoding::Auto; // the user's choice; Auto: EncodingDetector
 };
 
 struct LoadOutcome
 {
-    bool opened = false;
+    bool opened = false; // the file was opened and read to its end
     int rows = 0;
+    QString error; // a read error: the path and the reason (the file opened, nothing imported)
 };
 
 // Fills the result table from a site file: one row per line, each line normalised into a site
@@ -31,13 +37,16 @@ struct LoadOutcome
 class SiteListImporter
 {
 public:
-    // Reads the file line by line. A file that cannot be opened leaves the model as it was.
-    // The file is GBK, unless it starts with a UTF-8 byte-order mark or is valid UTF-8 with at
-    // least one non-ASCII byte: then it is read as UTF-8 and each line converted to GBK.
+    // Reads the file line by line, in the encoding EncodingDetector decides over the whole file
+    // (the rules' choice where it is not Auto). A GBK file's lines are taken as they are; the
+    // lines of any other go through SiteTextEncoder. A file that cannot be opened, or whose
+    // first reading fails, leaves the model as it was; a read that fails later empties it.
     static LoadOutcome loadSiteList(
         const QString &path, const ImportRules &rules, ResultModel &model);
-    // The warning shown when the site file cannot be read.
+    // The warning shown when the site file cannot be opened.
     static QString missingFileText(const QString &path);
+    // The warning shown when reading the site file failed.
+    static QString readErrorText(const QString &path, const QString &reason);
 
     // White space trimmed, ASCII letters lowered, "http://" removed, "。" turned into ".".
     static QByteArray normaliseLine(const QByteArray &lineGbk);
@@ -51,20 +60,28 @@ public:
 
 private:
     // One load: the rules and the buffers reused from line to line.
-    SiteListImporter(const ImportRules &rules, bool utf8, ResultModel &model);
+    SiteListImporter(const ImportRules &rules, TextEncoding encoding, ResultModel &model);
 
-    // Reads the file from where it stands in large blocks and adds every line.
-    void readLines(QFile &file);
+    // Reads the file from where it stands in large blocks and adds every line; the error number
+    // of a failed read, 0 when all went well.
+    int readLines(QFile &file);
+    // Reads the next block after the have bytes of buf, UTF-16 as UTF-8; the bytes added, 0 at
+    // the end, -1 on a read error.
+    qint64 readBlock(QFile &file, QByteArray &buf, qsizetype have);
     void addLine(std::string_view raw);
-    // The line in GBK: in a UTF-8 file every line with a non-ASCII byte is converted.
-    std::string_view toGbk(std::string_view raw);
+    // The line in GBK: in a file of another encoding every line with a non-ASCII byte is
+    // converted (UTF-8 by then). Sets malformed when the line cannot be a site.
+    std::string_view toGbk(std::string_view raw, bool *malformed);
     CellState verdictOf(std::string_view site) const;
 
     const ImportRules &m_rules;
     const QByteArrayList m_ignoreItems;
-    const bool m_utf8;
+    const TextEncoding m_encoding;
     ResultModel &m_model;
-    QStringEncoder m_toGbk;
+    std::optional<QStringDecoder> m_utf16;
+    QChar m_highSurrogate; // the first half of a pair the last UTF-16 block ended with
+    SiteTextEncoder m_siteEncoder;
+    QByteArray m_raw;
     QByteArray m_converted;
     QByteArray m_site;
     int m_rows = 0;

@@ -19,6 +19,7 @@ void RecordingPrompter::clear()
     m_answers.clear();
     m_openNames.clear();
     m_saveNames.clear();
+    m_saveFilters.clear();
     m_urlResults.clear();
 }
 
@@ -34,11 +35,17 @@ bool RecordingPrompter::messageBox(
 }
 
 QString RecordingPrompter::saveFileName(QObject *owner, const QString &proposedName,
-    const QString &filter, const QString &defaultSuffix, bool confirmOverwrite)
+    const QString &filter, const QString &defaultSuffix, bool confirmOverwrite,
+    QString *selectedFilter)
 {
     fileChoices.append(FileChoice {
         FileChoice::Kind::Save, owner, proposedName, filter, defaultSuffix, confirmOverwrite});
-    return m_saveNames.isEmpty() ? QString() : m_saveNames.dequeue();
+    if (m_saveNames.isEmpty())
+        return {};
+    const QString chosen = m_saveFilters.dequeue();
+    if (selectedFilter)
+        *selectedFilter = chosen;
+    return m_saveNames.dequeue();
 }
 
 QString RecordingPrompter::openFileName(QObject *owner, const QString &filter)

@@ -43,7 +43,12 @@ public:
     // otherwise, a file choice is cancelled, and an address opens.
     void queueAnswer(bool ok) { m_answers.enqueue(ok); }
     void queueOpenFileName(const QString &path) { m_openNames.enqueue(path); }
-    void queueSaveFileName(const QString &path) { m_saveNames.enqueue(path); }
+    // filter: the entry of the dialog's filter the "user" picks; empty picks none.
+    void queueSaveFileName(const QString &path, const QString &filter = {})
+    {
+        m_saveNames.enqueue(path);
+        m_saveFilters.enqueue(filter);
+    }
     void queueOpenUrlResult(bool opened) { m_urlResults.enqueue(opened); }
 
     // Runs while a box is "shown", so a test can look at the program's state at that moment.
@@ -58,7 +63,7 @@ public:
     bool messageBox(QObject *owner, const QString &title, const QString &text, Icon icon,
         bool askCancel) override;
     QString saveFileName(QObject *owner, const QString &proposedName, const QString &filter,
-        const QString &defaultSuffix, bool confirmOverwrite) override;
+        const QString &defaultSuffix, bool confirmOverwrite, QString *selectedFilter) override;
     QString openFileName(QObject *owner, const QString &filter) override;
     bool openUrl(const QString &url) override;
 
@@ -67,5 +72,6 @@ private:
     QQueue<bool> m_answers;
     QQueue<QString> m_openNames;
     QQueue<QString> m_saveNames;
+    QQueue<QString> m_saveFilters;
     QQueue<bool> m_urlResults;
 };
