@@ -113,6 +113,9 @@ TEST(SettingsStoreKeyTable, AFreshFileReadsTheFirstStartValues)
         {Key::SeoChinazLinks, "seochinazfl", Flag, "0"},
         {Key::WithWww, "withwww", Flag, "0"},
         {Key::DoubleQuote, "syh", Flag, "0"},
+        {Key::ProxyMode, "proxymode", Number, "0"},
+        {Key::ProxyUrl, "proxyurl", Text, ""},
+        {Key::ProxyListFile, "proxylist", Text, ""},
     };
 
     TempConfig config;

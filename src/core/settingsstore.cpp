@@ -49,6 +49,9 @@ constexpr KeyEntry kKeys[] = {
     {Key::SeoChinazLinks, "seochinazfl", Type::Flag, 0},
     {Key::WithWww, "withwww", Type::Flag, 0},
     {Key::DoubleQuote, "syh", Type::Flag, 0},
+    {Key::ProxyMode, "proxymode", Type::Int, 0},
+    {Key::ProxyUrl, "proxyurl", Type::Text, 0},
+    {Key::ProxyListFile, "proxylist", Type::Text, 0},
 };
 
 constexpr bool entriesInKeyOrder()
@@ -117,6 +120,11 @@ void SettingsStore::open()
     const QString path = filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+QString SettingsStore::fileName() const
+{
+    return m_settings ? m_settings->fileName() : QString();
 }
 
 int SettingsStore::intValue(Key key) const

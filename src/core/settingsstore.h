@@ -38,8 +38,11 @@ public:
         SeoChinazLinks,
         WithWww,
         DoubleQuote,
+        ProxyMode, // ProxyRotation::Mode as its number: 0 system, 1 none, 2 one, 3 list
+        ProxyUrl, // never with a password: that is kept in ProxyPasswordFile
+        ProxyListFile,
     };
-    static constexpr int kKeyCount = static_cast<int>(Key::DoubleQuote) + 1;
+    static constexpr int kKeyCount = static_cast<int>(Key::ProxyListFile) + 1;
 
     // The name of key in the file.
     static QString keyName(Key key);
@@ -55,6 +58,8 @@ public:
     // Safe to call again (reopens the same file).
     void open();
     static QString filePath();
+    // The file opened; empty before open().
+    QString fileName() const;
 
     // The value last saved; the first-start value when the key was never saved, or when a
     // number or flag key holds no number. intValue reads the number keys, flagValue the flags
