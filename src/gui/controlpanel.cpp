@@ -398,6 +398,8 @@ void ControlPanel::loadSettings()
     for (int k = 1; k <= 7; ++k)
         m_settings.setKind(k, stored.kind(k));
     m_settings.doubleQuote = stored.doubleQuote.load();
+    // The proxies too, or the save at the end would write them back empty.
+    m_settings.loadProxy(*m_store);
 
     edit(Control::SiteFile)->setText(stored.urlFilePath);
     // The texts as the file holds them: the ignore text before lower-casing, the filter range
