@@ -36,6 +36,16 @@ TEST(BatchOptions, RejectsWhatItCannotUse)
         {args({"-o", "out.csv", "a.txt", "b.txt"}), "-o takes one site file"},
         {args({"--encoding", "latin1"}), "--encoding: \"latin1\" is not auto, gbk or utf-8"},
         {args({"--output-encoding", "auto"}), "--output-encoding: \"auto\" is not gbk or utf-8"},
+        // The password never shows in a message.
+        {args({"--proxy", "ftp://u:hunter2@h.example:21"}),
+            "--proxy: ftp://u:***@h.example:21: the scheme \"ftp\" is not http, https, socks5 "
+            "or socks5h"},
+        {args({"--proxy", "u:hunter2@h.example"}), "--proxy: u:***@h.example: no port (host:port)"},
+        {args({"--proxy", "none", "--proxy-list", "p.txt"}),
+            "--proxy and --proxy-list exclude each other"},
+        {args({"--proxy-list", "p.txt", "--proxy", "h.example:1"}),
+            "--proxy and --proxy-list exclude each other"},
+        {args({"--proxy"}), "option --proxy needs a value"},
     };
     for (const auto &c : cases) {
         QString error;
@@ -123,6 +133,36 @@ TEST(BatchOptions, SitesOrASiteFile)
     EXPECT_TRUE(o->readStdin);
     EXPECT_EQ(o->sites, args({"x.example"}));
     EXPECT_TRUE(o->siteFile.isEmpty());
+}
+
+TEST(BatchOptions, ProxyOptions)
+{
+    using Mode = ProxyRotation::Mode;
+    const struct
+    {
+        QStringList arguments;
+        std::optional<Mode> mode;
+        const char *url;
+        const char *listFile;
+    } cases[] = {
+        {args({"a.example"}), std::nullopt, "", ""},
+        {args({"--proxy", "127.0.0.1:3128"}), Mode::One, "127.0.0.1:3128", ""},
+        {args({"--proxy", "socks5://u:p@127.0.0.1:1080"}), Mode::One, "socks5://u:p@127.0.0.1:1080",
+            ""},
+        {args({"--proxy", "none"}), Mode::None, "", ""},
+        {args({"--proxy", "system"}), Mode::System, "", ""},
+        {args({"--proxy-list", "proxies.txt"}), Mode::List, "", "proxies.txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        QString error;
+        bool help = false;
+        const auto o = BatchOptions::parse(c.arguments, &error, &help);
+        ASSERT_TRUE(o.has_value()) << error.toStdString();
+        EXPECT_EQ(o->proxyMode, c.mode);
+        EXPECT_EQ(o->proxyUrl, QString::fromUtf8(c.url));
+        EXPECT_EQ(o->proxyListFile, QString::fromUtf8(c.listFile));
+    }
 }
 
 struct CommandRun

@@ -1,7 +1,9 @@
 #include "batch/batchrunner.h"
 #include "core/gbk.h"
+#include "core/settingsstore.h"
 #include "emulator/emulatorthread.h"
 #include "emulator/serviceemulator.h"
+#include "engine/proxyrotation.h"
 #include "support/devicenode.h"
 #include "support/tempconfig.h"
 
@@ -275,6 +277,51 @@ TEST_F(BatchCommandTest, BadInputEndsWithAClearMessage)
         const Run r = run(common("1") + c.arguments);
         EXPECT_NE(r.exitCode, 0) << c.message;
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.constData();
+    }
+}
+
+TEST_F(BatchCommandTest, AnUnusableProxyEndsWithExitTwoAndNoPassword)
+{
+    const QString bad = config.writeFile(
+        QStringLiteral("proxies.txt"), "# ours\n127.0.0.1:3128\nhttp://u:hunter2@h.example\n");
+    const QString none = config.dir() + QStringLiteral("/none.txt");
+    const QStringList site {QStringLiteral("a.example")};
+    const struct
+    {
+        QStringList arguments;
+        QString message;
+    } cases[] = {
+        {QStringList {QStringLiteral("--proxy-list"), bad},
+            bad + QStringLiteral(":3: http://u:***@h.example: no port")},
+        {QStringList {QStringLiteral("--proxy-list"), none},
+            QStringLiteral("cannot read the proxy list ") + none},
+    };
+    for (const auto &c : cases) {
+        const Run r = run(common("1") + c.arguments + site);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("refscope-batch: %1").arg(c.message).toUtf8()))
+            << r.err.constData();
+        EXPECT_FALSE(r.err.contains("hunter2"));
+    }
+
+    // The same list in the settings file stops the run too, unless an option says otherwise.
+    {
+        SettingsStore store;
+        store.open();
+        store.setInt(SettingsStore::Key::ProxyMode, static_cast<int>(ProxyRotation::Mode::List));
+        store.setText(SettingsStore::Key::ProxyListFile, bad);
+        ASSERT_TRUE(store.sync());
+    }
+    const Run stored = run(common("1") + site);
+    EXPECT_EQ(stored.exitCode, 2);
+    EXPECT_TRUE(stored.err.contains(":3: http://u:***@h.example: no port"))
+        << stored.err.constData();
+    for (const char *mode : {"none", "system"}) {
+        const Run overridden = run(common("1")
+            + QStringList {QStringLiteral("--proxy"), QString::fromLatin1(mode)} + site);
+        EXPECT_EQ(overridden.exitCode, 0) << mode << overridden.err.constData();
+        EXPECT_EQ(overridden.out, expectedLine("a.example", {1}) + "\n");
     }
 }
 

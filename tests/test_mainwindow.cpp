@@ -8,6 +8,7 @@
 #include "gui/controlpanel.h"
 #include "gui/desktopapp.h"
 #include "gui/mainwindow.h"
+#include "gui/networksettingsdialog.h"
 #include "gui/resultcelldelegate.h"
 #include "gui/resultview.h"
 #include "gui/screenshotautorun.h"
@@ -30,6 +31,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
@@ -466,14 +468,15 @@ TEST_F(MainWindowTest, StatusBarPanesTitleAndToggle)
     } menus[] = {
         {QStringLiteral("文件(&F)"), {QStringLiteral("退出(&X)")}},
         {QStringLiteral("查看(&V)"), {QStringLiteral("状态栏(&S)"), QStringLiteral("侧边拦(&L)")}},
+        {QStringLiteral("工具(&T)"), {QStringLiteral("网络设置(&N)...")}},
         {QStringLiteral("帮助(&H)"), {QStringLiteral("关于(&A)")}},
     };
     QStringList popups;
     for (QAction *a : frame->menuBar()->actions())
         popups << a->text();
     EXPECT_EQ(popups,
-        QStringList(
-            {QStringLiteral("文件(&F)"), QStringLiteral("查看(&V)"), QStringLiteral("帮助(&H)")}));
+        QStringList({QStringLiteral("文件(&F)"), QStringLiteral("查看(&V)"),
+            QStringLiteral("工具(&T)"), QStringLiteral("帮助(&H)")}));
     for (const auto &m : menus) {
         QMenu *menu = menuTitled(m.popup);
         ASSERT_NE(menu, nullptr) << m.popup.toStdString();
@@ -501,6 +504,8 @@ TEST_F(MainWindowTest, MenuPromptsShowInPaneZero)
         {QStringLiteral("查看(&V)"), QStringLiteral("状态栏(&S)"),
             QStringLiteral("显示或隐藏状态栏")},
         {QStringLiteral("查看(&V)"), QStringLiteral("侧边拦(&L)"), QString()},
+        {QStringLiteral("工具(&T)"), QStringLiteral("网络设置(&N)..."),
+            QStringLiteral("设置查询所经的代理服务器")},
         {QStringLiteral("帮助(&H)"), QStringLiteral("关于(&A)"), QStringLiteral("关于")},
     };
     for (const auto &c : cases) {
@@ -531,6 +536,58 @@ TEST_F(MainWindowTest, MenuPromptsShowInPaneZero)
         // Leave the menu bar's own keyboard mode.
         QTest::keyClick(bar, Qt::Key_Escape);
     }
+}
+
+// The dialog changes the settings the window runs with, and the window's own save at the end
+// keeps them.
+TEST_F(MainWindowTest, NetworkSettingsFromTheToolsMenuOutliveTheWindow)
+{
+    start();
+    QAction *open = action("actionNetworkSettings");
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    auto *dialog
+        = frame->findChild<NetworkSettingsDialog *>(QStringLiteral("networkSettingsDialog"));
+    ASSERT_NE(dialog, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 2000);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    // A fresh settings file: the environment's proxy, as before proxies could be chosen.
+    EXPECT_TRUE(dialog->findChild<QRadioButton *>(QStringLiteral("proxySystemRadio"))->isChecked());
+
+    dialog->findChild<QRadioButton *>(QStringLiteral("proxyOneRadio"))->setChecked(true);
+    dialog->findChild<QLineEdit *>(QStringLiteral("proxyUrlEdit"))
+        ->setText(QStringLiteral("http://alice@127.0.0.1:3128"));
+    dialog->findChild<QLineEdit *>(QStringLiteral("proxyPasswordEdit"))
+        ->setText(QStringLiteral("s3cret"));
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+    EXPECT_EQ(pane(0), QStringLiteral("网络设置已保存: 使用代理 http://alice:***@127.0.0.1:3128"));
+    // Closed and gone.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !frame->findChild<NetworkSettingsDialog *>(QStringLiteral("networkSettingsDialog")), 2000);
+
+    app.reset();
+    const QSettings ini(config.path(), QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("proxymode")).toInt(), 2);
+    EXPECT_EQ(ini.value(QStringLiteral("proxyurl")).toString(),
+        QStringLiteral("http://alice@127.0.0.1:3128"));
+    EXPECT_FALSE(TempConfig::readFile(config.path()).contains("s3cret"));
+
+    // The next start shows them again.
+    start();
+    action("actionNetworkSettings")->trigger();
+    dialog = frame->findChild<NetworkSettingsDialog *>(QStringLiteral("networkSettingsDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->findChild<QRadioButton *>(QStringLiteral("proxyOneRadio"))->isChecked());
+    EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("proxyPasswordEdit"))->text(),
+        QStringLiteral("s3cret"));
+    dialog->reject();
+    // A start and a close that change nothing keep them.
+    app.reset();
+    EXPECT_EQ(
+        QSettings(config.path(), QSettings::IniFormat).value(QStringLiteral("proxyurl")).toString(),
+        QStringLiteral("http://alice@127.0.0.1:3128"));
+    EXPECT_TRUE(
+        TempConfig::readFile(config.dir() + QStringLiteral("/proxy-password")).contains("s3cret"));
 }
 
 TEST_F(MainWindowTest, AboutTellsTheName)

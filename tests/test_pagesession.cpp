@@ -1,12 +1,18 @@
 #include "engine/bodyassembler.h"
 #include "engine/pagesession.h"
+#include "engine/proxyrotation.h"
 #include "support/blackholelistener.h"
+#include "support/loopbackproxy.h"
 #include "support/scriptedhttpserver.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -500,6 +506,231 @@ TEST_F(PageSessionTest, AbortCutsTheConnectRetryWait)
     waiting.abort();
     ASSERT_EQ(pending.wait_for(abortBound), std::future_status::ready);
     EXPECT_FALSE(pending.get().ok);
+}
+
+// --- through a proxy ----------------------------------------------------------------------
+
+// Sets (or with nullptr unsets) an environment variable for the object's life.
+class EnvironmentOverride
+{
+public:
+    EnvironmentOverride(const char *name, const char *value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_previous(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~EnvironmentOverride()
+    {
+        if (m_had)
+            qputenv(m_name, m_previous);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentOverride(const EnvironmentOverride &) = delete;
+    EnvironmentOverride &operator=(const EnvironmentOverride &) = delete;
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_previous;
+};
+
+class PageSessionProxyTest : public PageSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        PageSessionTest::SetUp();
+        ASSERT_TRUE(proxy.isListening());
+        server.setResponse("/p", ScriptedResponse::ok("through"));
+    }
+    QByteArray absoluteLine(const QByteArray &path) const
+    {
+        return "GET " + server.url(path) + " HTTP/1.1";
+    }
+
+    LoopbackProxy proxy;
+};
+
+// What PageSession::setProxy takes is what ProxyRotation::pick gives: nothing for the
+// environment's proxy, an empty text for none, else the proxy, which then carries every
+// request, also one that the environment's no_proxy names.
+TEST_F(PageSessionProxyTest, TheProxyArgumentDecidesTheRoute)
+{
+    const QByteArray proxyUrl = proxy.url();
+    const struct
+    {
+        const char *name;
+        std::optional<QByteArray> proxy;
+        const char *httpProxy; // the environment's, nullptr: none
+        const char *noProxy;
+        bool viaProxy;
+    } cases[] = {
+        {"the chosen proxy, though no_proxy names the server", proxyUrl, nullptr, "127.0.0.1",
+            true},
+        {"no proxy, though http_proxy names one", QByteArray(""), proxyUrl.constData(), nullptr,
+            false},
+        {"the environment's proxy", std::nullopt, proxyUrl.constData(), nullptr, true},
+        {"the environment's proxy and its no_proxy", std::nullopt, proxyUrl.constData(),
+            "127.0.0.1", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const EnvironmentOverride httpProxy("http_proxy", c.httpProxy);
+        const EnvironmentOverride noProxy("no_proxy", c.noProxy);
+        const EnvironmentOverride noProxyUpper("NO_PROXY", c.noProxy);
+        const int forwardedBefore = proxy.forwardedRequests();
+        const qsizetype requestsBefore = server.requests().size();
+        PageSession fresh;
+        ASSERT_TRUE(fresh.open());
+        fresh.setProxy(c.proxy);
+        const FetchResult r = fresh.fetch(server.url("/p"));
+        EXPECT_TRUE(r.ok) << qPrintable(r.error);
+        EXPECT_EQ(r.body, "through");
+        EXPECT_EQ(proxy.forwardedRequests() - forwardedBefore, c.viaProxy ? 1 : 0);
+        const QList<ReceivedRequest> requests = server.requests();
+        ASSERT_EQ(requests.size(), requestsBefore + 1);
+        // The server always gets the origin form, whichever way the request came.
+        EXPECT_EQ(requests.last().requestLine, "GET /p HTTP/1.1");
+    }
+    EXPECT_EQ(proxy.requestLines(), QList<QByteArray>(2, absoluteLine("/p")));
+}
+
+// A worker's one session goes from site to site, and from proxy to proxy.
+TEST_F(PageSessionProxyTest, OneSessionChangesItsProxyBetweenFetches)
+{
+    LoopbackProxy other;
+    ASSERT_TRUE(other.isListening());
+    const struct
+    {
+        std::optional<QByteArray> proxy;
+        int viaFirst;
+        int viaOther;
+    } steps[] = {
+        {proxy.url(), 1, 0},
+        {QByteArray(""), 1, 0},
+        {other.url(), 1, 1},
+        {proxy.url(), 2, 1},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.proxy.value_or("(environment)").toStdString());
+        session.setProxy(s.proxy);
+        const FetchResult r = session.fetch(server.url("/p"));
+        EXPECT_TRUE(r.ok) << qPrintable(r.error);
+        EXPECT_EQ(proxy.forwardedRequests(), s.viaFirst);
+        EXPECT_EQ(other.forwardedRequests(), s.viaOther);
+    }
+    EXPECT_EQ(server.requests().size(), 4);
+}
+
+TEST_F(PageSessionProxyTest, AUserAndPasswordReachTheProxy)
+{
+    const QByteArray password = "p@ss:w/rd%";
+    proxy.requireCredentials("alice", password);
+    const QByteArray at = "@127.0.0.1:" + QByteArray::number(proxy.port());
+    const struct
+    {
+        const char *name;
+        QString url;
+        QString password;
+        bool ok;
+    } cases[] = {
+        {"the password given apart", QString::fromUtf8("http://alice" + at),
+            QString::fromUtf8(password), true},
+        {"the password in the URL, raw", QString::fromUtf8("alice:" + password + at), {}, true},
+        {"a wrong password", QString::fromUtf8("http://alice" + at), QStringLiteral("p@ss"), false},
+        {"no credentials",
+            QString::fromUtf8("http://127.0.0.1:" + QByteArray::number(proxy.port())), {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        const auto url = ProxyRotation::parseUrl(c.url, c.password, &error);
+        ASSERT_TRUE(url.has_value()) << error.toStdString();
+        PageSession fresh;
+        ASSERT_TRUE(fresh.open());
+        fresh.setProxy(*url);
+        const FetchResult r = fresh.fetch(server.url("/p"));
+        EXPECT_EQ(r.ok, c.ok) << qPrintable(r.error);
+        EXPECT_EQ(r.status, c.ok ? 200 : 407);
+        EXPECT_EQ(r.failure, c.ok ? FetchResult::Failure::None : FetchResult::Failure::HttpStatus);
+    }
+    EXPECT_EQ(proxy.forwardedRequests(), 2);
+    EXPECT_EQ(proxy.deniedRequests(), 2);
+    // What the proxy needed went no further.
+    for (const ReceivedRequest &request : server.requests())
+        EXPECT_TRUE(request.values("Proxy-Authorization").isEmpty()) << request.raw.constData();
+}
+
+// The failures a worker counts against a proxy: nothing came back from it at all.
+TEST_F(PageSessionProxyTest, AProxyThatIsDownFailsAsUnreachable)
+{
+    proxy.setRefusing(true);
+    const QByteArray closed
+        = "http://127.0.0.1:" + QByteArray::number(ScriptedHttpServer::closedPort());
+    for (const QByteArray &url : {proxy.url(), closed}) {
+        SCOPED_TRACE(url.toStdString());
+        PageSession fresh;
+        ASSERT_TRUE(fresh.open());
+        fresh.setProxy(url);
+        bool inTime = false;
+        const FetchResult r = fetchWithin(fresh, server.url("/p"), generousBound, inTime);
+        ASSERT_TRUE(inTime);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.failure, FetchResult::Failure::Unreachable) << qPrintable(r.error);
+    }
+    EXPECT_GE(proxy.refusedConnections(), 1);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// An https page goes through a CONNECT tunnel to its server. The server here speaks no TLS, so
+// the handshake does not complete; the tunnel reached it all the same.
+TEST_F(PageSessionProxyTest, AnHttpsPageGoesThroughATunnel)
+{
+    PageSession::Options options;
+    options.connectTimeoutMs = 1000;
+    options.connectRetries = 0;
+    PageSession tls(options);
+    ASSERT_TRUE(tls.open());
+    tls.setProxy(proxy.url());
+    const QByteArray target = "127.0.0.1:" + QByteArray::number(server.port());
+    bool inTime = false;
+    const FetchResult r = fetchWithin(tls, "https://" + target + "/p", generousBound, inTime);
+    ASSERT_TRUE(inTime);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(proxy.tunnels(), 1);
+    EXPECT_EQ(proxy.requestLines(), QList<QByteArray> {"CONNECT " + target + " HTTP/1.1"});
+    EXPECT_EQ(server.connectionCount(), 1);
+    EXPECT_EQ(proxy.forwardedRequests(), 0);
+}
+
+// The tunnel itself carries bytes both ways: a plain request through it, by hand.
+TEST_F(PageSessionProxyTest, TheTestProxysTunnelCarriesBytesBothWays)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, proxy.port());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    const QByteArray target = "127.0.0.1:" + QByteArray::number(server.port());
+    socket.write("CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n\r\n");
+    QByteArray received;
+    const auto readUntil = [&](const QByteArray &marker) {
+        for (int i = 0; i < 100 && !received.contains(marker); ++i)
+            socket.waitForReadyRead(100) ? void(received += socket.readAll()) : void();
+        return received.contains(marker);
+    };
+    ASSERT_TRUE(readUntil("\r\n\r\n"));
+    EXPECT_TRUE(received.startsWith("HTTP/1.1 200 ")) << received.constData();
+    received.clear();
+    socket.write("GET /p HTTP/1.1\r\nHost: " + target + "\r\n\r\n");
+    ASSERT_TRUE(readUntil("through")) << received.constData();
+    EXPECT_TRUE(received.startsWith("HTTP/1.1 200 OK\r\n"));
+    EXPECT_EQ(proxy.tunnels(), 1);
 }
 
 // --- body assembly ------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <initializer_list>
 
 namespace {
@@ -33,6 +35,10 @@ QStringList fieldsOf(const RunSettings &s)
         QStringLiteral("kinds=") + kinds.join(QLatin1Char(' ')),
         QStringLiteral("withWww=%1").arg(s.withWww.load()),
         QStringLiteral("doubleQuote=%1").arg(s.doubleQuote.load()),
+        QStringLiteral("proxyMode=%1").arg(static_cast<int>(s.proxyMode)),
+        QStringLiteral("proxyUrl=") + s.proxyUrl,
+        QStringLiteral("proxyPassword=") + s.proxyPassword,
+        QStringLiteral("proxyListFile=") + s.proxyListFile,
     };
 }
 
@@ -58,8 +64,9 @@ TEST(RunSettings, AFreshFileGivesTheFirstStartRecord)
     RunSettings record;
     EXPECT_EQ(fieldsOf(loadFrom(record)),
         lines({"threadLimit=5", "threadCount=5", "intervalSeconds=0", "lengthMin=1", "lengthMax=63",
-            "filterItem=0", "filterMin=0", "filterMax=0", "urlFilePath=", "ignoreText=",
-            "kinds=1 1 0 0 0 1 0 0 0 0 0 0 0", "withWww=0", "doubleQuote=0"}));
+            "filterItem=0", "filterMin=0", "filterMax=0",
+            "urlFilePath=", "ignoreText=", "kinds=1 1 0 0 0 1 0 0 0 0 0 0 0", "withWww=0",
+            "doubleQuote=0", "proxyMode=0", "proxyUrl=", "proxyPassword=", "proxyListFile="}));
 }
 
 // A file as existing users have it, every value apart from its neighbours: each key must land
@@ -74,7 +81,8 @@ TEST(RunSettings, LoadPutsEveryKeyInItsField)
               "fileurls=/data/sites,2.txt\nkeypass=BBS,Forum \xe5\xb9\xbf\xe5\x91\x8a\n"
               "google=0\nbaidu=0\nyahoocn=1\nsogoucn=0\nsiteyahoo=1\npr=0\nbdfl=1\n"
               "news_baidu_com=1\nnews_google_com_hk=0\nnews_sogou_com=1\nnews_soso_com=0\n"
-              "news_cn_yahoo_com=1\nseochinazfl=1\nwithwww=1\nsyh=1\n");
+              "news_cn_yahoo_com=1\nseochinazfl=1\nwithwww=1\nsyh=1\n"
+              "proxymode=3\nproxyurl=http://127.0.0.1:3128\nproxylist=/etc/proxies.txt\n");
     ini.close();
 
     RunSettings record;
@@ -84,7 +92,8 @@ TEST(RunSettings, LoadPutsEveryKeyInItsField)
                 "filterItem=7", "filterMin=20", "filterMax=900", "urlFilePath=/data/sites,2.txt",
                 // Lower-cased as the import compares it; the comma stays.
                 "ignoreText=bbs,forum 广告", "kinds=0 0 1 0 1 0 1 1 0 1 0 1 1", "withWww=1",
-                "doubleQuote=1"}));
+                "doubleQuote=1", "proxyMode=3", "proxyUrl=http://127.0.0.1:3128",
+                "proxyPassword=", "proxyListFile=/etc/proxies.txt"}));
 }
 
 TEST(RunSettings, SaveWritesEveryKeyAndLoadsBackTheSameRecord)
@@ -105,6 +114,9 @@ TEST(RunSettings, SaveWritesEveryKeyAndLoadsBackTheSameRecord)
         saved.setKind(k, k % 3 == 0 || k == 13);
     saved.withWww = 1;
     saved.doubleQuote = 0;
+    saved.proxyMode = ProxyRotation::Mode::One;
+    saved.proxyUrl = QStringLiteral("socks5://127.0.0.1:1080");
+    saved.proxyListFile = QStringLiteral("/数据/proxies.txt");
     {
         SettingsStore store;
         store.open();
@@ -131,11 +143,165 @@ TEST(RunSettings, SaveWritesEveryKeyAndLoadsBackTheSameRecord)
     EXPECT_EQ(stored("google"), QStringLiteral("0"));
     EXPECT_EQ(stored("withwww"), QStringLiteral("1"));
     EXPECT_EQ(stored("syh"), QStringLiteral("0"));
+    EXPECT_EQ(stored("proxymode"), QStringLiteral("2"));
+    EXPECT_EQ(stored("proxyurl"), QStringLiteral("socks5://127.0.0.1:1080"));
+    EXPECT_EQ(stored("proxylist"), QStringLiteral("/数据/proxies.txt"));
     EXPECT_EQ(file.childKeys().size(), SettingsStore::kKeyCount);
 
     RunSettings loaded;
     saved.threadCount = saved.threadLimit.load();
     EXPECT_EQ(fieldsOf(loadFrom(loaded)), fieldsOf(saved));
+}
+
+// --- the proxy's password ----------------------------------------------------------------
+
+class ProxyPasswordTest : public ::testing::Test
+{
+protected:
+    void save(RunSettings &record)
+    {
+        SettingsStore store;
+        store.open();
+        QString error;
+        EXPECT_TRUE(record.saveProxy(store, &error)) << error.toStdString();
+        ASSERT_TRUE(store.sync());
+    }
+    void setStored(const char *key, const QString &value)
+    {
+        QSettings file(config.path(), QSettings::IniFormat);
+        file.setValue(QLatin1String(key), value);
+    }
+    QString passwordPath() const { return config.dir() + QStringLiteral("/proxy-password"); }
+    int passwordFileMode() const
+    {
+        struct stat info
+        {
+        };
+        return ::stat(QFile::encodeName(passwordPath()).constData(), &info) == 0
+            ? int(info.st_mode & 0777)
+            : -1;
+    }
+
+    TempConfig config;
+};
+
+TEST_F(ProxyPasswordTest, ThePasswordIsKeptBesideTheSettingsFileForItsOwnerOnly)
+{
+    const QString password = QStringLiteral("s3cr:et\\x 密码");
+    RunSettings saved;
+    saved.proxyMode = ProxyRotation::Mode::One;
+    saved.proxyUrl = QStringLiteral("http://alice@127.0.0.1:3128");
+    saved.proxyPassword = password;
+    save(saved);
+
+    EXPECT_FALSE(TempConfig::readFile(config.path()).contains("s3cr"));
+    EXPECT_EQ(QSettings(config.path(), QSettings::IniFormat).value(QStringLiteral("proxyurl")),
+        QStringLiteral("http://alice@127.0.0.1:3128"));
+    EXPECT_EQ(passwordFileMode(), 0600);
+    RunSettings loaded;
+    EXPECT_EQ(loadFrom(loaded).proxyPassword, password);
+    EXPECT_EQ(loaded.proxyUrl, saved.proxyUrl);
+
+    // The password belongs to the user at that host and port, and to no other proxy.
+    for (const char *other : {"http://alice@127.0.0.2:3128", "http://alice@127.0.0.1:3129",
+             "http://bob@127.0.0.1:3128", "http://127.0.0.1:3128"}) {
+        setStored("proxyurl", QString::fromLatin1(other));
+        RunSettings moved;
+        EXPECT_EQ(loadFrom(moved).proxyPassword, QString()) << other;
+    }
+
+    // A file that others may read is not used.
+    setStored("proxyurl", saved.proxyUrl);
+    ASSERT_TRUE(QFile::setPermissions(
+        passwordPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    RunSettings exposed;
+    EXPECT_EQ(loadFrom(exposed).proxyPassword, QString());
+    // Saving again writes it owner-only.
+    save(saved);
+    EXPECT_EQ(passwordFileMode(), 0600);
+    RunSettings again;
+    EXPECT_EQ(loadFrom(again).proxyPassword, password);
+}
+
+TEST_F(ProxyPasswordTest, APasswordInTheUrlLeavesTheSettingsFile)
+{
+    // As a hand-edited file, or the batch command's --proxy, has it.
+    setStored("proxyurl", QStringLiteral("http://bob:hunter2@proxy.example:8080"));
+    RunSettings record;
+    loadFrom(record);
+    EXPECT_EQ(record.proxyUrl, QStringLiteral("http://bob@proxy.example:8080"));
+    EXPECT_EQ(record.proxyPassword, QStringLiteral("hunter2"));
+
+    RunSettings given;
+    given.proxyUrl = QStringLiteral("http://bob:hunter2@proxy.example:8080");
+    save(given);
+    EXPECT_FALSE(TempConfig::readFile(config.path()).contains("hunter2"));
+    EXPECT_TRUE(TempConfig::readFile(passwordPath()).contains("hunter2"));
+    RunSettings loaded;
+    EXPECT_EQ(loadFrom(loaded).proxyPassword, QStringLiteral("hunter2"));
+
+    // No password any more: no password file either.
+    loaded.proxyPassword.clear();
+    save(loaded);
+    EXPECT_FALSE(QFile::exists(passwordPath()));
+}
+
+TEST(RunSettingsProxy, TheRotationFollowsTheFields)
+{
+    TempConfig dir;
+    const QString list = dir.writeFile(
+        QStringLiteral("proxies.txt"), "# two\n127.0.0.1:3128\nsocks5://127.0.0.1:1080\n");
+    const QString badList
+        = dir.writeFile(QStringLiteral("bad.txt"), "127.0.0.1:3128\nhttp://u:hunter2@h\n");
+    using Mode = ProxyRotation::Mode;
+    const struct
+    {
+        Mode mode;
+        QString url;
+        QString password;
+        QString listFile;
+        QList<QByteArray> proxies;
+        QString error;
+    } cases[] = {
+        {Mode::System, {}, {}, {}, {}, {}},
+        {Mode::None, QStringLiteral("ftp://ignored"), {}, {}, {}, {}},
+        {Mode::One, QStringLiteral("127.0.0.1:3128"), {}, list, {"http://127.0.0.1:3128"}, {}},
+        {Mode::One, QStringLiteral("http://alice@127.0.0.1:3128"), QStringLiteral("pw"), {},
+            {"http://alice:pw@127.0.0.1:3128"}, {}},
+        {Mode::One, QStringLiteral(" "), {}, list, {}, QStringLiteral("no proxy URL is set")},
+        {Mode::One, QStringLiteral("ftp://h:21"), {}, {}, {},
+            QStringLiteral("ftp://h:21: the scheme \"ftp\"")},
+        {Mode::List, QStringLiteral("127.0.0.1:9"), {}, list,
+            {"http://127.0.0.1:3128", "socks5://127.0.0.1:1080"}, {}},
+        {Mode::List, {}, {}, {}, {}, QStringLiteral("no proxy list file is set")},
+        {Mode::List, {}, {}, badList, {}, badList + QStringLiteral(":2: http://u:***@h: no port")},
+        {Mode::List, {}, {}, dir.dir() + QStringLiteral("/none.txt"), {},
+            QStringLiteral("cannot read the proxy list ") + dir.dir()
+                + QStringLiteral("/none.txt")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << " " << c.url.toStdString()
+                                        << " " << c.listFile.toStdString());
+        RunSettings record;
+        record.proxyMode = c.mode;
+        record.proxyUrl = c.url;
+        record.proxyPassword = c.password;
+        record.proxyListFile = c.listFile;
+        QString error;
+        const auto rotation = record.proxyRotation(&error);
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(rotation, nullptr);
+            EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
+            continue;
+        }
+        ASSERT_NE(rotation, nullptr) << error.toStdString();
+        EXPECT_EQ(rotation->mode(), c.mode);
+        EXPECT_EQ(rotation->proxies(), c.proxies);
+    }
+    // A mode number the program does not know is the environment's proxy.
+    QSettings(dir.path(), QSettings::IniFormat).setValue(QStringLiteral("proxymode"), 9);
+    RunSettings record;
+    EXPECT_EQ(loadFrom(record).proxyMode, Mode::System);
 }
 
 } // namespace

@@ -118,6 +118,9 @@ TEST(SettingsStoreKeyTable, AFreshFileReadsTheFirstStartValues)
         {Key::ServiceGap, "servicegap", Number, "0"},
         {Key::ThreadCeiling, "threadceiling", Number, "60"},
         {Key::SiteFileEncoding, "fileencoding", Number, "0"},
+        {Key::ProxyMode, "proxymode", Number, "0"},
+        {Key::ProxyUrl, "proxyurl", Text, ""},
+        {Key::ProxyListFile, "proxylist", Text, ""},
     };
 
     TempConfig config;

@@ -115,6 +115,34 @@ bool readOutputEncoding(BatchOptions &o, const QString &, const QString &value, 
     return true;
 }
 
+bool bothProxyOptions(const BatchOptions &o, const QString &option, QString *error)
+{
+    const bool both = option == QLatin1String("--proxy") ? !o.proxyListFile.isEmpty()
+                                                         : o.proxyMode && o.proxyListFile.isEmpty();
+    if (both)
+        *error = QStringLiteral("--proxy and --proxy-list exclude each other");
+    return both;
+}
+
+bool readProxy(BatchOptions &o, const QString &option, const QString &value, QString *error)
+{
+    using Mode = ProxyRotation::Mode;
+    if (bothProxyOptions(o, option, error))
+        return false;
+    if (value == QLatin1String("none") || value == QLatin1String("system")) {
+        o.proxyMode = value == QLatin1String("none") ? Mode::None : Mode::System;
+        return true;
+    }
+    QString why;
+    if (!ProxyRotation::parseUrl(value, {}, &why)) {
+        *error = QStringLiteral("--proxy: ") + why;
+        return false;
+    }
+    o.proxyMode = Mode::One;
+    o.proxyUrl = value;
+    return true;
+}
+
 struct OptionRule
 {
     const char *name;
@@ -182,6 +210,15 @@ const OptionRule kOptionRules[] = {
     {"--services", nullptr, true,
         [](BatchOptions &o, const QString &, const QString &value, QString *) {
             o.services = value;
+            return true;
+        }},
+    {"--proxy", nullptr, true, readProxy},
+    {"--proxy-list", nullptr, true,
+        [](BatchOptions &o, const QString &option, const QString &value, QString *error) {
+            if (bothProxyOptions(o, option, error))
+                return false;
+            o.proxyMode = ProxyRotation::Mode::List;
+            o.proxyListFile = value;
             return true;
         }},
     {"--dump-services", nullptr, false,
@@ -258,6 +295,11 @@ QString BatchOptions::usage()
         "  --encoding E        the site file's encoding: auto, gbk or utf-8 (default: as the\n"
         "                      settings file says, automatic at first; standard input: utf-8)\n"
         "  --hosts HOST:PORT   send every service query to this address (an emulator)\n"
+        "  --proxy URL         every query through this proxy: http://, https://, socks5://\n"
+        "                      or socks5h://, HOST:PORT for http; \"none\" for no proxy,\n"
+        "                      \"system\" for the environment's (http_proxy, ...)\n"
+        "  --proxy-list FILE   a proxy per site from FILE in turn (one URL per line); one that\n"
+        "                      fails 3 times in a row is set aside\n"
         "  --config FILE       settings file to read (default: $REFSCOPE_CONFIG or\n"
         "                      ~/.config/refscope/refscope.ini)\n"
         "  --services FILE     service definitions (JSON) over the built-in ones (default:\n"

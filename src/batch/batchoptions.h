@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/textencoding.h"
+#include "engine/proxyrotation.h"
 
 #include <QByteArray>
 #include <QList>
@@ -36,6 +37,9 @@ struct BatchOptions
     QByteArray hostsAt; // every service host at this address, e.g. 127.0.0.1:8080
     QString services; // service definitions over the built-in ones; empty: services.json beside
                       // the settings file, when there is one
+    std::optional<ProxyRotation::Mode> proxyMode; // --proxy or --proxy-list
+    QString proxyUrl; // --proxy URL (mode One)
+    QString proxyListFile; // --proxy-list FILE (mode List)
     bool dumpServices = false; // print the definitions in force and stop
     bool readStdin = false;
 

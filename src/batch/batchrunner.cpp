@@ -4,6 +4,7 @@
 #include "core/gbk.h"
 #include "core/settingsstore.h"
 #include "core/textutil.h"
+#include "engine/proxyrotation.h"
 #include "engine/servicedefinitions.h"
 #include "engine/servicehosts.h"
 #include "run/dispatcher.h"
@@ -76,6 +77,15 @@ void BatchRunner::applyOptions(const BatchOptions &o)
         s.filterItem = std::get<0>(*o.filter);
         s.filterMin = std::get<1>(*o.filter);
         s.filterMax = std::get<2>(*o.filter);
+    }
+    if (o.proxyMode) {
+        s.proxyMode = *o.proxyMode;
+        if (!o.proxyUrl.isEmpty()) {
+            s.proxyUrl = o.proxyUrl;
+            s.proxyPassword.clear();
+        }
+        if (!o.proxyListFile.isEmpty())
+            s.proxyListFile = o.proxyListFile;
     }
 }
 
@@ -171,6 +181,12 @@ bool BatchRunner::start(const BatchOptions &o)
     }
     if (m_settings->lengthMin > m_settings->lengthMax) {
         printErr(QStringLiteral("refscope-batch: the length range is empty"));
+        return false;
+    }
+    QString proxyError;
+    m_proxyRotation = m_settings->proxyRotation(&proxyError);
+    if (!m_proxyRotation) {
+        printErr(QStringLiteral("refscope-batch: ") + proxyError);
         return false;
     }
     m_output = o.output;

@@ -11,6 +11,7 @@
 
 class SettingsStore;
 class Dispatcher;
+class ProxyRotation;
 class ServiceDefinitions;
 class ResultModel;
 class RunControl;
@@ -52,6 +53,9 @@ private:
     std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<RunControl> m_runControl;
     std::unique_ptr<QTemporaryFile> m_sitesFile;
+    // The proxies of this run, from the settings and the options, built at start. It goes to
+    // the Dispatcher, whose workers pick a proxy per site and report how it served.
+    std::shared_ptr<ProxyRotation> m_proxyRotation;
     QString m_output;
     TextEncoding m_outputEncoding = TextEncoding::Gbk;
     bool m_runDone = false;

@@ -54,6 +54,9 @@ constexpr KeyEntry kKeys[] = {
     {Key::ServiceGap, "servicegap", Type::Int, 0},
     {Key::ThreadCeiling, "threadceiling", Type::Int, 60},
     {Key::SiteFileEncoding, "fileencoding", Type::Int, 0},
+    {Key::ProxyMode, "proxymode", Type::Int, 0},
+    {Key::ProxyUrl, "proxyurl", Type::Text, 0},
+    {Key::ProxyListFile, "proxylist", Type::Text, 0},
 };
 
 constexpr bool entriesInKeyOrder()
@@ -122,6 +125,11 @@ void SettingsStore::open()
     const QString path = filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+QString SettingsStore::fileName() const
+{
+    return m_settings ? m_settings->fileName() : QString();
 }
 
 int SettingsStore::intValue(Key key) const

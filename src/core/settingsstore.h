@@ -43,8 +43,11 @@ public:
         ServiceGap,
         ThreadCeiling,
         SiteFileEncoding, // a TextEncoding: 0 automatic, 1 GBK, 2 UTF-8
+        ProxyMode, // ProxyRotation::Mode as its number: 0 system, 1 none, 2 one, 3 list
+        ProxyUrl, // never with a password: that is kept in ProxyPasswordFile
+        ProxyListFile,
     };
-    static constexpr int kKeyCount = static_cast<int>(Key::SiteFileEncoding) + 1;
+    static constexpr int kKeyCount = static_cast<int>(Key::ProxyListFile) + 1;
 
     // The name of key in the file.
     static QString keyName(Key key);
@@ -60,6 +63,8 @@ public:
     // Safe to call again (reopens the same file).
     void open();
     static QString filePath();
+    // The file opened; empty before open().
+    QString fileName() const;
 
     // The value last saved; the first-start value when the key was never saved, or when a
     // number or flag key holds no number. intValue reads the number keys, flagValue the flags

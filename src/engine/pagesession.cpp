@@ -50,6 +50,7 @@ struct PageSession::Impl
 
     bool open();
     void close();
+    void applyProxy(CURL *e);
     CURLcode transfer();
     bool waitUnlessAborted(int ms);
     FetchResult fetch(const QByteArray &url);
@@ -121,13 +122,22 @@ bool PageSession::Impl::open()
     curl_easy_setopt(e, CURLOPT_PREREQDATA, this);
     if (options.share)
         curl_easy_setopt(e, CURLOPT_SHARE, options.share->handle());
-    if (proxy)
-        curl_easy_setopt(e, CURLOPT_PROXY, proxy->constData());
+    applyProxy(e);
 
     std::lock_guard lock(handleMutex);
     multi = newMulti;
     easy = newEasy;
     return true;
+}
+
+void PageSession::Impl::applyProxy(CURL *e)
+{
+    // A null text gives libcurl's default: the proxy the environment names.
+    curl_easy_setopt(e, CURLOPT_PROXY, proxy ? proxy->constData() : nullptr);
+    // libcurl reads no_proxy from the environment even for a proxy set here; a proxy chosen
+    // by the user carries every request.
+    const bool chosen = proxy && !proxy->isEmpty();
+    curl_easy_setopt(e, CURLOPT_NOPROXY, chosen ? "" : nullptr);
 }
 
 void PageSession::Impl::close()
@@ -394,10 +404,8 @@ void PageSession::setDeadlineSeconds(int seconds)
 void PageSession::setProxy(const std::optional<QByteArray> &proxy)
 {
     d->proxy = proxy;
-    if (!d->easy)
-        return;
-    // A null text gives libcurl's default: the proxy the environment names.
-    curl_easy_setopt(d->easy, CURLOPT_PROXY, proxy ? proxy->constData() : nullptr);
+    if (d->easy)
+        d->applyProxy(d->easy);
 }
 
 bool PageSession::isOpen() const

@@ -56,8 +56,9 @@ public:
     bool open();
     // One GET. The body comes back as assembleBody() makes it; an empty body on any failure.
     FetchResult fetch(const QByteArray &url);
-    // The proxy of the fetches from now on: nothing for the environment's (http_proxy, ...),
-    // an empty text for none at all, else a URL (http://, https://, socks5://).
+    // The proxy of the fetches from now on: nothing for the environment's (http_proxy,
+    // no_proxy, ...), an empty text for none at all, else a URL (http://, https://, socks5://),
+    // which then carries every request, whatever no_proxy says. ProxyRotation::pick gives it.
     void setProxy(const std::optional<QByteArray> &proxy);
     // The whole-fetch time limit of the fetches from now on (0: none).
     void setDeadlineSeconds(int seconds);

@@ -409,6 +409,8 @@ void ControlPanel::loadSettings()
         m_settings.setKind(k, stored.kind(k));
     m_settings.doubleQuote = stored.doubleQuote.load();
     m_settings.siteFileEncoding = stored.siteFileEncoding;
+    // The proxies too, or the save at the end would write them back empty.
+    m_settings.loadProxy(*m_store);
 
     edit(Control::SiteFile)->setText(stored.urlFilePath);
     m_encodingCombo->setCurrentIndex(static_cast<int>(stored.siteFileEncoding));

@@ -2,6 +2,7 @@
 
 #include "core/prompter.h"
 #include "gui/controlpanel.h"
+#include "gui/networksettingsdialog.h"
 #include "gui/resultview.h"
 #include "gui/sidebar.h"
 #include "run/dispatcher.h"
@@ -133,12 +134,18 @@ void MainWindow::createMenus()
         statusAction, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
     viewMenu->addAction(m_sideBar->toggleViewAction());
 
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
+    QAction *network = tools->addAction(
+        QStringLiteral("网络设置(&N)..."), this, &MainWindow::showNetworkSettings);
+    network->setObjectName(QStringLiteral("actionNetworkSettings"));
+    network->setStatusTip(QStringLiteral("设置查询所经的代理服务器"));
+
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     QAction *about = help->addAction(QStringLiteral("关于(&A)"), this, &MainWindow::showAbout);
     about->setObjectName(QStringLiteral("actionAbout"));
     about->setStatusTip(QStringLiteral("关于"));
 
-    for (QMenu *menu : {file, viewMenu, help})
+    for (QMenu *menu : {file, viewMenu, tools, help})
         trackMenu(menu);
 }
 
@@ -287,6 +294,16 @@ void MainWindow::shutdown()
     m_dispatcher.shutdown();
     if (m_panel)
         m_panel->saveSettings();
+}
+
+void MainWindow::showNetworkSettings()
+{
+    auto *dialog = new NetworkSettingsDialog(m_settings, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this] {
+        setPane(0, QStringLiteral("网络设置已保存: ") + NetworkSettingsDialog::summary(m_settings));
+    });
+    dialog->open();
 }
 
 void MainWindow::showAbout()

@@ -61,6 +61,7 @@ private:
     void showUrlsExported(ListOperations::UrlSet set, int lines);
     void onRunStarted();
     void updateProgress();
+    void showNetworkSettings();
     void showAbout();
 
     RunSettings &m_settings;

@@ -1,11 +1,46 @@
 #include "run/runsettings.h"
 
 #include "core/gbk.h"
+#include "core/proxypasswordfile.h"
 #include "core/settingsstore.h"
 #include "core/textutil.h"
 #include "table/sitelistimporter.h"
 
+#include <QUrl>
+
 using Key = SettingsStore::Key;
+
+namespace {
+
+// Who the password of a proxy URL belongs to: its host, port and user; nothing when the URL
+// is not a proxy URL or names no user.
+struct PasswordOwner
+{
+    QString host;
+    int port = 0;
+    QString user;
+};
+
+std::optional<PasswordOwner> passwordOwner(const QString &proxyUrl)
+{
+    QString ignored;
+    const auto normal = ProxyRotation::parseUrl(proxyUrl, {}, &ignored);
+    if (!normal)
+        return std::nullopt;
+    const QUrl url(QString::fromUtf8(*normal), QUrl::StrictMode);
+    if (url.userName().isEmpty())
+        return std::nullopt;
+    return PasswordOwner {url.host(), url.port(), url.userName()};
+}
+
+std::optional<ProxyPasswordFile> passwordFileOf(const SettingsStore &store)
+{
+    if (store.fileName().isEmpty())
+        return std::nullopt;
+    return ProxyPasswordFile(ProxyPasswordFile::pathBeside(store.fileName()));
+}
+
+} // namespace
 
 void RunSettings::load(const SettingsStore &store)
 {
@@ -31,6 +66,29 @@ void RunSettings::load(const SettingsStore &store)
     siteFileEncoding = encoding == static_cast<int>(TextEncoding::Gbk) ? TextEncoding::Gbk
         : encoding == static_cast<int>(TextEncoding::Utf8)             ? TextEncoding::Utf8
                                                                        : TextEncoding::Auto;
+    loadProxy(store);
+}
+
+void RunSettings::loadProxy(const SettingsStore &store)
+{
+    const int mode = store.intValue(Key::ProxyMode);
+    proxyMode = mode >= 0 && mode <= static_cast<int>(ProxyRotation::Mode::List)
+        ? static_cast<ProxyRotation::Mode>(mode)
+        : ProxyRotation::Mode::System;
+    proxyListFile = store.textValue(Key::ProxyListFile);
+    // A password written into the file by hand leaves it at the next save.
+    proxyUrl = QString::fromUtf8(
+        ProxyRotation::withoutPassword(store.textValue(Key::ProxyUrl).toUtf8(), &proxyPassword));
+    if (!proxyPassword.isEmpty())
+        return;
+    const auto owner = passwordOwner(proxyUrl);
+    const auto file = passwordFileOf(store);
+    if (owner && file) {
+        QString why;
+        proxyPassword = file->password(owner->host, owner->port, owner->user, &why);
+        if (!why.isEmpty())
+            qWarning("refscope: %s", qUtf8Printable(why));
+    }
 }
 
 void RunSettings::save(SettingsStore &store) const
@@ -53,6 +111,52 @@ void RunSettings::save(SettingsStore &store) const
     store.setInt(Key::ServiceGap, serviceGapMs);
     store.setInt(Key::ThreadCeiling, threadCeiling);
     store.setInt(Key::SiteFileEncoding, static_cast<int>(siteFileEncoding));
+    QString ignored;
+    saveProxy(store, &ignored);
+}
+
+bool RunSettings::saveProxy(SettingsStore &store, QString *error) const
+{
+    store.setInt(Key::ProxyMode, static_cast<int>(proxyMode));
+    QString passwordInUrl;
+    const QByteArray bare = ProxyRotation::withoutPassword(proxyUrl.toUtf8(), &passwordInUrl);
+    store.setText(Key::ProxyUrl, QString::fromUtf8(bare));
+    store.setText(Key::ProxyListFile, proxyListFile);
+    auto file = passwordFileOf(store);
+    if (!file)
+        return true;
+    const QString password = proxyPassword.isEmpty() ? passwordInUrl : proxyPassword;
+    const auto owner = passwordOwner(QString::fromUtf8(bare));
+    if (!owner)
+        return file->store({}, 0, {}, {}, error);
+    return file->store(owner->host, owner->port, owner->user, password, error);
+}
+
+std::shared_ptr<ProxyRotation> RunSettings::proxyRotation(QString *error) const
+{
+    using Mode = ProxyRotation::Mode;
+    switch (proxyMode) {
+    case Mode::System:
+    case Mode::None:
+        return std::make_shared<ProxyRotation>(proxyMode);
+    case Mode::One: {
+        if (proxyUrl.trimmed().isEmpty()) {
+            *error = QStringLiteral("no proxy URL is set");
+            return nullptr;
+        }
+        const auto url = ProxyRotation::parseUrl(proxyUrl, proxyPassword, error);
+        return url ? std::make_shared<ProxyRotation>(Mode::One, QList<QByteArray> {*url}) : nullptr;
+    }
+    case Mode::List: {
+        if (proxyListFile.isEmpty()) {
+            *error = QStringLiteral("no proxy list file is set");
+            return nullptr;
+        }
+        const auto proxies = ProxyRotation::readListFile(proxyListFile, error);
+        return proxies ? std::make_shared<ProxyRotation>(Mode::List, *proxies) : nullptr;
+    }
+    }
+    return nullptr;
 }
 
 ImportRules RunSettings::importRules() const

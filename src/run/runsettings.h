@@ -1,19 +1,21 @@
 #pragma once
 
 #include "core/textencoding.h"
+#include "engine/proxyrotation.h"
 #include "engine/queryselection.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <atomic>
+#include <memory>
 
 struct ImportRules;
 class SettingsStore;
 
 // The process-wide record of the user's settings. Written on the main thread only. Every
-// number and flag is an atomic word; the two texts are read on the main thread only. The
-// workers see the query selection part of it.
+// number and flag is an atomic word; the texts and the proxy fields are read on the main thread
+// only. The workers see the query selection part of it.
 class RunSettings : public QuerySelection
 {
 public:
@@ -31,6 +33,11 @@ public:
     QByteArray ignoreText; // GBK, lower case
     QString urlFilePath;
     TextEncoding siteFileEncoding = TextEncoding::Auto; // Auto, Gbk or Utf8; main thread only
+    // The proxies; a run's ProxyRotation is built from these when it starts.
+    ProxyRotation::Mode proxyMode = ProxyRotation::Mode::System;
+    QString proxyUrl; // One: the proxy (the settings file keeps it without a password)
+    QString proxyPassword; // One: the password, when not in proxyUrl; kept in ProxyPasswordFile
+    QString proxyListFile; // List: one proxy URL per line
 
     // Every field from the store; a key never saved gives its first-start value. Thread limit
     // and count both take the thread count, and the ignore text is lower-cased. An encoding
@@ -38,6 +45,16 @@ public:
     void load(const SettingsStore &store);
     // Every key from the record; the thread limit is saved as the thread count.
     void save(SettingsStore &store) const;
+    // The proxy fields alone. Load takes a password in proxyUrl out into proxyPassword, else
+    // finds it in the password file beside the settings file. Save writes the URL without its
+    // password and the password (proxyPassword, else the one in proxyUrl) to that file, or
+    // removes the file when there is none; false, with the reason, when it cannot.
+    void loadProxy(const SettingsStore &store);
+    bool saveProxy(SettingsStore &store, QString *error) const;
+
+    // The proxy rotation these settings describe; nothing, with the reason, when the proxy URL
+    // or the list file cannot be used. The reason never holds a password.
+    std::shared_ptr<ProxyRotation> proxyRotation(QString *error) const;
 
     // The rules a site file is read with, from these settings.
     ImportRules importRules() const;

@@ -13,9 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QueryAnswer answer = ServiceCatalog::readPage(kind, page);
         if (answer.isCount() && answer.count < 0)
             std::abort();
-        const auto count
-            = ServiceCatalog::readCount(ServiceCatalog::valueText(defs.kind(kind), page),
-                defs.kind(kind).countRemove);
+        const auto count = ServiceCatalog::readCount(
+            ServiceCatalog::valueText(defs.kind(kind), page), defs.kind(kind).countRemove);
         if (count && *count < 0)
             std::abort();
     }

@@ -1,0 +1,136 @@
+#include "core/proxypasswordfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace {
+
+QString escaped(const QString &field)
+{
+    QString out;
+    for (const QChar c : field) {
+        if (c == QLatin1Char(':') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+// A line's fields, split at the ":" that no "\" escapes.
+QStringList fieldsOf(const QString &line)
+{
+    QStringList fields(1);
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < line.size())
+            fields.last() += line.at(++i);
+        else if (c == QLatin1Char(':'))
+            fields.append(QString());
+        else
+            fields.last() += c;
+    }
+    return fields;
+}
+
+bool matches(const QString &field, const QString &value)
+{
+    return field == QLatin1String("*") || field == value;
+}
+
+} // namespace
+
+QString ProxyPasswordFile::pathBeside(const QString &settingsPath)
+{
+    return QFileInfo(settingsPath).absoluteDir().filePath(QStringLiteral("proxy-password"));
+}
+
+ProxyPasswordFile::ProxyPasswordFile(const QString &path)
+    : m_path(path)
+{ }
+
+QString ProxyPasswordFile::password(
+    const QString &host, int port, const QString &user, QString *error) const
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return {};
+#ifdef Q_OS_UNIX
+    constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    if (file.permissions() & others) {
+        if (error)
+            *error = QStringLiteral("%1 may be read by others than its owner; it is ignored "
+                                    "(chmod 600 makes it usable)")
+                         .arg(m_path);
+        return {};
+    }
+#endif
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read %1: %2").arg(m_path, file.errorString());
+        return {};
+    }
+    const QString portText = QString::number(port);
+    while (!file.atEnd()) {
+        QString line = QString::fromUtf8(file.readLine());
+        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList f = fieldsOf(line);
+        if (f.size() == 4 && matches(f[0], host) && matches(f[1], portText) && matches(f[2], user))
+            return f[3];
+    }
+    return {};
+}
+
+bool ProxyPasswordFile::store(
+    const QString &host, int port, const QString &user, const QString &password, QString *error)
+{
+    if (password.isEmpty()) {
+        if (!QFile::exists(m_path) || QFile::remove(m_path))
+            return true;
+        *error = QStringLiteral("cannot remove %1").arg(m_path);
+        return false;
+    }
+    for (const QString &field : {host, user, password}) {
+        if (field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'))) {
+            *error = QStringLiteral("a line break cannot be kept in %1").arg(m_path);
+            return false;
+        }
+    }
+    // A temporary file is created owner-only, so the password is never readable by others,
+    // not even for a moment, and a failed write leaves the old file as it was.
+    QTemporaryFile temporary(m_path + QStringLiteral(".XXXXXX"));
+    const QByteArray line
+        = (escaped(host) + QLatin1Char(':') + QString::number(port) + QLatin1Char(':')
+            + escaped(user) + QLatin1Char(':') + escaped(password) + QLatin1Char('\n'))
+              .toUtf8();
+    if (!temporary.open()
+        || !temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || temporary.write(line) != line.size() || !temporary.flush()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(m_path, temporary.errorString());
+        return false;
+    }
+    temporary.close();
+#ifdef Q_OS_UNIX
+    // rename() replaces the old file in one step.
+    const bool renamed = std::rename(QFile::encodeName(temporary.fileName()).constData(),
+                             QFile::encodeName(m_path).constData())
+        == 0;
+#else
+    const bool renamed = (!QFile::exists(m_path) || QFile::remove(m_path))
+        && QFile::rename(temporary.fileName(), m_path);
+#endif
+    if (!renamed) {
+        *error = QStringLiteral("cannot write %1").arg(m_path);
+        return false;
+    }
+    temporary.setAutoRemove(false);
+    return true;
+}

@@ -1,0 +1,230 @@
+#include "gui/networksettingsdialog.h"
+
+#include "core/prompter.h"
+#include "core/settingsstore.h"
+#include "run/runsettings.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using Mode = ProxyRotation::Mode;
+
+struct ModeChoice
+{
+    Mode mode;
+    const char *objectName;
+    const char *text;
+};
+
+// In the order shown.
+const ModeChoice kModeChoices[] = {
+    {Mode::None, "proxyNoneRadio", "不使用代理"},
+    {Mode::System, "proxySystemRadio", "使用系统代理"},
+    {Mode::One, "proxyOneRadio", "使用以下代理"},
+    {Mode::List, "proxyListRadio", "使用代理列表"},
+};
+
+// The fields under a mode's button sit indented below it.
+constexpr int kIndent = 24;
+
+} // namespace
+
+NetworkSettingsDialog::NetworkSettingsDialog(RunSettings &settings, QWidget *parent)
+    : QDialog(parent)
+    , m_settings(settings)
+{
+    setObjectName(QStringLiteral("networkSettingsDialog"));
+    setWindowTitle(QStringLiteral("网络设置"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("查询通过哪个代理服务器发出:"), this));
+    m_modes = new QButtonGroup(this);
+    m_url = new QLineEdit(this);
+    m_url->setObjectName(QStringLiteral("proxyUrlEdit"));
+    m_url->setPlaceholderText(QStringLiteral("http://主机:端口、socks5://用户名@主机:端口"));
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("proxyPasswordEdit"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_listFile = new QLineEdit(this);
+    m_listFile->setObjectName(QStringLiteral("proxyListFileEdit"));
+    m_listFile->setPlaceholderText(QStringLiteral("每行一个代理地址"));
+    m_browse = new QPushButton(QStringLiteral("..."), this);
+    m_browse->setObjectName(QStringLiteral("proxyListBrowseButton"));
+
+    for (const ModeChoice &choice : kModeChoices) {
+        auto *button = new QRadioButton(QString::fromUtf8(choice.text), this);
+        button->setObjectName(QString::fromLatin1(choice.objectName));
+        m_modes->addButton(button, static_cast<int>(choice.mode));
+        layout->addWidget(button);
+        if (choice.mode == Mode::One) {
+            auto *form = new QFormLayout;
+            form->setContentsMargins(kIndent, 0, 0, 0);
+            form->addRow(QStringLiteral("地址:"), m_url);
+            form->addRow(QStringLiteral("密码:"), m_password);
+            layout->addLayout(form);
+        } else if (choice.mode == Mode::List) {
+            auto *row = new QHBoxLayout;
+            row->setContentsMargins(kIndent, 0, 0, 0);
+            row->addWidget(m_listFile, 1);
+            row->addWidget(m_browse);
+            layout->addLayout(row);
+        }
+    }
+
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("proxyProblemLabel"));
+    m_problem->setWordWrap(true);
+    m_problem->setStyleSheet(QStringLiteral("color: #b00020;"));
+    m_problem->hide();
+    layout->addWidget(m_problem);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("buttonBox"));
+    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setText(QStringLiteral("确定"));
+    ok->setObjectName(QStringLiteral("okButton"));
+    QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel);
+    cancel->setText(QStringLiteral("取消"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &NetworkSettingsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &NetworkSettingsDialog::reject);
+
+    // A password written into the URL shows in its own, masked edit.
+    QString passwordInUrl;
+    m_url->setText(QString::fromUtf8(
+        ProxyRotation::withoutPassword(m_settings.proxyUrl.toUtf8(), &passwordInUrl)));
+    m_password->setText(
+        m_settings.proxyPassword.isEmpty() ? passwordInUrl : m_settings.proxyPassword);
+    m_listFile->setText(m_settings.proxyListFile);
+    modeButton(m_settings.proxyMode)->setChecked(true);
+    updateEnabled();
+
+    connect(m_modes, &QButtonGroup::idToggled, this, [this](int, bool on) {
+        if (on)
+            updateEnabled();
+    });
+    connect(m_browse, &QPushButton::clicked, this, &NetworkSettingsDialog::browseListFile);
+}
+
+QString NetworkSettingsDialog::summary(const RunSettings &settings)
+{
+    switch (settings.proxyMode) {
+    case Mode::None:
+        return QStringLiteral("不使用代理");
+    case Mode::System:
+        return QStringLiteral("使用系统代理");
+    case Mode::One: {
+        QString ignored;
+        const auto url
+            = ProxyRotation::parseUrl(settings.proxyUrl, settings.proxyPassword, &ignored);
+        return QStringLiteral("使用代理 ")
+            + ProxyRotation::displayUrl(url ? *url : settings.proxyUrl.toUtf8());
+    }
+    case Mode::List:
+        return QStringLiteral("使用代理列表 ") + settings.proxyListFile;
+    }
+    return {};
+}
+
+QAbstractButton *NetworkSettingsDialog::modeButton(Mode mode) const
+{
+    return m_modes->button(static_cast<int>(mode));
+}
+
+Mode NetworkSettingsDialog::chosenMode() const
+{
+    return static_cast<Mode>(m_modes->checkedId());
+}
+
+void NetworkSettingsDialog::updateEnabled()
+{
+    const Mode mode = chosenMode();
+    m_url->setEnabled(mode == Mode::One);
+    m_password->setEnabled(mode == Mode::One);
+    m_listFile->setEnabled(mode == Mode::List);
+    m_browse->setEnabled(mode == Mode::List);
+}
+
+void NetworkSettingsDialog::browseListFile()
+{
+    Prompter *p = Prompter::instance();
+    if (!p)
+        return;
+    const QString path = p->openFileName(this, QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+    if (!path.isEmpty())
+        m_listFile->setText(path);
+}
+
+QString NetworkSettingsDialog::checkFields(QString *url, QString *password) const
+{
+    // The URL edit may hold a password too; the password edit, when filled in, wins.
+    QString passwordInUrl;
+    *url = QString::fromUtf8(
+        ProxyRotation::withoutPassword(m_url->text().trimmed().toUtf8(), &passwordInUrl));
+    *password = m_password->text().isEmpty() ? passwordInUrl : m_password->text();
+    QString why;
+    switch (chosenMode()) {
+    case Mode::None:
+    case Mode::System:
+        return {};
+    case Mode::One: {
+        if (url->isEmpty())
+            return QStringLiteral("请填写代理地址。");
+        const auto normal = ProxyRotation::parseUrl(*url, {}, &why);
+        if (!normal)
+            return QStringLiteral("代理地址无效: ") + why;
+        if (!password->isEmpty() && !normal->contains('@'))
+            return QStringLiteral("填写了密码时，代理地址须含用户名，如 http://用户名@主机:端口。");
+        *url = QString::fromUtf8(*normal);
+        return {};
+    }
+    case Mode::List:
+        if (m_listFile->text().isEmpty())
+            return QStringLiteral("请选择代理列表文件。");
+        if (!ProxyRotation::readListFile(m_listFile->text(), &why))
+            return QStringLiteral("代理列表文件无法使用: ") + why;
+        return {};
+    }
+    return {};
+}
+
+void NetworkSettingsDialog::showProblem(const QString &text)
+{
+    m_problem->setText(text);
+    m_problem->show();
+}
+
+void NetworkSettingsDialog::accept()
+{
+    QString url;
+    QString password;
+    const QString problem = checkFields(&url, &password);
+    if (!problem.isEmpty()) {
+        showProblem(problem);
+        return;
+    }
+    m_settings.proxyMode = chosenMode();
+    m_settings.proxyUrl = url;
+    m_settings.proxyPassword = password;
+    m_settings.proxyListFile = m_listFile->text();
+
+    SettingsStore store;
+    store.open();
+    QString why;
+    if (!m_settings.saveProxy(store, &why) || !store.sync()) {
+        showProblem(QStringLiteral("网络设置无法保存: ")
+            + (why.isEmpty() ? QStringLiteral("无法写入 ") + store.fileName() : why));
+        return;
+    }
+    QDialog::accept();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/proxyrotation.h"
+
+#include <QDialog>
+
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class RunSettings;
+
+// "网络设置": which proxy the queries go through. OK checks what the chosen mode needs (a
+// proxy URL, a readable list file), writes the run settings and the settings file and closes;
+// what cannot be used is told in the dialog, which stays open. The password edit is masked;
+// the password is kept beside the settings file, never in it.
+class NetworkSettingsDialog final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit NetworkSettingsDialog(RunSettings &settings, QWidget *parent = nullptr);
+
+    // The proxy settings in a few words, a password as "***": "不使用代理",
+    // "使用系统代理", "使用代理 URL", "使用代理列表 FILE".
+    static QString summary(const RunSettings &settings);
+
+    void accept() override;
+
+private:
+    QAbstractButton *modeButton(ProxyRotation::Mode mode) const;
+    ProxyRotation::Mode chosenMode() const;
+    void updateEnabled();
+    void browseListFile();
+    // The reason, in the user's words, why OK cannot take the fields; empty when it can.
+    QString checkFields(QString *url, QString *password) const;
+    void showProblem(const QString &text);
+
+    RunSettings &m_settings;
+    QButtonGroup *m_modes = nullptr;
+    QLineEdit *m_url = nullptr;
+    QLineEdit *m_password = nullptr;
+    QLineEdit *m_listFile = nullptr;
+    QPushButton *m_browse = nullptr;
+    QLabel *m_problem = nullptr;
+};
