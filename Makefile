@@ -7,7 +7,8 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DREFSCOPE_WERROR=ON
 endif
 
-.PHONY: all deps build run demo screenshot test check-sanitize bench clean format
+.PHONY: all deps build run demo screenshot test check-sanitize bench package check-package \
+	clean format
 
 all: build
 
@@ -36,6 +37,14 @@ check-sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	    UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --test-dir $(SAN_DIR) --output-on-failure -j $(JOBS)
+
+# The Debian package, build/refscope_VERSION_ARCH.deb.
+package: build
+	cmake --build $(BUILD_DIR) --target package
+
+# The package, its contents and both validators.
+check-package: build
+	BUILD_DIR=$(BUILD_DIR) scripts/check-package
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do \
