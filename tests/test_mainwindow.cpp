@@ -606,7 +606,9 @@ TEST_F(MainWindowTest, ARunInTheWindowFillsTheTableFromTheServices)
     action("actionExportResults")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共导出了 6 条列表数据。"), 5000);
     ASSERT_EQ(prompter.fileChoices.size(), 1);
-    EXPECT_EQ(prompter.fileChoices[0].proposedName, QStringLiteral("result_export.csv"));
+    // The choice opens in the site file's folder.
+    EXPECT_EQ(
+        prompter.fileChoices[0].proposedName, config.dir() + QStringLiteral("/result_export.csv"));
     const QByteArray bytes = TempConfig::readFile(csv);
     const QByteArray beta = "beta.example.org";
     QByteArray line = "\"" + beta + "\"";

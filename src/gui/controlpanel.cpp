@@ -495,7 +495,8 @@ void ControlPanel::browseSiteFile()
     Prompter *p = Prompter::instance();
     if (!p)
         return;
-    const QString path = p->openFileName(this, QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+    const QString path
+        = p->openFileName(this, QString(), QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
     if (path.isEmpty())
         return;
     m_settings.urlFilePath = path;

@@ -10,6 +10,7 @@
 #include "table/sitelistimporter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 ListOperations::ListOperations(ResultModel &model, RunSettings &settings)
@@ -48,68 +49,82 @@ void ListOperations::reportWriteFailure(const QString &error)
             Prompter::Icon::Critical, false);
 }
 
+QString ListOperations::proposedPath(const QString &name) const
+{
+    QString folder = m_exportFolder;
+    if (folder.isEmpty() && !m_settings.urlFilePath.isEmpty()) {
+        const QFileInfo siteFile(m_settings.urlFilePath);
+        if (siteFile.absoluteDir().exists())
+            folder = siteFile.absolutePath();
+    }
+    return folder.isEmpty() ? name : QDir(folder).filePath(name);
+}
+
+template<typename Write>
+int ListOperations::exportTo(const QString &path, Write write)
+{
+    if (path.isEmpty())
+        return 0;
+    const ExportOutcome outcome = write(path);
+    if (!outcome.ok) {
+        reportWriteFailure(outcome.error);
+        return 0;
+    }
+    m_exportFolder = QFileInfo(path).absolutePath();
+    return outcome.lines;
+}
+
 int ListOperations::exportUrls(UrlSet set)
 {
     if (m_model.rows() == 0)
         return 0;
     Prompter *p = Prompter::instance();
     const QString path = p
-        ? p->saveFileName(m_dialogOwner, QStringLiteral("urls_export.txt"),
+        ? p->saveFileName(m_dialogOwner, proposedPath(QStringLiteral("urls_export.txt")),
             QStringLiteral("文本文件 (*.txt);;所有文件 (*)"), QStringLiteral("txt"), true)
         : QString();
-    if (path.isEmpty())
-        return 0;
-    const ExportOutcome outcome = ListExporter::writeUrls(m_model, static_cast<int>(set), path);
-    if (!outcome.ok) {
-        reportWriteFailure(outcome.error);
-        return 0;
-    }
-    return outcome.lines;
+    return exportTo(path, [this, set](const QString &to) {
+        return ListExporter::writeUrls(m_model, static_cast<int>(set), to);
+    });
 }
 
 int ListOperations::exportResults()
 {
     if (m_model.rows() == 0)
         return 0;
-    const QString path
-        = Prompter::chooseCsvSaveFile(m_dialogOwner, QStringLiteral("result_export.csv"));
-    if (path.isEmpty())
-        return 0;
-    const ExportOutcome outcome = ListExporter::writeResults(
-        m_model, path, m_settings.filterItem, m_settings.filterMin, m_settings.filterMax);
-    if (!outcome.ok) {
-        reportWriteFailure(outcome.error);
-        return 0;
-    }
-    return outcome.lines;
+    const QString path = Prompter::chooseCsvSaveFile(
+        m_dialogOwner, proposedPath(QStringLiteral("result_export.csv")));
+    return exportTo(path, [this](const QString &to) {
+        return ListExporter::writeResults(
+            m_model, to, m_settings.filterItem, m_settings.filterMin, m_settings.filterMax);
+    });
 }
 
-void ListOperations::exportSelectedRows(const QList<int> &rowsAscending)
+int ListOperations::exportSelectedRows(const QList<int> &rowsAscending)
 {
-    const QString path
-        = Prompter::chooseCsvSaveFile(m_dialogOwner, QStringLiteral("选中行导出.csv"));
-    if (path.isEmpty())
-        return;
-    const ExportOutcome outcome = ListExporter::writeSelected(m_model, rowsAscending, path);
-    if (!outcome.ok)
-        reportWriteFailure(outcome.error);
+    const QString path = Prompter::chooseCsvSaveFile(
+        m_dialogOwner, proposedPath(QStringLiteral("选中行导出.csv")));
+    return exportTo(path, [this, &rowsAscending](const QString &to) {
+        return ListExporter::writeSelected(m_model, rowsAscending, to);
+    });
 }
 
-void ListOperations::openSitePage(const QByteArray &site)
+ListOperations::PageOpening ListOperations::openSitePage(const QByteArray &site)
 {
-    if (site.isEmpty())
-        return;
-    const QString address = ListExporter::siteAddress(site);
-    if (!address.isEmpty())
-        Prompter::openInBrowser(address);
+    const QString address = site.isEmpty() ? QString() : ListExporter::siteAddress(site);
+    if (address.isEmpty())
+        return PageOpening::NoPage;
+    return Prompter::openInBrowser(address) ? PageOpening::Opened : PageOpening::Refused;
 }
 
-void ListOperations::openQueryPage(int row, int column)
+ListOperations::PageOpening ListOperations::openQueryPage(int row, int column)
 {
     if (row < 0 || row >= m_model.rows() || column < 2)
-        return;
+        return PageOpening::NoPage;
     const QByteArray url = ServiceCatalog::queryPageUrl(
         m_model.site(row), column, m_settings.doubleQuote != 0, *m_hosts);
-    if (!url.isEmpty())
-        Prompter::openInBrowser(QString::fromLatin1(url));
+    if (url.isEmpty())
+        return PageOpening::NoPage;
+    return Prompter::openInBrowser(QString::fromLatin1(url)) ? PageOpening::Opened
+                                                             : PageOpening::Refused;
 }

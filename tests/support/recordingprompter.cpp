@@ -37,13 +37,15 @@ QString RecordingPrompter::saveFileName(QObject *owner, const QString &proposedN
     const QString &filter, const QString &defaultSuffix, bool confirmOverwrite)
 {
     fileChoices.append(FileChoice {
-        FileChoice::Kind::Save, owner, proposedName, filter, defaultSuffix, confirmOverwrite});
+        FileChoice::Kind::Save, owner, proposedName, {}, filter, defaultSuffix, confirmOverwrite});
     return m_saveNames.isEmpty() ? QString() : m_saveNames.dequeue();
 }
 
-QString RecordingPrompter::openFileName(QObject *owner, const QString &filter)
+QString RecordingPrompter::openFileName(
+    QObject *owner, const QString &startPath, const QString &filter)
 {
-    fileChoices.append(FileChoice {FileChoice::Kind::Open, owner, {}, filter, {}, false});
+    fileChoices.append(
+        FileChoice {FileChoice::Kind::Open, owner, {}, startPath, filter, {}, false});
     return m_openNames.isEmpty() ? QString() : m_openNames.dequeue();
 }
 
