@@ -152,7 +152,7 @@ TEST_F(DispatcherTest, AWorkerThatCannotStartIsReportedAndItsRowKeepsRunning)
     dispatcher.dispatchRows(2);
     QCoreApplication::processEvents();
     ASSERT_EQ(prompter.boxes.size(), 2);
-    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Cannot Start New Thread"));
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("无法启动新的线程。"));
     EXPECT_EQ(prompter.boxes[0].title, QCoreApplication::applicationName());
     EXPECT_EQ(model.state(0, ResultModel::ColStatus), CellState::Running);
     EXPECT_EQ(dispatcher.runningWorkers(), 0);

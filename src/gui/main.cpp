@@ -13,6 +13,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("refscope"));
     QCoreApplication::setApplicationVersion(QStringLiteral(REFSCOPE_VERSION));
+    // Lets the desktop match the window to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(DesktopApp::desktopFileName());
     WidgetPrompter prompter;
     Prompter::setInstance(&prompter);
 

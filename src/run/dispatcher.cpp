@@ -64,7 +64,7 @@ bool Dispatcher::startWorker(int row)
     if (!m_pool.startWorker(std::move(task))) {
         if (Prompter *p = Prompter::instance())
             p->messageBox(m_dialogOwner, QCoreApplication::applicationName(),
-                QStringLiteral("Cannot Start New Thread"), Prompter::Icon::Critical, false);
+                QStringLiteral("无法启动新的线程。"), Prompter::Icon::Critical, false);
         return false;
     }
     ++m_running;
