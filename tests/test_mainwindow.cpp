@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -442,17 +443,18 @@ TEST_F(MainWindowTest, SideBarDocksLeftAndFollowsItsMenuItem)
     EXPECT_EQ(bar->windowTitle(), QStringLiteral("侧边栏"));
     EXPECT_EQ(frame->dockWidgetArea(bar), Qt::LeftDockWidgetArea);
     EXPECT_FALSE(bar->isFloating());
-    EXPECT_NEAR(bar->width(), SideBar::kDefaultWidth, 30);
+    EXPECT_NEAR(bar->defaultWidth(), 350, 30);
+    EXPECT_EQ(bar->width(), bar->defaultWidth());
     EXPECT_LT(bar->geometry().right(), view()->geometry().left());
     // The panel fills the bar, also after its edge was dragged.
     auto *scroll = qobject_cast<QScrollArea *>(bar->widget());
     ASSERT_NE(scroll, nullptr);
     EXPECT_TRUE(panel()->isVisible());
     EXPECT_EQ(panel()->width(), scroll->viewport()->width());
-    frame->resizeDocks({bar}, {SideBar::kDefaultWidth + 80}, Qt::Horizontal);
-    QTRY_COMPARE_WITH_TIMEOUT(bar->width(), SideBar::kDefaultWidth + 80, 2000);
+    frame->resizeDocks({bar}, {bar->defaultWidth() + 80}, Qt::Horizontal);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->width(), bar->defaultWidth() + 80, 2000);
     EXPECT_EQ(panel()->width(), scroll->viewport()->width());
-    frame->resizeDocks({bar}, {SideBar::kDefaultWidth}, Qt::Horizontal);
+    frame->resizeDocks({bar}, {bar->defaultWidth()}, Qt::Horizontal);
 
     QAction *item = bar->toggleViewAction();
     EXPECT_EQ(item->text(), QStringLiteral("侧边拦(&L)"));
@@ -827,9 +829,9 @@ TEST_F(MainWindowTest, SideBarComesBackToItsWidthAndItsPanelScrolls)
     };
 
     resizeTo(1000, 700);
-    EXPECT_EQ(bar->width(), SideBar::kDefaultWidth);
+    EXPECT_EQ(bar->width(), bar->defaultWidth());
     resizeTo(300, 250);
-    EXPECT_LT(bar->width(), SideBar::kDefaultWidth);
+    EXPECT_LT(bar->width(), bar->defaultWidth());
     // The panel keeps its size and scrolls: the last control of the export filter is reached.
     EXPECT_EQ(panel()->size(), panel()->sizeHint());
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
@@ -839,7 +841,13 @@ TEST_F(MainWindowTest, SideBarComesBackToItsWidthAndItsPanelScrolls)
     EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << shown.y();
 
     resizeTo(1000, 700);
-    EXPECT_EQ(bar->width(), SideBar::kDefaultWidth);
+    EXPECT_EQ(bar->width(), bar->defaultWidth());
+    // Short but wide: the panel scrolls up and down only.
+    resizeTo(1000, 300);
+    EXPECT_EQ(bar->width(), bar->defaultWidth());
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    resizeTo(1000, 700);
 
     // Drag the bar's edge 100 px to the right, as a person would.
     QWindow *window = frame->windowHandle();
@@ -850,7 +858,7 @@ TEST_F(MainWindowTest, SideBarComesBackToItsWidthAndItsPanelScrolls)
         QTest::mouseMove(window, edge + QPoint(dx, 0));
     QTest::mouseRelease(window, Qt::LeftButton, {}, edge + QPoint(100, 0));
     const int dragged = bar->width();
-    EXPECT_NEAR(dragged, SideBar::kDefaultWidth + 100, 2);
+    EXPECT_NEAR(dragged, bar->defaultWidth() + 100, 2);
     EXPECT_EQ(frame->sideBarWidth(), dragged);
 
     resizeTo(300, 250);
@@ -1129,23 +1137,41 @@ TEST_F(MainWindowTest, QtDialogsAndErrorsSpeakChinese)
 
 namespace {
 
+// Maximised, and at a given size with the side bar scrolled to its end.
 TEST_F(MainWindowTest, ScreenshotAutorunGrabsTheFinishedRun)
 {
-    const QString sites
-        = config.writeFile(QStringLiteral("demo.txt"), "one.example\r\ntwo.example\r\n");
-    start(true, [&](SettingsStore &store) { store.setText(SettingsStore::Key::SiteFile, sites); });
-    const QString png = config.dir() + QStringLiteral("/shot.png");
-    ScreenshotAutorun autorun(frame, png);
-    QList<int> exitCodes;
-    QObject::connect(&autorun, &ScreenshotAutorun::finished, [&](int code) { exitCodes << code; });
-    QTRY_COMPARE_WITH_TIMEOUT(exitCodes, QList<int>({0}), 20000);
-    EXPECT_TRUE(QFileInfo::exists(png));
-    EXPECT_EQ(pane(0), QStringLiteral("执行完毕"));
-    EXPECT_EQ(pane(1), QStringLiteral("线程: 0"));
-    EXPECT_EQ(cell(1, ResultModel::ColStatus),
-        QString::number(ServiceEmulator::expectedCount(1, "two.example")));
-    const QImage shot(png);
-    EXPECT_EQ(shot.size(), frame->grab().size());
+    EXPECT_EQ(ScreenshotAutorun::parseSize(QStringLiteral("800x500")), QSize(800, 500));
+    for (const char *bad : {"", "800", "800x", "x500", "800*500", "-800x500"})
+        EXPECT_FALSE(ScreenshotAutorun::parseSize(QString::fromLatin1(bad)).isValid()) << bad;
+
+    for (const QSize size : {QSize(), QSize(800, 500)}) {
+        SCOPED_TRACE(size.width());
+        app.reset();
+        const QString sites
+            = config.writeFile(QStringLiteral("demo.txt"), "one.example\r\ntwo.example\r\n");
+        start(true,
+            [&](SettingsStore &store) { store.setText(SettingsStore::Key::SiteFile, sites); });
+        const QString png = config.dir() + QStringLiteral("/shot.png");
+        QFile::remove(png);
+        ScreenshotAutorun autorun(frame, png, size);
+        QList<int> exitCodes;
+        QObject::connect(
+            &autorun, &ScreenshotAutorun::finished, [&](int code) { exitCodes << code; });
+        QTRY_COMPARE_WITH_TIMEOUT(exitCodes, QList<int>({0}), 20000);
+        EXPECT_EQ(pane(0), QStringLiteral("执行完毕"));
+        EXPECT_EQ(pane(1), QStringLiteral("线程: 0"));
+        EXPECT_EQ(cell(1, ResultModel::ColStatus),
+            QString::number(ServiceEmulator::expectedCount(1, "two.example")));
+        const QImage shot(png);
+        EXPECT_EQ(shot.size(), frame->grab().size());
+        if (size.isValid()) {
+            EXPECT_EQ(frame->size(), size);
+            const auto *scroll = qobject_cast<QScrollArea *>(frame->sideBar()->widget());
+            ASSERT_NE(scroll, nullptr);
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the panel is taller";
+            EXPECT_EQ(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
+        }
+    }
 }
 
 } // namespace

@@ -23,7 +23,8 @@ int main(int argc, char **argv)
         return 1;
     std::unique_ptr<ScreenshotAutorun> autorun;
     if (const QString shot = qEnvironmentVariable("REFSCOPE_SCREENSHOT"); !shot.isEmpty()) {
-        autorun = std::make_unique<ScreenshotAutorun>(refscope.mainWindow(), shot);
+        autorun = std::make_unique<ScreenshotAutorun>(refscope.mainWindow(), shot,
+            ScreenshotAutorun::parseSize(qEnvironmentVariable("REFSCOPE_SCREENSHOT_SIZE")));
         QObject::connect(
             autorun.get(), &ScreenshotAutorun::finished, &app, &QCoreApplication::exit);
     }

@@ -47,7 +47,7 @@ MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultMode
     m_sideBar = new SideBar(m_panel, this);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
     addDockWidget(Qt::LeftDockWidgetArea, m_sideBar);
-    m_sideBarWidth = SideBar::kDefaultWidth;
+    m_sideBarWidth = m_sideBar->defaultWidth();
     resizeDocks({m_sideBar}, {m_sideBarWidth}, Qt::Horizontal);
     m_sideBar->installEventFilter(this);
 
