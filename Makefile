@@ -9,7 +9,8 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DREFSCOPE_WERROR=ON
 endif
 
-.PHONY: all deps build run demo screenshot test check-sanitize fuzz bench clean format
+.PHONY: all deps build run demo screenshot test check-sanitize fuzz bench package check-package \
+	clean format
 
 all: build
 
@@ -42,6 +43,13 @@ check-sanitize: deps
 # Each libFuzzer target of tests/fuzz for FUZZ_SECONDS (clang, ASan, UBSan; own build folder).
 fuzz: deps
 	FUZZ_DIR=$(FUZZ_DIR) JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/fuzz $(FUZZ_SECONDS)
+# The Debian package, build/refscope_VERSION_ARCH.deb.
+package: build
+	cmake --build $(BUILD_DIR) --target package
+
+# The package, its contents and both validators.
+check-package: build
+	BUILD_DIR=$(BUILD_DIR) scripts/check-package
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do \

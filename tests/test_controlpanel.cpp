@@ -9,6 +9,7 @@
 #include "support/recordingprompter.h"
 #include "support/tempconfig.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -404,6 +405,59 @@ TEST_F(ControlPanelTest, BrowseSetsThePathOnlyWhenConfirmed)
     EXPECT_EQ(edit("siteFileEdit")->text(), QStringLiteral("/new/站点.txt"));
     EXPECT_EQ(settings.urlFilePath, QStringLiteral("/new/站点.txt"));
     EXPECT_TRUE(frame.take().isEmpty()) << "nothing is loaded before Import";
+}
+
+// The open choice starts at the file the path box names, else in its folder.
+TEST_F(ControlPanelTest, BrowseStartsAtThePathBoxsFile)
+{
+    open();
+    const QString file = config.writeFile(QStringLiteral("sites.txt"), "a.example\r\n");
+    const struct
+    {
+        QString pathBox;
+        QString start;
+    } cases[] = {
+        {file, file},
+        {config.dir() + QStringLiteral("/gone.txt"), config.dir()},
+        {config.dir() + QStringLiteral("/no/such/folder/s.txt"), QString()},
+        {QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        prompter.clear();
+        type("siteFileEdit", c.pathBox);
+        click("browseButton");
+        ASSERT_EQ(prompter.fileChoices.size(), 1);
+        EXPECT_EQ(prompter.fileChoices[0].startPath, c.start) << c.pathBox.toStdString();
+    }
+}
+
+// Enter in the path box is Import; the shortcut keys press the buttons.
+TEST_F(ControlPanelTest, EnterAndShortcutsActLikeTheButtons)
+{
+    open();
+    type("siteFileEdit", QStringLiteral("/some/sites.txt"));
+    QTest::keyClick(edit("siteFileEdit"), Qt::Key_Return);
+    EXPECT_EQ(frame.take(), QList<QByteArray>({"import"}));
+    EXPECT_EQ(settings.urlFilePath, QStringLiteral("/some/sites.txt"));
+
+    QStringList names;
+    for (QAction *a : panel->shortcutActions())
+        names << a->objectName() + QLatin1Char(' ') + a->shortcut().toString();
+    EXPECT_EQ(names,
+        QStringList({QStringLiteral("actionImportSites Ctrl+I"),
+            QStringLiteral("actionStartStop F5"), QStringLiteral("actionExportResults Ctrl+E")}));
+    EXPECT_EQ(button("importButton")->toolTip(), QStringLiteral("快捷键: Ctrl+I"));
+    EXPECT_EQ(button("startButton")->toolTip(), QStringLiteral("快捷键: F5"));
+
+    // The keys, with the focus on another control.
+    edit("ignoreEdit")->setFocus();
+    QTest::keyClick(edit("ignoreEdit"), Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(edit("ignoreEdit"), Qt::Key_F5);
+    EXPECT_EQ(button("startButton")->text(), QStringLiteral("停止查询"));
+    QTest::keyClick(edit("ignoreEdit"), Qt::Key_F5);
+    EXPECT_EQ(button("startButton")->text(), QStringLiteral("开始查询"));
+    QTest::keyClick(edit("ignoreEdit"), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(frame.take(), QList<QByteArray>({"import", "started", "stopped", "exportResults"}));
 }
 
 TEST_F(ControlPanelTest, MoreMenuCommandsPostTheirRequests)

@@ -163,7 +163,7 @@ TEST_F(DispatcherTest, ARowNoWorkerCanTakeKeepsWaiting)
     dispatcher.dispatchRows(2);
     dispatcher.dispatchRows(2);
     ASSERT_EQ(prompter.boxes.size(), 1);
-    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Cannot Start New Thread"));
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("无法启动新的线程。"));
     EXPECT_EQ(prompter.boxes[0].title, QCoreApplication::applicationName());
     EXPECT_EQ(model.waitingCount(), 2);
     EXPECT_EQ(model.state(0, ResultModel::ColStatus), CellState::Empty);

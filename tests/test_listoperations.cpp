@@ -8,8 +8,11 @@
 #include "table/resultmodel.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -111,7 +114,9 @@ TEST_F(ListOperationsTest, ExportsAskForAFileAndReportWhatWasWritten)
     const QString results = config.dir() + QStringLiteral("/results.csv");
     prompter.queueSaveFileName(results);
     EXPECT_EQ(operations.exportResults(), 2);
-    EXPECT_EQ(prompter.fileChoices.last().proposedName, QStringLiteral("result_export.csv"));
+    // The second choice starts where the first export wrote.
+    EXPECT_EQ(prompter.fileChoices.last().proposedName,
+        config.dir() + QStringLiteral("/result_export.csv"));
     EXPECT_EQ(prompter.fileChoices.last().filter,
         QStringLiteral("CSV 文件 (*.csv);;CSV 文件 UTF-8 (*.csv);;文本文件 (*.txt);;所有文件 (*)"));
     EXPECT_EQ(prompter.fileChoices.last().defaultSuffix, QStringLiteral("csv"));
@@ -141,21 +146,80 @@ TEST_F(ListOperationsTest, ExportsAskForAFileAndReportWhatWasWritten)
         << prompter.boxes.last().text.toStdString();
 }
 
+// Each save choice opens in the folder of the last export that was written, else in the site
+// file's folder, else (a bare name) in the working folder.
+TEST_F(ListOperationsTest, SaveChoicesStartWhereTheUserWasLast)
+{
+    load({"a.example"});
+    const QString sites = config.dir() + QStringLiteral("/sites");
+    const QString exports = config.dir() + QStringLiteral("/exports");
+    ASSERT_TRUE(QDir().mkpath(sites));
+    ASSERT_TRUE(QDir().mkpath(exports));
+    using Set = ListOperations::UrlSet;
+    const struct
+    {
+        const char *name;
+        QString siteFile;
+        QString answer; // the file chosen; empty: cancelled
+        std::function<int()> exportList;
+        QString proposed;
+    } steps[] = {
+        {"no site file yet", {}, {}, [&] { return operations.exportUrls(Set::All); },
+            QStringLiteral("urls_export.txt")},
+        {"site file in a missing folder", config.dir() + QStringLiteral("/gone/s.txt"), {},
+            [&] { return operations.exportResults(); }, QStringLiteral("result_export.csv")},
+        {"site file's folder", sites + QStringLiteral("/s.txt"), {},
+            [&] { return operations.exportUrls(Set::Valid); },
+            sites + QStringLiteral("/urls_export.txt")},
+        {"written into exports", sites + QStringLiteral("/s.txt"),
+            exports + QStringLiteral("/r.csv"), [&] { return operations.exportResults(); },
+            sites + QStringLiteral("/result_export.csv")},
+        {"the last export's folder", sites + QStringLiteral("/s.txt"), {},
+            [&] { return operations.exportSelectedRows({0}); },
+            exports + QStringLiteral("/选中行导出.csv")},
+        {"a failed write moves nothing", sites + QStringLiteral("/s.txt"),
+            config.dir() + QStringLiteral("/no/such/u.txt"),
+            [&] { return operations.exportUrls(Set::All); },
+            exports + QStringLiteral("/urls_export.txt")},
+        {"still there", sites + QStringLiteral("/s.txt"), {},
+            [&] { return operations.exportResults(); },
+            exports + QStringLiteral("/result_export.csv")},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        prompter.clear();
+        settings.urlFilePath = s.siteFile;
+        if (!s.answer.isEmpty())
+            prompter.queueSaveFileName(s.answer);
+        s.exportList();
+        ASSERT_EQ(prompter.fileChoices.size(), 1);
+        EXPECT_EQ(prompter.fileChoices[0].proposedName, s.proposed);
+    }
+    EXPECT_EQ(operations.lastExportFolder(), exports);
+}
+
 TEST_F(ListOperationsTest, BrowserOpensSitesAndResultPages)
 {
+    using Opening = ListOperations::PageOpening;
     load({"www.shop.example"});
-    operations.openSitePage(QByteArray());
+    EXPECT_EQ(operations.openSitePage(QByteArray()), Opening::NoPage);
     EXPECT_TRUE(prompter.openedUrls.isEmpty()); // no site, nothing to open
-    operations.openSitePage(model.site(0));
-    operations.openQueryPage(0, 1); // the site column has no page
-    operations.openQueryPage(0, 7); // nor the page rank
-    operations.openQueryPage(0, 2);
+    EXPECT_EQ(operations.openSitePage(model.site(0)), Opening::Opened);
+    EXPECT_EQ(operations.openQueryPage(0, 1), Opening::NoPage); // the site column has no page
+    EXPECT_EQ(operations.openQueryPage(0, 7), Opening::NoPage); // nor the page rank
+    EXPECT_EQ(operations.openQueryPage(0, 2), Opening::Opened);
     ASSERT_EQ(prompter.openedUrls.size(), 2);
     EXPECT_EQ(prompter.openedUrls[0], QStringLiteral("http://www.shop.example"));
     EXPECT_EQ(prompter.openedUrls[1],
         QStringLiteral("http://") + QString::fromLatin1(emulator.hostAndPort())
             + QStringLiteral(
                 "/search?hl=zh-CN&newwindow=1&safe=strict&q=link%3Awww%2Eshop%2Eexample"));
+
+    // The browser would not take it.
+    prompter.queueOpenUrlResult(false);
+    EXPECT_EQ(operations.openQueryPage(0, 2), Opening::Refused);
+    prompter.queueOpenUrlResult(false);
+    EXPECT_EQ(operations.openSitePage(model.site(0)), Opening::Refused);
 }
 
 } // namespace

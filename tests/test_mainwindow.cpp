@@ -10,11 +10,14 @@
 #include "gui/mainwindow.h"
 #include "gui/networksettingsdialog.h"
 #include "gui/resultcelldelegate.h"
+#include "gui/resultheaderview.h"
 #include "gui/resultview.h"
 #include "gui/screenshotautorun.h"
 #include "gui/sidebar.h"
+#include "run/runcontrol.h"
 #include "run/runsettings.h"
 #include "support/qtprinters.h"
+#include "support/qtrygtest.h"
 #include "support/recordingprompter.h"
 #include "support/tempconfig.h"
 #include "table/resultmodel.h"
@@ -22,6 +25,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
@@ -29,16 +35,20 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +171,26 @@ protected:
         click(ControlPanel::Control::Import);
         QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束。"), 5000);
     }
+    // Selects exactly these rows, the first of them current.
+    void selectRows(const QList<int> &rows)
+    {
+        view()->clearSelection();
+        for (int r : rows)
+            view()->selectionModel()->select(
+                model().index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (!rows.isEmpty())
+            view()->selectionModel()->setCurrentIndex(
+                model().index(rows.first(), 0), QItemSelectionModel::NoUpdate);
+    }
+    // Triggers an item of the list's context menu for the current row.
+    void triggerContextAction(const char *name)
+    {
+        std::unique_ptr<QMenu> menu(view()->createContextMenu());
+        ASSERT_NE(menu, nullptr);
+        auto *item = menu->findChild<QAction *>(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        item->trigger();
+    }
     // Ticks exactly the given query kinds.
     void tickKinds(const QList<int> &kinds)
     {
@@ -215,6 +245,39 @@ TEST_F(MainWindowTest, EveryStatusTextOfARequest)
         {"results, cancelled", [&] { action("actionExportResults")->trigger(); },
             QStringLiteral("正在导出列表数据..."), QStringLiteral("共导出了 0 条列表数据。"), {},
             {}},
+        {"selected rows",
+            [&] {
+                prompter.queueSaveFileName(out);
+                selectRows({0, 1});
+                triggerContextAction("actionExportSelectedRows");
+            },
+            QStringLiteral("正在导出选中行..."), QStringLiteral("共导出了 2 条选中行数据。"), {},
+            {}},
+        {"selected rows, cancelled", [&] { triggerContextAction("actionExportSelectedRows"); },
+            QStringLiteral("正在导出选中行..."), QStringLiteral("共导出了 0 条选中行数据。"), {},
+            {}},
+        {"copy",
+            [&] {
+                selectRows({1, 2, 3});
+                QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+            },
+            QStringLiteral("已复制 3 行。"), QStringLiteral("已复制 3 行。"), {}, {}},
+        {"copy, nothing selected",
+            [&] {
+                view()->clearSelection();
+                QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+            },
+            QStringLiteral("没有选中的行可以复制。"), QStringLiteral("没有选中的行可以复制。"), {},
+            {}},
+        {"browse",
+            [&] {
+                prompter.queueOpenFileName(out);
+                click(ControlPanel::Control::Browse);
+            },
+            QStringLiteral("已选择网址文件，按“导入网址”读取。"),
+            QStringLiteral("已选择网址文件，按“导入网址”读取。"), {}, {}},
+        {"browse, cancelled", [&] { click(ControlPanel::Control::Browse); },
+            QStringLiteral("没有选择网址文件。"), QStringLiteral("没有选择网址文件。"), {}, {}},
         {"duplicates", [&] { action("actionCleanDuplicates")->trigger(); },
             QStringLiteral("正在清理重复网址..."), QStringLiteral("共清理了 1 个重复网址。"),
             QStringLiteral("线程: 0"), QStringLiteral("网址个数: 3")},
@@ -385,17 +448,18 @@ TEST_F(MainWindowTest, SideBarDocksLeftAndFollowsItsMenuItem)
     EXPECT_EQ(bar->windowTitle(), QStringLiteral("侧边栏"));
     EXPECT_EQ(frame->dockWidgetArea(bar), Qt::LeftDockWidgetArea);
     EXPECT_FALSE(bar->isFloating());
-    EXPECT_NEAR(bar->width(), SideBar::kDefaultWidth, 30);
+    EXPECT_NEAR(bar->defaultWidth(), 350, 30);
+    EXPECT_EQ(bar->width(), bar->defaultWidth());
     EXPECT_LT(bar->geometry().right(), view()->geometry().left());
     // The panel fills the bar, also after its edge was dragged.
     auto *scroll = qobject_cast<QScrollArea *>(bar->widget());
     ASSERT_NE(scroll, nullptr);
     EXPECT_TRUE(panel()->isVisible());
     EXPECT_EQ(panel()->width(), scroll->viewport()->width());
-    frame->resizeDocks({bar}, {SideBar::kDefaultWidth + 80}, Qt::Horizontal);
-    QTRY_COMPARE_WITH_TIMEOUT(bar->width(), SideBar::kDefaultWidth + 80, 2000);
+    frame->resizeDocks({bar}, {bar->defaultWidth() + 80}, Qt::Horizontal);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->width(), bar->defaultWidth() + 80, 2000);
     EXPECT_EQ(panel()->width(), scroll->viewport()->width());
-    frame->resizeDocks({bar}, {SideBar::kDefaultWidth}, Qt::Horizontal);
+    frame->resizeDocks({bar}, {bar->defaultWidth()}, Qt::Horizontal);
 
     QAction *item = bar->toggleViewAction();
     EXPECT_EQ(item->text(), QStringLiteral("侧边拦(&L)"));
@@ -749,7 +813,9 @@ TEST_F(MainWindowTest, ARunInTheWindowFillsTheTableFromTheServices)
     action("actionExportResults")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共导出了 6 条列表数据。"), 5000);
     ASSERT_EQ(prompter.fileChoices.size(), 1);
-    EXPECT_EQ(prompter.fileChoices[0].proposedName, QStringLiteral("result_export.csv"));
+    // The choice opens in the site file's folder.
+    EXPECT_EQ(
+        prompter.fileChoices[0].proposedName, config.dir() + QStringLiteral("/result_export.csv"));
     const QByteArray bytes = TempConfig::readFile(csv);
     const QByteArray beta = "beta.example.org";
     QByteArray line = "\"" + beta + "\"";
@@ -838,10 +904,15 @@ TEST_F(MainWindowTest, DoubleClickAndContextMenuOpenPages)
     };
     for (const auto &c : cases) {
         prompter.clear();
+        paneLabel(0)->setText(QStringLiteral("·"));
         doubleClick(centre(c.row, c.column));
         const QByteArray url = c.site.isEmpty()
             ? QByteArray()
             : ServiceCatalog::queryPageUrl(c.site, c.column, false, hosts);
+        // An opened page says so; a cell without one does nothing, so says nothing.
+        EXPECT_EQ(
+            pane(0), url.isEmpty() ? QStringLiteral("·") : QStringLiteral("已在浏览器中打开网页。"))
+            << c.row << "," << c.column;
         if (url.isEmpty()) {
             EXPECT_TRUE(prompter.openedUrls.isEmpty()) << c.row << "," << c.column;
         } else {
@@ -850,6 +921,12 @@ TEST_F(MainWindowTest, DoubleClickAndContextMenuOpenPages)
                 << c.row << "," << c.column;
         }
     }
+    // A browser that does not take the page.
+    prompter.clear();
+    prompter.queueOpenUrlResult(false);
+    doubleClick(centre(0, 2));
+    EXPECT_EQ(pane(0), QStringLiteral("无法在浏览器中打开网页。"));
+
     // Below the last row nothing is opened.
     prompter.clear();
     doubleClick(QPoint(20, viewport->height() - 5));
@@ -877,30 +954,371 @@ TEST_F(MainWindowTest, DoubleClickAndContextMenuOpenPages)
     EXPECT_EQ(items, QStringList({QStringLiteral("打开网页"), QStringLiteral("导出选中行")}));
     EXPECT_EQ(prompter.openedUrls, QStringList({QStringLiteral("http://news.example")}));
     EXPECT_EQ(promptWhileOpen, QStringLiteral("在浏览器中打开对方网站"));
-    EXPECT_EQ(frame->paneText(0), QStringLiteral("就绪"));
+    EXPECT_EQ(frame->paneText(0), QStringLiteral("已在浏览器中打开网页。"));
+}
+
+// A short window squeezes the side bar and its panel scrolls; a taller and wider one gives the
+// bar back the width it had, the default or the one its edge was dragged to.
+TEST_F(MainWindowTest, SideBarComesBackToItsWidthAndItsPanelScrolls)
+{
+    start();
+    SideBar *bar = frame->sideBar();
+    auto *scroll = qobject_cast<QScrollArea *>(bar->widget());
+    ASSERT_NE(scroll, nullptr);
+    const auto resizeTo = [&](int w, int h) {
+        frame->resize(w, h);
+        QTRY_COMPARE_WITH_TIMEOUT(frame->size(), QSize(w, h), 2000);
+        QCoreApplication::processEvents();
+    };
+
+    resizeTo(1000, 700);
+    EXPECT_EQ(bar->width(), bar->defaultWidth());
+    resizeTo(300, 250);
+    EXPECT_LT(bar->width(), bar->defaultWidth());
+    // The panel keeps its size and scrolls: the last control of the export filter is reached.
+    EXPECT_EQ(panel()->size(), panel()->sizeHint());
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    QWidget *last = ctl(ControlPanel::Control::FilterMax);
+    scroll->ensureWidgetVisible(last, 0, 0);
+    const QRect shown(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << shown.y();
+
+    resizeTo(1000, 700);
+    EXPECT_EQ(bar->width(), bar->defaultWidth());
+    // Short but wide: the panel scrolls up and down only.
+    resizeTo(1000, 300);
+    EXPECT_EQ(bar->width(), bar->defaultWidth());
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    resizeTo(1000, 700);
+
+    // Drag the bar's edge 100 px to the right, as a person would.
+    QWindow *window = frame->windowHandle();
+    const QPoint edge(
+        (bar->geometry().right() + view()->geometry().left()) / 2, bar->geometry().center().y());
+    QTest::mousePress(window, Qt::LeftButton, {}, edge);
+    for (int dx = 10; dx <= 100; dx += 10)
+        QTest::mouseMove(window, edge + QPoint(dx, 0));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, edge + QPoint(100, 0));
+    const int dragged = bar->width();
+    EXPECT_NEAR(dragged, bar->defaultWidth() + 100, 2);
+    EXPECT_EQ(frame->sideBarWidth(), dragged);
+
+    resizeTo(300, 250);
+    EXPECT_LT(bar->width(), dragged);
+    resizeTo(1000, 700);
+    EXPECT_EQ(bar->width(), dragged);
+}
+
+// The bar ends with the run: "执行完毕" once the last worker has ended, or Stop at once though
+// the last worker may still be busy.
+TEST_F(MainWindowTest, ProgressBarEndsWithTheRun)
+{
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "done");
+        app.reset();
+        // An interval keeps the worker busy after its site: a minute to stop in, a second to end.
+        start(true, [stop](SettingsStore &store) {
+            store.setInt(SettingsStore::Key::QueryInterval, stop ? 60 : 1);
+        });
+        importSites(stop ? "a.example\r\nb.example\r\n" : "a.example\r\n");
+        tickKinds({1});
+        qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::ThreadCount))
+            ->setText(QStringLiteral("1"));
+        click(ControlPanel::Control::StartStop);
+        QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 1"), 5000);
+        EXPECT_TRUE(frame->progressBar()->isVisible());
+        if (stop) {
+            click(ControlPanel::Control::StartStop);
+            EXPECT_EQ(pane(0), QStringLiteral("用户取消了查询。"));
+            EXPECT_FALSE(frame->progressBar()->isVisible());
+            EXPECT_EQ(pane(1), QStringLiteral("线程: 1")) << "the worker is still in its interval";
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 5000);
+            EXPECT_FALSE(frame->progressBar()->isVisible());
+            EXPECT_EQ(pane(1), QStringLiteral("线程: 0"));
+        }
+        // Later ticks do not bring it back.
+        QTest::qWait(2 * RunControl::kDispatchIntervalMs);
+        EXPECT_FALSE(frame->progressBar()->isVisible());
+    }
+}
+
+// A new list has no sorted column; a load that failed keeps the mark of the rows it kept.
+TEST_F(MainWindowTest, ImportClearsTheSortMark)
+{
+    start();
+    importSites("b.example\r\nc.example\r\na.example\r\n");
+    QHeaderView *header = view()->horizontalHeader();
+    const auto clickHeader = [&](int column) {
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    };
+    clickHeader(ResultModel::ColSite);
+    clickHeader(ResultModel::ColSite);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // Enter in the path box imports.
+    auto *pathEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile));
+    QTest::keyClick(pathEdit, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束。"), 5000);
+    EXPECT_EQ(header->sortIndicatorSection(), -1);
+    EXPECT_EQ(sitesInOrder(),
+        QStringList({QStringLiteral("b.example"), QStringLiteral("c.example"),
+            QStringLiteral("a.example")}));
+    // The next click starts again with ascending.
+    clickHeader(ResultModel::ColSite);
+    EXPECT_EQ(header->sortIndicatorSection(), ResultModel::ColSite);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(sitesInOrder().first(), QStringLiteral("a.example"));
+
+    pathEdit->setText(config.dir() + QStringLiteral("/none.txt"));
+    QTest::keyClick(pathEdit, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束。"), 5000);
+    EXPECT_EQ(header->sortIndicatorSection(), ResultModel::ColSite);
+}
+
+TEST_F(MainWindowTest, CopyGivesTheSelectedRowsWithTheTitles)
+{
+    start();
+    importSites("b.example\r\nnot a site\r\na.example\r\n");
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    selectRows({2, 1});
+    QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+    const QString titles = QStringLiteral(
+        "序号\t网址\tgoogle.com.hk\tbaidu.com\tsitemap.cn.yahoo.com\tsogou.com\tyahoo.com\tPR\t"
+        "百度反链\tnews.baidu.com\tnews.google.com.hk\tnews.sogou.com\tnews.soso.com\t"
+        "news.cn.yahoo.com\tSEOCHINAZ反链\n");
+    EXPECT_EQ(QApplication::clipboard()->text(),
+        titles + QStringLiteral("2\tnot a site\t格式不正确！") + QString(12, QLatin1Char('\t'))
+            + QStringLiteral("\n3\ta.example") + QString(13, QLatin1Char('\t'))
+            + QStringLiteral("\n"));
+
+    // In list order, also after a sort.
+    view()->onColumnClicked(ResultModel::ColSite);
+    view()->selectAll();
+    QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("3\ta.example\t")));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("1\tb.example\t")));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("2\tnot a site\t")));
+    EXPECT_EQ(pane(0), QStringLiteral("已复制 3 行。"));
+}
+
+// A text cut off by its column, in a cell or a header, shows in full when the mouse rests on
+// it; one that fits has no tooltip.
+TEST_F(MainWindowTest, ClippedTextsShowInFullAsTooltips)
+{
+    start();
+    const QString longSite = QStringLiteral("a-rather-long-site-name.example.com");
+    importSites(longSite.toLatin1() + "\r\n");
+    ResultHeaderView *header = qobject_cast<ResultHeaderView *>(view()->horizontalHeader());
+    ASSERT_NE(header, nullptr);
+    const int baidu = QueryKinds::columnOf(2);
+    const struct
+    {
+        const char *name;
+        bool inHeader;
+        int column;
+        int width;
+        QString tip; // empty: none
+    } cases[] = {
+        {"narrow site", false, ResultModel::ColSite, 60, longSite},
+        {"wide site", false, ResultModel::ColSite, 500, {}},
+        {"narrow title", true, baidu, 30, QStringLiteral("baidu.com")},
+        {"wide title", true, baidu, 200, {}},
+        {"narrow empty cell", false, baidu, 5, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QToolTip::hideText();
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 2000);
+        view()->setColumnWidth(c.column, c.width);
+        QWidget *target = c.inHeader ? header->viewport() : view()->viewport();
+        const QPoint at = c.inHeader
+            ? QPoint(header->sectionViewportPosition(c.column) + c.width / 2, header->height() / 2)
+            : view()->visualRect(model().index(0, c.column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, target->mapToGlobal(at));
+        QCoreApplication::sendEvent(target, &help);
+        if (c.tip.isEmpty()) {
+            EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
+        } else {
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), c.tip);
+        }
+        EXPECT_EQ(c.inHeader ? header->isTitleClipped(c.column)
+                             : c.column == ResultModel::ColSite && !c.tip.isEmpty(),
+            !c.tip.isEmpty());
+    }
+    QToolTip::hideText();
+}
+
+// Import, Start/Stop and the results export answer their keys wherever the focus is, also with
+// the side bar closed.
+TEST_F(MainWindowTest, ShortcutsWorkWhereverTheFocusIs)
+{
+    start(true);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    const QString sites
+        = config.writeFile(QStringLiteral("keys.txt"), "a.example\r\nb.example\r\n");
+    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile))->setText(sites);
+    frame->sideBar()->toggleViewAction()->trigger();
+    ASSERT_FALSE(frame->sideBar()->isVisible());
+    view()->setFocus();
+
+    QTest::keyClick(view(), Qt::Key_I, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束。"), 5000);
+    EXPECT_EQ(model().rows(), 2);
+
+    tickKinds({1});
+    emulator->setLatencyMs(2000);
+    QTest::keyClick(view(), Qt::Key_F5);
+    EXPECT_EQ(pane(0), QStringLiteral("正在检查..."));
+    QTest::keyClick(view(), Qt::Key_F5);
+    EXPECT_EQ(pane(0), QStringLiteral("用户取消了查询。"));
+
+    prompter.clear();
+    QTest::keyClick(view(), Qt::Key_E, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共导出了 0 条列表数据。"), 5000);
+    ASSERT_EQ(prompter.fileChoices.size(), 1);
+    EXPECT_EQ(
+        prompter.fileChoices[0].proposedName, config.dir() + QStringLiteral("/result_export.csv"));
+}
+
+// A site file dropped onto the window, the list or a line edit is imported; a drag of several
+// files, of a folder or of text is not taken for one.
+TEST_F(MainWindowTest, DroppedSiteFileIsImported)
+{
+    start();
+    const QString file
+        = config.writeFile(QStringLiteral("dropped.txt"), "x.example\r\ny.example\r\n");
+    const QString other = config.writeFile(QStringLiteral("other.txt"), "z.example\r\n");
+    const auto urls = [](const QStringList &paths) {
+        // As a file manager offers it: the addresses, and the same as text.
+        auto *mime = new QMimeData;
+        QList<QUrl> list;
+        QStringList text;
+        for (const QString &p : paths) {
+            list << QUrl::fromLocalFile(p);
+            text << list.last().toString();
+        }
+        mime->setUrls(list);
+        mime->setText(text.join(QLatin1Char('\n')));
+        return mime;
+    };
+    auto *pathEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile));
+    auto *ignoreEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::Ignore));
+    const struct
+    {
+        const char *name;
+        QWidget *target;
+        std::function<QMimeData *()> data;
+        bool imported;
+    } cases[] = {
+        {"onto the window", frame, [&] { return urls({file}); }, true},
+        {"onto the path box", pathEdit, [&] { return urls({other}); }, true},
+        {"onto another edit", ignoreEdit, [&] { return urls({file}); }, true},
+        {"two files", frame,
+            [&] {
+                return urls({file, other});
+            },
+            false},
+        {"a folder", frame, [&] { return urls({config.dir()}); }, false},
+        {"text", frame,
+            [&] {
+                auto *mime = new QMimeData;
+                mime->setText(file);
+                return mime;
+            },
+            false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pathEdit->setText(QStringLiteral("unchanged"));
+        paneLabel(0)->setText(QStringLiteral("·"));
+        std::unique_ptr<QMimeData> mime(c.data());
+        const QPoint at = c.target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(c.target, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.imported);
+        if (!c.imported) {
+            EXPECT_EQ(pathEdit->text(), QStringLiteral("unchanged"));
+            continue;
+        }
+        QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(c.target, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        const QString path = mime->urls().first().toLocalFile();
+        EXPECT_EQ(pathEdit->text(), path) << "the path box names the file, nothing pasted";
+        QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束。"), 5000);
+        EXPECT_EQ(model().rows(), path == file ? 2 : 1);
+    }
+}
+
+// Qt's own texts (file dialogs, file errors) are in Chinese while the program runs.
+TEST_F(MainWindowTest, QtDialogsAndErrorsSpeakChinese)
+{
+    start();
+    ASSERT_TRUE(app->hasQtTranslation()) << "qt6-translations-l10n installs qtbase_zh_CN.qm";
+    QFileDialog dialog(frame);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto *lookIn = dialog.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(lookIn, nullptr);
+    EXPECT_EQ(lookIn->text(), QStringLiteral("查找范围："));
+
+    // An export into a folder that is not there says why in Chinese.
+    importSites("a.example\r\n");
+    prompter.clear();
+    prompter.queueSaveFileName(config.dir() + QStringLiteral("/no/such/folder/r.csv"));
+    action("actionExportResults")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共导出了 0 条列表数据。"), 5000);
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral("不存在")))
+        << prompter.boxes[0].text.toStdString();
+    EXPECT_FALSE(prompter.boxes[0].text.contains(QStringLiteral("No such file")));
 }
 
 } // namespace
 
 namespace {
 
+// Maximised, and at a given size with the side bar scrolled to its end.
 TEST_F(MainWindowTest, ScreenshotAutorunGrabsTheFinishedRun)
 {
-    const QString sites
-        = config.writeFile(QStringLiteral("demo.txt"), "one.example\r\ntwo.example\r\n");
-    start(true, [&](SettingsStore &store) { store.setText(SettingsStore::Key::SiteFile, sites); });
-    const QString png = config.dir() + QStringLiteral("/shot.png");
-    ScreenshotAutorun autorun(frame, png);
-    QList<int> exitCodes;
-    QObject::connect(&autorun, &ScreenshotAutorun::finished, [&](int code) { exitCodes << code; });
-    QTRY_COMPARE_WITH_TIMEOUT(exitCodes, QList<int>({0}), 20000);
-    EXPECT_TRUE(QFileInfo::exists(png));
-    EXPECT_EQ(pane(0), QStringLiteral("执行完毕"));
-    EXPECT_EQ(pane(1), QStringLiteral("线程: 0"));
-    EXPECT_EQ(cell(1, ResultModel::ColStatus),
-        QString::number(ServiceEmulator::expectedCount(1, "two.example")));
-    const QImage shot(png);
-    EXPECT_EQ(shot.size(), frame->grab().size());
+    EXPECT_EQ(ScreenshotAutorun::parseSize(QStringLiteral("800x500")), QSize(800, 500));
+    for (const char *bad : {"", "800", "800x", "x500", "800*500", "-800x500"})
+        EXPECT_FALSE(ScreenshotAutorun::parseSize(QString::fromLatin1(bad)).isValid()) << bad;
+
+    for (const QSize size : {QSize(), QSize(800, 500)}) {
+        SCOPED_TRACE(size.width());
+        app.reset();
+        const QString sites
+            = config.writeFile(QStringLiteral("demo.txt"), "one.example\r\ntwo.example\r\n");
+        start(true,
+            [&](SettingsStore &store) { store.setText(SettingsStore::Key::SiteFile, sites); });
+        const QString png = config.dir() + QStringLiteral("/shot.png");
+        QFile::remove(png);
+        ScreenshotAutorun autorun(frame, png, size);
+        QList<int> exitCodes;
+        QObject::connect(
+            &autorun, &ScreenshotAutorun::finished, [&](int code) { exitCodes << code; });
+        QTRY_COMPARE_WITH_TIMEOUT(exitCodes, QList<int>({0}), 20000);
+        EXPECT_EQ(pane(0), QStringLiteral("执行完毕"));
+        EXPECT_EQ(pane(1), QStringLiteral("线程: 0"));
+        EXPECT_EQ(cell(1, ResultModel::ColStatus),
+            QString::number(ServiceEmulator::expectedCount(1, "two.example")));
+        const QImage shot(png);
+        EXPECT_EQ(shot.size(), frame->grab().size());
+        if (size.isValid()) {
+            EXPECT_EQ(frame->size(), size);
+            const auto *scroll = qobject_cast<QScrollArea *>(frame->sideBar()->widget());
+            ASSERT_NE(scroll, nullptr);
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the panel is taller";
+            EXPECT_EQ(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
+        }
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
+#include "support/qtrygtest.h"
 
 #include <QCoreApplication>
-#include <QTest>
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@ QString ConsolePrompter::saveFileName(
     return {};
 }
 
-QString ConsolePrompter::openFileName(QObject *, const QString &)
+QString ConsolePrompter::openFileName(QObject *, const QString &, const QString &)
 {
     return {};
 }

@@ -23,12 +23,15 @@ public:
         = 0;
     // A save-file choice. filter uses Qt's form ("文本文件 (*.txt);;所有文件 (*)"). Empty when
     // cancelled. confirmOverwrite asks before an existing file is replaced. selectedFilter, when
-    // given, receives the entry of filter the user picked.
+    // given, receives the entry of filter the user picked. A proposedName with a folder opens
+    // the choice in that folder; a bare name in the working folder.
     virtual QString saveFileName(QObject *owner, const QString &proposedName, const QString &filter,
         const QString &defaultSuffix, bool confirmOverwrite, QString *selectedFilter)
         = 0;
-    // An open-file choice; empty when cancelled.
-    virtual QString openFileName(QObject *owner, const QString &filter) = 0;
+    // An open-file choice, starting at startPath (a folder, or a file to preselect; empty: the
+    // working folder); empty when cancelled.
+    virtual QString openFileName(QObject *owner, const QString &startPath, const QString &filter)
+        = 0;
     // Hands an address to the user's browser; false when it could not be opened.
     virtual bool openUrl(const QString &url) = 0;
 

@@ -9,8 +9,11 @@
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -146,6 +149,20 @@ int mulDiv(int value, int numerator, int denominator)
     return static_cast<int>(p >= 0 ? (p + half) / denominator : (p - half) / denominator);
 }
 
+// Where the open choice starts: at the file in the path box, else in its folder, else in the
+// working folder.
+QString openStartPath(const QString &pathBoxText)
+{
+    if (pathBoxText.isEmpty())
+        return {};
+    const QFileInfo current(pathBoxText);
+    if (current.isFile())
+        return current.absoluteFilePath();
+    if (current.absoluteDir().exists())
+        return current.absolutePath();
+    return {};
+}
+
 void plainBox(QObject *owner, const QString &text)
 {
     if (Prompter *p = Prompter::instance())
@@ -167,6 +184,7 @@ ControlPanel::ControlPanel(RunSettings &settings, RunControl &runControl, QWidge
     loadSettings();
     button(Control::PauseContinue)->setEnabled(false);
     createMoreMenu();
+    createShortcuts();
 
     // The end of a run, stopped or done, brings the buttons back.
     connect(&m_runControl, &RunControl::runReset, this, &ControlPanel::resetRun);
@@ -199,6 +217,38 @@ void ControlPanel::createMoreMenu()
     menu->addSeparator();
     add("重新查询失败项", "actionRequeryFailed", [this] { Q_EMIT requeryFailedRequested(); });
     m_moreButton->setPopupMenu(menu);
+}
+
+void ControlPanel::createShortcuts()
+{
+    const auto bind = [this](QAction *action, const QKeySequence &keys) {
+        action->setShortcut(keys);
+        // The side bar may float in a window of its own.
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        addAction(action);
+        m_shortcutActions << action;
+    };
+    const struct
+    {
+        const char *name;
+        Control id;
+        QKeySequence keys;
+    } clicks[] = {
+        {"actionImportSites", Control::Import, QKeySequence(Qt::CTRL | Qt::Key_I)},
+        {"actionStartStop", Control::StartStop, QKeySequence(Qt::Key_F5)},
+    };
+    for (const auto &c : clicks) {
+        QPushButton *target = button(c.id);
+        auto *action = new QAction(target->text(), this);
+        action->setObjectName(QString::fromLatin1(c.name));
+        // Through the button, so the key does what a click does, and only while it can.
+        connect(action, &QAction::triggered, target, &QPushButton::click);
+        target->setToolTip(
+            QStringLiteral("快捷键: %1").arg(c.keys.toString(QKeySequence::NativeText)));
+        bind(action, c.keys);
+    }
+    bind(m_moreButton->popupMenu()->findChild<QAction *>(QStringLiteral("actionExportResults")),
+        QKeySequence(Qt::CTRL | Qt::Key_E));
 }
 
 QFont ControlPanel::templateFont()
@@ -342,6 +392,7 @@ void ControlPanel::createControls()
         QWidget::setTabOrder(control(kTabOrder[i - 1]), control(kTabOrder[i]));
 
     connect(button(Control::Browse), &QPushButton::clicked, this, &ControlPanel::browseSiteFile);
+    connect(edit(Control::SiteFile), &QLineEdit::returnPressed, this, &ControlPanel::importSites);
     connect(button(Control::Import), &QPushButton::clicked, this, &ControlPanel::importSites);
     connect(button(Control::StartStop), &QPushButton::clicked, this, &ControlPanel::startOrStop);
     connect(button(Control::PauseContinue), &QPushButton::clicked, this,
@@ -510,11 +561,21 @@ void ControlPanel::browseSiteFile()
     Prompter *p = Prompter::instance();
     if (!p)
         return;
-    const QString path = p->openFileName(this, QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
-    if (path.isEmpty())
+    const QString path = p->openFileName(this, openStartPath(edit(Control::SiteFile)->text()),
+        QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+    if (path.isEmpty()) {
+        Q_EMIT statusText(QStringLiteral("没有选择网址文件。"));
         return;
+    }
     m_settings.urlFilePath = path;
     edit(Control::SiteFile)->setText(path);
+    Q_EMIT statusText(QStringLiteral("已选择网址文件，按“导入网址”读取。"));
+}
+
+void ControlPanel::importFile(const QString &path)
+{
+    edit(Control::SiteFile)->setText(path);
+    importSites();
 }
 
 void ControlPanel::importSites()

@@ -10,6 +10,7 @@
 #include <memory>
 
 class HoverButton;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -108,6 +109,14 @@ public:
     static QRect dialogRect(const QFont &font, const QRect &du);
 
     QSize sizeHint() const override;
+    // The controls sit at fixed places: below the template's size the side bar scrolls.
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // Import, Start/Stop and the results export, with their shortcuts; the window makes them
+    // work wherever the focus is.
+    QList<QAction *> shortcutActions() const { return m_shortcutActions; }
+    // Puts path in the path box and imports it, as Import does.
+    void importFile(const QString &path);
 
 Q_SIGNALS:
     void importRequested();
@@ -116,11 +125,14 @@ Q_SIGNALS:
     void exportUrlsRequested(ListOperations::UrlSet set);
     void exportResultsRequested();
     void requeryFailedRequested();
+    // What the panel did, for the status bar.
+    void statusText(const QString &text);
 
 private:
     void createControls();
     QWidget *makeControl(ControlKind kind, const QString &text);
     void createMoreMenu();
+    void createShortcuts();
     void widenCheckBoxes();
     void loadSettings();
     void writeSettings();
@@ -148,4 +160,5 @@ private:
     QComboBox *m_encodingCombo = nullptr;
     HoverButton *m_moreButton = nullptr;
     QValidator *m_digitsOnly = nullptr;
+    QList<QAction *> m_shortcutActions;
 };

@@ -11,8 +11,12 @@
 #include "run/runsettings.h"
 #include "table/resultmodel.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 
 DesktopApp::DesktopApp() = default;
 
@@ -22,10 +26,31 @@ DesktopApp::~DesktopApp()
     if (m_window)
         m_window->shutdown();
     m_window.reset();
+    if (m_qtTranslation)
+        QCoreApplication::removeTranslator(m_qtTranslation.get());
+}
+
+QString DesktopApp::desktopFileName()
+{
+    return QStringLiteral("io.github.refscope.refscope");
+}
+
+void DesktopApp::installQtTranslation()
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        qWarning("refscope: qtbase_zh_CN.qm not found in %s; Qt's own texts stay in English",
+            qUtf8Printable(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        return;
+    }
+    QCoreApplication::installTranslator(translator.get());
+    m_qtTranslation = std::move(translator);
 }
 
 bool DesktopApp::init(bool show)
 {
+    installQtTranslation();
     m_settings = std::make_unique<RunSettings>();
     m_model = std::make_unique<ResultModel>();
     m_dispatcher = std::make_unique<Dispatcher>(*m_model, *m_settings);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 class MainWindow;
@@ -8,9 +10,11 @@ class ListOperations;
 class ResultModel;
 class RunControl;
 class RunSettings;
+class QTranslator;
 
 // The application object: owns the settings record, the result table, the run control and the
-// main window, and starts them in order.
+// main window, and starts them in order. Qt's own texts (dialogs, file errors) are in Chinese
+// while it lives.
 class DesktopApp
 {
 public:
@@ -21,8 +25,15 @@ public:
     bool init(bool show = true);
     MainWindow *mainWindow() const { return m_window.get(); }
     RunSettings &settings() { return *m_settings; }
+    // Whether Qt's Chinese translation (qtbase_zh_CN.qm) was found and installed.
+    bool hasQtTranslation() const { return m_qtTranslation != nullptr; }
+    // The app id of the desktop entry and the metainfo.
+    static QString desktopFileName();
 
 private:
+    void installQtTranslation();
+
+    std::unique_ptr<QTranslator> m_qtTranslation;
     std::unique_ptr<RunSettings> m_settings;
     std::unique_ptr<ResultModel> m_model;
     std::unique_ptr<Dispatcher> m_dispatcher;

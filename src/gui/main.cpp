@@ -13,6 +13,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("refscope"));
     QCoreApplication::setApplicationVersion(QStringLiteral(REFSCOPE_VERSION));
+    // Lets the desktop match the window to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(DesktopApp::desktopFileName());
     WidgetPrompter prompter;
     Prompter::setInstance(&prompter);
 
@@ -21,7 +23,8 @@ int main(int argc, char **argv)
         return 1;
     std::unique_ptr<ScreenshotAutorun> autorun;
     if (const QString shot = qEnvironmentVariable("REFSCOPE_SCREENSHOT"); !shot.isEmpty()) {
-        autorun = std::make_unique<ScreenshotAutorun>(refscope.mainWindow(), shot);
+        autorun = std::make_unique<ScreenshotAutorun>(refscope.mainWindow(), shot,
+            ScreenshotAutorun::parseSize(qEnvironmentVariable("REFSCOPE_SCREENSHOT_SIZE")));
         QObject::connect(
             autorun.get(), &ScreenshotAutorun::finished, &app, &QCoreApplication::exit);
     }

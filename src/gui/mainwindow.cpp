@@ -5,6 +5,7 @@
 #include "gui/networksettingsdialog.h"
 #include "gui/resultview.h"
 #include "gui/sidebar.h"
+#include "gui/sitefiledrop.h"
 #include "run/dispatcher.h"
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
@@ -12,7 +13,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -37,7 +41,6 @@ MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultMode
 
     m_view = new ResultView(m_model, m_operations, this);
     setCentralWidget(m_view);
-    connect(m_view, &ResultView::contextMenuShowing, this, &MainWindow::trackMenu);
     m_operations.setDialogOwner(m_view);
     m_dispatcher.setDialogOwner(m_view);
 
@@ -45,12 +48,14 @@ MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultMode
     m_sideBar = new SideBar(m_panel, this);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
     addDockWidget(Qt::LeftDockWidgetArea, m_sideBar);
-    resizeDocks({m_sideBar}, {SideBar::kDefaultWidth}, Qt::Horizontal);
+    m_sideBarWidth = m_sideBar->defaultWidth();
+    resizeDocks({m_sideBar}, {m_sideBarWidth}, Qt::Horizontal);
+    m_sideBar->installEventFilter(this);
 
     connect(&m_runControl, &RunControl::statusText, this, &MainWindow::setPane);
     connect(&m_runControl, &RunControl::started, this, &MainWindow::onRunStarted);
     for (auto signal : {&RunControl::runDone, &RunControl::runStopped})
-        connect(&m_runControl, signal, this, &MainWindow::updateProgress);
+        connect(&m_runControl, signal, this, &MainWindow::onRunEnded);
     for (auto signal : {&Dispatcher::workerStarted, &Dispatcher::workerEnded})
         connect(&m_dispatcher, signal, this, &MainWindow::updateProgress);
     connect(&m_dispatcher, &Dispatcher::serviceRefused, this,
@@ -60,6 +65,8 @@ MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultMode
                 QStringLiteral("%1 拒绝了查询 (%2)").arg(service, reason), kNoticeMs);
         });
     connectPanel();
+    connectView();
+    acceptSiteFileDrops();
 
     createMenus();
     createStatusBar();
@@ -67,9 +74,12 @@ MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultMode
 
 void MainWindow::connectPanel()
 {
+    // The keys work wherever the focus is, also with the side bar closed.
+    addActions(m_panel->shortcutActions());
+    connect(m_panel, &ControlPanel::statusText, this,
+        [this](const QString &text) { setPane(0, text); });
     connect(m_panel, &ControlPanel::importRequested, this, [this] {
-        runAfterShowing(QStringLiteral("正在读取网址..."),
-            [this] { showListLoaded(m_operations.loadSiteList()); });
+        runAfterShowing(QStringLiteral("正在读取网址..."), [this] { importSiteList(); });
     });
     connect(m_panel, &ControlPanel::cleanDuplicatesRequested, this, [this] {
         runAfterShowing(QStringLiteral("正在清理重复网址..."), [this] {
@@ -105,6 +115,31 @@ void MainWindow::connectPanel()
             setPane(0, QStringLiteral("共导出了 %1 条列表数据。").arg(lines));
         });
     });
+}
+
+void MainWindow::connectView()
+{
+    connect(m_view, &ResultView::contextMenuShowing, this, &MainWindow::trackMenu);
+    connect(
+        m_view, &ResultView::statusText, this, [this](const QString &text) { setPane(0, text); });
+    connect(m_view, &ResultView::exportSelectedRequested, this, [this](const QList<int> &rows) {
+        runAfterShowing(QStringLiteral("正在导出选中行..."), [this, rows] {
+            const int lines = m_operations.exportSelectedRows(rows);
+            setPane(0, QStringLiteral("共导出了 %1 条选中行数据。").arg(lines));
+        });
+    });
+}
+
+void MainWindow::acceptSiteFileDrops()
+{
+    m_drop = new SiteFileDrop(this);
+    // The window takes the drops its children leave; the line edits would take a file's
+    // address as text, and a floating side bar is a window of its own.
+    m_drop->watch(this);
+    m_drop->watch(m_sideBar);
+    for (QLineEdit *edit : m_panel->findChildren<QLineEdit *>())
+        m_drop->watch(edit);
+    connect(m_drop, &SiteFileDrop::fileDropped, m_panel, &ControlPanel::importFile);
 }
 
 MainWindow::~MainWindow()
@@ -212,6 +247,19 @@ void MainWindow::runAfterShowing(const QString &text, std::function<void()> job)
         Qt::QueuedConnection);
 }
 
+void MainWindow::importSiteList()
+{
+    // A load that read the file replaces the rows in one reset; their old order is gone.
+    bool replaced = false;
+    const QMetaObject::Connection watch = connect(
+        &m_model, &QAbstractItemModel::modelReset, this, [&replaced] { replaced = true; });
+    const int rows = m_operations.loadSiteList();
+    disconnect(watch);
+    if (replaced)
+        m_view->clearSortIndicator();
+    showListLoaded(rows);
+}
+
 void MainWindow::showListLoaded(int rows)
 {
     setPane(0, QStringLiteral("加载网址列表结束。"));
@@ -242,16 +290,23 @@ bool MainWindow::event(QEvent *e)
 
 void MainWindow::onRunStarted()
 {
+    m_runActive = true;
     m_startedBefore = m_dispatcher.startedSites();
     m_finishedBefore = m_dispatcher.finishedSites();
     m_runClock.start();
     updateProgress();
 }
 
+void MainWindow::onRunEnded()
+{
+    // "执行完毕" or "用户取消了查询。" ends the bar too, though the last sites may still finish.
+    m_runActive = false;
+    updateProgress();
+}
+
 void MainWindow::updateProgress()
 {
-    const bool active = m_runControl.isDispatching() || m_dispatcher.runningWorkers() > 0;
-    if (!active) {
+    if (!m_runActive) {
         m_progress->hide();
         return;
     }
@@ -267,6 +322,49 @@ void MainWindow::updateProgress()
         : QStringLiteral("-");
     m_progress->setFormat(QStringLiteral("%v/%m，剩余 ") + left);
     m_progress->show();
+}
+
+bool MainWindow::isSideBarBeside() const
+{
+    const Qt::DockWidgetArea area = dockWidgetArea(m_sideBar);
+    return !m_sideBar->isFloating() && m_sideBar->isVisible()
+        && (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_sideBar && e->type() == QEvent::Resize)
+        noteSideBarWidth();
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void MainWindow::noteSideBarWidth()
+{
+    // Only a drag of the bar's edge sets the width it comes back to: the mouse is held and the
+    // window keeps its width. A short window squeezes the bar without changing that width.
+    const bool dragged = !m_restoringSideBar && width() == m_widthAtSideBarResize
+        && (QGuiApplication::mouseButtons() & Qt::LeftButton);
+    if (dragged && isSideBarBeside())
+        m_sideBarWidth = m_sideBar->width();
+    m_widthAtSideBarResize = width();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    restoreSideBarWidth();
+}
+
+void MainWindow::restoreSideBarWidth()
+{
+    // The layout gives a growing window's room to the list; the bar takes back what a short
+    // window took from it first.
+    if (!isSideBarBeside() || m_sideBar->width() >= m_sideBarWidth)
+        return;
+    m_restoringSideBar = true;
+    resizeDocks({m_sideBar}, {m_sideBarWidth}, Qt::Horizontal);
+    layout()->activate();
+    m_restoringSideBar = false;
 }
 
 void MainWindow::closeEvent(QCloseEvent *e)

@@ -17,10 +17,11 @@ class ResultView;
 class RunControl;
 class RunSettings;
 class SideBar;
+class SiteFileDrop;
 
 // The main window: menu bar, the three-pane status bar, the side bar with the control panel at
-// the left and the result list filling the rest. It carries out the panel's list requests and
-// shows every status text of a run.
+// the left and the result list filling the rest. It carries out the panel's and the list's
+// requests, imports a site file dropped onto it and shows every status text.
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT
@@ -43,10 +44,15 @@ public:
     static QString displayTitle();
     // Ends running workers at once and saves the settings; runs once.
     void shutdown();
+    // The side bar's width when docked at the left or right and the window has room: the
+    // default, or the width its edge was last dragged to.
+    int sideBarWidth() const { return m_sideBarWidth; }
 
 protected:
     bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void createMenus();
@@ -54,14 +60,21 @@ private:
     void trackMenu(QMenu *menu);
     void createStatusBar();
     void connectPanel();
+    void connectView();
+    void acceptSiteFileDrops();
     void setPane(int pane, const QString &text);
     // Shows what is about to happen, then does it once the text has been drawn.
     void runAfterShowing(const QString &text, std::function<void()> job);
+    void importSiteList();
     void showListLoaded(int rows);
     void showUrlsExported(ListOperations::UrlSet set, int lines);
     void onRunStarted();
+    void onRunEnded();
     void updateProgress();
     void showNetworkSettings();
+    bool isSideBarBeside() const;
+    void noteSideBarWidth();
+    void restoreSideBarWidth();
     void showAbout();
 
     RunSettings &m_settings;
@@ -74,8 +87,16 @@ private:
     SideBar *m_sideBar = nullptr;
     QLabel *m_panes[3] = {nullptr, nullptr, nullptr};
     QProgressBar *m_progress = nullptr;
+    SiteFileDrop *m_drop = nullptr;
     bool m_menuOpen = false;
     bool m_shutDown = false;
+    // From Start until the run is done or stopped; the progress bar shows only then.
+    bool m_runActive = false;
+    int m_sideBarWidth = 0;
+    // The window's width at the side bar's last resize, to tell a drag of the bar's edge from
+    // a resize of the window.
+    int m_widthAtSideBarResize = -1;
+    bool m_restoringSideBar = false;
     // The dispatcher's worker counts when this run started.
     qint64 m_startedBefore = 0;
     qint64 m_finishedBefore = 0;

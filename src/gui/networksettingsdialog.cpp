@@ -160,7 +160,8 @@ void NetworkSettingsDialog::browseListFile()
     Prompter *p = Prompter::instance();
     if (!p)
         return;
-    const QString path = p->openFileName(this, QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+    const QString path = p->openFileName(
+        this, m_listFile->text(), QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
     if (!path.isEmpty())
         m_listFile->setText(path);
 }

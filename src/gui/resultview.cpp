@@ -1,13 +1,18 @@
 #include "gui/resultview.h"
 
 #include "gui/resultcelldelegate.h"
+#include "gui/resultheaderview.h"
 #include "run/listoperations.h"
 #include "table/resultmodel.h"
 #include "table/sitetextencoder.h"
 
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QToolTip>
 
@@ -20,6 +25,8 @@ ResultView::ResultView(ResultModel &model, ListOperations &operations, QWidget *
     , m_operations(operations)
 {
     setObjectName(QStringLiteral("resultList"));
+    m_header = new ResultHeaderView(this);
+    setHorizontalHeader(m_header);
     setModel(&m_model);
     setItemDelegate(new ResultCellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -59,11 +66,31 @@ void ResultView::onColumnClicked(int column)
     horizontalHeader()->setSortIndicator(column, order);
 }
 
+void ResultView::clearSortIndicator()
+{
+    m_sortState = ColumnSortState();
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
 void ResultView::onDoubleClicked(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
-    m_operations.openQueryPage(index.row(), index.column());
+    showPageOpening(m_operations.openQueryPage(index.row(), index.column()));
+}
+
+void ResultView::showPageOpening(ListOperations::PageOpening outcome)
+{
+    switch (outcome) {
+    case ListOperations::PageOpening::Opened:
+        Q_EMIT statusText(QStringLiteral("已在浏览器中打开网页。"));
+        break;
+    case ListOperations::PageOpening::Refused:
+        Q_EMIT statusText(QStringLiteral("无法在浏览器中打开网页。"));
+        break;
+    case ListOperations::PageOpening::NoPage:
+        break;
+    }
 }
 
 QMenu *ResultView::createContextMenu()
@@ -76,11 +103,12 @@ QMenu *ResultView::createContextMenu()
     QAction *open = menu->addAction(QStringLiteral("打开网页"));
     open->setObjectName(QStringLiteral("actionOpenSite"));
     open->setStatusTip(QStringLiteral("在浏览器中打开对方网站"));
-    connect(open, &QAction::triggered, this, [this, site] { m_operations.openSitePage(site); });
+    connect(open, &QAction::triggered, this,
+        [this, site] { showPageOpening(m_operations.openSitePage(site)); });
     QAction *exportRows = menu->addAction(QStringLiteral("导出选中行"));
     exportRows->setObjectName(QStringLiteral("actionExportSelectedRows"));
     connect(exportRows, &QAction::triggered, this,
-        [this] { m_operations.exportSelectedRows(selectedRowsAscending()); });
+        [this] { Q_EMIT exportSelectedRequested(selectedRowsAscending()); });
     return menu;
 }
 
@@ -101,20 +129,6 @@ QString ResultView::unicodeSiteToolTip(const QModelIndex &index) const
     return SiteTextEncoder::unicodeForm(m_model.siteView(index.row()));
 }
 
-bool ResultView::viewportEvent(QEvent *e)
-{
-    if (e->type() == QEvent::ToolTip) {
-        const auto *help = static_cast<QHelpEvent *>(e);
-        const QString tip = unicodeSiteToolTip(indexAt(help->pos()));
-        if (!tip.isEmpty()) {
-            QToolTip::showText(
-                help->globalPos(), tip, viewport(), visualRect(indexAt(help->pos())));
-            return true;
-        }
-    }
-    return QTableView::viewportEvent(e);
-}
-
 QList<int> ResultView::selectedRowsAscending() const
 {
     QList<int> rows;
@@ -124,4 +138,89 @@ QList<int> ResultView::selectedRowsAscending() const
         rows << i.row();
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+void ResultView::keyPressEvent(QKeyEvent *e)
+{
+    if (e->matches(QKeySequence::Copy)) {
+        copySelection();
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+int ResultView::copySelection()
+{
+    const QList<int> rows = selectedRowsAscending();
+    if (rows.isEmpty()) {
+        Q_EMIT statusText(QStringLiteral("没有选中的行可以复制。"));
+        return 0;
+    }
+    QApplication::clipboard()->setText(selectionText(rows));
+    Q_EMIT statusText(QStringLiteral("已复制 %1 行。").arg(rows.size()));
+    return static_cast<int>(rows.size());
+}
+
+QString ResultView::selectionText(const QList<int> &rowsAscending) const
+{
+    QList<int> columns;
+    for (int visual = 0; visual < horizontalHeader()->count(); ++visual) {
+        const int logical = horizontalHeader()->logicalIndex(visual);
+        if (!isColumnHidden(logical))
+            columns << logical;
+    }
+    // A tab or line break inside a cell would split it in a spreadsheet.
+    const auto field = [](QString text) {
+        for (QChar &c : text) {
+            if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+                c = QLatin1Char(' ');
+        }
+        return text;
+    };
+    QString text;
+    const auto appendLine = [&](const auto &cellText) {
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                text += QLatin1Char('\t');
+            text += field(cellText(columns[i]));
+        }
+        text += QLatin1Char('\n');
+    };
+    appendLine(
+        [this](int column) { return m_model.headerData(column, Qt::Horizontal).toString(); });
+    for (const int row : rowsAscending)
+        appendLine(
+            [this, row](int column) { return m_model.index(row, column).data().toString(); });
+    return text;
+}
+
+bool ResultView::isTextClipped(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return false;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    const QAbstractItemDelegate *delegate = itemDelegateForIndex(index);
+    return delegate && delegate->sizeHint(option, index).width() > option.rect.width();
+}
+
+bool ResultView::viewportEvent(QEvent *e)
+{
+    if (e->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(e);
+    auto *help = static_cast<QHelpEvent *>(e);
+    const QModelIndex index = indexAt(help->pos());
+    // A site kept in its xn-- form shows its Unicode name.
+    const QString unicode = unicodeSiteToolTip(index);
+    if (!unicode.isEmpty()) {
+        QToolTip::showText(help->globalPos(), unicode, viewport(), visualRect(index));
+        return true;
+    }
+    // A tooltip the model gives (a failure's reason) wins over the plain text.
+    if (!index.isValid() || index.data(Qt::ToolTipRole).isValid() || !isTextClipped(index))
+        return QTableView::viewportEvent(e);
+    QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), visualRect(index));
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 
@@ -9,7 +10,8 @@ class MainWindow;
 // The demo's self-run for the screenshot, off unless REFSCOPE_SCREENSHOT names a PNG file: it
 // presses Import, then Start once the list is loaded, and when the run has finished and every
 // worker has ended it grabs the window into the file and reports finished() (exit code 1 when
-// it could not); the program quits on it.
+// it could not); the program quits on it. With a window size (REFSCOPE_SCREENSHOT_SIZE, e.g.
+// 800x500) the window takes that size and the side bar is scrolled to its end first.
 class ScreenshotAutorun final : public QObject
 {
     Q_OBJECT
@@ -18,18 +20,26 @@ public:
     static constexpr int kPollMs = 200;
     static constexpr int kGiveUpMs = 120000;
 
-    ScreenshotAutorun(MainWindow *frame, const QString &pngPath, QObject *parent = nullptr);
+    ScreenshotAutorun(MainWindow *frame, const QString &pngPath, QSize windowSize = {},
+        QObject *parent = nullptr);
+
+    // "800x500" as a size; invalid for anything else.
+    static QSize parseSize(const QString &text);
 
 Q_SIGNALS:
     void finished(int exitCode);
 
 private:
+    enum class Stage { Import, Start, AwaitRunEnd, Resized, Scrolled };
+
     void step();
+    void grab();
     void finish(int exitCode, const QString &message);
 
     MainWindow *m_frame;
     QString m_path;
+    QSize m_windowSize;
     QTimer m_poll;
-    int m_stage = 0;
+    Stage m_stage = Stage::Import;
     int m_waitedMs = 0;
 };

@@ -3,6 +3,8 @@
 #include "gui/controlpanel.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 
 SideBar::SideBar(ControlPanel *panel, QWidget *parent)
     : QDockWidget(QStringLiteral("侧边栏"), parent)
@@ -20,4 +22,12 @@ SideBar::SideBar(ControlPanel *panel, QWidget *parent)
     setWidget(scroll);
     toggleViewAction()->setText(QStringLiteral("侧边拦(&L)"));
     toggleViewAction()->setObjectName(QStringLiteral("action32785"));
+}
+
+int SideBar::defaultWidth() const
+{
+    const auto *scroll = qobject_cast<const QScrollArea *>(widget());
+    const QScrollBar *bar = scroll->verticalScrollBar();
+    return m_panel->minimumSizeHint().width() + 2 * scroll->frameWidth()
+        + bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
 }

@@ -11,9 +11,10 @@ class SideBar final : public QDockWidget
     Q_OBJECT
 
 public:
-    static constexpr int kDefaultWidth = 350;
-
     SideBar(ControlPanel *panel, QWidget *parent = nullptr);
+    // The panel's width beside a vertical scroll bar: a short window scrolls the panel without
+    // cutting it off at the right.
+    int defaultWidth() const;
     ControlPanel *panel() const { return m_panel; }
 
 private:

@@ -68,10 +68,11 @@ QString WidgetPrompter::saveFileName(QObject *owner, const QString &proposedName
     return dialog.selectedFiles().first();
 }
 
-QString WidgetPrompter::openFileName(QObject *owner, const QString &filter)
+QString WidgetPrompter::openFileName(
+    QObject *owner, const QString &startPath, const QString &filter)
 {
     return QFileDialog::getOpenFileName(
-        ownerWidget(owner), QStringLiteral("打开"), QString(), filter);
+        ownerWidget(owner), QStringLiteral("打开"), startPath, filter);
 }
 
 bool WidgetPrompter::openUrl(const QString &url)

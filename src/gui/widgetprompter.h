@@ -10,6 +10,6 @@ public:
         bool askCancel) override;
     QString saveFileName(QObject *owner, const QString &proposedName, const QString &filter,
         const QString &defaultSuffix, bool confirmOverwrite, QString *selectedFilter) override;
-    QString openFileName(QObject *owner, const QString &filter) override;
+    QString openFileName(QObject *owner, const QString &startPath, const QString &filter) override;
     bool openUrl(const QString &url) override;
 };

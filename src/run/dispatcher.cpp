@@ -93,7 +93,7 @@ Dispatcher::Start Dispatcher::startWorker(int row)
             m_startFailureShown = true;
             if (Prompter *p = Prompter::instance())
                 p->messageBox(m_dialogOwner, QCoreApplication::applicationName(),
-                    QStringLiteral("Cannot Start New Thread"), Prompter::Icon::Critical, false);
+                    QStringLiteral("无法启动新的线程。"), Prompter::Icon::Critical, false);
         }
         return Start::NoWorker;
     }

@@ -11,6 +11,7 @@
 #include "table/sitelistimporter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 ListOperations::ListOperations(ResultModel &model, RunSettings &settings)
@@ -51,67 +52,79 @@ void ListOperations::reportWriteFailure(const QString &error)
             Prompter::Icon::Critical, false);
 }
 
-int ListOperations::exportUrls(UrlSet set)
+QString ListOperations::proposedPath(const QString &name) const
 {
-    if (m_model.rows() == 0)
+    QString folder = m_exportFolder;
+    if (folder.isEmpty() && !m_settings.urlFilePath.isEmpty()) {
+        const QFileInfo siteFile(m_settings.urlFilePath);
+        if (siteFile.absoluteDir().exists())
+            folder = siteFile.absolutePath();
+    }
+    return folder.isEmpty() ? name : QDir(folder).filePath(name);
+}
+
+template<typename Write>
+int ListOperations::exportTo(const QString &path, Write write)
+{
+    if (path.isEmpty())
         return 0;
-    const Prompter::ExportFileChoice file
-        = Prompter::chooseTextSaveFile(m_dialogOwner, QStringLiteral("urls_export.txt"));
-    if (file.path.isEmpty())
-        return 0;
-    const ExportOutcome outcome
-        = ListExporter::writeUrls(m_model, static_cast<int>(set), file.path, file.encoding);
+    const ExportOutcome outcome = write(path);
     if (!outcome.ok) {
         reportWriteFailure(outcome.error);
         return 0;
     }
+    m_exportFolder = QFileInfo(path).absolutePath();
     return outcome.lines;
+}
+
+int ListOperations::exportUrls(UrlSet set)
+{
+    if (m_model.rows() == 0)
+        return 0;
+    const Prompter::ExportFileChoice file = Prompter::chooseTextSaveFile(
+        m_dialogOwner, proposedPath(QStringLiteral("urls_export.txt")));
+    return exportTo(file.path, [this, set, &file](const QString &to) {
+        return ListExporter::writeUrls(m_model, static_cast<int>(set), to, file.encoding);
+    });
 }
 
 int ListOperations::exportResults()
 {
     if (m_model.rows() == 0)
         return 0;
-    const Prompter::ExportFileChoice file
-        = Prompter::chooseCsvSaveFile(m_dialogOwner, QStringLiteral("result_export.csv"));
-    if (file.path.isEmpty())
-        return 0;
-    const ExportOutcome outcome = ListExporter::writeResults(m_model, file.path,
-        m_settings.filterItem, m_settings.filterMin, m_settings.filterMax, file.encoding);
-    if (!outcome.ok) {
-        reportWriteFailure(outcome.error);
-        return 0;
-    }
-    return outcome.lines;
+    const Prompter::ExportFileChoice file = Prompter::chooseCsvSaveFile(
+        m_dialogOwner, proposedPath(QStringLiteral("result_export.csv")));
+    return exportTo(file.path, [this, &file](const QString &to) {
+        return ListExporter::writeResults(m_model, to, m_settings.filterItem, m_settings.filterMin,
+            m_settings.filterMax, file.encoding);
+    });
 }
 
-void ListOperations::exportSelectedRows(const QList<int> &rowsAscending)
+int ListOperations::exportSelectedRows(const QList<int> &rowsAscending)
 {
-    const Prompter::ExportFileChoice file
-        = Prompter::chooseCsvSaveFile(m_dialogOwner, QStringLiteral("选中行导出.csv"));
-    if (file.path.isEmpty())
-        return;
-    const ExportOutcome outcome
-        = ListExporter::writeSelected(m_model, rowsAscending, file.path, file.encoding);
-    if (!outcome.ok)
-        reportWriteFailure(outcome.error);
+    const Prompter::ExportFileChoice file = Prompter::chooseCsvSaveFile(
+        m_dialogOwner, proposedPath(QStringLiteral("选中行导出.csv")));
+    return exportTo(file.path, [this, &rowsAscending, &file](const QString &to) {
+        return ListExporter::writeSelected(m_model, rowsAscending, to, file.encoding);
+    });
 }
 
-void ListOperations::openSitePage(const QByteArray &site)
+ListOperations::PageOpening ListOperations::openSitePage(const QByteArray &site)
 {
-    if (site.isEmpty())
-        return;
-    const QString address = ListExporter::siteAddress(site);
-    if (!address.isEmpty())
-        Prompter::openInBrowser(address);
+    const QString address = site.isEmpty() ? QString() : ListExporter::siteAddress(site);
+    if (address.isEmpty())
+        return PageOpening::NoPage;
+    return Prompter::openInBrowser(address) ? PageOpening::Opened : PageOpening::Refused;
 }
 
-void ListOperations::openQueryPage(int row, int column)
+ListOperations::PageOpening ListOperations::openQueryPage(int row, int column)
 {
     if (row < 0 || row >= m_model.rows() || column < 2)
-        return;
+        return PageOpening::NoPage;
     const QByteArray url = ServiceCatalog::queryPageUrl(
         m_model.site(row), column, m_settings.doubleQuote != 0, *m_hosts, *m_definitions);
-    if (!url.isEmpty())
-        Prompter::openInBrowser(QString::fromLatin1(url));
+    if (url.isEmpty())
+        return PageOpening::NoPage;
+    return Prompter::openInBrowser(QString::fromLatin1(url)) ? PageOpening::Opened
+                                                             : PageOpening::Refused;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
+#include <QString>
 
 #include <memory>
 
@@ -19,6 +20,7 @@ class ListOperations
 {
 public:
     enum class UrlSet { All = 0, Valid = 1, Invalid = 2 };
+    enum class PageOpening { NoPage, Opened, Refused };
 
     ListOperations(ResultModel &model, RunSettings &settings);
 
@@ -38,21 +40,32 @@ public:
     int cleanDuplicates();
     int cleanInvalid();
     // Lines written; 0 when the list is empty, the choice was cancelled or the write failed
-    // (an error box says why).
+    // (an error box says why). The save choice opens in the folder of the last export, else in
+    // the site file's.
     int exportUrls(UrlSet set);
     int exportResults();
-    void exportSelectedRows(const QList<int> &rowsAscending);
-    // The site in the browser; nothing for an empty site.
-    void openSitePage(const QByteArray &site);
-    // The double click: the service page behind one result cell.
-    void openQueryPage(int row, int column);
+    int exportSelectedRows(const QList<int> &rowsAscending);
+    // The folder the last export of this session wrote to; empty before the first.
+    QString lastExportFolder() const { return m_exportFolder; }
+    // The site in the browser; NoPage for an empty site.
+    PageOpening openSitePage(const QByteArray &site);
+    // The double click: the service page behind one result cell; NoPage where the column has
+    // none.
+    PageOpening openQueryPage(int row, int column);
 
 private:
     void reportWriteFailure(const QString &error);
+    // name in the folder a save choice starts in.
+    QString proposedPath(const QString &name) const;
+    // Writes through write(path) to the file the user chose; the lines written, 0 when
+    // cancelled or failed.
+    template<typename Write>
+    int exportTo(const QString &path, Write write);
 
     ResultModel &m_model;
     RunSettings &m_settings;
     QPointer<QObject> m_dialogOwner;
+    QString m_exportFolder;
     std::shared_ptr<const ServiceHosts> m_hosts;
     std::shared_ptr<const ServiceDefinitions> m_definitions;
 };

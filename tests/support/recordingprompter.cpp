@@ -39,7 +39,7 @@ QString RecordingPrompter::saveFileName(QObject *owner, const QString &proposedN
     QString *selectedFilter)
 {
     fileChoices.append(FileChoice {
-        FileChoice::Kind::Save, owner, proposedName, filter, defaultSuffix, confirmOverwrite});
+        FileChoice::Kind::Save, owner, proposedName, {}, filter, defaultSuffix, confirmOverwrite});
     if (m_saveNames.isEmpty())
         return {};
     const QString chosen = m_saveFilters.dequeue();
@@ -48,9 +48,11 @@ QString RecordingPrompter::saveFileName(QObject *owner, const QString &proposedN
     return m_saveNames.dequeue();
 }
 
-QString RecordingPrompter::openFileName(QObject *owner, const QString &filter)
+QString RecordingPrompter::openFileName(
+    QObject *owner, const QString &startPath, const QString &filter)
 {
-    fileChoices.append(FileChoice {FileChoice::Kind::Open, owner, {}, filter, {}, false});
+    fileChoices.append(
+        FileChoice {FileChoice::Kind::Open, owner, {}, startPath, filter, {}, false});
     return m_openNames.isEmpty() ? QString() : m_openNames.dequeue();
 }
 

@@ -29,6 +29,7 @@ public:
         Kind kind = Kind::Open;
         QObject *owner = nullptr;
         QString proposedName;
+        QString startPath; // of an open choice
         QString filter;
         QString defaultSuffix;
         bool confirmOverwrite = false;
@@ -64,7 +65,7 @@ public:
         bool askCancel) override;
     QString saveFileName(QObject *owner, const QString &proposedName, const QString &filter,
         const QString &defaultSuffix, bool confirmOverwrite, QString *selectedFilter) override;
-    QString openFileName(QObject *owner, const QString &filter) override;
+    QString openFileName(QObject *owner, const QString &startPath, const QString &filter) override;
     bool openUrl(const QString &url) override;
 
 private:
