@@ -151,8 +151,11 @@ TEST_F(BatchCommandTest, BadInputEndsWithAClearMessage)
 
 TEST_F(BatchCommandTest, EveryCellTellsCountZeroRefusalAndFailureApart)
 {
+    // One thread: the 429 comes before the verification page, so the first refusal told is
+    // known.
     const Run r = run(common("4")
-        + QStringList {QStringLiteral("plain.example"), QStringLiteral("noresult.example"),
+        + QStringList {QStringLiteral("--threads"), QStringLiteral("1"),
+            QStringLiteral("plain.example"), QStringLiteral("noresult.example"),
             QStringLiteral("fail429.example"), QStringLiteral("blockpage.example"),
             QStringLiteral("unterminated.example"), QStringLiteral("hugecount.example")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();

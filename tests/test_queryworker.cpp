@@ -214,7 +214,7 @@ TEST_F(QueryWorkerTest, HashAndQuoteInASiteReachTheServer)
 {
     tick({4, 6, 13});
     settings.doubleQuote = 1;
-    for (const QByteArray site : {QByteArray("h#frag.com"), QByteArray("a\"b.com")}) {
+    for (const QByteArray &site : {QByteArray("h#frag.com"), QByteArray("a\"b.com")}) {
         recorder.reset();
         const auto results = run(site);
         ASSERT_EQ(results.size(), 3u);

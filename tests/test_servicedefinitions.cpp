@@ -57,8 +57,9 @@ TEST(ServiceDefinitions, AnOverrideChangesOnlyTheFieldsItNames)
     expected.noResult = {Gbk::fromUnicode(QStringLiteral("没有结果"))};
     EXPECT_EQ(changed->kind(4), expected);
     for (int k = 1; k <= ServiceDefinitions::kKindCount; ++k) {
-        if (k != 4)
+        if (k != 4) {
             EXPECT_EQ(changed->kind(k), builtIn().kind(k)) << k;
+        }
     }
 }
 
