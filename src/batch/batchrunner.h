@@ -7,10 +7,13 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 class SettingsStore;
 class Dispatcher;
+class SessionControl;
+class SignalWatcher;
 class ServiceDefinitions;
 class ResultModel;
 class RunControl;
@@ -45,15 +48,24 @@ private:
     void maybeFinish();
     void finish();
     void showProgress(bool final);
+    bool startSession(const BatchOptions &options);
+    // SIGINT or SIGTERM: stop, abort, write what is done, exit with 128 + the signal.
+    void interrupt(int signal);
+    // A row whose every ticked kind was answered, or that is never queried.
+    bool isRowDone(int row) const;
+    void writeResults(const std::function<bool(int row)> &include);
 
     std::unique_ptr<RunSettings> m_settings;
     std::unique_ptr<SettingsStore> m_store;
     std::unique_ptr<ResultModel> m_model;
     std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<RunControl> m_runControl;
+    std::unique_ptr<SessionControl> m_session;
+    std::unique_ptr<SignalWatcher> m_signals;
     std::unique_ptr<QTemporaryFile> m_sitesFile;
     QString m_output;
     bool m_runDone = false;
+    int m_exitCode = 0;
     bool m_finished = false;
     bool m_tty = false;
     int m_total = 0;

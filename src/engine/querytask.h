@@ -12,4 +12,9 @@ struct QueryTask
     QByteArray siteText; // GBK, as the site cell shows it
     qint64 rowId = 0;
     int intervalSeconds = 0;
+    // Only these of the ticked kinds (bit k for kind k), for a row a resumed run left
+    // unfinished; 0 asks every ticked kind.
+    quint16 kindMask = 0;
+
+    bool asks(int kind) const { return kindMask == 0 || (kindMask & (1u << kind)) != 0; }
 };

@@ -65,7 +65,7 @@ void QueryWorker::run()
             for (const int kind : QueryKinds::kOrder) {
                 if (m_aborted)
                     break;
-                if (m_selection.kind(kind))
+                if (m_selection.kind(kind) && task.asks(kind))
                     runQuery(kind);
             }
             m_session.close();

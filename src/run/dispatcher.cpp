@@ -62,6 +62,7 @@ bool Dispatcher::startWorker(int row)
     task->siteText = m_model.site(row);
     task->rowId = m_model.rowId(row);
     task->intervalSeconds = m_settings.intervalSeconds;
+    task->kindMask = m_model.kindsLeft(row);
     if (!m_pool.startWorker(std::move(task))) {
         if (Prompter *p = Prompter::instance())
             p->messageBox(m_dialogOwner, QCoreApplication::applicationName(),

@@ -56,6 +56,8 @@ Q_SIGNALS:
     // No row is left waiting.
     void runDone();
     void runStopped();
+    // Pause or Continue took effect.
+    void pausedChanged(bool paused);
 
 private:
     void onDispatchTick();

@@ -83,9 +83,16 @@ ExportOutcome ListExporter::writeUrls(const ResultModel &model, int urlSet, cons
 ExportOutcome ListExporter::writeResults(
     const ResultModel &model, const QString &path, int filterItem, int filterMin, int filterMax)
 {
+    return writeResults(model, path, filterItem, filterMin, filterMax, nullptr);
+}
+
+ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
+    int filterItem, int filterMin, int filterMax, const std::function<bool(int row)> &include)
+{
     return writeFile(path, model.rows(), [&](qsizetype i, QByteArray &out) {
         const int row = static_cast<int>(i);
-        if (!passesFilter(model, row, filterItem, filterMin, filterMax))
+        if ((include && !include(row))
+            || !passesFilter(model, row, filterItem, filterMin, filterMax))
             return false;
         ResultLineFormatter::appendLine(out, model, row, ResultLineFormatter::SiteQuoting::Quoted);
         out.append("\r\n");

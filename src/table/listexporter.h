@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class ResultModel;
 
 struct ExportOutcome
@@ -27,6 +29,9 @@ public:
     static ExportOutcome writeUrls(const ResultModel &model, int urlSet, const QString &path);
     static ExportOutcome writeResults(const ResultModel &model, const QString &path, int filterItem,
         int filterMin, int filterMax);
+    // The same for only the rows include answers true for (the sites a stopped run has done).
+    static ExportOutcome writeResults(const ResultModel &model, const QString &path, int filterItem,
+        int filterMin, int filterMax, const std::function<bool(int row)> &include);
     // The rows given, in that order; the site without quotes.
     static ExportOutcome writeSelected(
         const ResultModel &model, const QList<int> &rowsAscending, const QString &path);
