@@ -165,6 +165,11 @@ ControlPanel::ControlPanel(RunSettings &settings, RunControl &runControl, QWidge
 
     // The end of a run, stopped or done, brings the buttons back.
     connect(&m_runControl, &RunControl::runReset, this, &ControlPanel::resetRun);
+    // A pause the panel did not ask for (a session that cannot be written) shows as well.
+    connect(&m_runControl, &RunControl::pausedChanged, this, [this](bool paused) {
+        button(Control::PauseContinue)
+            ->setText(paused ? QStringLiteral("继续") : QStringLiteral("暂停"));
+    });
 }
 
 ControlPanel::~ControlPanel()
@@ -541,6 +546,12 @@ void ControlPanel::applyDoubleQuote()
 {
     // Workers read it during the run, so it changes at once.
     m_settings.doubleQuote = isChecked(Control::DoubleQuote) ? 1 : 0;
+}
+
+void ControlPanel::checkKinds(quint16 kinds)
+{
+    for (int k = 1; k <= RunSettings::kKindCount; ++k)
+        setChecked(kKindBox[k], (kinds & (1u << k)) != 0);
 }
 
 void ControlPanel::setListCount(int rows)

@@ -93,6 +93,8 @@ public:
     void saveSettings();
     // The list now has this many rows; an empty list resets the run's buttons.
     void setListCount(int rows);
+    // Ticks exactly these kinds (bit k for kind k): a resumed run asks what it asked before.
+    void checkKinds(quint16 kinds);
 
     // The settings store the panel owns; null once the settings are saved.
     SettingsStore *store() const { return m_store.get(); }

@@ -8,6 +8,7 @@ class ListOperations;
 class ResultModel;
 class RunControl;
 class RunSettings;
+class SessionControl;
 
 // The application object: owns the settings record, the result table, the run control and the
 // main window, and starts them in order.
@@ -21,6 +22,7 @@ public:
     bool init(bool show = true);
     MainWindow *mainWindow() const { return m_window.get(); }
     RunSettings &settings() { return *m_settings; }
+    SessionControl &session() { return *m_session; }
 
 private:
     std::unique_ptr<RunSettings> m_settings;
@@ -28,5 +30,6 @@ private:
     std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<ListOperations> m_operations;
     std::unique_ptr<RunControl> m_runControl;
+    std::unique_ptr<SessionControl> m_session;
     std::unique_ptr<MainWindow> m_window;
 };

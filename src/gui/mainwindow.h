@@ -15,6 +15,7 @@ class ResultModel;
 class ResultView;
 class RunControl;
 class RunSettings;
+class SessionControl;
 class SideBar;
 
 // The main window: menu bar, the three-pane status bar, the side bar with the control panel at
@@ -43,6 +44,15 @@ public:
     // Ends running workers at once and saves the settings; runs once.
     void shutdown();
 
+    // Sessions: the File menu's session entries, the change view, a row's history, the title.
+    void attachSession(SessionControl &session);
+    // After an unclean end: asks whether to go on with what the run left, and starts it.
+    void offerResume();
+    // The title: the display title and the session's name.
+    void updateTitle();
+    // The most recent sessions opened, newest first.
+    static QStringList recentSessions();
+
 protected:
     bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -61,6 +71,20 @@ private:
     void onRunStarted();
     void updateProgress();
     void showAbout();
+    void createSessionMenus();
+    void newSession();
+    void chooseSession();
+    void openSession(const QString &path);
+    void rememberSession(const QString &path);
+    void fillRecentMenu();
+    void exportHistory();
+    void showChanges(bool on);
+    void showHistory(int row);
+    void showWriteFailure(const QString &database, const QString &reason);
+    // Loading the model from a file made a new load: it becomes the session's list.
+    void recordImportIfLoaded(qint64 idBefore);
+    QStringList kindTitles() const;
+    bool refuseWhileRunning();
 
     RunSettings &m_settings;
     RunControl &m_runControl;
@@ -72,6 +96,11 @@ private:
     SideBar *m_sideBar = nullptr;
     QLabel *m_panes[3] = {nullptr, nullptr, nullptr};
     QProgressBar *m_progress = nullptr;
+    SessionControl *m_session = nullptr;
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_viewMenu = nullptr;
+    QMenu *m_recentMenu = nullptr;
+    QAction *m_changeAction = nullptr;
     bool m_menuOpen = false;
     bool m_shutDown = false;
     // The dispatcher's worker counts when this run started.

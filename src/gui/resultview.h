@@ -30,6 +30,8 @@ public:
 Q_SIGNALS:
     // The context menu is about to open (the frame shows its prompts).
     void contextMenuShowing(QMenu *menu);
+    // "历史趋势" on a row.
+    void historyRequested(int row);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *e) override;
