@@ -185,8 +185,11 @@ void SessionControl::onRunStarted()
     }
     const qint64 id = m_store->beginRun(m_listId, kinds);
     if (id == 0) {
+        // Nothing is dispatched before the first tick: pausing now loses no answer.
         m_error = m_store->lastError();
         m_run.reset();
+        m_startPending = true;
+        onWriteFailed(m_error);
         return;
     }
     m_run = RunRecord {id, m_listId, kinds, QDateTime::currentMSecsSinceEpoch(), 0, RunEnd::Open};
@@ -250,6 +253,11 @@ void SessionControl::onPausedChanged(bool paused)
     if (paused)
         return;
     m_pausedForWrite = false;
+    if (m_startPending) {
+        m_startPending = false;
+        onRunStarted();
+        return;
+    }
     // Continue after a failed write: try it now; a failure again pauses again.
     if (m_writer && m_writer->isFailing())
         m_writer->retry();

@@ -105,5 +105,7 @@ private:
     bool m_recording = false;
     bool m_autoContinue = false;
     bool m_pausedForWrite = false;
+    // The run could not be begun in the session; Continue tries again.
+    bool m_startPending = false;
     QString m_error;
 };

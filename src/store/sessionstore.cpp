@@ -191,7 +191,8 @@ qint64 SessionStore::saveList(const ResultModel &model, const QString &source)
     list.addBindValue(id);
     list.addBindValue(QDateTime::currentMSecsSinceEpoch());
     list.addBindValue(n);
-    list.addBindValue(source);
+    // A null text would bind as NULL; a list read from elsewhere has an empty source.
+    list.addBindValue(source.isNull() ? QStringLiteral("") : source);
     list.addBindValue(digest);
     bool ok = exec(list, QStringLiteral("adding a site list"));
     QSqlQuery chunk(m_db);
