@@ -143,8 +143,8 @@ void BM_BatchThroughput(benchmark::State &state)
         p.setProcessEnvironment(env);
         QStringList args {QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
             QStringLiteral("--kinds"), QStringLiteral("1,2,3,4,5,7,8,10,11,12,13"),
-            QStringLiteral("--threads"), QStringLiteral("30"), list.fileName(), QStringLiteral("-o"),
-            dir.filePath(QStringLiteral("out.csv"))};
+            QStringLiteral("--threads"), QStringLiteral("30"), list.fileName(),
+            QStringLiteral("-o"), dir.filePath(QStringLiteral("out.csv"))};
         if (withSession) {
             QFile::remove(dir.filePath(QStringLiteral("s.db")));
             args << QStringLiteral("--session") << dir.filePath(QStringLiteral("s.db"));
