@@ -294,7 +294,7 @@ TEST_F(MainWindowTest, EveryStatusTextOfARequest)
         EXPECT_EQ(pane(1), c.pane1.value_or(unchanged)) << c.name;
         EXPECT_EQ(pane(2), c.pane2.value_or(unchanged)) << c.name;
     }
-    EXPECT_EQ(frame->windowTitle(), MainWindow::displayTitle());
+    EXPECT_EQ(frame->windowTitle(), MainWindow::displayTitle() + QStringLiteral(" - 默认会话"));
 }
 
 // The run's texts: Start, the worker count, Stop and the end of a run with nothing to do.
@@ -490,7 +490,7 @@ TEST_F(MainWindowTest, SideBarDocksLeftAndFollowsItsMenuItem)
 TEST_F(MainWindowTest, StatusBarPanesTitleAndToggle)
 {
     start();
-    EXPECT_EQ(frame->windowTitle(), MainWindow::displayTitle());
+    EXPECT_EQ(frame->windowTitle(), MainWindow::displayTitle() + QStringLiteral(" - 默认会话"));
     EXPECT_FALSE(frame->windowTitle().isEmpty());
     EXPECT_EQ(pane(0), QStringLiteral("就绪"));
 
@@ -530,8 +530,12 @@ TEST_F(MainWindowTest, StatusBarPanesTitleAndToggle)
         QString popup;
         QStringList items;
     } menus[] = {
-        {QStringLiteral("文件(&F)"), {QStringLiteral("退出(&X)")}},
-        {QStringLiteral("查看(&V)"), {QStringLiteral("状态栏(&S)"), QStringLiteral("侧边拦(&L)")}},
+        {QStringLiteral("文件(&F)"),
+            {QStringLiteral("新建会话"), QStringLiteral("打开会话..."),
+                QStringLiteral("最近的会话"), QStringLiteral("导出历史..."), QString(),
+                QStringLiteral("退出(&X)")}},
+        {QStringLiteral("查看(&V)"),
+            {QStringLiteral("状态栏(&S)"), QStringLiteral("侧边拦(&L)"), QStringLiteral("变化")}},
         {QStringLiteral("工具(&T)"), {QStringLiteral("网络设置(&N)...")}},
         {QStringLiteral("帮助(&H)"), {QStringLiteral("关于(&A)")}},
     };
@@ -783,7 +787,7 @@ TEST_F(MainWindowTest, ARunInTheWindowFillsTheTableFromTheServices)
     QTRY_VERIFY_WITH_TIMEOUT(!progress->isVisible(), 2000);
     EXPECT_EQ(qobject_cast<QPushButton *>(ctl(ControlPanel::Control::StartStop))->text(),
         QStringLiteral("开始查询"));
-    EXPECT_EQ(frame->windowTitle(), MainWindow::displayTitle());
+    EXPECT_EQ(frame->windowTitle(), MainWindow::displayTitle() + QStringLiteral(" - 默认会话"));
 
     int validRow = 0;
     for (int r = 0; r < model().rows(); ++r) {
@@ -951,7 +955,9 @@ TEST_F(MainWindowTest, DoubleClickAndContextMenuOpenPages)
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
     QCoreApplication::sendEvent(viewport, &event);
-    EXPECT_EQ(items, QStringList({QStringLiteral("打开网页"), QStringLiteral("导出选中行")}));
+    EXPECT_EQ(items,
+        QStringList({QStringLiteral("打开网页"), QStringLiteral("导出选中行"),
+            QStringLiteral("历史趋势")}));
     EXPECT_EQ(prompter.openedUrls, QStringList({QStringLiteral("http://news.example")}));
     EXPECT_EQ(promptWhileOpen, QStringLiteral("在浏览器中打开对方网站"));
     EXPECT_EQ(frame->paneText(0), QStringLiteral("已在浏览器中打开网页。"));

@@ -226,6 +226,16 @@ const OptionRule kOptionRules[] = {
             o.dumpServices = true;
             return true;
         }},
+    {"--session", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *) {
+            o.session = value;
+            return true;
+        }},
+    {"--resume", nullptr, false,
+        [](BatchOptions &o, const QString &, const QString &, QString *) {
+            o.resume = true;
+            return true;
+        }},
 };
 
 const OptionRule *ruleFor(const QString &argument)
@@ -305,7 +315,15 @@ QString BatchOptions::usage()
         "  --services FILE     service definitions (JSON) over the built-in ones (default:\n"
         "                      services.json beside the settings file, when it exists)\n"
         "  --dump-services     print the definitions in force, in the form FILE takes\n"
-        "  -h, --help          show this help\n");
+        "  --session FILE.db   keep the sites and every answer, as it arrives, in this session\n"
+        "                      (created when missing); a new run of the sites each time\n"
+        "  --resume            continue the session's latest run: query only what it has not\n"
+        "                      answered, with its kinds; the sites come from the session\n"
+        "  -h, --help          show this help\n"
+        "\n"
+        "Ctrl-C (SIGINT) or SIGTERM stops: transfers in flight are aborted, the sites done so\n"
+        "far are written (with -o) and the exit status is 130 or 143; a second Ctrl-C ends at\n"
+        "once.\n");
 }
 
 std::optional<BatchOptions> BatchOptions::parse(
@@ -343,6 +361,13 @@ std::optional<BatchOptions> BatchOptions::parse(
     }
     // Printing the definitions reads no sites.
     if (o.dumpServices)
+        return o;
+    if (o.resume && o.session.isEmpty()) {
+        *error = QStringLiteral("--resume needs --session FILE");
+        return std::nullopt;
+    }
+    // A resumed run takes its sites from the session; a site file named as well is not read.
+    if (o.resume)
         return o;
     if (!placeSites(o, positional, error))
         return std::nullopt;

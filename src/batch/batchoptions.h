@@ -42,6 +42,8 @@ struct BatchOptions
     QString proxyListFile; // --proxy-list FILE (mode List)
     bool dumpServices = false; // print the definitions in force and stop
     bool readStdin = false;
+    QString session; // session database: every answer is written as it arrives; empty: none
+    bool resume = false; // continue the session's latest run instead of reading sites
 
     // Parses the arguments (without the program name). On failure returns nothing and sets
     // error; "--help" returns nothing with an empty error and sets help.

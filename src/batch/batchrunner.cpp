@@ -1,5 +1,6 @@
 #include "batch/batchrunner.h"
 
+#include "batch/signalwatcher.h"
 #include "core/encodingdetector.h"
 #include "core/gbk.h"
 #include "core/settingsstore.h"
@@ -10,6 +11,7 @@
 #include "run/dispatcher.h"
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
+#include "run/sessioncontrol.h"
 #include "table/listexporter.h"
 #include "table/resultlineformatter.h"
 #include "table/resultmodel.h"
@@ -201,7 +203,8 @@ bool BatchRunner::start(const BatchOptions &o)
     }
 
     m_model = std::make_unique<ResultModel>();
-    if (!importSites(o))
+    // A resumed run reads its sites from the session.
+    if (!o.resume && !importSites(o))
         return false;
 
     m_dispatcher = std::make_unique<Dispatcher>(*m_model, *m_settings);
@@ -217,17 +220,24 @@ bool BatchRunner::start(const BatchOptions &o)
     m_runControl = std::make_unique<RunControl>(*m_settings);
     m_runControl->attach(*m_dispatcher);
     connect(m_dispatcher.get(), &Dispatcher::workerStarted, this, [this] { showProgress(false); });
+    // The end is written once every other receiver of these signals (the session) has seen
+    // them.
     connect(m_dispatcher.get(), &Dispatcher::workerEnded, this, [this] {
         showProgress(false);
-        maybeFinish();
+        QMetaObject::invokeMethod(this, &BatchRunner::maybeFinish, Qt::QueuedConnection);
     });
     for (auto ended : {&RunControl::runDone, &RunControl::runStopped}) {
         connect(m_runControl.get(), ended, this, [this] {
             m_runDone = true;
             showProgress(false);
-            maybeFinish();
+            QMetaObject::invokeMethod(this, &BatchRunner::maybeFinish, Qt::QueuedConnection);
         });
     }
+
+    if (!startSession(o))
+        return false;
+    m_signals = std::make_unique<SignalWatcher>();
+    connect(m_signals.get(), &SignalWatcher::signalled, this, &BatchRunner::interrupt);
 
 #ifdef Q_OS_UNIX
     m_tty = isatty(fileno(stderr)) != 0;
@@ -272,15 +282,114 @@ void BatchRunner::showProgress(bool final)
     std::fflush(stderr);
 }
 
+bool BatchRunner::startSession(const BatchOptions &o)
+{
+    if (o.session.isEmpty())
+        return true;
+    m_session
+        = std::make_unique<SessionControl>(*m_model, *m_settings, *m_dispatcher, *m_runControl);
+    // Nobody is there to press Continue: the run goes on once the session can be written.
+    m_session->setAutoContinue(true);
+    connect(m_session.get(), &SessionControl::writeFailed, this,
+        [](const QString &database, const QString &reason) {
+            printErr(QStringLiteral("refscope-batch: cannot write the session %1: %2; the run is "
+                                    "paused until it can be written")
+                         .arg(database, reason));
+        });
+    connect(m_session.get(), &SessionControl::writeRecovered, this, [] {
+        printErr(
+            QStringLiteral("refscope-batch: the session can be written again; the run goes on"));
+    });
+    if (o.resume && !QFileInfo(o.session).isFile()) {
+        printErr(QStringLiteral("refscope-batch: no session %1 to resume").arg(o.session));
+        return false;
+    }
+    if (!m_session->open(SessionLocation::sqliteFile(o.session), o.resume)) {
+        printErr(QStringLiteral("refscope-batch: cannot open the session %1: %2")
+                     .arg(o.session, m_session->lastError()));
+        return false;
+    }
+    if (!o.resume) {
+        if (!m_session->recordImport(o.siteFile)) {
+            printErr(QStringLiteral("refscope-batch: cannot write the session %1: %2")
+                         .arg(o.session, m_session->lastError()));
+            return false;
+        }
+        return true;
+    }
+    if (!m_session->tableRun()) {
+        printErr(
+            QStringLiteral("refscope-batch: the session %1 has no run to resume").arg(o.session));
+        return false;
+    }
+    m_session->prepareResume();
+    m_total = m_model->waitingCount();
+    return true;
+}
+
+bool BatchRunner::isRowDone(int row) const
+{
+    if (m_model->isVerdict(row))
+        return true;
+    quint16 kinds = 0;
+    for (int k = 1; k <= RunSettings::kKindCount; ++k) {
+        if (m_settings->kind(k))
+            kinds |= quint16(1u << k);
+    }
+    if (kinds == 0)
+        return m_model->state(row, ResultModel::ColStatus) == CellState::Done;
+    return m_model->hasAnswers(row, kinds);
+}
+
+void BatchRunner::interrupt(int signal)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    // Answers of the transfers aborted now are not answers: nothing records them.
+    if (m_session)
+        m_session->endInterrupted();
+    m_runControl->stop();
+    m_dispatcher->shutdown();
+    showProgress(true);
+    printErr(QStringLiteral("refscope-batch: interrupted; writing the sites done so far"));
+    writeResults([this](int row) { return isRowDone(row); });
+    if (m_session)
+        m_session->close();
+    Q_EMIT finished(128 + signal);
+}
+
 void BatchRunner::finish()
 {
     m_finished = true;
     showProgress(true);
+    if (m_session) {
+        if (!m_session->flush())
+            printErr(QStringLiteral("refscope-batch: not every answer reached the session %1")
+                         .arg(m_session->path()));
+        m_session->close();
+    }
+    writeResults(nullptr);
+    // Every row is written; one that never finished makes the run a failure all the same.
+    const int unfinished = m_model->waitingCount() + m_dispatcher->runningWorkers();
+    if (unfinished > 0) {
+        printErr(QStringLiteral("refscope-batch: %1 of %2 sites did not finish")
+                     .arg(unfinished)
+                     .arg(m_total));
+        m_exitCode = m_exitCode == 0 ? 3 : m_exitCode;
+    }
+    // Never from inside start(): the event loop that ends on it may not run yet.
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT finished(m_exitCode); }, Qt::QueuedConnection);
+}
+
+void BatchRunner::writeResults(const std::function<bool(int row)> &include)
+{
     int code = 0;
     const int filterItem = m_settings->filterItem;
     if (!m_output.isEmpty()) {
         const ExportOutcome outcome = ListExporter::writeResults(*m_model, m_output, filterItem,
-            m_settings->filterMin, m_settings->filterMax, m_outputEncoding);
+            m_settings->filterMin, m_settings->filterMax, include, m_outputEncoding);
         if (!outcome.ok) {
             printErr(QStringLiteral("refscope-batch: %1").arg(outcome.error));
             code = 1;
@@ -289,7 +398,8 @@ void BatchRunner::finish()
         QFile out;
         bool written = out.open(stdout, QIODevice::WriteOnly);
         for (int row = 0; written && row < m_model->rows(); ++row) {
-            if (!ListExporter::passesFilter(
+            if ((include && !include(row))
+                || !ListExporter::passesFilter(
                     *m_model, row, filterItem, m_settings->filterMin, m_settings->filterMax))
                 continue;
             QByteArray line;
@@ -304,15 +414,5 @@ void BatchRunner::finish()
             code = 1;
         }
     }
-    // Every row is written; one that never finished makes the run a failure all the same.
-    const int unfinished = m_model->waitingCount() + m_dispatcher->runningWorkers();
-    if (unfinished > 0) {
-        printErr(QStringLiteral("refscope-batch: %1 of %2 sites did not finish")
-                     .arg(unfinished)
-                     .arg(m_total));
-        code = code == 0 ? 3 : code;
-    }
-    // Never from inside start(): the event loop that ends on it may not run yet.
-    QMetaObject::invokeMethod(
-        this, [this, code] { Q_EMIT finished(code); }, Qt::QueuedConnection);
+    m_exitCode = code;
 }

@@ -7,11 +7,14 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 class SettingsStore;
 class Dispatcher;
 class ProxyRotation;
+class SessionControl;
+class SignalWatcher;
 class ServiceDefinitions;
 class ResultModel;
 class RunControl;
@@ -46,12 +49,20 @@ private:
     void maybeFinish();
     void finish();
     void showProgress(bool final);
+    bool startSession(const BatchOptions &options);
+    // SIGINT or SIGTERM: stop, abort, write what is done, exit with 128 + the signal.
+    void interrupt(int signal);
+    // A row whose every ticked kind was answered, or that is never queried.
+    bool isRowDone(int row) const;
+    void writeResults(const std::function<bool(int row)> &include);
 
     std::unique_ptr<RunSettings> m_settings;
     std::unique_ptr<SettingsStore> m_store;
     std::unique_ptr<ResultModel> m_model;
     std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<RunControl> m_runControl;
+    std::unique_ptr<SessionControl> m_session;
+    std::unique_ptr<SignalWatcher> m_signals;
     std::unique_ptr<QTemporaryFile> m_sitesFile;
     // The proxies of this run, from the settings and the options, built at start. It goes to
     // the Dispatcher, whose workers pick a proxy per site and report how it served.
@@ -59,6 +70,7 @@ private:
     QString m_output;
     TextEncoding m_outputEncoding = TextEncoding::Gbk;
     bool m_runDone = false;
+    int m_exitCode = 0;
     bool m_finished = false;
     bool m_tty = false;
     int m_total = 0;

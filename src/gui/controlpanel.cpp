@@ -188,6 +188,11 @@ ControlPanel::ControlPanel(RunSettings &settings, RunControl &runControl, QWidge
 
     // The end of a run, stopped or done, brings the buttons back.
     connect(&m_runControl, &RunControl::runReset, this, &ControlPanel::resetRun);
+    // A pause the panel did not ask for (a session that cannot be written) shows as well.
+    connect(&m_runControl, &RunControl::pausedChanged, this, [this](bool paused) {
+        button(Control::PauseContinue)
+            ->setText(paused ? QStringLiteral("继续") : QStringLiteral("暂停"));
+    });
 }
 
 ControlPanel::~ControlPanel()
@@ -630,6 +635,12 @@ void ControlPanel::applyDoubleQuote()
 TextEncoding ControlPanel::encodingChoice() const
 {
     return static_cast<TextEncoding>(qMax(0, m_encodingCombo->currentIndex()));
+}
+
+void ControlPanel::checkKinds(quint16 kinds)
+{
+    for (int k = 1; k <= RunSettings::kKindCount; ++k)
+        setChecked(kKindBox[k], (kinds & (1u << k)) != 0);
 }
 
 void ControlPanel::setListCount(int rows)

@@ -99,6 +99,8 @@ public:
     // What Start does, when no run is on: the settings checked and read, the run started.
     // False when the settings were refused.
     bool startRun();
+    // Ticks exactly these kinds (bit k for kind k): a resumed run asks what it asked before.
+    void checkKinds(quint16 kinds);
 
     // The settings store the panel owns; null once the settings are saved.
     SettingsStore *store() const { return m_store.get(); }

@@ -9,6 +9,7 @@
 #include "run/listoperations.h"
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
+#include "run/sessioncontrol.h"
 #include "table/resultmodel.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,8 @@ DesktopApp::~DesktopApp()
     if (m_window)
         m_window->shutdown();
     m_window.reset();
+    // What the writer still holds reaches the session before the program ends.
+    m_session.reset();
     if (m_qtTranslation)
         QCoreApplication::removeTranslator(m_qtTranslation.get());
 }
@@ -74,6 +77,15 @@ bool DesktopApp::init(bool show)
 
     m_window = std::make_unique<MainWindow>(
         *m_settings, *m_runControl, *m_model, *m_dispatcher, *m_operations);
+
+    // The default session: a user who never opens the menu still loses nothing.
+    m_session
+        = std::make_unique<SessionControl>(*m_model, *m_settings, *m_dispatcher, *m_runControl);
+    const QString sessionPath = SessionControl::defaultSessionPath();
+    QString sessionError;
+    if (!m_session->open(SessionLocation::sqliteFile(sessionPath), true))
+        sessionError = m_session->lastError();
+    m_window->attachSession(*m_session);
     if (show) {
         // Without a window manager "maximised" means nothing; fill the screen ourselves.
         if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -84,5 +96,9 @@ bool DesktopApp::init(bool show)
     if (!definitionsError.isEmpty())
         Prompter::warn(m_window.get(),
             QStringLiteral("服务定义文件有误，已使用内置定义：\n\n") + definitionsError);
+    if (!sessionError.isEmpty())
+        Prompter::warn(m_window.get(),
+            QStringLiteral("无法打开会话：%1\n\n%2").arg(sessionPath, sessionError));
+    m_window->offerResume();
     return true;
 }

@@ -11,6 +11,7 @@ class ResultModel;
 class RunControl;
 class RunSettings;
 class QTranslator;
+class SessionControl;
 
 // The application object: owns the settings record, the result table, the run control and the
 // main window, and starts them in order. Qt's own texts (dialogs, file errors) are in Chinese
@@ -29,6 +30,7 @@ public:
     bool hasQtTranslation() const { return m_qtTranslation != nullptr; }
     // The app id of the desktop entry and the metainfo.
     static QString desktopFileName();
+    SessionControl &session() { return *m_session; }
 
 private:
     void installQtTranslation();
@@ -39,5 +41,6 @@ private:
     std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<ListOperations> m_operations;
     std::unique_ptr<RunControl> m_runControl;
+    std::unique_ptr<SessionControl> m_session;
     std::unique_ptr<MainWindow> m_window;
 };

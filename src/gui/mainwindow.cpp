@@ -1,7 +1,10 @@
 #include "gui/mainwindow.h"
 
 #include "core/prompter.h"
+#include "core/querykind.h"
+#include "core/settingsstore.h"
 #include "gui/controlpanel.h"
+#include "gui/historychart.h"
 #include "gui/networksettingsdialog.h"
 #include "gui/resultview.h"
 #include "gui/sidebar.h"
@@ -9,10 +12,17 @@
 #include "run/dispatcher.h"
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
+#include "run/sessioncontrol.h"
+#include "store/sessionwriter.h"
 #include "table/resultmodel.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -21,6 +31,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QVBoxLayout>
 
 namespace {
 const QString kIdleText = QStringLiteral("就绪");
@@ -84,6 +95,8 @@ void MainWindow::connectPanel()
     connect(m_panel, &ControlPanel::cleanDuplicatesRequested, this, [this] {
         runAfterShowing(QStringLiteral("正在清理重复网址..."), [this] {
             const int deleted = m_operations.cleanDuplicates();
+            if (m_session && deleted > 0)
+                m_session->recordRemovals();
             showListLoaded(m_model.rows());
             setPane(0, QStringLiteral("共清理了 %1 个重复网址。").arg(deleted));
         });
@@ -91,6 +104,8 @@ void MainWindow::connectPanel()
     connect(m_panel, &ControlPanel::cleanInvalidRequested, this, [this] {
         runAfterShowing(QStringLiteral("正在删除无效网址..."), [this] {
             const int deleted = m_operations.cleanInvalid();
+            if (m_session && deleted > 0)
+                m_session->recordRemovals();
             showListLoaded(m_model.rows());
             setPane(0, QStringLiteral("共清理了 %1 个无效网址。").arg(deleted));
         });
@@ -155,11 +170,13 @@ QString MainWindow::displayTitle()
 void MainWindow::createMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    m_fileMenu = file;
     QAction *quit = file->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
     quit->setObjectName(QStringLiteral("actionQuit"));
     quit->setStatusTip(QStringLiteral("退出应用程序"));
 
     QMenu *viewMenu = menuBar()->addMenu(QStringLiteral("查看(&V)"));
+    m_viewMenu = viewMenu;
     QAction *statusAction = viewMenu->addAction(QStringLiteral("状态栏(&S)"));
     statusAction->setObjectName(QStringLiteral("actionToggleStatusBar"));
     statusAction->setCheckable(true);
@@ -253,10 +270,12 @@ void MainWindow::importSiteList()
     bool replaced = false;
     const QMetaObject::Connection watch = connect(
         &m_model, &QAbstractItemModel::modelReset, this, [&replaced] { replaced = true; });
+    const qint64 before = m_model.idOfLoadIndex(0);
     const int rows = m_operations.loadSiteList();
     disconnect(watch);
     if (replaced)
         m_view->clearSortIndicator();
+    recordImportIfLoaded(before);
     showListLoaded(rows);
 }
 
@@ -390,6 +409,9 @@ void MainWindow::shutdown()
     m_shutDown = true;
     // The dispatch ticks go on until the program ends; from now on they start nothing.
     m_dispatcher.shutdown();
+    // A run cut short by closing is not an unclean end: it is not offered again.
+    if (m_session && m_session->hasInterruptedRun())
+        m_session->endInterrupted();
     if (m_panel)
         m_panel->saveSettings();
 }
@@ -411,4 +433,247 @@ void MainWindow::showAbout()
             QStringLiteral("refscope %1\n\n批量查询网站的反向链接、收录、新闻和 PR 数值。")
                 .arg(QCoreApplication::applicationVersion()),
             Prompter::Icon::Information, false);
+}
+
+void MainWindow::attachSession(SessionControl &session)
+{
+    m_session = &session;
+    createSessionMenus();
+    connect(m_session, &SessionControl::writeFailed, this, &MainWindow::showWriteFailure);
+    connect(m_session, &SessionControl::writeRecovered, this,
+        [this] { setPane(0, QStringLiteral("会话数据库可以写入了，请按“继续”接着查询。")); });
+    connect(m_view, &ResultView::historyRequested, this, &MainWindow::showHistory);
+    updateTitle();
+    if (m_model.rows() > 0)
+        showListLoaded(m_model.rows());
+}
+
+void MainWindow::updateTitle()
+{
+    if (m_session && m_session->isOpen())
+        setWindowTitle(displayTitle() + QStringLiteral(" - ") + m_session->name());
+    else
+        setWindowTitle(displayTitle());
+}
+
+void MainWindow::createSessionMenus()
+{
+    QAction *quit = findChild<QAction *>(QStringLiteral("actionQuit"));
+    auto add = [&](const QString &text, const char *name, const QString &tip, auto slot) {
+        auto *action = new QAction(text, m_fileMenu);
+        action->setObjectName(QLatin1String(name));
+        action->setStatusTip(tip);
+        connect(action, &QAction::triggered, this, slot);
+        m_fileMenu->insertAction(quit, action);
+        return action;
+    };
+    add(QStringLiteral("新建会话"), "actionNewSession", QStringLiteral("新建一个空的会话文件"),
+        &MainWindow::newSession);
+    add(QStringLiteral("打开会话..."), "actionOpenSession", QStringLiteral("打开一个会话文件"),
+        &MainWindow::chooseSession);
+    m_recentMenu = new QMenu(QStringLiteral("最近的会话"), m_fileMenu);
+    m_recentMenu->setObjectName(QStringLiteral("menuRecentSessions"));
+    m_fileMenu->insertMenu(quit, m_recentMenu);
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+    trackMenu(m_recentMenu);
+    add(QStringLiteral("导出历史..."), "actionExportHistory",
+        QStringLiteral("把每个网址历次查询的数值导出为 CSV 文件"), &MainWindow::exportHistory);
+    m_fileMenu->insertSeparator(quit);
+    fillRecentMenu();
+
+    m_changeAction = m_viewMenu->addAction(QStringLiteral("变化"));
+    m_changeAction->setObjectName(QStringLiteral("actionChangeView"));
+    m_changeAction->setCheckable(true);
+    m_changeAction->setStatusTip(QStringLiteral("每个数值旁显示与上一次查询相比的变化"));
+    connect(m_changeAction, &QAction::toggled, this, &MainWindow::showChanges);
+}
+
+QStringList MainWindow::recentSessions()
+{
+    SettingsStore store;
+    store.open();
+    QStringList paths;
+    for (int i = 1; i <= 8; ++i) {
+        const QString path = store.textValue(QStringLiteral("sessions/recent%1").arg(i));
+        if (!path.isEmpty())
+            paths << path;
+    }
+    return paths;
+}
+
+void MainWindow::rememberSession(const QString &path)
+{
+    QStringList paths = recentSessions();
+    paths.removeAll(path);
+    paths.prepend(path);
+    SettingsStore store;
+    store.open();
+    for (int i = 1; i <= 8; ++i)
+        store.setText(QStringLiteral("sessions/recent%1").arg(i), paths.value(i - 1));
+    store.sync();
+}
+
+void MainWindow::fillRecentMenu()
+{
+    m_recentMenu->clear();
+    const QStringList paths = recentSessions();
+    for (const QString &path : paths) {
+        QAction *action = m_recentMenu->addAction(QDir::toNativeSeparators(path));
+        action->setStatusTip(QStringLiteral("打开会话 %1").arg(QDir::toNativeSeparators(path)));
+        connect(action, &QAction::triggered, this, [this, path] { openSession(path); });
+    }
+    m_recentMenu->setEnabled(!paths.isEmpty());
+}
+
+bool MainWindow::refuseWhileRunning()
+{
+    if (!m_runControl.runStarted() && m_dispatcher.runningWorkers() == 0)
+        return false;
+    Prompter::warn(this, QStringLiteral("请先停止查询。"));
+    return true;
+}
+
+void MainWindow::newSession()
+{
+    if (!m_session || refuseWhileRunning())
+        return;
+    Prompter *p = Prompter::instance();
+    const QString path = p
+        ? p->saveFileName(this, QStringLiteral("新会话.db"),
+            QStringLiteral("会话文件 (*.db);;所有文件 (*)"), QStringLiteral("db"), true, nullptr)
+        : QString();
+    if (path.isEmpty())
+        return;
+    // The user agreed to replace the file: a new session starts empty.
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+    openSession(path);
+}
+
+void MainWindow::chooseSession()
+{
+    if (!m_session || refuseWhileRunning())
+        return;
+    Prompter *p = Prompter::instance();
+    const QString path = p
+        ? p->openFileName(this, QString(), QStringLiteral("会话文件 (*.db);;所有文件 (*)"))
+        : QString();
+    if (!path.isEmpty())
+        openSession(path);
+}
+
+void MainWindow::openSession(const QString &path)
+{
+    if (!m_session || refuseWhileRunning())
+        return;
+    if (m_changeAction)
+        m_changeAction->setChecked(false);
+    if (!m_session->open(SessionLocation::sqliteFile(path), true)) {
+        Prompter::warn(this,
+            QStringLiteral("无法打开会话：%1\n\n%2")
+                .arg(QDir::toNativeSeparators(path), m_session->lastError()));
+        updateTitle();
+        return;
+    }
+    rememberSession(path);
+    updateTitle();
+    showListLoaded(m_model.rows());
+    offerResume();
+}
+
+void MainWindow::offerResume()
+{
+    if (!m_session || !m_session->hasInterruptedRun() || m_model.waitingCount() == 0)
+        return;
+    Prompter *p = Prompter::instance();
+    const bool resume = p
+        && p->messageBox(this, QString(),
+            QStringLiteral(
+                "上次的查询没有正常结束（会话：%1）。\n还有 %2 个网址没有查完，要继续查询吗？")
+                .arg(m_session->name())
+                .arg(m_model.waitingCount()),
+            Prompter::Icon::Question, true);
+    if (!resume) {
+        m_session->endInterrupted();
+        return;
+    }
+    m_session->prepareResume();
+    m_panel->checkKinds(m_session->tableRun()->kinds);
+    if (auto *start
+        = qobject_cast<QAbstractButton *>(m_panel->control(ControlPanel::Control::StartStop)))
+        start->click();
+}
+
+void MainWindow::recordImportIfLoaded(qint64 idBefore)
+{
+    if (!m_session || m_model.idOfLoadIndex(0) == idBefore)
+        return;
+    if (m_changeAction)
+        m_changeAction->setChecked(false);
+    if (!m_session->recordImport(m_settings.urlFilePath))
+        showWriteFailure(m_session->path(), m_session->lastError());
+}
+
+QStringList MainWindow::kindTitles() const
+{
+    QStringList titles;
+    for (int k = 1; k <= QueryKinds::kCount; ++k)
+        titles << m_model.headerData(QueryKinds::columnOf(k), Qt::Horizontal).toString();
+    return titles;
+}
+
+void MainWindow::exportHistory()
+{
+    if (!m_session)
+        return;
+    const QString path
+        = Prompter::chooseCsvSaveFile(this, QStringLiteral("history_export.csv")).path;
+    if (path.isEmpty())
+        return;
+    const int lines = m_session->exportHistory(path, kindTitles());
+    if (lines < 0) {
+        Prompter::warn(this, QStringLiteral("无法导出历史：%1").arg(m_session->lastError()));
+        return;
+    }
+    setPane(0, QStringLiteral("共导出了 %1 条历史数据。").arg(lines));
+}
+
+void MainWindow::showChanges(bool on)
+{
+    if (on && m_session) {
+        const int kinds = m_session->loadBaselines();
+        if (kinds == 0)
+            setPane(0, QStringLiteral("没有可以比较的上一次查询。"));
+    }
+    m_model.setChangeView(on);
+}
+
+void MainWindow::showHistory(int row)
+{
+    if (!m_session || row < 0 || row >= m_model.rows())
+        return;
+    m_session->flush();
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("historyDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("历史趋势 - ")
+        + m_model.data(m_model.index(row, ResultModel::ColSite)).toString());
+    auto *chart = new HistoryChart(dialog);
+    chart->setHistory(m_session->siteHistory(row), kindTitles());
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(chart);
+    dialog->resize(960, 480);
+    dialog->show();
+}
+
+void MainWindow::showWriteFailure(const QString &database, const QString &reason)
+{
+    const QString text
+        = QStringLiteral("无法写入会话数据库：%1\n\n%2\n\n查询已暂停，已保存的结果不会丢失。"
+                         "请腾出磁盘空间后按“继续”。")
+              .arg(QDir::toNativeSeparators(database), reason);
+    setPane(0, QStringLiteral("无法写入会话数据库，查询已暂停。"));
+    if (Prompter *p = Prompter::instance())
+        p->messageBox(
+            this, QCoreApplication::applicationName(), text, Prompter::Icon::Critical, false);
 }

@@ -16,6 +16,7 @@ class ResultModel;
 class ResultView;
 class RunControl;
 class RunSettings;
+class SessionControl;
 class SideBar;
 class SiteFileDrop;
 
@@ -48,6 +49,15 @@ public:
     // default, or the width its edge was last dragged to.
     int sideBarWidth() const { return m_sideBarWidth; }
 
+    // Sessions: the File menu's session entries, the change view, a row's history, the title.
+    void attachSession(SessionControl &session);
+    // After an unclean end: asks whether to go on with what the run left, and starts it.
+    void offerResume();
+    // The title: the display title and the session's name.
+    void updateTitle();
+    // The most recent sessions opened, newest first.
+    static QStringList recentSessions();
+
 protected:
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -76,6 +86,20 @@ private:
     void noteSideBarWidth();
     void restoreSideBarWidth();
     void showAbout();
+    void createSessionMenus();
+    void newSession();
+    void chooseSession();
+    void openSession(const QString &path);
+    void rememberSession(const QString &path);
+    void fillRecentMenu();
+    void exportHistory();
+    void showChanges(bool on);
+    void showHistory(int row);
+    void showWriteFailure(const QString &database, const QString &reason);
+    // Loading the model from a file made a new load: it becomes the session's list.
+    void recordImportIfLoaded(qint64 idBefore);
+    QStringList kindTitles() const;
+    bool refuseWhileRunning();
 
     RunSettings &m_settings;
     RunControl &m_runControl;
@@ -88,6 +112,11 @@ private:
     QLabel *m_panes[3] = {nullptr, nullptr, nullptr};
     QProgressBar *m_progress = nullptr;
     SiteFileDrop *m_drop = nullptr;
+    SessionControl *m_session = nullptr;
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_viewMenu = nullptr;
+    QMenu *m_recentMenu = nullptr;
+    QAction *m_changeAction = nullptr;
     bool m_menuOpen = false;
     bool m_shutDown = false;
     // From Start until the run is done or stopped; the progress bar shows only then.

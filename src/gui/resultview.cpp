@@ -109,6 +109,11 @@ QMenu *ResultView::createContextMenu()
     exportRows->setObjectName(QStringLiteral("actionExportSelectedRows"));
     connect(exportRows, &QAction::triggered, this,
         [this] { Q_EMIT exportSelectedRequested(selectedRowsAscending()); });
+    QAction *history = menu->addAction(QStringLiteral("历史趋势"));
+    history->setObjectName(QStringLiteral("actionSiteHistory"));
+    history->setStatusTip(QStringLiteral("查看该网址历次查询的数值变化"));
+    const int row = mark.row();
+    connect(history, &QAction::triggered, this, [this, row] { Q_EMIT historyRequested(row); });
     return menu;
 }
 

@@ -48,6 +48,8 @@ Q_SIGNALS:
     void exportSelectedRequested(const QList<int> &rowsAscending);
     // What the list did, for the status bar.
     void statusText(const QString &text);
+    // "历史趋势" on a row.
+    void historyRequested(int row);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *e) override;

@@ -68,13 +68,11 @@ void Dispatcher::beginRun()
 Dispatcher::Start Dispatcher::startWorker(int row)
 {
     auto task = std::make_unique<QueryTask>();
-    // A row queued again asks only its failed and blocked cells; a new one every ticked kind.
-    const bool requeued = m_model.isRequeued(row);
-    for (int k = 1; k <= QueryKinds::kCount; ++k) {
-        const CellState s = m_model.state(row, QueryKinds::columnOf(k));
-        task->kinds.set(size_t(k),
-            requeued ? (s == CellState::Failed || s == CellState::Blocked) : m_settings.kind(k));
-    }
+    // A row queued again (failed cells, a resumed run) asks only the kinds it has left; a new
+    // one every ticked kind.
+    const quint16 left = m_model.kindsLeft(row);
+    for (int k = 1; k <= QueryKinds::kCount; ++k)
+        task->kinds.set(size_t(k), m_settings.kind(k) && (left == 0 || (left & (1u << k)) != 0));
     const qint64 id = m_model.rowId(row);
     if (task->kinds.none()) {
         m_model.setRunning(row);

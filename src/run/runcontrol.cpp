@@ -55,10 +55,12 @@ void RunControl::pauseContinue()
 {
     if (m_state == RunState::Running) {
         m_state = RunState::Paused;
+        Q_EMIT pausedChanged(true);
         return;
     }
     m_settings.threadLimit += m_settings.threadCount.load();
     m_state = RunState::Running;
+    Q_EMIT pausedChanged(false);
 }
 
 void RunControl::rowsWaitAgain()

@@ -59,6 +59,8 @@ Q_SIGNALS:
     // No row is left waiting and every worker has ended.
     void runDone();
     void runStopped();
+    // Pause or Continue took effect.
+    void pausedChanged(bool paused);
 
 private:
     void onDispatchTick();

@@ -141,9 +141,17 @@ ExportOutcome ListExporter::writeUrls(
 ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
     int filterItem, int filterMin, int filterMax, TextEncoding encoding)
 {
+    return writeResults(model, path, filterItem, filterMin, filterMax, nullptr, encoding);
+}
+
+ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
+    int filterItem, int filterMin, int filterMax, const std::function<bool(int row)> &include,
+    TextEncoding encoding)
+{
     return writeFile(path, encoding, model.rows(), [&](qsizetype i, QByteArray &out) {
         const int row = static_cast<int>(i);
-        if (!passesFilter(model, row, filterItem, filterMin, filterMax))
+        if ((include && !include(row))
+            || !passesFilter(model, row, filterItem, filterMin, filterMax))
             return false;
         ResultLineFormatter::appendLine(out, model, row, ResultLineFormatter::SiteQuoting::Quoted);
         out.append("\r\n");

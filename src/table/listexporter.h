@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class ResultModel;
 
 struct ExportOutcome
@@ -32,6 +34,10 @@ public:
         TextEncoding encoding = TextEncoding::Gbk);
     static ExportOutcome writeResults(const ResultModel &model, const QString &path, int filterItem,
         int filterMin, int filterMax, TextEncoding encoding = TextEncoding::Gbk);
+    // The same for only the rows include answers true for (the sites a stopped run has done).
+    static ExportOutcome writeResults(const ResultModel &model, const QString &path, int filterItem,
+        int filterMin, int filterMax, const std::function<bool(int row)> &include,
+        TextEncoding encoding = TextEncoding::Gbk);
     // The rows given, in that order; the site quoted only where CSV needs it.
     static ExportOutcome writeSelected(const ResultModel &model, const QList<int> &rowsAscending,
         const QString &path, TextEncoding encoding = TextEncoding::Gbk);

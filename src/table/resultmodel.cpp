@@ -163,9 +163,20 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
     if (!isQueryColumn(column))
         return {};
     const int c = column - ColFirstQuery;
-    if (r.states[c] == CellState::Number)
-        return QString::number(r.values[c]);
-    return stateText(r.states[c]);
+    if (r.states[c] != CellState::Number)
+        return stateText(r.states[c]);
+    const QString count = QString::number(r.values[c]);
+    if (!m_changeView)
+        return count;
+    const std::optional<qint64> delta = change(index.row(), column);
+    if (!delta)
+        return count;
+    if (*delta > 0)
+        return QString(count + QStringLiteral(" ↑ ") + QString::number(*delta));
+    if (*delta < 0)
+        return QString(
+            count + QStringLiteral(" ↓ ") + QString::number(0 - static_cast<quint64>(*delta)));
+    return QString(count + QStringLiteral(" ±0"));
 }
 
 QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -182,6 +193,7 @@ void ResultModel::beginLoad(qsizetype expectedRows, qsizetype expectedSiteBytes)
     m_loading = true;
     ++m_generation;
     m_waiting = 0;
+    clearBaselines();
     std::vector<Row>().swap(m_rows);
     std::vector<quint32>().swap(m_order);
     std::vector<qint32>().swap(m_positions);
@@ -210,6 +222,78 @@ void ResultModel::appendRow(QByteArrayView siteGbk, CellState verdict)
     m_rows.push_back(r);
     m_order.push_back(loadIndex);
     m_positions.push_back(static_cast<qint32>(loadIndex));
+}
+
+void ResultModel::appendRemovedRow(QByteArrayView siteGbk)
+{
+    Q_ASSERT(m_loading);
+    if (!m_loading || m_rows.size() >= static_cast<size_t>(INT_MAX))
+        return;
+    Row r;
+    r.siteOffset = m_arena.size();
+    r.siteLength = static_cast<quint32>(siteGbk.size());
+    r.states[0] = CellState::Done;
+    m_arena.append(siteGbk);
+    m_rows.push_back(r);
+    m_positions.push_back(-1);
+}
+
+void ResultModel::loadAnswer(int loadIndex, int column, const QueryAnswer &answer)
+{
+    if (!m_loading || loadIndex < 0 || static_cast<size_t>(loadIndex) >= m_rows.size()
+        || !isQueryColumn(column))
+        return;
+    Row &r = m_rows[loadIndex];
+    if (isVerdictState(r.states[0]))
+        return;
+    const int c = column - ColFirstQuery;
+    const bool wasWaiting = m_positions[loadIndex] >= 0 && rowWaits(r);
+    switch (answer.outcome) {
+    case QueryAnswer::Outcome::Count:
+        r.states[c] = CellState::Number;
+        r.values[c] = answer.count;
+        break;
+    case QueryAnswer::Outcome::Failed:
+        r.states[c] = CellState::Failed;
+        r.values[c] = answer.packedReason();
+        break;
+    case QueryAnswer::Outcome::Blocked:
+        r.states[c] = CellState::Blocked;
+        r.values[c] = answer.packedReason();
+        break;
+    }
+    if (c == 0 && r.kindsLeft != 0)
+        r.waitsForKinds = true;
+    if (wasWaiting && !rowWaits(r))
+        --m_waiting;
+}
+
+void ResultModel::loadKindsLeft(int loadIndex, quint16 kinds)
+{
+    if (!m_loading || loadIndex < 0 || static_cast<size_t>(loadIndex) >= m_rows.size())
+        return;
+    Row &r = m_rows[loadIndex];
+    if (isVerdictState(r.states[0]))
+        return;
+    const bool wasWaiting = m_positions[loadIndex] >= 0 && rowWaits(r);
+    r.kindsLeft = kinds;
+    r.waitsForKinds = kinds != 0 && r.states[0] != CellState::Empty;
+    if (!wasWaiting && m_positions[loadIndex] >= 0 && rowWaits(r))
+        ++m_waiting;
+}
+
+void ResultModel::loadDone(int loadIndex)
+{
+    if (!m_loading || loadIndex < 0 || static_cast<size_t>(loadIndex) >= m_rows.size())
+        return;
+    Row &r = m_rows[loadIndex];
+    if (r.states[0] != CellState::Empty)
+        return;
+    r.states[0] = CellState::Done;
+    r.kindsLeft = 0;
+    r.waitsForKinds = false;
+    if (m_positions[loadIndex] >= 0)
+        --m_waiting;
 }
 
 void ResultModel::endLoad()
@@ -244,6 +328,13 @@ int ResultModel::lineNumber(int row) const
 QByteArray ResultModel::site(int row) const
 {
     return siteView(row).toByteArray();
+}
+
+QByteArrayView ResultModel::siteAtLoadIndex(int loadIndex) const
+{
+    if (loadIndex < 0 || static_cast<size_t>(loadIndex) >= m_rows.size())
+        return {};
+    return siteOf(m_rows[loadIndex]);
 }
 
 QByteArrayView ResultModel::siteView(int row) const
@@ -302,7 +393,7 @@ QByteArray ResultModel::cellText(int row, int column) const
     return stateTextGbk(r.states[c]);
 }
 
-qint64 ResultModel::keyOf(const Row &r, int column, quint32 loadIndex)
+qint64 ResultModel::keyOf(const Row &r, int column, quint32 loadIndex) const
 {
     if (column == ColNumber)
         return qint64(loadIndex) + 1;
@@ -310,7 +401,13 @@ qint64 ResultModel::keyOf(const Row &r, int column, quint32 loadIndex)
         return 0;
     const int c = column - ColFirstQuery;
     // Every status text, verdict and "失败" starts with a non-digit: the reader gives 0.
-    return r.states[c] == CellState::Number ? r.values[c] : 0;
+    if (r.states[c] != CellState::Number)
+        return 0;
+    if (m_changeView && !m_baselines[c].empty()) {
+        const qint64 before = m_baselines[c][loadIndex];
+        return before == kNoBaseline ? 0 : r.values[c] - before;
+    }
+    return r.values[c];
 }
 
 qint64 ResultModel::intKey(int row, int column) const
@@ -321,20 +418,22 @@ qint64 ResultModel::intKey(int row, int column) const
         const QByteArrayView s = siteView(row);
         return TextUtil::readDecimal(s.data(), s.size());
     }
-    return keyOf(rowAt(row), column, m_order[row]);
+    // The export filter reads counts, never differences.
+    const Row &r = rowAt(row);
+    if (!isQueryColumn(column))
+        return keyOf(r, column, m_order[row]);
+    const int c = column - ColFirstQuery;
+    return r.states[c] == CellState::Number ? r.values[c] : 0;
 }
 
 bool ResultModel::isWaiting(int row) const
 {
-    if (!validRow(row))
-        return false;
-    const Row &r = rowAt(row);
-    return r.states[0] == CellState::Empty || r.requeued;
+    return validRow(row) && rowWaits(rowAt(row));
 }
 
-bool ResultModel::isRequeued(int row) const
+quint16 ResultModel::kindsLeft(int row) const
 {
-    return validRow(row) && rowAt(row).requeued;
+    return validRow(row) ? rowAt(row).kindsLeft : 0;
 }
 
 int ResultModel::requeueFailed()
@@ -342,21 +441,82 @@ int ResultModel::requeueFailed()
     int requeued = 0;
     for (int row = 0; row < rows(); ++row) {
         Row &r = rowAt(row);
-        if (r.requeued || r.states[0] == CellState::Running || r.states[0] == CellState::Empty
-            || isVerdictState(r.states[0]))
+        if (rowWaits(r) || r.states[0] == CellState::Running || isVerdictState(r.states[0]))
             continue;
-        for (const CellState s : r.states) {
-            if (s == CellState::Failed || s == CellState::Blocked) {
-                r.requeued = true;
-                ++m_waiting;
-                ++requeued;
-                break;
-            }
+        quint16 kinds = 0;
+        for (int k = 1; k <= kQueryColumns; ++k) {
+            const CellState s = r.states[k - 1];
+            if (s == CellState::Failed || s == CellState::Blocked)
+                kinds |= quint16(1u << k);
         }
+        if (kinds == 0)
+            continue;
+        r.kindsLeft = kinds;
+        r.waitsForKinds = true;
+        ++m_waiting;
+        ++requeued;
     }
     if (requeued > 0)
         Q_EMIT rowsRequeued();
     return requeued;
+}
+
+bool ResultModel::hasAnswers(int row, quint16 kinds) const
+{
+    if (!validRow(row))
+        return false;
+    const Row &r = rowAt(row);
+    for (int k = 1; k <= kQueryColumns; ++k) {
+        if (!(kinds & (1u << k)))
+            continue;
+        const CellState s = r.states[k - 1];
+        if (s != CellState::Number && s != CellState::Failed && s != CellState::Blocked)
+            return false;
+    }
+    return true;
+}
+
+void ResultModel::setBaseline(int column, std::vector<qint64> values)
+{
+    if (!isQueryColumn(column))
+        return;
+    values.resize(m_rows.size(), kNoBaseline);
+    m_baselines[column - ColFirstQuery] = std::move(values);
+    if (m_changeView && rows() > 0)
+        Q_EMIT dataChanged(index(0, column), index(rows() - 1, column), {Qt::DisplayRole});
+}
+
+void ResultModel::clearBaselines()
+{
+    for (auto &b : m_baselines)
+        std::vector<qint64>().swap(b);
+}
+
+bool ResultModel::hasBaseline(int column) const
+{
+    return isQueryColumn(column) && !m_baselines[column - ColFirstQuery].empty();
+}
+
+void ResultModel::setChangeView(bool on)
+{
+    if (m_changeView == on)
+        return;
+    m_changeView = on;
+    if (rows() > 0)
+        Q_EMIT dataChanged(
+            index(0, ColFirstQuery), index(rows() - 1, ColLastQuery), {Qt::DisplayRole});
+}
+
+std::optional<qint64> ResultModel::change(int row, int column) const
+{
+    if (!validRow(row) || !hasBaseline(column))
+        return std::nullopt;
+    const int c = column - ColFirstQuery;
+    const Row &r = rowAt(row);
+    const qint64 before = m_baselines[c][m_order[row]];
+    if (r.states[c] != CellState::Number || before == kNoBaseline)
+        return std::nullopt;
+    return r.values[c] - before;
 }
 
 bool ResultModel::isVerdict(int row) const
@@ -369,13 +529,16 @@ void ResultModel::setRunning(int row)
     if (!validRow(row) || isVerdictState(rowAt(row).states[0]))
         return;
     Row &r = rowAt(row);
-    if (r.states[0] == CellState::Empty || r.requeued)
+    if (r.waitsForKinds) {
+        // The first kind's answer stays; the worker asks the kinds left.
+        r.waitsForKinds = false;
         --m_waiting;
-    r.requeued = false;
-    if (r.states[0] != CellState::Number) {
-        r.states[0] = CellState::Running;
-        r.values[0] = 0;
+        return;
     }
+    if (r.states[0] == CellState::Empty)
+        --m_waiting;
+    r.states[0] = CellState::Running;
+    r.values[0] = 0;
     const QModelIndex cell = index(row, ColStatus);
     Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
 }
@@ -396,6 +559,8 @@ bool ResultModel::storeAnswer(qint64 id, int column, const QueryAnswer &answer)
 void ResultModel::finishRow(qint64 id)
 {
     const int row = rowOf(id);
+    if (row >= 0)
+        rowAt(row).kindsLeft = 0;
     if (row < 0 || rowAt(row).states[0] != CellState::Running)
         return;
     rowAt(row).states[0] = CellState::Done;

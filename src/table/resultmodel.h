@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <limits>
+#include <optional>
 #include <vector>
 
 // What a cell holds. The status cell (column 2) takes every state; the other query columns
@@ -59,20 +61,32 @@ public:
     // The titles of the 13 result columns, in kind order (the service definitions' titles).
     void setQueryTitles(const QStringList &titles);
 
-Q_SIGNALS:
-    // Rows that did not wait wait again (requeueFailed): a scan for waiting rows starts over.
-    void rowsRequeued();
-
-public:
     // A load replaces every row: beginLoad, appendRow per line, endLoad. The view sees one
     // model reset. Ids of earlier loads no longer find a row.
     void beginLoad(qsizetype expectedRows = 0, qsizetype expectedSiteBytes = 0);
     // The line number is the position in this load + 1.
     void appendRow(QByteArrayView siteGbk, CellState verdict);
+    // A row deleted before this load (a session's clean-up): it keeps its load index, so the
+    // ids of the rows after it stay what they were, but it has no position.
+    void appendRemovedRow(QByteArrayView siteGbk);
+    // While loading: an answer of the row appended as loadIndex, and the kinds (bit k for kind
+    // k) it still has to ask. A row with kinds left waits, though its status cell may hold the
+    // first kind's answer; its next worker asks only those kinds.
+    void loadAnswer(int loadIndex, int column, const QueryAnswer &answer);
+    void loadKindsLeft(int loadIndex, quint16 kinds);
+    // While loading: the status of a row whose every asked kind was answered, when the first
+    // kind was not among them.
+    void loadDone(int loadIndex);
     void endLoad();
 
     int rows() const { return static_cast<int>(m_order.size()); }
+    // Rows of the current load, deleted ones included.
+    int loadedRows() const { return static_cast<int>(m_rows.size()); }
     qint64 rowId(int row) const;
+    // The id of the row at load index i in the current load, and the load index of an id.
+    qint64 idOfLoadIndex(int loadIndex) const { return qint64(m_generation) << 32 | loadIndex; }
+    static int loadIndexOf(qint64 id) { return static_cast<int>(id & 0xFFFFFFFF); }
+    QByteArrayView siteAtLoadIndex(int loadIndex) const;
     // Current position of a row id; -1 when the row was deleted or belongs to an earlier load.
     int rowOf(qint64 id) const;
     int lineNumber(int row) const;
@@ -91,16 +105,16 @@ public:
     // status, verdict, failure and block as 0.
     qint64 intKey(int row, int column) const;
     bool isWaiting(int row) const;
-    // The row waits for its failed and blocked cells only (not for its never-asked ones).
-    bool isRequeued(int row) const;
+    // The kinds (bit k for kind k) the row's next worker asks; 0 for every ticked kind.
+    quint16 kindsLeft(int row) const;
     // Every row that is not running and has a failed or blocked cell waits again for those
-    // cells; its other cells keep their values. The number of rows.
+    // cells only; its other cells keep their values. The number of rows.
     int requeueFailed();
+    // Every kind of the mask has an answer in the row (a count, a failure or a refusal).
+    bool hasAnswers(int row, quint16 kinds) const;
     // Rows whose status cell is empty, kept as the table changes.
     int waitingCount() const { return m_waiting; }
     bool isVerdict(int row) const;
-    // A worker took the row: it no longer waits, and its status shows it running (unless the
-    // status holds kind 1's count, which stays).
     void setRunning(int row);
 
     // Stores a worker's answer into column 2..14 of the row with that id, and moves its status
@@ -119,11 +133,28 @@ public:
     // The row's worker has ended: a status still running (no kind was asked) becomes done.
     void finishRow(qint64 id);
 
+    // The change view: each count of a column that has a baseline shows its difference from
+    // it ("1234 ↑ 120", "1234 ↓ 3", "1234 ±0") and sorts by that difference (a cell without a
+    // previous count as 0). values holds one count per load index, kNoBaseline where there is
+    // none.
+    static constexpr qint64 kNoBaseline = std::numeric_limits<qint64>::min();
+    void setBaseline(int column, std::vector<qint64> values);
+    void clearBaselines();
+    bool hasBaseline(int column) const;
+    void setChangeView(bool on);
+    bool changeView() const { return m_changeView; }
+    // The difference of a count from its baseline; nothing without both.
+    std::optional<qint64> change(int row, int column) const;
+
     // Stable sort on keys read once; persistent indexes follow their rows.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     // Deletes the rows for which pred answers true. pred sees every row once, in ascending order,
     // before anything changes. Order is kept; ids of the rows left keep working.
     int removeRowsIf(const std::function<bool(int row)> &pred);
+
+Q_SIGNALS:
+    // Rows that did not wait wait again (requeueFailed): a scan for waiting rows starts over.
+    void rowsRequeued();
 
 private:
     // One row of a load. Rows stay where the load put them (their index is the load index, so
@@ -132,11 +163,13 @@ private:
     {
         qint64 siteOffset = 0;
         quint32 siteLength = 0;
+        // Kinds still to ask (bit k for kind k), set by a load that resumes a run.
+        quint16 kindsLeft = 0;
+        // Waits for its kinds left though the status cell holds the first kind's answer.
+        bool waitsForKinds = false;
         // A count, or for a failed or blocked cell its packed reason.
         qint64 values[kQueryColumns] = {};
         CellState states[kQueryColumns] = {};
-        // Waits again for its failed and blocked cells, whatever its status shows.
-        bool requeued = false;
     };
 
     bool store(qint64 id, int column, CellState state, qint64 value);
@@ -151,7 +184,8 @@ private:
     {
         return QByteArrayView(m_arena.constData() + r.siteOffset, r.siteLength);
     }
-    static qint64 keyOf(const Row &r, int column, quint32 loadIndex);
+    qint64 keyOf(const Row &r, int column, quint32 loadIndex) const;
+    bool rowWaits(const Row &r) const { return r.states[0] == CellState::Empty || r.waitsForKinds; }
     std::vector<quint32> orderByInt(int column, bool ascending) const;
     std::vector<quint32> orderBySite(bool ascending) const;
     void removeRanges(const std::vector<std::pair<int, int>> &ranges);
@@ -168,4 +202,7 @@ private:
     int m_waiting = 0;
     bool m_loading = false;
     QStringList m_titles;
+    // Per query column: the previous counts by load index, empty without a baseline.
+    std::vector<qint64> m_baselines[kQueryColumns];
+    bool m_changeView = false;
 };

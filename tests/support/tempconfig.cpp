@@ -8,6 +8,9 @@ TempConfig::TempConfig()
     m_previous = qgetenv("REFSCOPE_CONFIG");
     m_path = m_dir.filePath(QStringLiteral("refscope.ini"));
     qputenv("REFSCOPE_CONFIG", m_path.toUtf8());
+    m_hadPreviousData = qEnvironmentVariableIsSet("REFSCOPE_DATA");
+    m_previousData = qgetenv("REFSCOPE_DATA");
+    qputenv("REFSCOPE_DATA", m_dir.path().toUtf8());
 }
 
 TempConfig::~TempConfig()
@@ -16,6 +19,10 @@ TempConfig::~TempConfig()
         qputenv("REFSCOPE_CONFIG", m_previous);
     else
         qunsetenv("REFSCOPE_CONFIG");
+    if (m_hadPreviousData)
+        qputenv("REFSCOPE_DATA", m_previousData);
+    else
+        qunsetenv("REFSCOPE_DATA");
 }
 
 QString TempConfig::writeFile(const QString &name, const QByteArray &bytes) const

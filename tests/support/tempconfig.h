@@ -4,7 +4,8 @@
 #include <QTemporaryDir>
 
 // An isolated settings file for one test: REFSCOPE_CONFIG points into a temporary folder for
-// the fixture's life, and is restored afterwards.
+// the fixture's life, and is restored afterwards. REFSCOPE_DATA (the default session's folder)
+// points there too.
 class TempConfig
 {
 public:
@@ -24,4 +25,6 @@ private:
     QString m_path;
     QByteArray m_previous;
     bool m_hadPrevious = false;
+    QByteArray m_previousData;
+    bool m_hadPreviousData = false;
 };

@@ -1,0 +1,301 @@
+#include "run/sessioncontrol.h"
+
+#include "core/querykind.h"
+#include "engine/queryresult.h"
+#include "run/dispatcher.h"
+#include "run/runcontrol.h"
+#include "run/runsettings.h"
+#include "store/sessionstore.h"
+#include "store/sessionwriter.h"
+#include "table/resultmodel.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+SessionControl::SessionControl(ResultModel &model, RunSettings &settings, Dispatcher &dispatcher,
+    RunControl &runControl, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_settings(settings)
+    , m_dispatcher(dispatcher)
+    , m_runControl(runControl)
+{
+    connect(&m_runControl, &RunControl::started, this, &SessionControl::onRunStarted);
+    connect(&m_runControl, &RunControl::runDone, this, [this] { onRunEnding(RunEnd::Done); });
+    connect(&m_runControl, &RunControl::runStopped, this, [this] { onRunEnding(RunEnd::Stopped); });
+    connect(&m_runControl, &RunControl::pausedChanged, this, &SessionControl::onPausedChanged);
+    connect(&m_dispatcher, &Dispatcher::resultStored, this, &SessionControl::onResultStored);
+    connect(&m_dispatcher, &Dispatcher::workerEnded, this, &SessionControl::onWorkerEnded);
+}
+
+SessionControl::~SessionControl()
+{
+    close();
+}
+
+QString SessionControl::defaultSessionPath()
+{
+    QString dir = qEnvironmentVariable("REFSCOPE_DATA");
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir(dir).filePath(QStringLiteral("default.db"));
+}
+
+QString SessionControl::name() const
+{
+    if (!isOpen())
+        return {};
+    if (QFileInfo(path()) == QFileInfo(defaultSessionPath()))
+        return QStringLiteral("默认会话");
+    return QFileInfo(path()).completeBaseName();
+}
+
+bool SessionControl::open(const SessionLocation &location, bool loadTable)
+{
+    close();
+    if (location.isSqlite())
+        QDir().mkpath(QFileInfo(location.database).absolutePath());
+    auto store = std::make_unique<SessionStore>(location);
+    if (!store->open()) {
+        m_error = store->lastError();
+        return false;
+    }
+    auto writer = std::make_unique<SessionWriter>(location);
+    QString error;
+    if (!writer->start(&error)) {
+        m_error = error;
+        return false;
+    }
+    connect(writer.get(), &SessionWriter::writeFailed, this, &SessionControl::onWriteFailed);
+    connect(writer.get(), &SessionWriter::writeRecovered, this, &SessionControl::onWriteRecovered);
+    m_location = location;
+    m_store = std::move(store);
+    m_writer = std::move(writer);
+    m_recording = true;
+    m_listId = 0;
+    m_run.reset();
+    m_ending.reset();
+    if (!loadTable)
+        return true;
+    m_run = m_store->latestRun();
+    m_listId = m_run ? m_run->listId : m_store->latestListId();
+    if (m_listId == 0) {
+        m_model.beginLoad();
+        m_model.endLoad();
+        return true;
+    }
+    if (!m_store->loadTable(m_listId, m_run ? &*m_run : nullptr, m_model)) {
+        m_error = m_store->lastError();
+        return false;
+    }
+    return true;
+}
+
+void SessionControl::close()
+{
+    if (!m_store)
+        return;
+    if (m_ending)
+        endRun(*m_ending);
+    m_writer->stop();
+    m_writer.reset();
+    m_store.reset();
+    m_run.reset();
+    m_listId = 0;
+    m_recording = false;
+}
+
+void SessionControl::prepareResume()
+{
+    if (!m_run)
+        return;
+    for (int k = 1; k <= QueryKinds::kCount; ++k)
+        m_settings.setKind(k, (m_run->kinds & (1u << k)) != 0);
+}
+
+bool SessionControl::flush(int timeoutMs)
+{
+    return !m_writer || m_writer->flush(timeoutMs);
+}
+
+void SessionControl::endInterrupted()
+{
+    // Answers that arrive after this are of aborted transfers: they must not count as done.
+    m_recording = false;
+    if (!m_store)
+        return;
+    flush();
+    m_ending.reset();
+    if (m_run)
+        endRun(RunEnd::Interrupted);
+}
+
+bool SessionControl::recordImport(const QString &source)
+{
+    if (!m_store)
+        return true;
+    m_run.reset();
+    m_ending.reset();
+    m_listId = m_store->saveList(m_model, source);
+    if (m_listId == 0) {
+        m_error = m_store->lastError();
+        return false;
+    }
+    return true;
+}
+
+bool SessionControl::recordRemovals()
+{
+    if (!m_store || m_listId == 0)
+        return true;
+    if (!m_store->saveRemovals(m_listId, m_model)) {
+        m_error = m_store->lastError();
+        return false;
+    }
+    return true;
+}
+
+quint16 SessionControl::selectedKinds() const
+{
+    quint16 kinds = 0;
+    for (int k = 1; k <= QueryKinds::kCount; ++k) {
+        if (m_settings.kind(k))
+            kinds |= quint16(1u << k);
+    }
+    return kinds;
+}
+
+void SessionControl::onRunStarted()
+{
+    if (!m_store)
+        return;
+    m_recording = true;
+    m_ending.reset();
+    if (m_listId == 0 && !recordImport(QString()))
+        return;
+    const quint16 kinds = selectedKinds();
+    // The same table and kinds again (a resume, a Start after Stop) go on with the same run.
+    if (m_run && m_run->listId == m_listId && m_run->kinds == kinds) {
+        m_store->reopenRun(m_run->runId);
+        m_run->end = RunEnd::Open;
+        m_run->endedAtMs = 0;
+        return;
+    }
+    const qint64 id = m_store->beginRun(m_listId, kinds);
+    if (id == 0) {
+        // Nothing is dispatched before the first tick: pausing now loses no answer.
+        m_error = m_store->lastError();
+        m_run.reset();
+        m_startPending = true;
+        onWriteFailed(m_error);
+        return;
+    }
+    m_run = RunRecord {id, m_listId, kinds, QDateTime::currentMSecsSinceEpoch(), 0, RunEnd::Open};
+}
+
+void SessionControl::onResultStored(const QueryResult &result)
+{
+    if (!m_recording || !m_run || !m_writer || m_model.rowOf(result.rowId) < 0)
+        return;
+    m_writer->enqueue({m_run->runId, ResultModel::loadIndexOf(result.rowId),
+        static_cast<int>(result.kind), result.answer, QDateTime::currentMSecsSinceEpoch()});
+}
+
+void SessionControl::onRunEnding(RunEnd end)
+{
+    if (!m_recording || !m_run || !m_store)
+        return;
+    if (m_dispatcher.runningWorkers() == 0)
+        endRun(end);
+    else
+        m_ending = end;
+}
+
+void SessionControl::onWorkerEnded(int running)
+{
+    if (running == 0 && m_ending) {
+        const RunEnd end = *m_ending;
+        endRun(end);
+    }
+}
+
+void SessionControl::endRun(RunEnd end)
+{
+    m_ending.reset();
+    if (!m_run || !m_store)
+        return;
+    m_store->endRun(m_run->runId, end);
+    m_run->end = end;
+}
+
+void SessionControl::onWriteFailed(const QString &reason)
+{
+    if (m_runControl.state() == RunState::Running) {
+        m_pausedForWrite = true;
+        m_runControl.pauseContinue();
+    }
+    Q_EMIT writeFailed(m_location.database, reason);
+}
+
+void SessionControl::onWriteRecovered()
+{
+    Q_EMIT writeRecovered();
+    if (m_pausedForWrite && m_autoContinue && m_runControl.state() == RunState::Paused) {
+        m_pausedForWrite = false;
+        m_runControl.pauseContinue();
+    }
+}
+
+void SessionControl::onPausedChanged(bool paused)
+{
+    if (paused)
+        return;
+    m_pausedForWrite = false;
+    if (m_startPending) {
+        m_startPending = false;
+        onRunStarted();
+        return;
+    }
+    // Continue after a failed write: try it now; a failure again pauses again.
+    if (m_writer && m_writer->isFailing())
+        m_writer->retry();
+}
+
+int SessionControl::loadBaselines()
+{
+    m_model.clearBaselines();
+    if (!m_store || !m_run)
+        return 0;
+    int loaded = 0;
+    for (int k = 1; k <= QueryKinds::kCount; ++k) {
+        if (!(m_run->kinds & (1u << k)))
+            continue;
+        std::vector<qint64> counts = m_store->previousCounts(*m_run, k, m_model.loadedRows());
+        if (counts.empty())
+            continue;
+        m_model.setBaseline(QueryKinds::columnOf(k), std::move(counts));
+        ++loaded;
+    }
+    return loaded;
+}
+
+QList<SiteHistoryPoint> SessionControl::siteHistory(int row)
+{
+    if (!m_store)
+        return {};
+    return m_store->siteHistory(m_model.siteView(row));
+}
+
+int SessionControl::exportHistory(const QString &path, const QStringList &kindTitles)
+{
+    if (!m_store)
+        return -1;
+    // What is still queued belongs in the history too.
+    flush();
+    const int lines = m_store->exportHistory(path, kindTitles);
+    if (lines < 0)
+        m_error = m_store->lastError();
+    return lines;
+}

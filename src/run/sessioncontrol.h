@@ -1,0 +1,111 @@
+#pragma once
+
+#include "store/runrecord.h"
+#include "store/sessionlocation.h"
+#include "store/sitehistorypoint.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class Dispatcher;
+class ResultModel;
+class RunControl;
+class RunSettings;
+class SessionStore;
+class SessionWriter;
+struct QueryResult;
+
+// Keeps the table in a session: the list as it was imported (and cleaned), a run for every
+// Start, every answer as it arrives (through the writer, off this thread), the run's end. A
+// write that fails pauses the run and says why; once the writer can write again the run goes
+// on (by itself when autoContinue, else at the user's Continue). Main thread only.
+class SessionControl final : public QObject
+{
+    Q_OBJECT
+
+public:
+    SessionControl(ResultModel &model, RunSettings &settings, Dispatcher &dispatcher,
+        RunControl &runControl, QObject *parent = nullptr);
+    ~SessionControl() override;
+
+    // The default session: default.db in $REFSCOPE_DATA when set, else in the per-user data
+    // folder.
+    static QString defaultSessionPath();
+
+    // Opens (or creates) the session. With loadTable the model takes its latest run's list and
+    // answers; rows that run left unfinished wait. False with lastError().
+    bool open(const SessionLocation &location, bool loadTable);
+    // Commits what is queued and ends the open session; a run still open stays open.
+    void close();
+    bool isOpen() const { return m_store != nullptr; }
+    QString path() const { return m_location.database; }
+    // The file's name without its suffix; "默认会话" for the default session.
+    QString name() const;
+    QString lastError() const { return m_error; }
+    void setAutoContinue(bool on) { m_autoContinue = on; }
+
+    // The run the table shows, if any.
+    std::optional<RunRecord> tableRun() const { return m_run; }
+    // The table's run never ended: the program stopped in the middle of it.
+    bool hasInterruptedRun() const { return m_run && m_run->end == RunEnd::Open; }
+    // Ticks the run's kinds in the settings, so the next Start continues it.
+    void prepareResume();
+    // The run ends as interrupted (a signal); what was queued is committed first.
+    void endInterrupted();
+    // Commits what is queued; false when the writer failed or the time ran out.
+    bool flush(int timeoutMs = 10000);
+
+    // The model was loaded from a site file: its rows become the session's list.
+    bool recordImport(const QString &source);
+    // The model deleted rows (a clean-up).
+    bool recordRemovals();
+
+    // The change view's baselines: for each kind of the table's run, the counts of the
+    // previous run of the list that asked it. The number of kinds given one.
+    int loadBaselines();
+    QList<SiteHistoryPoint> siteHistory(int row);
+    // Lines written, -1 with lastError().
+    int exportHistory(const QString &path, const QStringList &kindTitles);
+
+    // The writer: for tests and the benchmark.
+    SessionWriter *writer() const { return m_writer.get(); }
+
+Q_SIGNALS:
+    // A write to the session failed; the run is paused.
+    void writeFailed(const QString &database, const QString &reason);
+    // The writer can write again.
+    void writeRecovered();
+
+private:
+    void onRunStarted();
+    void onResultStored(const QueryResult &result);
+    void onRunEnding(RunEnd end);
+    void onWorkerEnded(int running);
+    void onWriteFailed(const QString &reason);
+    void onWriteRecovered();
+    void onPausedChanged(bool paused);
+    quint16 selectedKinds() const;
+    void endRun(RunEnd end);
+
+    ResultModel &m_model;
+    RunSettings &m_settings;
+    Dispatcher &m_dispatcher;
+    RunControl &m_runControl;
+    SessionLocation m_location;
+    std::unique_ptr<SessionStore> m_store;
+    std::unique_ptr<SessionWriter> m_writer;
+    qint64 m_listId = 0;
+    std::optional<RunRecord> m_run;
+    // Set when the run was told to end while workers still ran: it ends with the last.
+    std::optional<RunEnd> m_ending;
+    bool m_recording = false;
+    bool m_autoContinue = false;
+    bool m_pausedForWrite = false;
+    // The run could not be begun in the session; Continue tries again.
+    bool m_startPending = false;
+    QString m_error;
+};

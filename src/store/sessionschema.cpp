@@ -1,0 +1,164 @@
+#include "store/sessionschema.h"
+
+#include "store/sitechunk.h"
+
+#include <QCryptographicHash>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+namespace {
+
+bool runAll(QSqlDatabase &db, const QStringList &statements, QString *error)
+{
+    QSqlQuery q(db);
+    for (const QString &sql : statements) {
+        if (!q.exec(sql)) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool setVersion(QSqlDatabase &db, int version, QString *error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE store_meta SET value = ? WHERE name = 'schema_version'"));
+    q.addBindValue(QString::number(version));
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString SessionSchema::blobType(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QPSQL") ? QStringLiteral("BYTEA")
+                                                     : QStringLiteral("BLOB");
+}
+
+int SessionSchema::versionOf(QSqlDatabase &db)
+{
+    if (!db.tables().contains(QStringLiteral("store_meta")))
+        return 0;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT value FROM store_meta WHERE name = 'schema_version'"))
+        || !q.next())
+        return -1;
+    bool ok = false;
+    const int version = q.value(0).toString().toInt(&ok);
+    return ok ? version : -1;
+}
+
+bool SessionSchema::createVersion1(QSqlDatabase &db, QString *error)
+{
+    const QString blob = blobType(db);
+    return runAll(db,
+        {QStringLiteral("CREATE TABLE store_meta (name VARCHAR(64) PRIMARY KEY, value TEXT NOT "
+                        "NULL)"),
+            QStringLiteral("CREATE TABLE site_lists (list_id BIGINT PRIMARY KEY, imported_at "
+                           "BIGINT NOT NULL, row_count INTEGER NOT NULL, source TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE site_chunks (list_id BIGINT NOT NULL, first_row INTEGER "
+                           "NOT NULL, row_count INTEGER NOT NULL, sites %1 NOT NULL, verdicts %1 "
+                           "NOT NULL, PRIMARY KEY (list_id, first_row))")
+                .arg(blob),
+            QStringLiteral("CREATE TABLE runs (run_id BIGINT PRIMARY KEY, list_id BIGINT NOT NULL, "
+                           "kinds INTEGER NOT NULL, started_at BIGINT NOT NULL, ended_at BIGINT)"),
+            QStringLiteral("CREATE TABLE cells (run_id BIGINT NOT NULL, row_index INTEGER NOT "
+                           "NULL, kind INTEGER NOT NULL, outcome INTEGER NOT NULL, reason INTEGER "
+                           "NOT NULL, http_status INTEGER NOT NULL, value BIGINT NOT NULL, "
+                           "stored_at BIGINT NOT NULL, PRIMARY KEY (run_id, row_index, kind))"),
+            QStringLiteral("INSERT INTO store_meta (name, value) VALUES ('schema_version', '1')")},
+        error);
+}
+
+bool SessionSchema::migrateTo2(QSqlDatabase &db, QString *error)
+{
+    if (!runAll(db,
+            {QStringLiteral("ALTER TABLE site_lists ADD COLUMN digest VARCHAR(64) NOT NULL "
+                            "DEFAULT ''"),
+                QStringLiteral("ALTER TABLE runs ADD COLUMN end_state INTEGER NOT NULL DEFAULT 0"),
+                // Version 1 knew only whether a run had ended.
+                QStringLiteral("UPDATE runs SET end_state = 1 WHERE ended_at IS NOT NULL")},
+            error))
+        return false;
+    // The digest of every list from its blocks, as an import computes it.
+    QSqlQuery lists(db);
+    if (!lists.exec(QStringLiteral("SELECT list_id FROM site_lists"))) {
+        *error = lists.lastError().text();
+        return false;
+    }
+    QList<qint64> ids;
+    while (lists.next())
+        ids << lists.value(0).toLongLong();
+    for (const qint64 id : ids) {
+        QSqlQuery chunks(db);
+        chunks.setForwardOnly(true);
+        chunks.prepare(QStringLiteral(
+            "SELECT sites, verdicts FROM site_chunks WHERE list_id = ? ORDER BY first_row"));
+        chunks.addBindValue(id);
+        if (!chunks.exec()) {
+            *error = chunks.lastError().text();
+            return false;
+        }
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        while (chunks.next()) {
+            if (!SiteChunk::decode(chunks.value(0).toByteArray(), chunks.value(1).toByteArray(),
+                    [&](QByteArrayView site, quint8 verdict) {
+                        SiteChunk::addToDigest(hash, site, verdict);
+                    })) {
+                *error = QStringLiteral("site list %1 is damaged").arg(id);
+                return false;
+            }
+        }
+        QSqlQuery update(db);
+        update.prepare(QStringLiteral("UPDATE site_lists SET digest = ? WHERE list_id = ?"));
+        update.addBindValue(QString::fromLatin1(hash.result().toHex()));
+        update.addBindValue(id);
+        if (!update.exec()) {
+            *error = update.lastError().text();
+            return false;
+        }
+    }
+    return setVersion(db, 2, error);
+}
+
+bool SessionSchema::migrate(QSqlDatabase &db, QString *error)
+{
+    int version = versionOf(db);
+    if (version < 0) {
+        *error = QStringLiteral("not a refscope session (no schema version)");
+        return false;
+    }
+    if (version > kVersion) {
+        *error = QStringLiteral("the session has schema version %1; this program knows up to %2")
+                     .arg(version)
+                     .arg(kVersion);
+        return false;
+    }
+    using Step = bool (*)(QSqlDatabase &, QString *);
+    const Step steps[] = {createVersion1, migrateTo2};
+    for (; version < kVersion; ++version) {
+        if (!db.transaction()) {
+            *error = db.lastError().text();
+            return false;
+        }
+        if (!steps[version](db, error)) {
+            db.rollback();
+            return false;
+        }
+        if (!db.commit()) {
+            *error = db.lastError().text();
+            db.rollback();
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QSqlDatabase;
+
+// The session database's tables and how a file of an earlier version is brought forward. Every
+// statement is plain SQL that SQLite and PostgreSQL both run; only the binary column type is
+// the driver's own.
+//
+// Version 1: store_meta, site_lists, site_chunks (sites in blocks of rows), runs, cells.
+// Version 2: site_lists.digest (the same list imported again is recognised), runs.end_state
+// (done, stopped by the user, interrupted).
+class SessionSchema
+{
+public:
+    static constexpr int kVersion = 2;
+
+    // The version the database has; 0 for an empty database, -1 when it cannot be read.
+    static int versionOf(QSqlDatabase &db);
+    // Creates the tables or migrates them forward to kVersion, each step in one transaction.
+    // False, with the reason, when the database is newer than this program or a step failed.
+    static bool migrate(QSqlDatabase &db, QString *error);
+    // The binary column type of the driver.
+    static QString blobType(const QSqlDatabase &db);
+
+private:
+    static bool createVersion1(QSqlDatabase &db, QString *error);
+    static bool migrateTo2(QSqlDatabase &db, QString *error);
+};

@@ -1,0 +1,605 @@
+#include "store/sessionstore.h"
+
+#include "core/gbk.h"
+#include "core/querykind.h"
+#include "store/sessionschema.h"
+#include "store/sitechunk.h"
+#include "table/resultmodel.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QHash>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+#include <utility>
+
+namespace {
+
+// Rows per INSERT: one statement carries many rows, so the driver's cost per statement is paid
+// once for them all.
+constexpr int kCellsPerInsert = 50;
+
+QString cellInsert(int rows)
+{
+    QString sql = QStringLiteral("INSERT INTO cells (run_id, row_index, kind, outcome, reason, "
+                                 "http_status, value, stored_at) VALUES ");
+    for (int i = 0; i < rows; ++i)
+        sql += i == 0 ? QStringLiteral("(?,?,?,?,?,?,?,?)") : QStringLiteral(",(?,?,?,?,?,?,?,?)");
+    // A cell asked again (a resumed run) keeps its latest answer.
+    sql += QStringLiteral(" ON CONFLICT (run_id, row_index, kind) DO UPDATE SET outcome = "
+                          "excluded.outcome, reason = excluded.reason, http_status = "
+                          "excluded.http_status, value = excluded.value, stored_at = "
+                          "excluded.stored_at");
+    return sql;
+}
+
+void bindCell(QSqlQuery &q, int at, const StoredCell &c)
+{
+    q.bindValue(at, c.runId);
+    q.bindValue(at + 1, c.rowIndex);
+    q.bindValue(at + 2, c.kind);
+    q.bindValue(at + 3, static_cast<int>(c.answer.outcome));
+    q.bindValue(at + 4, static_cast<int>(c.answer.reason));
+    q.bindValue(at + 5, c.answer.httpStatus);
+    q.bindValue(at + 6, c.answer.count);
+    q.bindValue(at + 7, c.storedAtMs);
+}
+
+QueryAnswer answerFrom(int outcome, int reason, int status, qint64 value)
+{
+    QueryAnswer a;
+    a.outcome = static_cast<QueryAnswer::Outcome>(qBound(0, outcome, 2));
+    a.reason = static_cast<QueryAnswer::Reason>(
+        qBound(0, reason, static_cast<int>(QueryAnswer::Reason::VerificationPage)));
+    a.httpStatus = status;
+    a.count = a.isCount() ? value : 0;
+    return a;
+}
+
+QByteArray cellText(const QueryAnswer &a)
+{
+    switch (a.outcome) {
+    case QueryAnswer::Outcome::Count:
+        return QByteArray::number(a.count);
+    case QueryAnswer::Outcome::Failed:
+        return ResultModel::stateTextGbk(CellState::Failed);
+    case QueryAnswer::Outcome::Blocked:
+        return ResultModel::stateTextGbk(CellState::Blocked);
+    }
+    return {};
+}
+
+QString nextConnectionName()
+{
+    static std::atomic<int> counter {0};
+    return QStringLiteral("refscope-session-%1").arg(++counter);
+}
+
+} // namespace
+
+SessionStore::SessionStore(SessionLocation location)
+    : m_location(std::move(location))
+    , m_connection(nextConnectionName())
+{ }
+
+SessionStore::~SessionStore()
+{
+    close();
+}
+
+bool SessionStore::fail(const QString &what, const QString &reason)
+{
+    m_error = what.isEmpty() ? reason : what + QStringLiteral(": ") + reason;
+    return false;
+}
+
+bool SessionStore::exec(QSqlQuery &q, const QString &what)
+{
+    if (q.exec())
+        return true;
+    return fail(what, q.lastError().text());
+}
+
+bool SessionStore::open()
+{
+    close();
+    m_db = QSqlDatabase::addDatabase(m_location.driver, m_connection);
+    if (!m_db.isValid())
+        return fail(QString(),
+            QStringLiteral("the database driver %1 is not installed").arg(m_location.driver));
+    m_db.setDatabaseName(m_location.database);
+    if (m_location.isSqlite())
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!m_db.open())
+        return fail(QString(), m_db.lastError().text());
+    if (m_location.isSqlite()) {
+        QSqlQuery q(m_db);
+        // WAL: a writer never blocks a reader, and a killed process leaves every committed
+        // transaction in place. NORMAL: a power cut may lose the last commits, never the file.
+        QStringList pragmas {
+            QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=NORMAL")};
+        if (m_location.pageLimit > 0)
+            pragmas << QStringLiteral("PRAGMA max_page_count=%1").arg(m_location.pageLimit);
+        for (const QString &pragma : pragmas) {
+            if (!q.exec(pragma))
+                return fail(QString(), q.lastError().text());
+        }
+    }
+    QString error;
+    if (!SessionSchema::migrate(m_db, &error)) {
+        fail(QString(), error);
+        m_db.close();
+        return false;
+    }
+    return true;
+}
+
+void SessionStore::close()
+{
+    if (!m_db.isValid())
+        return;
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+qint64 SessionStore::saveList(const ResultModel &model, const QString &source)
+{
+    const int n = model.loadedRows();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QByteArray sites;
+    QByteArray verdicts;
+    for (int first = 0; first < n; first += SiteChunk::kRows) {
+        SiteChunk::encode(model, first, qMin(SiteChunk::kRows, n - first), &sites, &verdicts);
+        SiteChunk::decode(sites, verdicts, [&](QByteArrayView site, quint8 verdict) {
+            SiteChunk::addToDigest(hash, site, verdict);
+        });
+    }
+    const QString digest = QString::fromLatin1(hash.result().toHex());
+
+    QSqlQuery find(m_db);
+    find.prepare(QStringLiteral("SELECT list_id FROM site_lists WHERE digest = ? AND row_count = "
+                                "? ORDER BY list_id DESC"));
+    find.addBindValue(digest);
+    find.addBindValue(n);
+    if (!exec(find, QStringLiteral("reading the site lists")))
+        return 0;
+    if (find.next()) {
+        const qint64 id = find.value(0).toLongLong();
+        return saveRemovals(id, model) ? id : 0;
+    }
+
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(list_id), 0) + 1 FROM site_lists"))
+        || !q.next()) {
+        fail(QStringLiteral("adding a site list"), q.lastError().text());
+        return 0;
+    }
+    const qint64 id = q.value(0).toLongLong();
+    if (!m_db.transaction()) {
+        fail(QStringLiteral("adding a site list"), m_db.lastError().text());
+        return 0;
+    }
+    QSqlQuery list(m_db);
+    list.prepare(QStringLiteral("INSERT INTO site_lists (list_id, imported_at, row_count, source, "
+                                "digest) VALUES (?, ?, ?, ?, ?)"));
+    list.addBindValue(id);
+    list.addBindValue(QDateTime::currentMSecsSinceEpoch());
+    list.addBindValue(n);
+    // A null text would bind as NULL; a list read from elsewhere has an empty source.
+    list.addBindValue(source.isNull() ? QStringLiteral("") : source);
+    list.addBindValue(digest);
+    bool ok = exec(list, QStringLiteral("adding a site list"));
+    QSqlQuery chunk(m_db);
+    chunk.prepare(QStringLiteral("INSERT INTO site_chunks (list_id, first_row, row_count, sites, "
+                                 "verdicts) VALUES (?, ?, ?, ?, ?)"));
+    for (int first = 0; ok && first < n; first += SiteChunk::kRows) {
+        const int count = qMin(SiteChunk::kRows, n - first);
+        SiteChunk::encode(model, first, count, &sites, &verdicts);
+        chunk.bindValue(0, id);
+        chunk.bindValue(1, first);
+        chunk.bindValue(2, count);
+        chunk.bindValue(3, sites);
+        chunk.bindValue(4, verdicts);
+        ok = exec(chunk, QStringLiteral("adding a site list"));
+    }
+    if (!ok || !m_db.commit()) {
+        if (ok)
+            fail(QStringLiteral("adding a site list"), m_db.lastError().text());
+        m_db.rollback();
+        return 0;
+    }
+    return id;
+}
+
+bool SessionStore::saveRemovals(qint64 listId, const ResultModel &model)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(
+        QStringLiteral("SELECT first_row, verdicts FROM site_chunks WHERE list_id = ? ORDER BY "
+                       "first_row"));
+    q.addBindValue(listId);
+    if (!exec(q, QStringLiteral("reading the site list")))
+        return false;
+    QList<std::pair<int, QByteArray>> changed;
+    while (q.next()) {
+        const int first = q.value(0).toInt();
+        QByteArray verdicts = q.value(1).toByteArray();
+        bool differs = false;
+        for (int i = 0; i < verdicts.size(); ++i) {
+            const auto old = static_cast<quint8>(verdicts[i]);
+            const bool removed = model.rowOf(model.idOfLoadIndex(first + i)) < 0;
+            const auto now = static_cast<quint8>(
+                (old & ~SiteChunk::kRemovedFlag) | (removed ? SiteChunk::kRemovedFlag : 0));
+            if (now != old) {
+                verdicts[i] = static_cast<char>(now);
+                differs = true;
+            }
+        }
+        if (differs)
+            changed.append({first, verdicts});
+    }
+    if (changed.isEmpty())
+        return true;
+    if (!m_db.transaction())
+        return fail(QStringLiteral("saving the deletions"), m_db.lastError().text());
+    QSqlQuery update(m_db);
+    update.prepare(
+        QStringLiteral("UPDATE site_chunks SET verdicts = ? WHERE list_id = ? AND first_row = ?"));
+    for (const auto &[first, verdicts] : changed) {
+        update.bindValue(0, verdicts);
+        update.bindValue(1, listId);
+        update.bindValue(2, first);
+        if (!exec(update, QStringLiteral("saving the deletions"))) {
+            m_db.rollback();
+            return false;
+        }
+    }
+    if (!m_db.commit()) {
+        m_db.rollback();
+        return fail(QStringLiteral("saving the deletions"), m_db.lastError().text());
+    }
+    return true;
+}
+
+qint64 SessionStore::latestListId()
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(list_id), 0) FROM site_lists")) || !q.next())
+        return 0;
+    return q.value(0).toLongLong();
+}
+
+bool SessionStore::readRows(qint64 listId, ResultModel &model)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT sites, verdicts FROM site_chunks WHERE list_id = ? ORDER BY first_row"));
+    q.addBindValue(listId);
+    if (!exec(q, QStringLiteral("reading the site list")))
+        return false;
+    while (q.next()) {
+        const bool ok = SiteChunk::decode(
+            q.value(0).toByteArray(), q.value(1).toByteArray(), [&](QByteArrayView site, quint8 v) {
+                if (v & SiteChunk::kRemovedFlag)
+                    model.appendRemovedRow(site);
+                else
+                    model.appendRow(site, static_cast<CellState>(v));
+            });
+        if (!ok)
+            return fail(QStringLiteral("reading the site list"), QStringLiteral("damaged rows"));
+    }
+    return true;
+}
+
+bool SessionStore::readAnswers(const RunRecord &run, ResultModel &model)
+{
+    const int n = model.loadedRows();
+    std::vector<quint16> answered(n, 0);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT row_index, kind, outcome, reason, http_status, value FROM "
+                             "cells WHERE run_id = ?"));
+    q.addBindValue(run.runId);
+    if (!exec(q, QStringLiteral("reading the answers")))
+        return false;
+    while (q.next()) {
+        const int row = q.value(0).toInt();
+        const int kind = q.value(1).toInt();
+        if (row < 0 || row >= n || kind < 1 || kind > QueryKinds::kCount)
+            continue;
+        model.loadAnswer(row, QueryKinds::columnOf(kind),
+            answerFrom(q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
+                q.value(5).toLongLong()));
+        answered[row] |= quint16(1u << kind);
+    }
+    const bool asksFirst = run.kinds & (1u << 1);
+    for (int i = 0; i < n; ++i) {
+        const quint16 left = run.kinds & ~answered[i];
+        if (left == 0) {
+            if (!asksFirst)
+                model.loadDone(i);
+        } else if (left != run.kinds) {
+            model.loadKindsLeft(i, left);
+        }
+    }
+    return true;
+}
+
+bool SessionStore::loadTable(qint64 listId, const RunRecord *run, ResultModel &model)
+{
+    QSqlQuery count(m_db);
+    count.prepare(QStringLiteral("SELECT row_count FROM site_lists WHERE list_id = ?"));
+    count.addBindValue(listId);
+    if (!exec(count, QStringLiteral("reading the site list")))
+        return false;
+    const qint64 rows = count.next() ? count.value(0).toLongLong() : 0;
+    model.beginLoad(rows, rows * 16);
+    const bool ok = readRows(listId, model) && (!run || readAnswers(*run, model));
+    model.endLoad();
+    return ok;
+}
+
+qint64 SessionStore::beginRun(qint64 listId, quint16 kinds)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(run_id), 0) + 1 FROM runs")) || !q.next()) {
+        fail(QStringLiteral("starting a run"), q.lastError().text());
+        return 0;
+    }
+    const qint64 id = q.value(0).toLongLong();
+    QSqlQuery insert(m_db);
+    insert.prepare(QStringLiteral("INSERT INTO runs (run_id, list_id, kinds, started_at, ended_at, "
+                                  "end_state) VALUES (?, ?, ?, ?, NULL, 0)"));
+    insert.addBindValue(id);
+    insert.addBindValue(listId);
+    insert.addBindValue(int(kinds));
+    insert.addBindValue(QDateTime::currentMSecsSinceEpoch());
+    return exec(insert, QStringLiteral("starting a run")) ? id : 0;
+}
+
+bool SessionStore::endRun(qint64 runId, RunEnd end)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE runs SET ended_at = ?, end_state = ? WHERE run_id = ?"));
+    q.addBindValue(QDateTime::currentMSecsSinceEpoch());
+    q.addBindValue(static_cast<int>(end));
+    q.addBindValue(runId);
+    return exec(q, QStringLiteral("ending the run"));
+}
+
+bool SessionStore::reopenRun(qint64 runId)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE runs SET ended_at = NULL, end_state = 0 WHERE run_id = ?"));
+    q.addBindValue(runId);
+    return exec(q, QStringLiteral("continuing the run"));
+}
+
+std::optional<RunRecord> SessionStore::readRun(QSqlQuery &q) const
+{
+    RunRecord r;
+    r.runId = q.value(0).toLongLong();
+    r.listId = q.value(1).toLongLong();
+    r.kinds = static_cast<quint16>(q.value(2).toInt());
+    r.startedAtMs = q.value(3).toLongLong();
+    r.endedAtMs = q.value(4).isNull() ? 0 : q.value(4).toLongLong();
+    r.end = static_cast<RunEnd>(qBound(0, q.value(5).toInt(), 3));
+    return r;
+}
+
+std::optional<RunRecord> SessionStore::latestRun()
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT run_id, list_id, kinds, started_at, ended_at, end_state "
+                               "FROM runs ORDER BY run_id DESC LIMIT 1"))
+        || !q.next())
+        return std::nullopt;
+    return readRun(q);
+}
+
+QList<RunRecord> SessionStore::runs()
+{
+    QList<RunRecord> all;
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT run_id, list_id, kinds, started_at, ended_at, end_state "
+                               "FROM runs ORDER BY run_id")))
+        return all;
+    while (q.next())
+        all << *readRun(q);
+    return all;
+}
+
+bool SessionStore::writeCells(const std::vector<StoredCell> &cells)
+{
+    if (cells.empty())
+        return true;
+    if (!m_db.transaction())
+        return fail(QStringLiteral("writing the answers"), m_db.lastError().text());
+    const size_t n = cells.size();
+    size_t at = 0;
+    bool ok = true;
+    if (n >= static_cast<size_t>(kCellsPerInsert)) {
+        QSqlQuery many(m_db);
+        many.prepare(cellInsert(kCellsPerInsert));
+        for (; ok && at + kCellsPerInsert <= n; at += kCellsPerInsert) {
+            for (int i = 0; i < kCellsPerInsert; ++i)
+                bindCell(many, i * 8, cells[at + i]);
+            ok = exec(many, QStringLiteral("writing the answers"));
+        }
+    }
+    if (ok && at < n) {
+        QSqlQuery one(m_db);
+        one.prepare(cellInsert(1));
+        for (; ok && at < n; ++at) {
+            bindCell(one, 0, cells[at]);
+            ok = exec(one, QStringLiteral("writing the answers"));
+        }
+    }
+    if (ok && m_db.commit())
+        return true;
+    if (ok)
+        fail(QStringLiteral("writing the answers"), m_db.lastError().text());
+    m_db.rollback();
+    return false;
+}
+
+qint64 SessionStore::cellCount(qint64 runId)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM cells WHERE run_id = ?"));
+    q.addBindValue(runId);
+    if (!exec(q, QStringLiteral("counting the answers")) || !q.next())
+        return -1;
+    return q.value(0).toLongLong();
+}
+
+std::vector<qint64> SessionStore::previousCounts(const RunRecord &run, int kind, int rowCount)
+{
+    QSqlQuery runs(m_db);
+    runs.prepare(QStringLiteral("SELECT run_id, kinds FROM runs WHERE list_id = ? AND run_id < ? "
+                                "ORDER BY run_id DESC"));
+    runs.addBindValue(run.listId);
+    runs.addBindValue(run.runId);
+    if (!exec(runs, QStringLiteral("reading the runs")))
+        return {};
+    qint64 previous = 0;
+    while (runs.next() && previous == 0) {
+        if (runs.value(1).toInt() & (1 << kind))
+            previous = runs.value(0).toLongLong();
+    }
+    if (previous == 0)
+        return {};
+    std::vector<qint64> counts(rowCount, ResultModel::kNoBaseline);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT row_index, value FROM cells WHERE run_id = ? AND kind = ? AND outcome = 0"));
+    q.addBindValue(previous);
+    q.addBindValue(kind);
+    if (!exec(q, QStringLiteral("reading the previous run")))
+        return {};
+    while (q.next()) {
+        const int row = q.value(0).toInt();
+        if (row >= 0 && row < rowCount)
+            counts[row] = q.value(1).toLongLong();
+    }
+    return counts;
+}
+
+QList<SiteHistoryPoint> SessionStore::siteHistory(QByteArrayView site)
+{
+    // The site's first row in each list.
+    QHash<qint64, int> rowInList;
+    QSqlQuery chunks(m_db);
+    chunks.setForwardOnly(true);
+    if (!chunks.exec(QStringLiteral(
+            "SELECT list_id, first_row, sites, verdicts FROM site_chunks ORDER BY list_id, "
+            "first_row")))
+        return {};
+    while (chunks.next()) {
+        const qint64 list = chunks.value(0).toLongLong();
+        if (rowInList.contains(list))
+            continue;
+        int row = chunks.value(1).toInt();
+        int found = -1;
+        SiteChunk::decode(chunks.value(2).toByteArray(), chunks.value(3).toByteArray(),
+            [&](QByteArrayView s, quint8) {
+                if (found < 0 && s == site)
+                    found = row;
+                ++row;
+            });
+        if (found >= 0)
+            rowInList.insert(list, found);
+    }
+    QList<SiteHistoryPoint> points;
+    QSqlQuery cells(m_db);
+    cells.prepare(QStringLiteral("SELECT kind, outcome, reason, http_status, value FROM cells "
+                                 "WHERE run_id = ? AND row_index = ? ORDER BY kind"));
+    for (const RunRecord &run : runs()) {
+        const auto it = rowInList.constFind(run.listId);
+        if (it == rowInList.constEnd())
+            continue;
+        cells.bindValue(0, run.runId);
+        cells.bindValue(1, it.value());
+        if (!exec(cells, QStringLiteral("reading the history")))
+            return {};
+        while (cells.next())
+            points.append({run.runId, run.startedAtMs, cells.value(0).toInt(),
+                answerFrom(cells.value(1).toInt(), cells.value(2).toInt(), cells.value(3).toInt(),
+                    cells.value(4).toLongLong())});
+    }
+    return points;
+}
+
+int SessionStore::exportHistory(const QString &path, const QStringList &kindTitles)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        fail(QDir::toNativeSeparators(path), file.errorString());
+        return -1;
+    }
+    const QList<RunRecord> all = runs();
+    QList<qint64> lists;
+    for (const RunRecord &r : all) {
+        if (!lists.contains(r.listId))
+            lists << r.listId;
+    }
+    QHash<qint64, RunRecord> byId;
+    for (const RunRecord &r : all)
+        byId.insert(r.runId, r);
+    int lines = 0;
+    QByteArray block;
+    bool written = true;
+    for (const qint64 listId : lists) {
+        ResultModel sites;
+        sites.beginLoad();
+        const bool read = readRows(listId, sites);
+        sites.endLoad();
+        if (!read)
+            return -1;
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral(
+            "SELECT c.row_index, c.run_id, c.kind, c.outcome, c.reason, c.http_status, c.value "
+            "FROM cells c JOIN runs r ON r.run_id = c.run_id WHERE r.list_id = ? ORDER BY "
+            "c.row_index, c.run_id, c.kind"));
+        q.addBindValue(listId);
+        if (!exec(q, QStringLiteral("reading the history")))
+            return -1;
+        while (q.next() && written) {
+            const RunRecord run = byId.value(q.value(1).toLongLong());
+            const int kind = q.value(2).toInt();
+            block += '"' + sites.siteAtLoadIndex(q.value(0).toInt()).toByteArray() + "\",";
+            block += QByteArray::number(run.runId) + ",\"";
+            block += QDateTime::fromMSecsSinceEpoch(run.startedAtMs)
+                         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                         .toLatin1();
+            block += "\"," + QByteArray::number(kind) + ",\"";
+            block += Gbk::fromUnicode(kindTitles.value(kind - 1)) + "\",\"";
+            block += cellText(answerFrom(q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt(),
+                         q.value(6).toLongLong()))
+                + "\"\r\n";
+            ++lines;
+            if (block.size() >= (1 << 20)) {
+                written = file.write(block) == block.size();
+                block.clear();
+            }
+        }
+    }
+    if (written && !block.isEmpty())
+        written = file.write(block) == block.size();
+    if (!written || !file.commit()) {
+        fail(QDir::toNativeSeparators(path), file.errorString());
+        file.cancelWriting();
+        return -1;
+    }
+    return lines;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "store/runrecord.h"
+#include "store/sessionlocation.h"
+#include "store/sitehistorypoint.h"
+#include "store/storedcell.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class ResultModel;
+
+// One connection to a session database, on the thread that made it (Qt SQL connections belong
+// to their thread; the writer has its own). A session holds its site lists (the imported rows in
+// order with their verdicts; a row's index in its list is its load index, so its id) and its
+// runs, and each run its answers with the time they arrived. Plain SQL over QSqlDatabase with a
+// driver name: SQLite by default, in WAL mode.
+class SessionStore
+{
+public:
+    explicit SessionStore(SessionLocation location);
+    ~SessionStore();
+    SessionStore(const SessionStore &) = delete;
+    SessionStore &operator=(const SessionStore &) = delete;
+
+    // Opens the database, creating it or migrating it forward. False with lastError() set.
+    bool open();
+    void close();
+    bool isOpen() const { return m_db.isOpen(); }
+    const SessionLocation &location() const { return m_location; }
+    QString lastError() const { return m_error; }
+
+    // The model's current load as a list of the session: the list already kept when its sites
+    // and verdicts are the same (its deletions then follow the model's), else a new one. 0 on
+    // failure.
+    qint64 saveList(const ResultModel &model, const QString &source);
+    // The rows the model has deleted since the load, marked in the list.
+    bool saveRemovals(qint64 listId, const ResultModel &model);
+    qint64 latestListId();
+    // Replaces the model's rows with the list's and, given a run, its answers: rows whose every
+    // asked kind was answered are done, the others wait for the kinds they lack.
+    bool loadTable(qint64 listId, const RunRecord *run, ResultModel &model);
+
+    // A new run of the list asking kinds (bit k for kind k); 0 on failure.
+    qint64 beginRun(qint64 listId, quint16 kinds);
+    // The run ends, or is open again when it is continued.
+    bool endRun(qint64 runId, RunEnd end);
+    bool reopenRun(qint64 runId);
+    std::optional<RunRecord> latestRun();
+    QList<RunRecord> runs();
+
+    // Writes the answers in one transaction; nothing of them is kept when it fails.
+    bool writeCells(const std::vector<StoredCell> &cells);
+    qint64 cellCount(qint64 runId);
+
+    // The counts the kind had in the latest run of the run's list before it that asked the kind,
+    // by row index (ResultModel::kNoBaseline where there is none); empty when there is no such
+    // run.
+    std::vector<qint64> previousCounts(const RunRecord &run, int kind, int rowCount);
+    // Every answer the session holds for the site (in any of its lists), in run order.
+    QList<SiteHistoryPoint> siteHistory(QByteArrayView site);
+    // One CSV line per site, run and kind (GBK, CR LF): the site, the run, its start, the kind,
+    // its title and the cell's text. The number of lines, or -1 with lastError().
+    int exportHistory(const QString &path, const QStringList &kindTitles);
+
+private:
+    bool fail(const QString &what, const QString &reason);
+    bool exec(QSqlQuery &q, const QString &what);
+    std::optional<RunRecord> readRun(QSqlQuery &q) const;
+    bool readRows(qint64 listId, ResultModel &model);
+    bool readAnswers(const RunRecord &run, ResultModel &model);
+
+    SessionLocation m_location;
+    QString m_connection;
+    QSqlDatabase m_db;
+    QString m_error;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "store/sessionlocation.h"
+#include "store/storedcell.h"
+
+#include <QObject>
+#include <QString>
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Writes the answers of a run as they arrive, off the caller's thread: a thread of its own
+// with its own connection, fed by a queue, commits what has gathered at least every
+// kCommitIntervalMs. A write that fails keeps its answers queued and is tried again every
+// kRetryIntervalMs and on retry(); writeFailed and writeRecovered tell the owner's thread.
+class SessionWriter final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kCommitIntervalMs = 250;
+    static constexpr int kRetryIntervalMs = 2000;
+
+    explicit SessionWriter(SessionLocation location, QObject *parent = nullptr);
+    // Commits what is queued (if it can) and ends the thread.
+    ~SessionWriter() override;
+
+    // Starts the thread and opens its connection; false with the reason when it cannot open.
+    bool start(QString *error);
+    // From any thread.
+    void enqueue(const StoredCell &cell);
+    // Waits until everything enqueued so far is committed (true), the write failed or the time
+    // ran out (false).
+    bool flush(int timeoutMs = 10000);
+    // Tries the queued answers again now.
+    void retry();
+    // Ends the thread; what is still queued is tried once more first.
+    void stop();
+
+    bool isFailing() const;
+    QString lastError() const;
+    qint64 committedCells() const;
+    qint64 queuedCells() const;
+
+Q_SIGNALS:
+    // A write failed: the first of a row of failures, and each retry() that failed too.
+    void writeFailed(const QString &reason);
+    // The answers kept since the failure are written.
+    void writeRecovered();
+
+private:
+    void run(std::promise<QString> *opened);
+
+    SessionLocation m_location;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_progress;
+    std::vector<StoredCell> m_queue;
+    qint64 m_enqueued = 0;
+    qint64 m_committed = 0;
+    bool m_stop = false;
+    bool m_commitNow = false;
+    bool m_failing = false;
+    bool m_reportNext = false;
+    QString m_error;
+};

@@ -1,0 +1,199 @@
+#include "emulator/emulatorthread.h"
+#include "store/sessionstore.h"
+#include "support/tempconfig.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+// The batch command as a real process against the emulator, with a session file in a
+// temporary folder.
+class SessionBatchTest : public ::testing::Test
+{
+protected:
+    static constexpr int kSites = 60;
+
+    void SetUp() override
+    {
+        QByteArray list;
+        for (int i = 0; i < kSites; ++i)
+            list += "site" + QByteArray::number(i) + ".example\n";
+        // A verdict row travels through the session as well.
+        list += "not a site\n";
+        sites = config.writeFile(QStringLiteral("sites.txt"), list);
+        session = config.dir() + QStringLiteral("/s.db");
+    }
+
+    QStringList arguments(const QString &out, const QStringList &more = {}) const
+    {
+        return QStringList {QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
+                   QStringLiteral("--kinds"), QStringLiteral("1,2,4"), QStringLiteral("--threads"),
+                   QStringLiteral("4"), sites, QStringLiteral("-o"), out}
+        + more;
+    }
+
+    void start(QProcess &p, const QStringList &args) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("REFSCOPE_CONFIG"), config.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(REFSCOPE_BATCH_PATH), args);
+        ASSERT_TRUE(p.waitForStarted(10000));
+    }
+
+    int runToEnd(const QStringList &args) const
+    {
+        QProcess p;
+        start(p, args);
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            return -1;
+        }
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    // Answers the session holds in its latest run, read by a connection of our own.
+    qint64 storedCells() const
+    {
+        SessionStore store(SessionLocation::sqliteFile(session));
+        if (!store.open())
+            return -1;
+        const auto run = store.latestRun();
+        return run ? store.cellCount(run->runId) : 0;
+    }
+
+    // Waits until the running batch has committed at least n answers.
+    bool waitForStored(qint64 n) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000) {
+            if (QFile::exists(session) && storedCells() >= n)
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
+    TempConfig config;
+    EmulatorThread emulator;
+    QString sites;
+    QString session;
+};
+
+TEST_F(SessionBatchTest, KilledRunResumesToTheSameResultFileAskingOnlyWhatWasMissing)
+{
+    emulator.setLatencyMs(40);
+    const QString reference = config.dir() + QStringLiteral("/reference.csv");
+    ASSERT_EQ(runToEnd(arguments(reference)), 0);
+
+    const QString out = config.dir() + QStringLiteral("/out.csv");
+    QProcess victim;
+    start(victim, arguments(out, {QStringLiteral("--session"), session}));
+    ASSERT_TRUE(waitForStored(30));
+    ::kill(static_cast<pid_t>(victim.processId()), SIGKILL);
+    ASSERT_TRUE(victim.waitForFinished(10000));
+    EXPECT_FALSE(QFile::exists(out));
+
+    const qint64 kept = storedCells();
+    ASSERT_GE(kept, 30);
+    ASSERT_LT(kept, kSites * 3);
+    emulator.resetStatistics();
+    ASSERT_EQ(runToEnd(arguments(
+                  out, {QStringLiteral("--session"), session, QStringLiteral("--resume")})),
+        0);
+    EXPECT_EQ(TempConfig::readFile(out), TempConfig::readFile(reference));
+    // Each answer the killed run had committed is not asked again; each other one once.
+    EXPECT_EQ(emulator.requestCount(1) + emulator.requestCount(2) + emulator.requestCount(4),
+        kSites * 3 - kept);
+    EXPECT_EQ(storedCells(), kSites * 3);
+}
+
+TEST_F(SessionBatchTest, SignalsStopWriteTheDoneSitesAndExitWithTheSignal)
+{
+    emulator.setLatencyMs(40);
+    const QString reference = config.dir() + QStringLiteral("/reference.csv");
+    ASSERT_EQ(runToEnd(arguments(reference)), 0);
+    const QList<QByteArray> expected = TempConfig::readFile(reference).split('\n');
+
+    const struct
+    {
+        int signal;
+        int exitCode;
+        bool withSession;
+    } cases[] = {{SIGINT, 130, true}, {SIGTERM, 143, true}, {SIGINT, 130, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.signal);
+        QFile::remove(session);
+        const QString out = config.dir() + QStringLiteral("/interrupted.csv");
+        QFile::remove(out);
+        QProcess p;
+        start(p,
+            arguments(out,
+                c.withSession ? QStringList {QStringLiteral("--session"), session}
+                              : QStringList {}));
+        // Part-way: some answers are in (with a session, committed), most are not.
+        if (c.withSession)
+            ASSERT_TRUE(waitForStored(20));
+        else
+            QThread::msleep(1500);
+        ::kill(static_cast<pid_t>(p.processId()), c.signal);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.exitCode);
+        const QList<QByteArray> lines = TempConfig::readFile(out).split('\n');
+        // Only whole rows, each the line an uninterrupted run writes, in list order.
+        ASSERT_GT(lines.size(), 2);
+        EXPECT_LT(lines.size(), expected.size());
+        int at = 0;
+        for (const QByteArray &line : lines) {
+            if (line.isEmpty())
+                continue;
+            while (at < expected.size() && expected[at] != line)
+                ++at;
+            EXPECT_LT(at, expected.size()) << line.constData();
+        }
+        if (c.withSession) {
+            SessionStore store(SessionLocation::sqliteFile(session));
+            ASSERT_TRUE(store.open());
+            const auto run = store.latestRun();
+            ASSERT_TRUE(run.has_value());
+            EXPECT_EQ(run->end, RunEnd::Interrupted);
+        }
+    }
+}
+
+TEST_F(SessionBatchTest, SecondRunOfTheSameListIsANewRunOfTheSameList)
+{
+    const QString out = config.dir() + QStringLiteral("/out.csv");
+    const QStringList withSession {QStringLiteral("--session"), session};
+    ASSERT_EQ(runToEnd(arguments(out, withSession)), 0);
+    ASSERT_EQ(runToEnd(arguments(out, withSession)), 0);
+    SessionStore store(SessionLocation::sqliteFile(session));
+    ASSERT_TRUE(store.open());
+    const QList<RunRecord> runs = store.runs();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs[0].listId, runs[1].listId);
+    for (const RunRecord &r : runs) {
+        EXPECT_EQ(r.end, RunEnd::Done);
+        EXPECT_EQ(r.kinds, (1 << 1) | (1 << 2) | (1 << 4));
+        EXPECT_EQ(store.cellCount(r.runId), kSites * 3);
+    }
+    // Resuming a finished run asks nothing and writes the same file.
+    const QByteArray before = TempConfig::readFile(out);
+    emulator.resetStatistics();
+    ASSERT_EQ(runToEnd(arguments(
+                  out, {QStringLiteral("--session"), session, QStringLiteral("--resume")})),
+        0);
+    EXPECT_EQ(emulator.totalRequests(), 0);
+    EXPECT_EQ(TempConfig::readFile(out), before);
+}
+
+} // namespace
