@@ -5,6 +5,7 @@
 #include "emulator/serviceemulator.h"
 #include "engine/proxyrotation.h"
 #include "support/devicenode.h"
+#include "support/loopbackproxy.h"
 #include "support/tempconfig.h"
 
 #include <QJsonArray>
@@ -414,6 +415,22 @@ TEST_F(BatchCommandTest, AMalformedDefinitionsFileIsRefused)
     EXPECT_TRUE(r.err.contains("kind 4, field \"countEnd\": must be a text")) << r.err.constData();
     const Run dump = run({QStringLiteral("--services"), bad, QStringLiteral("--dump-services")});
     EXPECT_EQ(dump.exitCode, 2);
+}
+
+// A proxy on loopback carries every request of a run.
+TEST_F(BatchCommandTest, AProxyCarriesEveryRequest)
+{
+    LoopbackProxy proxy;
+    ASSERT_TRUE(proxy.isListening());
+    const Run r = run(common("1,4,13")
+        + QStringList {QStringLiteral("--proxy"), QString::fromLatin1(proxy.url()),
+            QStringLiteral("a.example"), QStringLiteral("b.example")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(r.out,
+        expectedLine("a.example", {1, 4, 13}) + "\n" + expectedLine("b.example", {1, 4, 13})
+            + "\n");
+    EXPECT_EQ(proxy.forwardedRequests(), 6);
+    EXPECT_EQ(emulator.emulator().totalRequests(), 6);
 }
 
 } // namespace

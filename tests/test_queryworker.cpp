@@ -1,14 +1,17 @@
 #include "core/querykind.h"
 #include "emulator/emulatorthread.h"
 #include "emulator/serviceemulator.h"
+#include "engine/proxyrotation.h"
 #include "engine/queryworker.h"
 #include "engine/servicecatalog.h"
 #include "engine/servicedefinitions.h"
 #include "engine/servicegate.h"
 #include "engine/servicehosts.h"
 #include "run/runsettings.h"
+#include "support/loopbackproxy.h"
 #include "support/qtprinters.h"
 #include "support/resultrecorder.h"
+#include "support/scriptedhttpserver.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -413,6 +416,42 @@ TEST_F(QueryWorkerTest, AStopDuringABackOffEndsTheSiteAtOnce)
     EXPECT_LT(clock.elapsed(), 5000);
     // The kind still waiting was not asked.
     EXPECT_EQ(recorder.results().size(), 1u);
+}
+
+// Each site goes through its proxy from the list; one that does not answer three times in a row
+// is set aside and the sites after that go through the others.
+TEST_F(QueryWorkerTest, SitesGoThroughTheirProxyAndADeadOneIsSetAside)
+{
+    tick({4});
+    LoopbackProxy good;
+    ASSERT_TRUE(good.isListening());
+    const QByteArray dead
+        = "http://127.0.0.1:" + QByteArray::number(ScriptedHttpServer::closedPort());
+    auto proxies = std::make_shared<ProxyRotation>(
+        ProxyRotation::Mode::List, QList<QByteArray> {dead, good.url()});
+    std::vector<QueryAnswer> answers;
+    for (int i = 0; i < 8; ++i) {
+        auto t = task("site" + QByteArray::number(i) + ".example", i);
+        t->proxies = proxies;
+        const size_t before = recorder.sitesDone().size();
+        ASSERT_TRUE(worker.assign(std::move(t)));
+        ASSERT_TRUE(recorder.waitSitesDone(int(before) + 1));
+        for (int w = 0; w < 200 && !worker.isIdle(); ++w)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        answers.push_back(recorder.results().back().answer);
+    }
+    for (int i = 0; i < 8; ++i) {
+        const bool throughDead = i < 6 && i % 2 == 0;
+        const QByteArray site = "site" + QByteArray::number(i) + ".example";
+        EXPECT_EQ(answers[size_t(i)],
+            throughDead ? QueryAnswer::failed(Reason::Unreachable)
+                        : QueryAnswer::value(ServiceEmulator::expectedCount(4, site)))
+            << i;
+    }
+    EXPECT_TRUE(proxies->isSetAside(dead));
+    // Every request that reached the server went through the proxy.
+    EXPECT_EQ(good.forwardedRequests(), 5);
+    EXPECT_EQ(emulator.totalRequests(), 5);
 }
 
 } // namespace

@@ -211,6 +211,7 @@ bool BatchRunner::start(const BatchOptions &o)
     m_dispatcher->setHosts(std::make_shared<const ServiceHosts>(
         o.hostsAt.isEmpty() ? ServiceHosts::load(*m_store) : ServiceHosts::allAt(o.hostsAt)));
     m_dispatcher->setDefinitions(definitions);
+    m_dispatcher->setProxies(m_proxyRotation);
     connect(m_dispatcher.get(), &Dispatcher::serviceRefused, this,
         [](const QString &service, const QString &reason) {
             printErr(

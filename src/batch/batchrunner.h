@@ -64,8 +64,8 @@ private:
     std::unique_ptr<SessionControl> m_session;
     std::unique_ptr<SignalWatcher> m_signals;
     std::unique_ptr<QTemporaryFile> m_sitesFile;
-    // The proxies of this run, from the settings and the options, built at start. It goes to
-    // the Dispatcher, whose workers pick a proxy per site and report how it served.
+    // The proxies of this run, from the settings and the options, built at start; the workers
+    // pick a proxy per site from it and report how it served.
     std::shared_ptr<ProxyRotation> m_proxyRotation;
     QString m_output;
     TextEncoding m_outputEncoding = TextEncoding::Gbk;

@@ -5,6 +5,7 @@
 #include <bitset>
 #include <memory>
 
+class ProxyRotation;
 class QueryReceiver;
 class ServiceDefinitions;
 struct ServiceHosts;
@@ -21,4 +22,6 @@ struct QueryTask
     int intervalSeconds = 0;
     std::shared_ptr<const ServiceHosts> hosts;
     std::shared_ptr<const ServiceDefinitions> definitions;
+    // Where the site's proxy comes from; null: the environment's, as libcurl reads it.
+    std::shared_ptr<ProxyRotation> proxies;
 };

@@ -2,6 +2,7 @@
 
 #include "core/textutil.h"
 #include "engine/pagerank.h"
+#include "engine/proxyrotation.h"
 #include "engine/queryreceiver.h"
 #include "engine/queryresult.h"
 #include "engine/queryselection.h"
@@ -121,6 +122,9 @@ void QueryWorker::runSite(const QueryTask &task)
     if (m_plainText.isEmpty())
         return;
     m_session.setDeadlineSeconds(m_selection.deadlineSeconds.load());
+    // One proxy for the whole site, in turn from the list.
+    m_proxy = task.proxies ? task.proxies->pick() : std::nullopt;
+    m_session.setProxy(m_proxy);
     for (const int kind : QueryKinds::kOrder) {
         if (m_aborted)
             return;
@@ -167,6 +171,7 @@ bool QueryWorker::runQuery(const QueryTask &task, int kind, quint64 epoch)
         const FetchResult fetched = m_session.fetch(url);
         if (fetched.failure == FetchResult::Failure::Aborted)
             return false;
+        reportProxy(task, fetched);
         const QueryAnswer answer = ServiceCatalog::readAnswer(def, fetched);
         m_gate.report(host, answer, fetched.retryAfterSeconds, fetched.noResponse);
         if (attempt < retries && worthRetrying(answer)) {
@@ -178,6 +183,20 @@ bool QueryWorker::runQuery(const QueryTask &task, int kind, quint64 epoch)
         report(task, kind, answer);
         return true;
     }
+}
+
+void QueryWorker::reportProxy(const QueryTask &task, const FetchResult &fetched)
+{
+    if (!task.proxies || !m_proxy || m_proxy->isEmpty())
+        return;
+    // No response at all through it: the proxy's fault. Any response: it carried the request.
+    const bool failed = fetched.status == 0
+        && (fetched.failure == FetchResult::Failure::Unreachable
+            || fetched.failure == FetchResult::Failure::TimeOut);
+    if (failed)
+        task.proxies->reportFailure(*m_proxy);
+    else
+        task.proxies->reportSuccess(*m_proxy);
 }
 
 void QueryWorker::report(const QueryTask &task, int kind, const QueryAnswer &answer)

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class ConnectionShare;
@@ -45,11 +46,14 @@ private:
     // False when the site must not go on (interrupted or aborted).
     bool runQuery(const QueryTask &task, int kind, quint64 epoch);
     void report(const QueryTask &task, int kind, const QueryAnswer &answer);
+    // How the site's proxy served a fetch (a proxy that does not answer is set aside).
+    void reportProxy(const QueryTask &task, const FetchResult &fetched);
 
     const QuerySelection &m_selection;
     ServiceGate &m_gate;
     PageSession m_session;
     QByteArray m_plainText;
+    std::optional<QByteArray> m_proxy;
 
     std::thread m_thread;
     mutable std::mutex m_mutex;

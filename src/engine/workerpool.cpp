@@ -34,6 +34,8 @@ bool WorkerPool::startWorker(std::unique_ptr<QueryTask> task)
         task->hosts = m_hosts;
     if (!task->definitions)
         task->definitions = m_definitions;
+    if (!task->proxies)
+        task->proxies = m_proxies;
     for (auto &w : m_workers) {
         if (w->isIdle())
             return w->assign(std::move(task));

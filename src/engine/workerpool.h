@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class ProxyRotation;
 class QueryWorker;
 class QuerySelection;
 class ServiceDefinitions;
@@ -31,6 +32,8 @@ public:
     std::shared_ptr<const ServiceHosts> hosts() const { return m_hosts; }
     void setDefinitions(std::shared_ptr<const ServiceDefinitions> definitions);
     std::shared_ptr<const ServiceDefinitions> definitions() const { return m_definitions; }
+    // The proxies of the sites started from now on; null: the environment's.
+    void setProxies(std::shared_ptr<ProxyRotation> proxies) { m_proxies = std::move(proxies); }
     // At most this many worker threads (a guard against exhausting the system); a site that
     // finds every thread busy and no room for another does not start.
     void setThreadCap(int cap) { m_cap = cap; }
@@ -50,6 +53,7 @@ private:
     const QuerySelection &m_selection;
     std::shared_ptr<const ServiceHosts> m_hosts;
     std::shared_ptr<const ServiceDefinitions> m_definitions;
+    std::shared_ptr<ProxyRotation> m_proxies;
     ConnectionShare m_share;
     ServiceGate m_gate;
     std::vector<std::unique_ptr<QueryWorker>> m_workers;

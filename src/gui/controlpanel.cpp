@@ -602,6 +602,13 @@ bool ControlPanel::startRun()
 {
     if (!readControls(true))
         return false;
+    QString proxyError;
+    auto proxies = m_settings.proxyRotation(&proxyError);
+    if (!proxies) {
+        Prompter::warn(this, QStringLiteral("代理设置无法使用：") + proxyError);
+        return false;
+    }
+    Q_EMIT proxiesChosen(std::move(proxies));
     // Before the start: a run with nothing to do ends inside it and resets the button.
     button(Control::StartStop)->setText(QStringLiteral("停止查询"));
     m_runControl.start();

@@ -10,6 +10,7 @@
 #include <memory>
 
 class HoverButton;
+class ProxyRotation;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -127,6 +128,8 @@ Q_SIGNALS:
     void exportUrlsRequested(ListOperations::UrlSet set);
     void exportResultsRequested();
     void requeryFailedRequested();
+    // A run is about to start with these proxies (built from the settings at Start).
+    void proxiesChosen(std::shared_ptr<ProxyRotation> proxies);
     // What the panel did, for the status bar.
     void statusText(const QString &text);
 

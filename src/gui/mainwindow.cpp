@@ -114,6 +114,10 @@ void MainWindow::connectPanel()
         runAfterShowing(QStringLiteral("正在导出网址..."),
             [this, set] { showUrlsExported(set, m_operations.exportUrls(set)); });
     });
+    connect(m_panel, &ControlPanel::proxiesChosen, this,
+        [this](std::shared_ptr<ProxyRotation> proxies) {
+            m_dispatcher.setProxies(std::move(proxies));
+        });
     connect(m_panel, &ControlPanel::requeryFailedRequested, this, [this] {
         const int rows = m_model.requeueFailed();
         if (rows > 0) {

@@ -34,6 +34,10 @@ public:
     {
         m_pool.setDefinitions(std::move(definitions));
     }
+    void setProxies(std::shared_ptr<ProxyRotation> proxies)
+    {
+        m_pool.setProxies(std::move(proxies));
+    }
     WorkerPool &workers() { return m_pool; }
     // The owner of the message box shown when a worker cannot start.
     void setDialogOwner(QObject *owner) { m_dialogOwner = owner; }
