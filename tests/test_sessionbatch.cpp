@@ -1,4 +1,5 @@
 #include "emulator/emulatorthread.h"
+#include "emulator/serviceemulator.h"
 #include "store/sessionstore.h"
 #include "support/tempconfig.h"
 
@@ -118,7 +119,8 @@ TEST_F(SessionBatchTest, KilledRunResumesToTheSameResultFileAskingOnlyWhatWasMis
 
 TEST_F(SessionBatchTest, SignalsStopWriteTheDoneSitesAndExitWithTheSignal)
 {
-    emulator.setLatencyMs(40);
+    // Long enough a run (about 4 s) that the signal always comes part-way.
+    emulator.setLatencyMs(100);
     const QString reference = config.dir() + QStringLiteral("/reference.csv");
     ASSERT_EQ(runToEnd(arguments(reference)), 0);
     const QList<QByteArray> expected = TempConfig::readFile(reference).split('\n');
@@ -134,16 +136,23 @@ TEST_F(SessionBatchTest, SignalsStopWriteTheDoneSitesAndExitWithTheSignal)
         QFile::remove(session);
         const QString out = config.dir() + QStringLiteral("/interrupted.csv");
         QFile::remove(out);
+        emulator.resetStatistics();
         QProcess p;
         start(p,
             arguments(out,
                 c.withSession ? QStringList {QStringLiteral("--session"), session}
                               : QStringList {}));
-        // Part-way: some answers are in (with a session, committed), most are not.
-        if (c.withSession)
+        // Part-way: some answers are in (with a session, committed), most are not. The first
+        // requests come after the command has its signal handling in place.
+        if (c.withSession) {
             ASSERT_TRUE(waitForStored(20));
-        else
-            QThread::msleep(1500);
+        } else {
+            QElapsedTimer clock;
+            clock.start();
+            while (emulator.emulator().totalRequests() < 20 && clock.elapsed() < 20000)
+                QThread::msleep(10);
+            ASSERT_GE(emulator.emulator().totalRequests(), 20);
+        }
         ::kill(static_cast<pid_t>(p.processId()), c.signal);
         ASSERT_TRUE(p.waitForFinished(20000));
         ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
