@@ -1,5 +1,7 @@
 #include "support/loopbackproxy.h"
 
+#include "support/loopbacksocket.h"
+
 #include "support/scriptedhttpserver.h"
 
 #include <arpa/inet.h>
@@ -194,23 +196,7 @@ bool LoopbackProxy::readSome(int fd, QByteArray &buffer)
 
 bool LoopbackProxy::sendAll(int fd, const QByteArray &bytes)
 {
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        if (m_stopping)
-            return false;
-        pollfd p {fd, POLLOUT, 0};
-        const int ready = ::poll(&p, 1, sliceMs);
-        if (ready < 0)
-            return false;
-        if (ready == 0)
-            continue;
-        const ssize_t n
-            = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        sent += n;
-    }
-    return true;
+    return LoopbackSocket::sendAll(fd, bytes, m_stopping);
 }
 
 bool LoopbackProxy::readHead(int fd, QByteArray &buffer, QByteArray *head)
