@@ -300,26 +300,33 @@ bool BatchRunner::startSession(const BatchOptions &o)
         printErr(
             QStringLiteral("refscope-batch: the session can be written again; the run goes on"));
     });
-    if (o.resume && !QFileInfo(o.session).isFile()) {
-        printErr(QStringLiteral("refscope-batch: no session %1 to resume").arg(o.session));
+    SessionLocation location;
+    QString error;
+    if (!SessionLocation::fromText(o.session, &location, &error)) {
+        printErr(QStringLiteral("refscope-batch: %1").arg(error));
         return false;
     }
-    if (!m_session->open(SessionLocation::sqliteFile(o.session), o.resume)) {
+    // Never the password of a URL.
+    const QString shown = location.displayName();
+    if (o.resume && location.isSqlite() && !QFileInfo(o.session).isFile()) {
+        printErr(QStringLiteral("refscope-batch: no session %1 to resume").arg(shown));
+        return false;
+    }
+    if (!m_session->open(location, o.resume)) {
         printErr(QStringLiteral("refscope-batch: cannot open the session %1: %2")
-                     .arg(o.session, m_session->lastError()));
+                     .arg(shown, m_session->lastError()));
         return false;
     }
     if (!o.resume) {
         if (!m_session->recordImport(o.siteFile)) {
             printErr(QStringLiteral("refscope-batch: cannot write the session %1: %2")
-                         .arg(o.session, m_session->lastError()));
+                         .arg(shown, m_session->lastError()));
             return false;
         }
         return true;
     }
     if (!m_session->tableRun()) {
-        printErr(
-            QStringLiteral("refscope-batch: the session %1 has no run to resume").arg(o.session));
+        printErr(QStringLiteral("refscope-batch: the session %1 has no run to resume").arg(shown));
         return false;
     }
     m_session->prepareResume();

@@ -47,6 +47,8 @@ QString SessionControl::name() const
 {
     if (!isOpen())
         return {};
+    if (m_location.isServer())
+        return m_location.session;
     if (QFileInfo(path()) == QFileInfo(defaultSessionPath()))
         return QStringLiteral("默认会话");
     return QFileInfo(path()).completeBaseName();
@@ -236,7 +238,7 @@ void SessionControl::onWriteFailed(const QString &reason)
         m_pausedForWrite = true;
         m_runControl.pauseContinue();
     }
-    Q_EMIT writeFailed(m_location.database, reason);
+    Q_EMIT writeFailed(m_location.displayName(), reason);
 }
 
 void SessionControl::onWriteRecovered()

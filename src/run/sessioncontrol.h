@@ -42,7 +42,8 @@ public:
     // Commits what is queued and ends the open session; a run still open stays open.
     void close();
     bool isOpen() const { return m_store != nullptr; }
-    QString path() const { return m_location.database; }
+    // The file, or the server's URL without its password.
+    QString path() const { return m_location.displayName(); }
     // The file's name without its suffix; "默认会话" for the default session.
     QString name() const;
     QString lastError() const { return m_error; }

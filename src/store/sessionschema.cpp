@@ -46,9 +46,17 @@ QString SessionSchema::blobType(const QSqlDatabase &db)
 
 int SessionSchema::versionOf(QSqlDatabase &db)
 {
-    if (!db.tables().contains(QStringLiteral("store_meta")))
-        return 0;
     QSqlQuery q(db);
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        // The session's own schema, not another session's table of the same name.
+        if (!q.exec(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema "
+                                   "= current_schema() AND table_name = 'store_meta'")))
+            return -1;
+        if (!q.next())
+            return 0;
+    } else if (!db.tables().contains(QStringLiteral("store_meta"))) {
+        return 0;
+    }
     if (!q.exec(QStringLiteral("SELECT value FROM store_meta WHERE name = 'schema_version'"))
         || !q.next())
         return -1;
