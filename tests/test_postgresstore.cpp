@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSysInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -115,6 +117,32 @@ protected:
             SessionLocation::parseServerUrl(s_server->url(session, withPassword), &l, &error))
             << error.toStdString();
         return l;
+    }
+
+    // Rows of the session's run that the worker holds and has not marked done; -1 on failure.
+    static qint64 heldRows(const QString &session, const QString &worker)
+    {
+        const SessionLocation l = location(session);
+        qint64 held = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), session);
+            db.setHostName(l.host);
+            db.setPort(l.port);
+            db.setUserName(l.user);
+            db.setPassword(l.password);
+            db.setDatabaseName(l.database);
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1.claims WHERE done = 0 AND "
+                                         "worker = ?")
+                              .arg(session));
+                q.addBindValue(worker);
+                if (q.exec() && q.next())
+                    held = q.value(0).toLongLong();
+            }
+        }
+        QSqlDatabase::removeDatabase(session);
+        return held;
     }
 
     static inline std::unique_ptr<PostgresServer> s_server;
@@ -241,7 +269,9 @@ TEST_F(PostgresStoreTest, BatchKilledOnAServerSessionResumesToTheSameResultFile)
     const auto arguments = [&](const QString &out, const QStringList &more) {
         return QStringList {QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
                    QStringLiteral("--kinds"), QStringLiteral("1,2,4"), QStringLiteral("--threads"),
-                   QStringLiteral("4"), sites, QStringLiteral("-o"), out}
+                   QStringLiteral("4"), sites, QStringLiteral("-o"), out,
+                   // The resume takes the killed run's rows once their claims expire.
+                   QStringLiteral("--lease"), QStringLiteral("1")}
         + more;
     };
     const auto start = [&](QProcess &p, const QStringList &args) {
@@ -311,6 +341,102 @@ TEST_F(PostgresStoreTest, BatchKilledOnAServerSessionResumesToTheSameResultFile)
     printed += refused;
     EXPECT_FALSE(printed.contains(PostgresServer::kPassword)) << printed.toStdString();
     EXPECT_FALSE(printed.contains("wrong-Word-9")) << printed.toStdString();
+}
+
+// Three batch processes share one list on the server: each claims blocks of rows, and all
+// three write the whole list, the same file as one process alone. Untouched, every cell is
+// asked exactly once; with one killed mid-run, the other two take its rows once its lease has
+// run out, and only the rows it held can be asked twice.
+TEST_F(PostgresStoreTest, ThreeProcessesShareOneListEvenWhenOneIsKilled)
+{
+    constexpr int kSites = 300;
+    constexpr int kKinds = 3;
+    constexpr int kThreads = 4;
+    TempConfig config;
+    EmulatorThread emulator;
+    emulator.setLatencyMs(10);
+    QByteArray list;
+    for (int i = 0; i < kSites; ++i)
+        list += "shared" + QByteArray::number(i) + ".example\n";
+    list += "not a site\n";
+    const QString sites = config.writeFile(QStringLiteral("sites.txt"), list);
+    const auto arguments = [&](const QString &out, const QStringList &more) {
+        return QStringList {QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
+                   QStringLiteral("--kinds"), QStringLiteral("1,2,4"), QStringLiteral("--threads"),
+                   QString::number(kThreads), sites, QStringLiteral("-o"), out}
+        + more;
+    };
+    const auto start = [&](QProcess &p, const QStringList &args) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("REFSCOPE_CONFIG"), config.path());
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(REFSCOPE_BATCH_PATH), args);
+        return p.waitForStarted(10000);
+    };
+    const QString reference = config.dir() + QStringLiteral("/reference.csv");
+    {
+        QProcess alone;
+        ASSERT_TRUE(start(alone, arguments(reference, {})));
+        ASSERT_TRUE(alone.waitForFinished(60000));
+        ASSERT_EQ(alone.exitCode(), 0) << alone.readAll().toStdString();
+    }
+    const qint64 cells = qint64(kSites) * kKinds;
+
+    for (const bool killOne : {false, true}) {
+        SCOPED_TRACE(killOne ? "one killed" : "none killed");
+        const QString session = killOne ? QStringLiteral("three_killed") : QStringLiteral("three");
+        const QString url = s_server->url(session);
+        const auto storedCells = [&]() -> qint64 {
+            SessionStore store(location(session));
+            if (!store.open())
+                return -1;
+            const auto run = store.latestRun();
+            return run ? store.cellCount(run->runId) : 0;
+        };
+        emulator.resetStatistics();
+        qint64 held = 0;
+        QProcess machines[3];
+        QString outs[3];
+        for (int m = 0; m < 3; ++m) {
+            outs[m] = config.dir() + QStringLiteral("/%1-%2.csv").arg(session).arg(m);
+            ASSERT_TRUE(start(machines[m],
+                arguments(outs[m],
+                    {QStringLiteral("--session"), url, QStringLiteral("--lease"),
+                        QStringLiteral("2")})));
+        }
+        if (killOne) {
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 20000 && storedCells() < cells / 4)
+                QThread::msleep(10);
+            ASSERT_GE(storedCells(), cells / 4);
+            const qint64 pid = machines[0].processId();
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+            ASSERT_TRUE(machines[0].waitForFinished(10000));
+            // Read before its lease runs out and another process takes the rows.
+            held = heldRows(
+                session, QSysInfo::machineHostName() + QStringLiteral(":") + QString::number(pid));
+            ASSERT_GE(held, 0);
+        }
+        for (int m = killOne ? 1 : 0; m < 3; ++m) {
+            ASSERT_TRUE(machines[m].waitForFinished(60000));
+            const QByteArray printed = machines[m].readAll();
+            ASSERT_EQ(machines[m].exitCode(), 0) << printed.toStdString();
+            EXPECT_EQ(TempConfig::readFile(outs[m]), TempConfig::readFile(reference)) << m;
+            EXPECT_FALSE(printed.contains(PostgresServer::kPassword));
+        }
+        EXPECT_EQ(storedCells(), cells);
+        const qint64 asked
+            = emulator.requestCount(1) + emulator.requestCount(2) + emulator.requestCount(4);
+        if (killOne) {
+            // Only the rows the killed process held and had not marked done are asked again.
+            EXPECT_GE(asked, cells);
+            EXPECT_LE(asked, cells + held * kKinds);
+        } else {
+            EXPECT_EQ(asked, cells);
+        }
+    }
 }
 
 } // namespace

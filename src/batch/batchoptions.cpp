@@ -231,6 +231,18 @@ const OptionRule kOptionRules[] = {
             o.session = value;
             return true;
         }},
+    {"--lease", nullptr, true,
+        [](BatchOptions &o, const QString &option, const QString &value, QString *error) {
+            std::optional<int> seconds;
+            if (!readNumber(option, value, error, &seconds))
+                return false;
+            if (*seconds < 1) {
+                *error = QStringLiteral("%1 must be at least 1").arg(option);
+                return false;
+            }
+            o.leaseSeconds = *seconds;
+            return true;
+        }},
     {"--resume", nullptr, false,
         [](BatchOptions &o, const QString &, const QString &, QString *) {
             o.resume = true;
@@ -321,6 +333,9 @@ QString BatchOptions::usage()
         "                      PostgreSQL server (password: in the URL, PGPASSWORD or ~/.pgpass)\n"
         "  --resume            continue the session's latest run: query only what it has not\n"
         "                      answered, with its kinds; the sites come from the session\n"
+        "  --lease SECONDS     a session on a server: the rows this process claims go back to\n"
+        "                      the other processes when it has not renewed them for this long\n"
+        "                      (default: 30)\n"
         "  -h, --help          show this help\n"
         "\n"
         "Ctrl-C (SIGINT) or SIGTERM stops: transfers in flight are aborted, the sites done so\n"

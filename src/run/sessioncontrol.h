@@ -51,6 +51,14 @@ public:
 
     // The run the table shows, if any.
     std::optional<RunRecord> tableRun() const { return m_run; }
+    // A shared session: the list's latest run goes on when it is open and asks the ticked
+    // kinds; else a new run begins now. False with lastError().
+    bool joinRun();
+    // The table again from the session, with every answer of its run (other processes' too).
+    bool reloadTable();
+    // Answers handed to the writer, and those of them committed.
+    qint64 enqueuedCells() const;
+    qint64 committedCells() const;
     // The table's run never ended: the program stopped in the middle of it.
     bool hasInterruptedRun() const { return m_run && m_run->end == RunEnd::Open; }
     // Ticks the run's kinds in the settings, so the next Start continues it.

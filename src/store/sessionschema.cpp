@@ -138,6 +138,16 @@ bool SessionSchema::migrateTo2(QSqlDatabase &db, QString *error)
     return setVersion(db, 2, error);
 }
 
+bool SessionSchema::migrateTo3(QSqlDatabase &db, QString *error)
+{
+    return runAll(db,
+               {QStringLiteral("CREATE TABLE claims (run_id BIGINT NOT NULL, row_index INTEGER NOT "
+                               "NULL, worker VARCHAR(128) NOT NULL, lease_until BIGINT NOT NULL, "
+                               "done INTEGER NOT NULL, PRIMARY KEY (run_id, row_index))")},
+               error)
+        && setVersion(db, 3, error);
+}
+
 bool SessionSchema::migrate(QSqlDatabase &db, QString *error)
 {
     int version = versionOf(db);
@@ -152,7 +162,7 @@ bool SessionSchema::migrate(QSqlDatabase &db, QString *error)
         return false;
     }
     using Step = bool (*)(QSqlDatabase &, QString *);
-    const Step steps[] = {createVersion1, migrateTo2};
+    const Step steps[] = {createVersion1, migrateTo2, migrateTo3};
     for (; version < kVersion; ++version) {
         if (!db.transaction()) {
             *error = db.lastError().text();
