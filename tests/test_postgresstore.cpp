@@ -350,7 +350,8 @@ TEST_F(PostgresStoreTest, BatchKilledOnAServerSessionResumesToTheSameResultFile)
 TEST_F(PostgresStoreTest, ThreeProcessesShareOneListEvenWhenOneIsKilled)
 {
     constexpr int kSites = 300;
-    constexpr int kKinds = 3;
+    // Several kinds per row: a row is still at work after its first kind's answer has come.
+    constexpr int kKinds = 5;
     constexpr int kThreads = 4;
     TempConfig config;
     EmulatorThread emulator;
@@ -362,8 +363,9 @@ TEST_F(PostgresStoreTest, ThreeProcessesShareOneListEvenWhenOneIsKilled)
     const QString sites = config.writeFile(QStringLiteral("sites.txt"), list);
     const auto arguments = [&](const QString &out, const QStringList &more) {
         return QStringList {QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
-                   QStringLiteral("--kinds"), QStringLiteral("1,2,4"), QStringLiteral("--threads"),
-                   QString::number(kThreads), sites, QStringLiteral("-o"), out}
+                   QStringLiteral("--kinds"), QStringLiteral("1,2,3,4,5"),
+                   QStringLiteral("--threads"), QString::number(kThreads), sites,
+                   QStringLiteral("-o"), out}
         + more;
     };
     const auto start = [&](QProcess &p, const QStringList &args) {
@@ -427,8 +429,9 @@ TEST_F(PostgresStoreTest, ThreeProcessesShareOneListEvenWhenOneIsKilled)
             EXPECT_FALSE(printed.contains(PostgresServer::kPassword));
         }
         EXPECT_EQ(storedCells(), cells);
-        const qint64 asked
-            = emulator.requestCount(1) + emulator.requestCount(2) + emulator.requestCount(4);
+        qint64 asked = 0;
+        for (int kind = 1; kind <= kKinds; ++kind)
+            asked += emulator.requestCount(kind);
         if (killOne) {
             // Only the rows the killed process held and had not marked done are asked again.
             EXPECT_GE(asked, cells);

@@ -11,6 +11,7 @@ SharedRun::SharedRun(ResultModel &model, SessionControl &session, Dispatcher &di
     : QObject(parent)
     , m_model(model)
     , m_session(session)
+    , m_dispatcher(dispatcher)
     , m_claims(std::move(claims))
 {
     m_timer.setInterval(kTickMs);
@@ -43,9 +44,12 @@ bool SharedRun::mayTake(int row) const
 bool SharedRun::isFinished(int loadIndex) const
 {
     const int row = m_model.rowOf(m_model.idOfLoadIndex(loadIndex));
-    return row < 0
-        || (!m_model.isWaiting(row)
-            && m_model.state(row, ResultModel::ColStatus) != CellState::Running);
+    if (row < 0 || m_model.isVerdict(row))
+        return true;
+    // Every asked kind answered, not the status cell: it holds the first kind's answer while
+    // the row's other kinds are still being asked.
+    const auto run = m_session.tableRun();
+    return !m_model.isWaiting(row) && run && m_model.hasAnswers(row, run->kinds);
 }
 
 void SharedRun::markCommittedDone()
@@ -84,8 +88,14 @@ void SharedRun::tick()
         const auto rows = m_claims->claim(m_blockRows - atWork, m_leaseMs);
         ok = rows.has_value();
         if (ok) {
-            for (const int i : *rows)
+            const qint64 enqueued = m_session.enqueuedCells();
+            for (const int i : *rows) {
                 m_claimed.insert(i);
+                // A verdict row (or one gone) is never dispatched: done as it is.
+                const int row = m_model.rowOf(m_model.idOfLoadIndex(i));
+                if (row < 0 || !m_model.isWaiting(row))
+                    m_finishing.insert(i, enqueued);
+            }
         }
     }
     if (!ok) {
@@ -102,5 +112,13 @@ void SharedRun::tick()
         return;
     }
     m_timer.stop();
+    // A row the pool calls done but the session lacks answers of (not expected) is asked here
+    // rather than waited for forever.
+    if (m_model.waitingCount() > 0) {
+        Q_EMIT claimFailed(QStringLiteral("%1 rows are done in the pool without all their "
+                                          "answers; asking them here")
+                               .arg(m_model.waitingCount()));
+        m_dispatcher.setRowGate(nullptr);
+    }
     Q_EMIT poolDone();
 }

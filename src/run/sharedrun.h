@@ -47,6 +47,7 @@ private:
 
     ResultModel &m_model;
     SessionControl &m_session;
+    Dispatcher &m_dispatcher;
     std::unique_ptr<RowClaims> m_claims;
     QTimer m_timer;
     int m_blockRows = 16;
