@@ -231,6 +231,18 @@ const OptionRule kOptionRules[] = {
             o.session = value;
             return true;
         }},
+    {"--lease", nullptr, true,
+        [](BatchOptions &o, const QString &option, const QString &value, QString *error) {
+            std::optional<int> seconds;
+            if (!readNumber(option, value, error, &seconds))
+                return false;
+            if (*seconds < 1) {
+                *error = QStringLiteral("%1 must be at least 1").arg(option);
+                return false;
+            }
+            o.leaseSeconds = *seconds;
+            return true;
+        }},
     {"--resume", nullptr, false,
         [](BatchOptions &o, const QString &, const QString &, QString *) {
             o.resume = true;
@@ -316,9 +328,14 @@ QString BatchOptions::usage()
         "                      services.json beside the settings file, when it exists)\n"
         "  --dump-services     print the definitions in force, in the form FILE takes\n"
         "  --session FILE.db   keep the sites and every answer, as it arrives, in this session\n"
-        "                      (created when missing); a new run of the sites each time\n"
+        "                      (created when missing); a new run of the sites each time;\n"
+        "                      postgresql://USER@HOST[:PORT]/DB?session=NAME keeps it on a\n"
+        "                      PostgreSQL server (password: in the URL, PGPASSWORD or ~/.pgpass)\n"
         "  --resume            continue the session's latest run: query only what it has not\n"
         "                      answered, with its kinds; the sites come from the session\n"
+        "  --lease SECONDS     a session on a server: the rows this process claims go back to\n"
+        "                      the other processes when it has not renewed them for this long\n"
+        "                      (default: 30)\n"
         "  -h, --help          show this help\n"
         "\n"
         "Ctrl-C (SIGINT) or SIGTERM stops: transfers in flight are aborted, the sites done so\n"

@@ -12,14 +12,18 @@
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
 #include "run/sessioncontrol.h"
+#include "run/sharedrun.h"
+#include "store/rowclaims.h"
 #include "table/listexporter.h"
 #include "table/resultlineformatter.h"
 #include "table/resultmodel.h"
 #include "table/sitelistimporter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -244,6 +248,8 @@ bool BatchRunner::start(const BatchOptions &o)
     m_tty = isatty(fileno(stderr)) != 0;
 #endif
     m_clock.start();
+    if (m_shared)
+        m_shared->start();
     m_runControl->start();
     return true;
 }
@@ -301,26 +307,67 @@ bool BatchRunner::startSession(const BatchOptions &o)
         printErr(
             QStringLiteral("refscope-batch: the session can be written again; the run goes on"));
     });
-    if (o.resume && !QFileInfo(o.session).isFile()) {
-        printErr(QStringLiteral("refscope-batch: no session %1 to resume").arg(o.session));
+    SessionLocation location;
+    QString error;
+    if (!SessionLocation::fromText(o.session, &location, &error)) {
+        printErr(QStringLiteral("refscope-batch: %1").arg(error));
         return false;
     }
-    if (!m_session->open(SessionLocation::sqliteFile(o.session), o.resume)) {
+    if (!location.isServer())
+        return openSession(o, location);
+    const QString worker = QStringLiteral("%1:%2").arg(
+        QSysInfo::machineHostName(), QString::number(QCoreApplication::applicationPid()));
+    auto claims = std::make_unique<RowClaims>(location, worker);
+    // Processes starting together import the list and join its run one after the other (the
+    // lock ends with the connection on every way out).
+    if (!claims->open() || !claims->lockJoining()) {
         printErr(QStringLiteral("refscope-batch: cannot open the session %1: %2")
-                     .arg(o.session, m_session->lastError()));
+                     .arg(location.displayName(), claims->lastError()));
+        return false;
+    }
+    if (!openSession(o, location))
+        return false;
+    if (!m_session->joinRun()
+        || !claims->join(m_session->tableRun()->runId, m_model->loadedRows())) {
+        printErr(QStringLiteral("refscope-batch: cannot join the run of the session %1: %2")
+                     .arg(location.displayName(),
+                         m_session->lastError().isEmpty() ? claims->lastError()
+                                                          : m_session->lastError()));
+        return false;
+    }
+    claims->unlockJoining();
+    m_shared = std::make_unique<SharedRun>(*m_model, *m_session, *m_dispatcher, std::move(claims));
+    // Four rows per thread: a block keeps every worker busy until the next claim.
+    m_shared->setBlock(4 * m_settings->threadLimit, qint64(o.leaseSeconds) * 1000);
+    connect(m_shared.get(), &SharedRun::claimFailed, this, [](const QString &reason) {
+        printErr(QStringLiteral("refscope-batch: cannot claim rows: %1; trying again").arg(reason));
+    });
+    return true;
+}
+
+bool BatchRunner::openSession(const BatchOptions &o, const SessionLocation &location)
+{
+    // Never the password of a URL.
+    const QString shown = location.displayName();
+    if (o.resume && location.isSqlite() && !QFileInfo(o.session).isFile()) {
+        printErr(QStringLiteral("refscope-batch: no session %1 to resume").arg(shown));
+        return false;
+    }
+    if (!m_session->open(location, o.resume)) {
+        printErr(QStringLiteral("refscope-batch: cannot open the session %1: %2")
+                     .arg(shown, m_session->lastError()));
         return false;
     }
     if (!o.resume) {
         if (!m_session->recordImport(o.siteFile)) {
             printErr(QStringLiteral("refscope-batch: cannot write the session %1: %2")
-                         .arg(o.session, m_session->lastError()));
+                         .arg(shown, m_session->lastError()));
             return false;
         }
         return true;
     }
     if (!m_session->tableRun()) {
-        printErr(
-            QStringLiteral("refscope-batch: the session %1 has no run to resume").arg(o.session));
+        printErr(QStringLiteral("refscope-batch: the session %1 has no run to resume").arg(shown));
         return false;
     }
     m_session->prepareResume();
@@ -347,6 +394,8 @@ void BatchRunner::interrupt(int signal)
     if (m_finished)
         return;
     m_finished = true;
+    if (m_shared)
+        m_shared->stop();
     // Answers of the transfers aborted now are not answers: nothing records them.
     if (m_session)
         m_session->endInterrupted();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/batchoptions.h"
+#include "store/sessionlocation.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -14,6 +15,7 @@ class SettingsStore;
 class Dispatcher;
 class ProxyRotation;
 class SessionControl;
+class SharedRun;
 class SignalWatcher;
 class ServiceDefinitions;
 class ResultModel;
@@ -50,6 +52,7 @@ private:
     void finish();
     void showProgress(bool final);
     bool startSession(const BatchOptions &options);
+    bool openSession(const BatchOptions &options, const SessionLocation &location);
     // SIGINT or SIGTERM: stop, abort, write what is done, exit with 128 + the signal.
     void interrupt(int signal);
     // A row whose every ticked kind was answered, or that is never queried.
@@ -62,6 +65,8 @@ private:
     std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<RunControl> m_runControl;
     std::unique_ptr<SessionControl> m_session;
+    // A session on a server: the rows this process claims from the shared run.
+    std::unique_ptr<SharedRun> m_shared;
     std::unique_ptr<SignalWatcher> m_signals;
     std::unique_ptr<QTemporaryFile> m_sitesFile;
     // The proxies of this run, from the settings and the options, built at start; the workers

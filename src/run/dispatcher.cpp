@@ -44,7 +44,7 @@ void Dispatcher::dispatchRows(int freeSlots)
     m_scanFrom = first;
     int started = 0;
     for (int i = first; i < rowCount && started < freeSlots; ++i) {
-        if (!m_model.isWaiting(i))
+        if (!m_model.isWaiting(i) || (m_rowGate && !m_rowGate(i)))
             continue;
         const Start s = startWorker(i);
         if (s == Start::NoWorker) {

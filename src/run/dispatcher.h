@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class ResultModel;
@@ -39,6 +40,8 @@ public:
         m_pool.setProxies(std::move(proxies));
     }
     WorkerPool &workers() { return m_pool; }
+    // A shared run: only the waiting rows the gate lets through are started.
+    void setRowGate(std::function<bool(int row)> gate) { m_rowGate = std::move(gate); }
     // The owner of the message box shown when a worker cannot start.
     void setDialogOwner(QObject *owner) { m_dialogOwner = owner; }
 
@@ -93,4 +96,5 @@ private:
     QHash<QString, QString> m_refusing; // service: the refusal last told, while it refuses
     bool m_startFailureShown = false;
     bool m_shutDown = false;
+    std::function<bool(int row)> m_rowGate;
 };

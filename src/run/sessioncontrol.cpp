@@ -47,6 +47,8 @@ QString SessionControl::name() const
 {
     if (!isOpen())
         return {};
+    if (m_location.isServer())
+        return m_location.session;
     if (QFileInfo(path()) == QFileInfo(defaultSessionPath()))
         return QStringLiteral("默认会话");
     return QFileInfo(path()).completeBaseName();
@@ -146,6 +148,47 @@ bool SessionControl::recordImport(const QString &source)
     return true;
 }
 
+bool SessionControl::joinRun()
+{
+    if (!m_store || m_listId == 0)
+        return false;
+    const quint16 kinds = selectedKinds();
+    const auto latest = m_store->latestRun();
+    if (latest && latest->listId == m_listId && latest->kinds == kinds
+        && latest->end == RunEnd::Open) {
+        m_run = latest;
+        return true;
+    }
+    const qint64 id = m_store->beginRun(m_listId, kinds);
+    if (id == 0) {
+        m_error = m_store->lastError();
+        return false;
+    }
+    m_run = RunRecord {id, m_listId, kinds, QDateTime::currentMSecsSinceEpoch(), 0, RunEnd::Open};
+    return true;
+}
+
+bool SessionControl::reloadTable()
+{
+    if (!m_store || !m_run)
+        return false;
+    if (!m_store->loadTable(m_listId, &*m_run, m_model)) {
+        m_error = m_store->lastError();
+        return false;
+    }
+    return true;
+}
+
+qint64 SessionControl::enqueuedCells() const
+{
+    return m_writer ? m_writer->enqueuedCells() : 0;
+}
+
+qint64 SessionControl::committedCells() const
+{
+    return m_writer ? m_writer->committedCells() : 0;
+}
+
 bool SessionControl::recordRemovals()
 {
     if (!m_store || m_listId == 0)
@@ -236,7 +279,7 @@ void SessionControl::onWriteFailed(const QString &reason)
         m_pausedForWrite = true;
         m_runControl.pauseContinue();
     }
-    Q_EMIT writeFailed(m_location.database, reason);
+    Q_EMIT writeFailed(m_location.displayName(), reason);
 }
 
 void SessionControl::onWriteRecovered()

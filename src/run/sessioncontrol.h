@@ -42,7 +42,8 @@ public:
     // Commits what is queued and ends the open session; a run still open stays open.
     void close();
     bool isOpen() const { return m_store != nullptr; }
-    QString path() const { return m_location.database; }
+    // The file, or the server's URL without its password.
+    QString path() const { return m_location.displayName(); }
     // The file's name without its suffix; "默认会话" for the default session.
     QString name() const;
     QString lastError() const { return m_error; }
@@ -50,6 +51,14 @@ public:
 
     // The run the table shows, if any.
     std::optional<RunRecord> tableRun() const { return m_run; }
+    // A shared session: the list's latest run goes on when it is open and asks the ticked
+    // kinds; else a new run begins now. False with lastError().
+    bool joinRun();
+    // The table again from the session, with every answer of its run (other processes' too).
+    bool reloadTable();
+    // Answers handed to the writer, and those of them committed.
+    qint64 enqueuedCells() const;
+    qint64 committedCells() const;
     // The table's run never ended: the program stopped in the middle of it.
     bool hasInterruptedRun() const { return m_run && m_run->end == RunEnd::Open; }
     // Ticks the run's kinds in the settings, so the next Start continues it.

@@ -4,14 +4,21 @@
 #include <QtGlobal>
 
 // Where a session lives: a Qt SQL driver and its database. SQLite (the default) keeps the whole
-// session in one file; another driver names a database on a server.
+// session in one file; PostgreSQL keeps each named session in a schema of its own on a server.
 struct SessionLocation
 {
     QString driver = QStringLiteral("QSQLITE");
-    // SQLite: the file; another driver: the database name.
+    // SQLite: the file; PostgreSQL: the database name.
     QString database;
     // SQLite only: the most pages the file may grow to, 0 for no limit (a medium that fills up).
     qint64 pageLimit = 0;
+    // PostgreSQL only. An empty password leaves it to libpq (PGPASSWORD, ~/.pgpass).
+    QString host;
+    int port = 5432;
+    QString user;
+    QString password;
+    // The schema that holds the session's tables.
+    QString session;
 
     static SessionLocation sqliteFile(const QString &path)
     {
@@ -19,5 +26,16 @@ struct SessionLocation
         location.database = path;
         return location;
     }
+    // postgresql://user[:password]@host[:port]/database?session=NAME (NAME: letters, digits and
+    // _; default "refscope"). False with the reason when the text is not such a URL.
+    static bool parseServerUrl(const QString &text, SessionLocation *location, QString *error);
+    // Whether the text names a server rather than a file.
+    static bool isServerUrl(const QString &text);
+    // The session for a --session value or a chosen file: a URL or a file path.
+    static bool fromText(const QString &text, SessionLocation *location, QString *error);
+
     bool isSqlite() const { return driver == QLatin1String("QSQLITE"); }
+    bool isServer() const { return driver == QLatin1String("QPSQL"); }
+    // The file, or the URL without its password: what messages and the screen show.
+    QString displayName() const;
 };

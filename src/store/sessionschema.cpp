@@ -46,9 +46,17 @@ QString SessionSchema::blobType(const QSqlDatabase &db)
 
 int SessionSchema::versionOf(QSqlDatabase &db)
 {
-    if (!db.tables().contains(QStringLiteral("store_meta")))
-        return 0;
     QSqlQuery q(db);
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        // The session's own schema, not another session's table of the same name.
+        if (!q.exec(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema "
+                                   "= current_schema() AND table_name = 'store_meta'")))
+            return -1;
+        if (!q.next())
+            return 0;
+    } else if (!db.tables().contains(QStringLiteral("store_meta"))) {
+        return 0;
+    }
     if (!q.exec(QStringLiteral("SELECT value FROM store_meta WHERE name = 'schema_version'"))
         || !q.next())
         return -1;
@@ -130,6 +138,16 @@ bool SessionSchema::migrateTo2(QSqlDatabase &db, QString *error)
     return setVersion(db, 2, error);
 }
 
+bool SessionSchema::migrateTo3(QSqlDatabase &db, QString *error)
+{
+    return runAll(db,
+               {QStringLiteral("CREATE TABLE claims (run_id BIGINT NOT NULL, row_index INTEGER NOT "
+                               "NULL, worker VARCHAR(128) NOT NULL, lease_until BIGINT NOT NULL, "
+                               "done INTEGER NOT NULL, PRIMARY KEY (run_id, row_index))")},
+               error)
+        && setVersion(db, 3, error);
+}
+
 bool SessionSchema::migrate(QSqlDatabase &db, QString *error)
 {
     int version = versionOf(db);
@@ -144,7 +162,7 @@ bool SessionSchema::migrate(QSqlDatabase &db, QString *error)
         return false;
     }
     using Step = bool (*)(QSqlDatabase &, QString *);
-    const Step steps[] = {createVersion1, migrateTo2};
+    const Step steps[] = {createVersion1, migrateTo2, migrateTo3};
     for (; version < kVersion; ++version) {
         if (!db.transaction()) {
             *error = db.lastError().text();

@@ -11,10 +11,11 @@ class QSqlDatabase;
 // Version 1: store_meta, site_lists, site_chunks (sites in blocks of rows), runs, cells.
 // Version 2: site_lists.digest (the same list imported again is recognised), runs.end_state
 // (done, stopped by the user, interrupted).
+// Version 3: claims (which process queries which row of a shared run, until when).
 class SessionSchema
 {
 public:
-    static constexpr int kVersion = 2;
+    static constexpr int kVersion = 3;
 
     // The version the database has; 0 for an empty database, -1 when it cannot be read.
     static int versionOf(QSqlDatabase &db);
@@ -27,4 +28,5 @@ public:
 private:
     static bool createVersion1(QSqlDatabase &db, QString *error);
     static bool migrateTo2(QSqlDatabase &db, QString *error);
+    static bool migrateTo3(QSqlDatabase &db, QString *error);
 };

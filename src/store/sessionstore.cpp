@@ -115,8 +115,19 @@ bool SessionStore::open()
     m_db.setDatabaseName(m_location.database);
     if (m_location.isSqlite())
         m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (m_location.isServer()) {
+        m_db.setHostName(m_location.host);
+        m_db.setPort(m_location.port);
+        m_db.setUserName(m_location.user);
+        // Empty: libpq reads PGPASSWORD or ~/.pgpass itself.
+        m_db.setPassword(m_location.password);
+        m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
     if (!m_db.open())
-        return fail(QString(), m_db.lastError().text());
+        return fail(
+            m_location.isServer() ? m_location.displayName() : QString(), m_db.lastError().text());
+    if (m_location.isServer() && !useSessionSchema())
+        return false;
     if (m_location.isSqlite()) {
         QSqlQuery q(m_db);
         // WAL: a writer never blocks a reader, and a killed process leaves every committed
@@ -131,8 +142,34 @@ bool SessionStore::open()
         }
     }
     QString error;
-    if (!SessionSchema::migrate(m_db, &error)) {
+    if (m_location.isSqlite() && !SessionSchema::migrate(m_db, &error)) {
         fail(QString(), error);
+        m_db.close();
+        return false;
+    }
+    return true;
+}
+
+bool SessionStore::useSessionSchema()
+{
+    // The name is checked to be letters, digits and _ when the URL is read.
+    const QString schema = QLatin1Char('"') + m_location.session + QLatin1Char('"');
+    QSqlQuery q(m_db);
+    // Two processes creating the same session at once: one waits for the other's lock.
+    // The server's notices ("schema already exists") are not news to the user.
+    if (!q.exec(QStringLiteral("SET client_min_messages TO warning"))
+        || !q.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('refscope-schema'))"))
+        || !q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema)
+        || !q.exec(QStringLiteral("SET search_path TO ") + schema)) {
+        fail(m_location.displayName(), q.lastError().text());
+        m_db.close();
+        return false;
+    }
+    QString error;
+    const bool migrated = SessionSchema::migrate(m_db, &error);
+    q.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext('refscope-schema'))"));
+    if (!migrated) {
+        fail(m_location.displayName(), error);
         m_db.close();
         return false;
     }

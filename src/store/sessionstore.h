@@ -69,6 +69,7 @@ public:
     int exportHistory(const QString &path, const QStringList &kindTitles);
 
 private:
+    bool useSessionSchema();
     bool fail(const QString &what, const QString &reason);
     bool exec(QSqlQuery &q, const QString &what);
     std::optional<RunRecord> readRun(QSqlQuery &q) const;

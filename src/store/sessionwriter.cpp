@@ -156,3 +156,9 @@ void SessionWriter::run(std::promise<QString> *opened)
             break;
     }
 }
+
+qint64 SessionWriter::enqueuedCells() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_enqueued;
+}

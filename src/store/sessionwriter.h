@@ -44,6 +44,7 @@ public:
     QString lastError() const;
     qint64 committedCells() const;
     qint64 queuedCells() const;
+    qint64 enqueuedCells() const;
 
 Q_SIGNALS:
     // A write failed: the first of a row of failures, and each retry() that failed too.

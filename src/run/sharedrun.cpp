@@ -1,0 +1,124 @@
+#include "run/sharedrun.h"
+
+#include "run/dispatcher.h"
+#include "run/sessioncontrol.h"
+#include "table/resultmodel.h"
+
+#include <utility>
+
+SharedRun::SharedRun(ResultModel &model, SessionControl &session, Dispatcher &dispatcher,
+    std::unique_ptr<RowClaims> claims, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_session(session)
+    , m_dispatcher(dispatcher)
+    , m_claims(std::move(claims))
+{
+    m_timer.setInterval(kTickMs);
+    connect(&m_timer, &QTimer::timeout, this, &SharedRun::tick);
+    dispatcher.setRowGate([this](int row) { return mayTake(row); });
+}
+
+void SharedRun::setBlock(int rows, qint64 leaseMs)
+{
+    m_blockRows = qMax(1, rows);
+    m_leaseMs = qMax<qint64>(1000, leaseMs);
+}
+
+void SharedRun::start()
+{
+    tick();
+    m_timer.start();
+}
+
+void SharedRun::stop()
+{
+    m_timer.stop();
+}
+
+bool SharedRun::mayTake(int row) const
+{
+    return m_claimed.contains(ResultModel::loadIndexOf(m_model.rowId(row)));
+}
+
+bool SharedRun::isFinished(int loadIndex) const
+{
+    const int row = m_model.rowOf(m_model.idOfLoadIndex(loadIndex));
+    if (row < 0 || m_model.isVerdict(row))
+        return true;
+    // Every asked kind answered, not the status cell: it holds the first kind's answer while
+    // the row's other kinds are still being asked.
+    const auto run = m_session.tableRun();
+    return !m_model.isWaiting(row) && run && m_model.hasAnswers(row, run->kinds);
+}
+
+void SharedRun::markCommittedDone()
+{
+    // A row is done in the pool only once its answers are committed: a process that dies
+    // before that leaves the row to be claimed again, never a cell unasked.
+    const qint64 committed = m_session.committedCells();
+    QList<int> done;
+    for (auto it = m_finishing.cbegin(); it != m_finishing.cend(); ++it) {
+        if (it.value() <= committed)
+            done << it.key();
+    }
+    if (!done.isEmpty()) {
+        // Tried again at the next tick.
+        if (!m_claims->markDone(done))
+            return;
+        for (const int i : done) {
+            m_finishing.remove(i);
+            m_claimed.remove(i);
+        }
+    }
+    const qint64 enqueued = m_session.enqueuedCells();
+    for (const int i : std::as_const(m_claimed)) {
+        if (!m_finishing.contains(i) && isFinished(i))
+            m_finishing.insert(i, enqueued);
+    }
+}
+
+void SharedRun::tick()
+{
+    markCommittedDone();
+    bool ok = m_claims->renew(m_leaseMs);
+    // The next block is claimed while half of this one is still at work.
+    const int atWork = int(m_claimed.size() - m_finishing.size());
+    if (ok && atWork <= m_blockRows / 2) {
+        const auto rows = m_claims->claim(m_blockRows - atWork, m_leaseMs);
+        ok = rows.has_value();
+        if (ok) {
+            const qint64 enqueued = m_session.enqueuedCells();
+            for (const int i : *rows) {
+                m_claimed.insert(i);
+                // A verdict row (or one gone) is never dispatched: done as it is.
+                const int row = m_model.rowOf(m_model.idOfLoadIndex(i));
+                if (row < 0 || !m_model.isWaiting(row))
+                    m_finishing.insert(i, enqueued);
+            }
+        }
+    }
+    if (!ok) {
+        if (!m_failing)
+            Q_EMIT claimFailed(m_claims->lastError());
+        m_failing = true;
+        return;
+    }
+    m_failing = false;
+    if (!m_claimed.isEmpty() || m_claims->openRows() != 0)
+        return;
+    if (!m_session.reloadTable()) {
+        Q_EMIT claimFailed(m_session.lastError());
+        return;
+    }
+    m_timer.stop();
+    // A row the pool calls done but the session lacks answers of (not expected) is asked here
+    // rather than waited for forever.
+    if (m_model.waitingCount() > 0) {
+        Q_EMIT claimFailed(QStringLiteral("%1 rows are done in the pool without all their "
+                                          "answers; asking them here")
+                               .arg(m_model.waitingCount()));
+        m_dispatcher.setRowGate(nullptr);
+    }
+    Q_EMIT poolDone();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "store/rowclaims.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+#include <memory>
+
+class Dispatcher;
+class ResultModel;
+class SessionControl;
+
+// This process's part of a run that many processes share on a server: the dispatcher takes
+// only the rows claimed here; every tick it marks the claimed rows whose answers are committed
+// done, renews the lease and claims more. When the pool has no row left open the table is read
+// again from the session (every process's answers), so the run ends with the whole list.
+class SharedRun final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kTickMs = 200;
+
+    SharedRun(ResultModel &model, SessionControl &session, Dispatcher &dispatcher,
+        std::unique_ptr<RowClaims> claims, QObject *parent = nullptr);
+
+    // Rows claimed at a time, and how long a claim lasts without renewal.
+    void setBlock(int rows, qint64 leaseMs);
+    // Claims the first block and starts the ticks.
+    void start();
+    void stop();
+    bool mayTake(int row) const;
+
+Q_SIGNALS:
+    // A claim, renewal or write of the pool failed; the next tick tries again.
+    void claimFailed(const QString &reason);
+    // Every row of the pool is done and the table holds them all.
+    void poolDone();
+
+private:
+    void tick();
+    void markCommittedDone();
+    bool isFinished(int loadIndex) const;
+
+    ResultModel &m_model;
+    SessionControl &m_session;
+    Dispatcher &m_dispatcher;
+    std::unique_ptr<RowClaims> m_claims;
+    QTimer m_timer;
+    int m_blockRows = 16;
+    qint64 m_leaseMs = 30000;
+    // Load indexes claimed and not yet marked done.
+    QSet<int> m_claimed;
+    // Finished rows waiting for their answers to be committed: the writer's count to reach.
+    QHash<int, qint64> m_finishing;
+    bool m_failing = false;
+};

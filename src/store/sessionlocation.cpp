@@ -1,0 +1,81 @@
+#include "store/sessionlocation.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+const QString kDefaultSession = QStringLiteral("refscope");
+
+bool isSessionName(const QString &name)
+{
+    // A schema name we quote ourselves: nothing that could end the quotes or fold differently.
+    static const QRegularExpression pattern(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    return pattern.match(name).hasMatch();
+}
+
+} // namespace
+
+bool SessionLocation::isServerUrl(const QString &text)
+{
+    return text.startsWith(QLatin1String("postgresql://"))
+        || text.startsWith(QLatin1String("postgres://"));
+}
+
+bool SessionLocation::parseServerUrl(const QString &text, SessionLocation *location, QString *error)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    const auto refuse = [&](const QString &why) {
+        // The URL is shown without its password.
+        *error
+            = QStringLiteral("%1: %2").arg(url.isValid() ? url.toDisplayString(QUrl::RemovePassword)
+                                                         : QStringLiteral("the session URL"),
+                why);
+        return false;
+    };
+    if (!isServerUrl(text) || !url.isValid())
+        return refuse(QStringLiteral("not a postgresql://user@host/database URL"));
+    SessionLocation l;
+    l.driver = QStringLiteral("QPSQL");
+    l.host = url.host();
+    l.port = url.port(5432);
+    l.user = url.userName(QUrl::FullyDecoded);
+    l.password = url.password(QUrl::FullyDecoded);
+    l.database = url.path(QUrl::FullyDecoded).mid(1);
+    if (l.host.isEmpty())
+        return refuse(QStringLiteral("no server named"));
+    if (l.database.isEmpty() || l.database.contains(QLatin1Char('/')))
+        return refuse(QStringLiteral("no database named"));
+    const QUrlQuery query(url);
+    l.session = query.hasQueryItem(QStringLiteral("session"))
+        ? query.queryItemValue(QStringLiteral("session"), QUrl::FullyDecoded)
+        : kDefaultSession;
+    if (!isSessionName(l.session))
+        return refuse(QStringLiteral("a session name is small letters, digits and _"));
+    *location = l;
+    return true;
+}
+
+bool SessionLocation::fromText(const QString &text, SessionLocation *location, QString *error)
+{
+    if (isServerUrl(text))
+        return parseServerUrl(text, location, error);
+    *location = sqliteFile(text);
+    return true;
+}
+
+QString SessionLocation::displayName() const
+{
+    if (!isServer())
+        return database;
+    QUrl url;
+    url.setScheme(QStringLiteral("postgresql"));
+    url.setHost(host);
+    if (port != 5432)
+        url.setPort(port);
+    url.setUserName(user);
+    url.setPath(QLatin1Char('/') + database);
+    url.setQuery(QStringLiteral("session=") + session);
+    return url.toString();
+}

@@ -1,0 +1,445 @@
+#include "core/querykind.h"
+#include "emulator/emulatorthread.h"
+#include "store/sessionlocation.h"
+#include "store/sessionstore.h"
+#include "store/sessionwriter.h"
+#include "support/postgresserver.h"
+#include "support/tempconfig.h"
+#include "table/resultmodel.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr quint16 bit(int kind)
+{
+    return quint16(1u << kind);
+}
+
+TEST(SessionLocation, ServerUrlsAreReadAndShownWithoutTheirPassword)
+{
+    const struct
+    {
+        const char *text;
+        bool ok;
+        const char *host;
+        int port;
+        const char *user;
+        const char *password;
+        const char *database;
+        const char *session;
+    } cases[] = {
+        {"postgresql://ann@db.example/lists?session=spring", true, "db.example", 5432, "ann", "",
+            "lists", "spring"},
+        {"postgres://ann:p%40ss%3Aw@10.0.0.2:6543/lists", true, "10.0.0.2", 6543, "ann", "p@ss:w",
+            "lists", "refscope"},
+        {"postgresql://ann:pw@db.example/lists?session=Bad", false, "", 0, "", "", "", ""},
+        {"postgresql://ann:pw@db.example/lists?session=x%22%3Bdrop", false, "", 0, "", "", "", ""},
+        {"postgresql://ann:pw@db.example/?session=a", false, "", 0, "", "", "", ""},
+        {"postgresql://ann:pw@/lists", false, "", 0, "", "", "", ""},
+        {"postgresql://ann:pw@db.example/a/b", false, "", 0, "", "", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        SessionLocation l;
+        QString error;
+        ASSERT_EQ(SessionLocation::parseServerUrl(QString::fromLatin1(c.text), &l, &error), c.ok)
+            << error.toStdString();
+        if (!c.ok) {
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_FALSE(error.contains(QLatin1String(":pw@"))) << error.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(l.isServer());
+        EXPECT_EQ(l.host, QLatin1String(c.host));
+        EXPECT_EQ(l.port, c.port);
+        EXPECT_EQ(l.user, QLatin1String(c.user));
+        EXPECT_EQ(l.password, QLatin1String(c.password));
+        EXPECT_EQ(l.database, QLatin1String(c.database));
+        EXPECT_EQ(l.session, QLatin1String(c.session));
+        EXPECT_FALSE(l.displayName().contains(QLatin1String("p@ss")));
+        SessionLocation again;
+        ASSERT_TRUE(SessionLocation::parseServerUrl(l.displayName(), &again, &error));
+        EXPECT_EQ(again.displayName(), l.displayName());
+    }
+    SessionLocation file;
+    QString error;
+    ASSERT_TRUE(SessionLocation::fromText(QStringLiteral("/tmp/s.db"), &file, &error));
+    EXPECT_TRUE(file.isSqlite());
+    EXPECT_EQ(file.database, QLatin1String("/tmp/s.db"));
+}
+
+// One server for the whole program: starting one takes about a second.
+class PostgresStoreTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = std::make_unique<PostgresServer>();
+        if (PostgresServer::binDir().isEmpty()) {
+            s_skip = QStringLiteral("no PostgreSQL server binaries (Debian: apt-get install "
+                                    "postgresql)");
+            return;
+        }
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+            s_skip = QStringLiteral("no Qt PostgreSQL driver (Debian: apt-get install "
+                                    "libqt6sql6-psql)");
+            return;
+        }
+        QString error;
+        if (!s_server->start(&error))
+            s_startError = error;
+    }
+    static void TearDownTestSuite() { s_server.reset(); }
+
+    void SetUp() override
+    {
+        if (!s_skip.isEmpty())
+            GTEST_SKIP() << s_skip.toStdString();
+        ASSERT_TRUE(s_startError.isEmpty()) << s_startError.toStdString();
+    }
+
+    static SessionLocation location(const QString &session, bool withPassword = true)
+    {
+        SessionLocation l;
+        QString error;
+        EXPECT_TRUE(
+            SessionLocation::parseServerUrl(s_server->url(session, withPassword), &l, &error))
+            << error.toStdString();
+        return l;
+    }
+
+    // Rows of the session's run that the worker holds and has not marked done; -1 on failure.
+    static qint64 heldRows(const QString &session, const QString &worker)
+    {
+        const SessionLocation l = location(session);
+        qint64 held = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), session);
+            db.setHostName(l.host);
+            db.setPort(l.port);
+            db.setUserName(l.user);
+            db.setPassword(l.password);
+            db.setDatabaseName(l.database);
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1.claims WHERE done = 0 AND "
+                                         "worker = ?")
+                              .arg(session));
+                q.addBindValue(worker);
+                if (q.exec() && q.next())
+                    held = q.value(0).toLongLong();
+            }
+        }
+        QSqlDatabase::removeDatabase(session);
+        return held;
+    }
+
+    static inline std::unique_ptr<PostgresServer> s_server;
+    static inline QString s_skip;
+    static inline QString s_startError;
+};
+
+void load(ResultModel &model, const QList<std::pair<QByteArray, CellState>> &rows)
+{
+    model.beginLoad(rows.size());
+    for (const auto &[site, verdict] : rows)
+        model.appendRow(site, verdict);
+    model.endLoad();
+}
+
+// The same store on the server: the table comes back with its verdicts, deletions and answers
+// (written by the writer thread, an answer asked again keeping its latest), unfinished rows wait
+// for what they lack, and two sessions in one database never see each other.
+TEST_F(PostgresStoreTest, TableComesBackFromTheServerAndSessionsStayApart)
+{
+    ResultModel model;
+    load(model,
+        {{"done.example", CellState::Empty}, {"half.example", CellState::Empty},
+            {"bad site", CellState::Malformed}, {"gone.example", CellState::Empty},
+            {"untouched.example", CellState::Empty}});
+    model.removeRowsIf([&](int row) { return model.site(row) == "gone.example"; });
+
+    qint64 run = 0;
+    {
+        SessionStore store(location(QStringLiteral("round_trip")));
+        ASSERT_TRUE(store.open()) << store.lastError().toStdString();
+        const qint64 list = store.saveList(model, QStringLiteral("sites.txt"));
+        ASSERT_GT(list, 0);
+        // The same list again is the same list.
+        EXPECT_EQ(store.saveList(model, QStringLiteral("sites.txt")), list);
+        run = store.beginRun(list, bit(1) | bit(4));
+        ASSERT_GT(run, 0);
+        SessionWriter writer(location(QStringLiteral("round_trip")));
+        QString error;
+        ASSERT_TRUE(writer.start(&error)) << error.toStdString();
+        writer.enqueue({run, 0, 1, QueryAnswer::failed(QueryAnswer::Reason::TimeOut), 1});
+        writer.enqueue({run, 0, 1, QueryAnswer::value(0), 2});
+        writer.enqueue({run, 0, 4, QueryAnswer::blocked(QueryAnswer::Reason::HttpStatus, 429), 3});
+        writer.enqueue({run, 1, 1, QueryAnswer::value(9000000000LL), 4});
+        ASSERT_TRUE(writer.flush()) << writer.lastError().toStdString();
+        EXPECT_EQ(store.cellCount(run), 3);
+    }
+
+    SessionStore store(location(QStringLiteral("round_trip")));
+    ASSERT_TRUE(store.open()) << store.lastError().toStdString();
+    const auto latest = store.latestRun();
+    ASSERT_TRUE(latest.has_value());
+    ASSERT_EQ(latest->runId, run);
+    ResultModel back;
+    ASSERT_TRUE(store.loadTable(latest->listId, &*latest, back)) << store.lastError().toStdString();
+    ASSERT_EQ(back.rowCount(), 4);
+    EXPECT_EQ(back.site(0), "done.example");
+    EXPECT_EQ(back.answer(0, QueryKinds::columnOf(1)).count, 0);
+    EXPECT_TRUE(back.answer(0, QueryKinds::columnOf(1)).isCount());
+    EXPECT_EQ(back.answer(0, QueryKinds::columnOf(4)).httpStatus, 429);
+    EXPECT_EQ(back.answer(1, QueryKinds::columnOf(1)).count, 9000000000LL);
+    EXPECT_EQ(back.kindsLeft(1), bit(4));
+    EXPECT_EQ(back.site(2), "bad site");
+    EXPECT_EQ(back.site(3), "untouched.example");
+
+    SessionStore other(location(QStringLiteral("other_list")));
+    ASSERT_TRUE(other.open()) << other.lastError().toStdString();
+    EXPECT_FALSE(other.latestRun().has_value());
+    EXPECT_EQ(other.latestListId(), 0);
+}
+
+// The password reaches the server from the URL or from PGPASSWORD; a wrong one fails with a
+// message that never holds it.
+TEST_F(PostgresStoreTest, PasswordComesFromTheUrlOrTheEnvironmentAndIsNeverShown)
+{
+    const QByteArray saved = qgetenv("PGPASSWORD");
+    const bool hadSaved = qEnvironmentVariableIsSet("PGPASSWORD");
+    const struct
+    {
+        bool inUrl;
+        const char *environment;
+        bool opens;
+    } cases[] = {{true, nullptr, true}, {false, PostgresServer::kPassword, true},
+        {false, nullptr, false}, {false, "wrong-Word-9", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.environment ? c.environment : "(none)");
+        if (c.environment)
+            qputenv("PGPASSWORD", c.environment);
+        else
+            qunsetenv("PGPASSWORD");
+        SessionLocation l = location(QStringLiteral("passwords"), c.inUrl);
+        if (!c.inUrl && !c.environment)
+            l.password = QStringLiteral("wrong-Url-7");
+        SessionStore store(l);
+        EXPECT_EQ(store.open(), c.opens) << store.lastError().toStdString();
+        if (!c.opens) {
+            EXPECT_FALSE(store.lastError().isEmpty());
+            EXPECT_FALSE(store.lastError().contains(QLatin1String("wrong-")))
+                << store.lastError().toStdString();
+            EXPECT_FALSE(store.lastError().contains(QLatin1String(PostgresServer::kPassword)));
+        }
+    }
+    if (hadSaved)
+        qputenv("PGPASSWORD", saved);
+    else
+        qunsetenv("PGPASSWORD");
+}
+
+// The batch command with a server session: killed mid-run, then resumed from the server, it
+// writes the same result file as a run without a session, asking only what was not stored;
+// nothing it prints holds the password.
+TEST_F(PostgresStoreTest, BatchKilledOnAServerSessionResumesToTheSameResultFile)
+{
+    constexpr int kSites = 60;
+    TempConfig config;
+    EmulatorThread emulator;
+    emulator.setLatencyMs(40);
+    QByteArray list;
+    for (int i = 0; i < kSites; ++i)
+        list += "site" + QByteArray::number(i) + ".example\n";
+    list += "not a site\n";
+    const QString sites = config.writeFile(QStringLiteral("sites.txt"), list);
+    const QString url = s_server->url(QStringLiteral("batch_resume"));
+    const auto arguments = [&](const QString &out, const QStringList &more) {
+        return QStringList {QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
+                   QStringLiteral("--kinds"), QStringLiteral("1,2,4"), QStringLiteral("--threads"),
+                   QStringLiteral("4"), sites, QStringLiteral("-o"), out,
+                   // The resume takes the killed run's rows once their claims expire.
+                   QStringLiteral("--lease"), QStringLiteral("1")}
+        + more;
+    };
+    const auto start = [&](QProcess &p, const QStringList &args) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("REFSCOPE_CONFIG"), config.path());
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(REFSCOPE_BATCH_PATH), args);
+        return p.waitForStarted(10000);
+    };
+    const auto runToEnd = [&](const QStringList &args, QByteArray *output) {
+        QProcess p;
+        if (!start(p, args))
+            return -1;
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            return -1;
+        }
+        *output += p.readAll();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    const auto storedCells = [&]() -> qint64 {
+        SessionStore store(location(QStringLiteral("batch_resume")));
+        if (!store.open())
+            return -1;
+        const auto run = store.latestRun();
+        return run ? store.cellCount(run->runId) : 0;
+    };
+
+    QByteArray printed;
+    const QString reference = config.dir() + QStringLiteral("/reference.csv");
+    ASSERT_EQ(runToEnd(arguments(reference, {}), &printed), 0);
+
+    const QString out = config.dir() + QStringLiteral("/out.csv");
+    QProcess victim;
+    ASSERT_TRUE(start(victim, arguments(out, {QStringLiteral("--session"), url})));
+    QElapsedTimer clock;
+    clock.start();
+    qint64 kept = 0;
+    while (clock.elapsed() < 20000 && (kept = storedCells()) < 30)
+        QThread::msleep(20);
+    ASSERT_GE(kept, 30);
+    ::kill(static_cast<pid_t>(victim.processId()), SIGKILL);
+    ASSERT_TRUE(victim.waitForFinished(10000));
+    printed += victim.readAll();
+    kept = storedCells();
+    ASSERT_LT(kept, kSites * 3);
+
+    emulator.resetStatistics();
+    ASSERT_EQ(
+        runToEnd(arguments(out, {QStringLiteral("--session"), url, QStringLiteral("--resume")}),
+            &printed),
+        0)
+        << printed.toStdString();
+    EXPECT_EQ(TempConfig::readFile(out), TempConfig::readFile(reference));
+    EXPECT_EQ(emulator.requestCount(1) + emulator.requestCount(2) + emulator.requestCount(4),
+        kSites * 3 - kept);
+    EXPECT_EQ(storedCells(), kSites * 3);
+
+    // A session that cannot be opened names the URL without its password.
+    QString wrong = url;
+    wrong.replace(QLatin1String(PostgresServer::kPassword), QLatin1String("wrong-Word-9"));
+    QByteArray refused;
+    EXPECT_NE(runToEnd(arguments(out, {QStringLiteral("--session"), wrong}), &refused), 0);
+    EXPECT_TRUE(refused.contains("postgresql://refscope@127.0.0.1")) << refused.toStdString();
+    printed += refused;
+    EXPECT_FALSE(printed.contains(PostgresServer::kPassword)) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("wrong-Word-9")) << printed.toStdString();
+}
+
+// Three batch processes share one list on the server: each claims blocks of rows, and all
+// three write the whole list, the same file as one process alone. Untouched, every cell is
+// asked exactly once; with one killed mid-run, the other two take its rows once its lease has
+// run out, and only the rows it held can be asked twice.
+TEST_F(PostgresStoreTest, ThreeProcessesShareOneListEvenWhenOneIsKilled)
+{
+    constexpr int kSites = 300;
+    // Several kinds per row: a row is still at work after its first kind's answer has come.
+    constexpr int kKinds = 5;
+    constexpr int kThreads = 4;
+    TempConfig config;
+    EmulatorThread emulator;
+    emulator.setLatencyMs(10);
+    QByteArray list;
+    for (int i = 0; i < kSites; ++i)
+        list += "shared" + QByteArray::number(i) + ".example\n";
+    list += "not a site\n";
+    const QString sites = config.writeFile(QStringLiteral("sites.txt"), list);
+    const auto arguments = [&](const QString &out, const QStringList &more) {
+        return QStringList {QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
+                   QStringLiteral("--kinds"), QStringLiteral("1,2,3,4,5"),
+                   QStringLiteral("--threads"), QString::number(kThreads), sites,
+                   QStringLiteral("-o"), out}
+        + more;
+    };
+    const auto start = [&](QProcess &p, const QStringList &args) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("REFSCOPE_CONFIG"), config.path());
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(REFSCOPE_BATCH_PATH), args);
+        return p.waitForStarted(10000);
+    };
+    const QString reference = config.dir() + QStringLiteral("/reference.csv");
+    {
+        QProcess alone;
+        ASSERT_TRUE(start(alone, arguments(reference, {})));
+        ASSERT_TRUE(alone.waitForFinished(60000));
+        ASSERT_EQ(alone.exitCode(), 0) << alone.readAll().toStdString();
+    }
+    const qint64 cells = qint64(kSites) * kKinds;
+
+    for (const bool killOne : {false, true}) {
+        SCOPED_TRACE(killOne ? "one killed" : "none killed");
+        const QString session = killOne ? QStringLiteral("three_killed") : QStringLiteral("three");
+        const QString url = s_server->url(session);
+        const auto storedCells = [&]() -> qint64 {
+            SessionStore store(location(session));
+            if (!store.open())
+                return -1;
+            const auto run = store.latestRun();
+            return run ? store.cellCount(run->runId) : 0;
+        };
+        emulator.resetStatistics();
+        qint64 held = 0;
+        QProcess machines[3];
+        QString outs[3];
+        for (int m = 0; m < 3; ++m) {
+            outs[m] = config.dir() + QStringLiteral("/%1-%2.csv").arg(session).arg(m);
+            ASSERT_TRUE(start(machines[m],
+                arguments(outs[m],
+                    {QStringLiteral("--session"), url, QStringLiteral("--lease"),
+                        QStringLiteral("2")})));
+        }
+        if (killOne) {
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 20000 && storedCells() < cells / 4)
+                QThread::msleep(10);
+            ASSERT_GE(storedCells(), cells / 4);
+            const qint64 pid = machines[0].processId();
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+            ASSERT_TRUE(machines[0].waitForFinished(10000));
+            // Read before its lease runs out and another process takes the rows.
+            held = heldRows(
+                session, QSysInfo::machineHostName() + QStringLiteral(":") + QString::number(pid));
+            ASSERT_GE(held, 0);
+        }
+        for (int m = killOne ? 1 : 0; m < 3; ++m) {
+            ASSERT_TRUE(machines[m].waitForFinished(60000));
+            const QByteArray printed = machines[m].readAll();
+            ASSERT_EQ(machines[m].exitCode(), 0) << printed.toStdString();
+            EXPECT_EQ(TempConfig::readFile(outs[m]), TempConfig::readFile(reference)) << m;
+            EXPECT_FALSE(printed.contains(PostgresServer::kPassword));
+        }
+        EXPECT_EQ(storedCells(), cells);
+        qint64 asked = 0;
+        for (int kind = 1; kind <= kKinds; ++kind)
+            asked += emulator.requestCount(kind);
+        if (killOne) {
+            // Only the rows the killed process held and had not marked done are asked again.
+            EXPECT_GE(asked, cells);
+            EXPECT_LE(asked, cells + held * kKinds);
+        } else {
+            EXPECT_EQ(asked, cells);
+        }
+    }
+}
+
+} // namespace
