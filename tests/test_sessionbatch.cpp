@@ -70,11 +70,14 @@ protected:
         return run ? store.cellCount(run->runId) : 0;
     }
 
-    // Waits until the running batch has committed at least n answers.
+    // Waits until the running batch has committed at least n answers. The file is read only
+    // once the batch is asking (its schema made), so our reading never races its creation.
     bool waitForStored(qint64 n) const
     {
         QElapsedTimer clock;
         clock.start();
+        while (emulator.emulator().totalRequests() < n && clock.elapsed() < 20000)
+            QThread::msleep(10);
         while (clock.elapsed() < 20000) {
             if (QFile::exists(session) && storedCells() >= n)
                 return true;
@@ -97,6 +100,7 @@ TEST_F(SessionBatchTest, KilledRunResumesToTheSameResultFileAskingOnlyWhatWasMis
 
     const QString out = config.dir() + QStringLiteral("/out.csv");
     QProcess victim;
+    emulator.resetStatistics();
     start(victim, arguments(out, {QStringLiteral("--session"), session}));
     ASSERT_TRUE(waitForStored(30));
     ::kill(static_cast<pid_t>(victim.processId()), SIGKILL);
