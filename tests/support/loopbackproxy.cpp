@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int sliceMs = 50; // every blocking wait checks for stop at least this often
 constexpr qsizetype maxHeadBytes = 64 * 1024;
 constexpr int connectTimeoutMs = 2000;
 
@@ -154,7 +153,7 @@ void LoopbackProxy::acceptLoop()
 {
     while (!m_stopping) {
         pollfd p {m_listenFd, POLLIN, 0};
-        if (::poll(&p, 1, sliceMs) <= 0)
+        if (::poll(&p, 1, LoopbackSocket::kSliceMs) <= 0)
             continue;
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
@@ -177,21 +176,7 @@ void LoopbackProxy::acceptLoop()
 
 bool LoopbackProxy::readSome(int fd, QByteArray &buffer)
 {
-    while (!m_stopping) {
-        pollfd p {fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, sliceMs);
-        if (ready < 0)
-            return false;
-        if (ready == 0)
-            continue;
-        char chunk[16384];
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0)
-            return false;
-        buffer.append(chunk, n);
-        return true;
-    }
-    return false;
+    return LoopbackSocket::readSome(fd, buffer, m_stopping);
 }
 
 bool LoopbackProxy::sendAll(int fd, const QByteArray &bytes)
@@ -273,7 +258,7 @@ void LoopbackProxy::tunnel(int client, QByteArray &clientBuffer, const Request &
         // Bytes both ways until either side closes.
         pollfd p[2] = {{client, POLLIN, 0}, {upstream, POLLIN, 0}};
         while (!m_stopping) {
-            const int ready = ::poll(p, 2, sliceMs);
+            const int ready = ::poll(p, 2, LoopbackSocket::kSliceMs);
             if (ready < 0)
                 break;
             if (ready == 0)

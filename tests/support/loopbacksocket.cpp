@@ -23,3 +23,22 @@ bool LoopbackSocket::sendAll(int fd, const QByteArray &bytes, const std::atomic<
     }
     return true;
 }
+
+bool LoopbackSocket::readSome(int fd, QByteArray &buffer, const std::atomic<bool> &stopping)
+{
+    while (!stopping) {
+        pollfd p {fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, kSliceMs);
+        if (ready < 0)
+            return false;
+        if (ready == 0)
+            continue;
+        char chunk[16384];
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            return false;
+        buffer.append(chunk, n);
+        return true;
+    }
+    return false;
+}

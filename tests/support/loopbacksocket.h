@@ -13,4 +13,7 @@ public:
 
     // Sends every byte; false when the peer is gone or stopping was set.
     static bool sendAll(int fd, const QByteArray &bytes, const std::atomic<bool> &stopping);
+
+    // Waits for and appends what the peer sent next; false when it is gone or stopping was set.
+    static bool readSome(int fd, QByteArray &buffer, const std::atomic<bool> &stopping);
 };

@@ -109,26 +109,33 @@ bool PostgresServer::start(QString *error)
                 QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
             60000, error))
         return false;
-    m_port = freePort();
-    if (m_port == 0) {
-        *error = QStringLiteral("no free port");
-        return false;
-    }
-    const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c "
-                                           "fsync=off -c synchronous_commit=off -c "
-                                           "full_page_writes=off -c max_connections=200")
-                                .arg(m_port)
-                                .arg(m_dir.path());
-    if (!runTool(QStringLiteral("pg_ctl"),
-            {QStringLiteral("-D"), data, QStringLiteral("-l"),
-                m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("-o"), options,
-                QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("30"),
-                QStringLiteral("start")},
-            40000, error)) {
-        QFile log(m_dir.filePath(QStringLiteral("server.log")));
-        if (log.open(QIODevice::ReadOnly))
-            *error += QString::fromLocal8Bit(log.readAll());
-        return false;
+    // The probed port can be taken by another test before the server binds it, so a failed
+    // start tries a fresh port a few times.
+    for (int attempt = 1;; ++attempt) {
+        m_port = freePort();
+        if (m_port == 0) {
+            *error = QStringLiteral("no free port");
+            return false;
+        }
+        const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c "
+                                               "fsync=off -c synchronous_commit=off -c "
+                                               "full_page_writes=off -c max_connections=200")
+                                    .arg(m_port)
+                                    .arg(m_dir.path());
+        error->clear();
+        if (runTool(QStringLiteral("pg_ctl"),
+                {QStringLiteral("-D"), data, QStringLiteral("-l"),
+                    m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("-o"), options,
+                    QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("30"),
+                    QStringLiteral("start")},
+                40000, error))
+            break;
+        if (attempt == 3) {
+            QFile log(m_dir.filePath(QStringLiteral("server.log")));
+            if (log.open(QIODevice::ReadOnly))
+                *error += QString::fromLocal8Bit(log.readAll());
+            return false;
+        }
     }
     m_running = true;
     return runTool(QStringLiteral("createdb"),

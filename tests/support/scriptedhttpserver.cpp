@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int sliceMs = 50; // every blocking wait checks for stop at least this often
-
 QByteArray reasonFor(int status)
 {
     switch (status) {
@@ -169,7 +167,7 @@ void ScriptedHttpServer::acceptLoop()
 {
     while (!m_stopping) {
         pollfd p {m_listenFd, POLLIN, 0};
-        if (::poll(&p, 1, sliceMs) <= 0)
+        if (::poll(&p, 1, LoopbackSocket::kSliceMs) <= 0)
             continue;
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
@@ -192,7 +190,7 @@ void ScriptedHttpServer::holdUntilPeerCloses(int fd)
     char scratch[4096];
     while (!m_stopping) {
         pollfd p {fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, sliceMs);
+        const int ready = ::poll(&p, 1, LoopbackSocket::kSliceMs);
         if (ready < 0)
             return;
         if (ready > 0 && ::recv(fd, scratch, sizeof scratch, 0) <= 0)
@@ -209,19 +207,8 @@ bool ScriptedHttpServer::readRequest(int fd, QByteArray &buffer, ReceivedRequest
 {
     qsizetype end = -1;
     while ((end = buffer.indexOf("\r\n\r\n")) < 0) {
-        if (m_stopping)
+        if (!LoopbackSocket::readSome(fd, buffer, m_stopping))
             return false;
-        pollfd p {fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, sliceMs);
-        if (ready < 0)
-            return false;
-        if (ready == 0)
-            continue;
-        char chunk[4096];
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0)
-            return false;
-        buffer.append(chunk, n);
     }
     request.raw = buffer.left(end + 4);
     buffer.remove(0, end + 4);
@@ -238,13 +225,8 @@ bool ScriptedHttpServer::readRequest(int fd, QByteArray &buffer, ReceivedRequest
     // A request body, if any, is read and dropped.
     const qsizetype bodyLength = request.values("Content-Length").value(0).toLongLong();
     while (buffer.size() < bodyLength) {
-        if (m_stopping)
+        if (!LoopbackSocket::readSome(fd, buffer, m_stopping))
             return false;
-        char chunk[4096];
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0)
-            return false;
-        buffer.append(chunk, n);
     }
     buffer.remove(0, bodyLength);
     return true;
