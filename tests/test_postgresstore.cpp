@@ -109,6 +109,27 @@ protected:
         ASSERT_TRUE(s_startError.isEmpty()) << s_startError.toStdString();
     }
 
+    // A list of count numbered sites and one malformed line, written into the config's folder.
+    static QString writeSites(const TempConfig &config, const QByteArray &prefix, int count)
+    {
+        QByteArray list;
+        for (int i = 0; i < count; ++i)
+            list += prefix + QByteArray::number(i) + ".example\n";
+        list += "not a site\n";
+        return config.writeFile(QStringLiteral("sites.txt"), list);
+    }
+
+    // Starts the batch program on the config; false when it could not be started.
+    static bool startBatch(QProcess &p, const TempConfig &config, const QStringList &args)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("REFSCOPE_CONFIG"), config.path());
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(REFSCOPE_BATCH_PATH), args);
+        return p.waitForStarted(10000);
+    }
+
     static SessionLocation location(const QString &session, bool withPassword = true)
     {
         SessionLocation l;
@@ -260,11 +281,7 @@ TEST_F(PostgresStoreTest, BatchKilledOnAServerSessionResumesToTheSameResultFile)
     TempConfig config;
     EmulatorThread emulator;
     emulator.setLatencyMs(40);
-    QByteArray list;
-    for (int i = 0; i < kSites; ++i)
-        list += "site" + QByteArray::number(i) + ".example\n";
-    list += "not a site\n";
-    const QString sites = config.writeFile(QStringLiteral("sites.txt"), list);
+    const QString sites = writeSites(config, "site", kSites);
     const QString url = s_server->url(QStringLiteral("batch_resume"));
     const auto arguments = [&](const QString &out, const QStringList &more) {
         return QStringList {QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
@@ -274,14 +291,8 @@ TEST_F(PostgresStoreTest, BatchKilledOnAServerSessionResumesToTheSameResultFile)
                    QStringLiteral("--lease"), QStringLiteral("1")}
         + more;
     };
-    const auto start = [&](QProcess &p, const QStringList &args) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("REFSCOPE_CONFIG"), config.path());
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(REFSCOPE_BATCH_PATH), args);
-        return p.waitForStarted(10000);
-    };
+    const auto start
+        = [&](QProcess &p, const QStringList &args) { return startBatch(p, config, args); };
     const auto runToEnd = [&](const QStringList &args, QByteArray *output) {
         QProcess p;
         if (!start(p, args))
@@ -356,11 +367,7 @@ TEST_F(PostgresStoreTest, ThreeProcessesShareOneListEvenWhenOneIsKilled)
     TempConfig config;
     EmulatorThread emulator;
     emulator.setLatencyMs(10);
-    QByteArray list;
-    for (int i = 0; i < kSites; ++i)
-        list += "shared" + QByteArray::number(i) + ".example\n";
-    list += "not a site\n";
-    const QString sites = config.writeFile(QStringLiteral("sites.txt"), list);
+    const QString sites = writeSites(config, "shared", kSites);
     const auto arguments = [&](const QString &out, const QStringList &more) {
         return QStringList {QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
                    QStringLiteral("--kinds"), QStringLiteral("1,2,3,4,5"),
@@ -368,14 +375,8 @@ TEST_F(PostgresStoreTest, ThreeProcessesShareOneListEvenWhenOneIsKilled)
                    QStringLiteral("-o"), out}
         + more;
     };
-    const auto start = [&](QProcess &p, const QStringList &args) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("REFSCOPE_CONFIG"), config.path());
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(REFSCOPE_BATCH_PATH), args);
-        return p.waitForStarted(10000);
-    };
+    const auto start
+        = [&](QProcess &p, const QStringList &args) { return startBatch(p, config, args); };
     const QString reference = config.dir() + QStringLiteral("/reference.csv");
     {
         QProcess alone;
