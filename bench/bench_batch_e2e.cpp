@@ -1,6 +1,7 @@
 // End to end: refscope-batch against the service emulator with a fixed reply latency, next to
 // the same requests made by curl processes under xargs. Wall times only; every run's output is
 // checked against the emulator's counts so that a broken run cannot pass as a fast one.
+#include "benchsites.h"
 #include "core/querykind.h"
 #include "emulator/emulatorthread.h"
 #include "emulator/serviceemulator.h"
@@ -25,16 +26,8 @@ namespace {
 constexpr int kLatencyMs = 50;
 constexpr int kThreads = 30;
 constexpr int kSites = 1000;
-// Kind 9 makes no request.
-constexpr int kRequestsPerSite = ServiceCatalog::kKindCount - 1;
+constexpr int kRequestsPerSite = BenchSites::kRequestsPerSite;
 constexpr int kRunTimeoutMs = 300'000;
-
-const QStringList &allKindsArgs()
-{
-    static const QStringList args {
-        QStringLiteral("--kinds"), QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13")};
-    return args;
-}
 
 // The ideal of a run limited to `threads` sites at a time: full waves, each site's replies one
 // after another.
@@ -42,26 +35,6 @@ double idealSeconds(int sites, int threads)
 {
     const int waves = (sites + threads - 1) / threads;
     return waves * kRequestsPerSite * kLatencyMs / 1000.0;
-}
-
-QList<QByteArray> siteNames(int n)
-{
-    QList<QByteArray> sites;
-    sites.reserve(n);
-    for (int i = 0; i < n; ++i)
-        sites << "e2e" + QByteArray::number(i) + "-" + QByteArray::number(i * 7 % 13)
-                + ".example.com";
-    return sites;
-}
-
-bool writeLines(const QString &path, const QList<QByteArray> &lines)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    for (const QByteArray &line : lines)
-        f.write(line + '\n');
-    return f.flush();
 }
 
 struct ProcessRun
@@ -112,54 +85,17 @@ ProcessRun runProgram(const QString &program, const QStringList &args,
     return run;
 }
 
-// The result file, line by line: the site, and every count as the emulator computes it.
-QString checkResults(const QString &path, const QList<QByteArray> &sites)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("no result file");
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    QList<QByteArray> rows;
-    for (const QByteArray &line : lines) {
-        if (!line.trimmed().isEmpty())
-            rows << line.trimmed();
-    }
-    if (rows.size() != sites.size())
-        return QStringLiteral("%1 result lines for %2 sites").arg(rows.size()).arg(sites.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        QList<QByteArray> cells = rows[i].split(',');
-        for (QByteArray &c : cells)
-            c = c.mid(1, c.size() - 2);
-        if (cells.size() != 1 + ServiceCatalog::kKindCount || cells[0] != sites[i])
-            return QStringLiteral("line %1 is not the row of %2: %3")
-                .arg(i + 1)
-                .arg(QString::fromLatin1(sites[i]), QString::fromLatin1(rows[i]));
-        for (int k = 1; k <= ServiceCatalog::kKindCount; ++k) {
-            const int expected = k == 9 ? 0
-                : k == 6                ? ServiceEmulator::expectedRank(sites[i])
-                                        : ServiceEmulator::expectedCount(k, sites[i]);
-            if (cells[k] != QByteArray::number(expected))
-                return QStringLiteral("%1 kind %2: \"%3\", expected %4")
-                    .arg(QString::fromLatin1(sites[i]))
-                    .arg(k)
-                    .arg(QString::fromLatin1(cells[k]))
-                    .arg(expected);
-        }
-    }
-    return {};
-}
-
 // A run of refscope-batch over the sites, in a folder of its own with a throw-away settings
 // file; an error when the result file or the requests the emulator got are not what they
 // should be.
 ProcessRun runBatch(const EmulatorThread &emulator, const QList<QByteArray> &sites, int threads,
-    const QStringList &kinds = allKindsArgs(), int requestsPerSite = kRequestsPerSite)
+    const QStringList &kinds = BenchSites::allKindsArgs(), int requestsPerSite = kRequestsPerSite)
 {
     ProcessRun run;
     QTemporaryDir dir;
     const QString siteFile = dir.filePath(QStringLiteral("sites.txt"));
     const QString output = dir.filePath(QStringLiteral("out.csv"));
-    if (!dir.isValid() || !writeLines(siteFile, sites)) {
+    if (!dir.isValid() || !BenchSites::writeLines(siteFile, sites)) {
         run.error = QStringLiteral("cannot write the site file");
         return run;
     }
@@ -169,8 +105,8 @@ ProcessRun runBatch(const EmulatorThread &emulator, const QList<QByteArray> &sit
         QStringLiteral("0")};
     args << kinds << siteFile << QStringLiteral("-o") << output;
     run = runProgram(QStringLiteral(REFSCOPE_BATCH_PATH), args);
-    if (run.error.isEmpty() && kinds == allKindsArgs())
-        run.error = checkResults(output, sites);
+    if (run.error.isEmpty() && kinds == BenchSites::allKindsArgs())
+        run.error = BenchSites::checkResults(output, sites);
     const int requests = emulator.emulator().totalRequests();
     if (run.error.isEmpty() && requests != sites.size() * requestsPerSite)
         run.error = QStringLiteral("%1 requests for %2 sites").arg(requests).arg(sites.size());
@@ -202,7 +138,7 @@ QString limitError(const EmulatorThread &emulator, int threads, double seconds, 
 
 void BM_BatchEndToEnd(benchmark::State &state)
 {
-    const QList<QByteArray> sites = siteNames(kSites);
+    const QList<QByteArray> sites = BenchSites::names(kSites);
     const double ideal = idealSeconds(kSites, kThreads);
     for (auto _ : state) {
         EmulatorThread emulator;
@@ -243,8 +179,8 @@ void BM_BatchOneSiteTwoKinds(benchmark::State &state)
             state.SkipWithError("the emulator does not listen");
             break;
         }
-        const ProcessRun run = runBatch(
-            emulator, siteNames(1), 1, {QStringLiteral("--kinds"), QStringLiteral("4,10")}, 2);
+        const ProcessRun run = runBatch(emulator, BenchSites::names(1), 1,
+            {QStringLiteral("--kinds"), QStringLiteral("4,10")}, 2);
         if (!run.error.isEmpty()) {
             state.SkipWithError(qPrintable(run.error));
             break;
@@ -267,7 +203,7 @@ void BM_XargsCurl(benchmark::State &state)
         state.SkipWithError("curl or xargs is not installed");
         return;
     }
-    const QList<QByteArray> sites = siteNames(kSites);
+    const QList<QByteArray> sites = BenchSites::names(kSites);
     for (auto _ : state) {
         EmulatorThread emulator;
         emulator.setLatencyMs(kLatencyMs);
@@ -294,7 +230,7 @@ void BM_XargsCurl(benchmark::State &state)
         }
         const QString urlFile = dir.filePath(QStringLiteral("urls.txt"));
         const QString report = dir.filePath(QStringLiteral("codes.txt"));
-        if (!writeLines(urlFile, lines)) {
+        if (!BenchSites::writeLines(urlFile, lines)) {
             state.SkipWithError("cannot write the URL file");
             break;
         }
@@ -344,7 +280,7 @@ BENCHMARK(BM_XargsCurl)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond
 void BM_BatchOneWave(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));
-    const QList<QByteArray> sites = siteNames(count);
+    const QList<QByteArray> sites = BenchSites::names(count);
     for (auto _ : state) {
         EmulatorThread emulator;
         emulator.setLatencyMs(kLatencyMs);
