@@ -531,9 +531,8 @@ TEST_F(MainWindowTest, StatusBarPanesTitleAndToggle)
         QStringList items;
     } menus[] = {
         {QStringLiteral("文件(&F)"),
-            {QStringLiteral("新建会话"), QStringLiteral("打开会话..."),
-                QStringLiteral("最近的会话"), QStringLiteral("导出历史..."), QString(),
-                QStringLiteral("退出(&X)")}},
+            {QStringLiteral("新建会话"), QStringLiteral("打开会话"), QStringLiteral("最近的会话"),
+                QStringLiteral("导出历史..."), QString(), QStringLiteral("退出(&X)")}},
         {QStringLiteral("查看(&V)"),
             {QStringLiteral("状态栏(&S)"), QStringLiteral("侧边拦(&L)"), QStringLiteral("变化")}},
         {QStringLiteral("工具(&T)"), {QStringLiteral("网络设置(&N)...")}},
@@ -553,6 +552,12 @@ TEST_F(MainWindowTest, StatusBarPanesTitleAndToggle)
             items << a->text();
         EXPECT_EQ(items, m.items) << m.popup.toStdString();
     }
+    QStringList openItems;
+    if (auto *open = frame->findChild<QMenu *>(QStringLiteral("menuOpenSession"))) {
+        for (QAction *a : open->actions())
+            openItems << a->text();
+    }
+    EXPECT_EQ(openItems, QStringList({QStringLiteral("文件..."), QStringLiteral("服务器...")}));
 }
 
 TEST_F(MainWindowTest, MenuPromptsShowInPaneZero)

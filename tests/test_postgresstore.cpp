@@ -1,9 +1,13 @@
 #include "core/querykind.h"
 #include "emulator/emulatorthread.h"
+#include "store/rowclaims.h"
 #include "store/sessionlocation.h"
 #include "store/sessionstore.h"
+#include "store/sessionwatcher.h"
 #include "store/sessionwriter.h"
 #include "support/postgresserver.h"
+#include "support/postgrestest.h"
+#include "support/qtrygtest.h"
 #include "support/tempconfig.h"
 #include "table/resultmodel.h"
 
@@ -79,96 +83,8 @@ TEST(SessionLocation, ServerUrlsAreReadAndShownWithoutTheirPassword)
     EXPECT_EQ(file.database, QLatin1String("/tmp/s.db"));
 }
 
-// One server for the whole program: starting one takes about a second.
-class PostgresStoreTest : public ::testing::Test
+class PostgresStoreTest : public PostgresTest
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_server = std::make_unique<PostgresServer>();
-        if (PostgresServer::binDir().isEmpty()) {
-            s_skip = QStringLiteral("no PostgreSQL server binaries (Debian: apt-get install "
-                                    "postgresql)");
-            return;
-        }
-        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
-            s_skip = QStringLiteral("no Qt PostgreSQL driver (Debian: apt-get install "
-                                    "libqt6sql6-psql)");
-            return;
-        }
-        QString error;
-        if (!s_server->start(&error))
-            s_startError = error;
-    }
-    static void TearDownTestSuite() { s_server.reset(); }
-
-    void SetUp() override
-    {
-        if (!s_skip.isEmpty())
-            GTEST_SKIP() << s_skip.toStdString();
-        ASSERT_TRUE(s_startError.isEmpty()) << s_startError.toStdString();
-    }
-
-    // A list of count numbered sites and one malformed line, written into the config's folder.
-    static QString writeSites(const TempConfig &config, const QByteArray &prefix, int count)
-    {
-        QByteArray list;
-        for (int i = 0; i < count; ++i)
-            list += prefix + QByteArray::number(i) + ".example\n";
-        list += "not a site\n";
-        return config.writeFile(QStringLiteral("sites.txt"), list);
-    }
-
-    // Starts the batch program on the config; false when it could not be started.
-    static bool startBatch(QProcess &p, const TempConfig &config, const QStringList &args)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("REFSCOPE_CONFIG"), config.path());
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(REFSCOPE_BATCH_PATH), args);
-        return p.waitForStarted(10000);
-    }
-
-    static SessionLocation location(const QString &session, bool withPassword = true)
-    {
-        SessionLocation l;
-        QString error;
-        EXPECT_TRUE(
-            SessionLocation::parseServerUrl(s_server->url(session, withPassword), &l, &error))
-            << error.toStdString();
-        return l;
-    }
-
-    // Rows of the session's run that the worker holds and has not marked done; -1 on failure.
-    static qint64 heldRows(const QString &session, const QString &worker)
-    {
-        const SessionLocation l = location(session);
-        qint64 held = -1;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), session);
-            db.setHostName(l.host);
-            db.setPort(l.port);
-            db.setUserName(l.user);
-            db.setPassword(l.password);
-            db.setDatabaseName(l.database);
-            if (db.open()) {
-                QSqlQuery q(db);
-                q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1.claims WHERE done = 0 AND "
-                                         "worker = ?")
-                              .arg(session));
-                q.addBindValue(worker);
-                if (q.exec() && q.next())
-                    held = q.value(0).toLongLong();
-            }
-        }
-        QSqlDatabase::removeDatabase(session);
-        return held;
-    }
-
-    static inline std::unique_ptr<PostgresServer> s_server;
-    static inline QString s_skip;
-    static inline QString s_startError;
 };
 
 void load(ResultModel &model, const QList<std::pair<QByteArray, CellState>> &rows)
@@ -272,6 +188,93 @@ TEST_F(PostgresStoreTest, PasswordComesFromTheUrlOrTheEnvironmentAndIsNeverShown
         qunsetenv("PGPASSWORD");
 }
 
+// What the pool tells those who watch a shared run: which rows were finished since a time, with
+// their answers, and who finished how many and when each was last seen; a row finished twice
+// (taken over) counts once, and a process that stops gives its unfinished rows back at once.
+// The watcher reports each finished row once, with its answers, as it is marked.
+TEST_F(PostgresStoreTest, PoolTellsWatchersWhoFinishedWhatAndStoppedProcessesGiveRowsBack)
+{
+    const QString session = QStringLiteral("pool_watch");
+    ResultModel model;
+    QList<std::pair<QByteArray, CellState>> rows;
+    for (int i = 0; i < 10; ++i)
+        rows.append({"w" + QByteArray::number(i) + ".example", CellState::Empty});
+    load(model, rows);
+    SessionStore store(location(session));
+    ASSERT_TRUE(store.open()) << store.lastError().toStdString();
+    const qint64 list = store.saveList(model, QStringLiteral("sites.txt"));
+    const qint64 run = store.beginRun(list, bit(2));
+    ASSERT_GT(run, 0);
+    std::vector<StoredCell> answers;
+    for (int i = 0; i < 5; ++i)
+        answers.push_back({run, i, 2, QueryAnswer::value(100 + i), 1});
+    answers.push_back({run, 5, 2, QueryAnswer::blocked(QueryAnswer::Reason::ServicePaused), 1});
+    ASSERT_TRUE(store.writeCells(answers)) << store.lastError().toStdString();
+
+    RowClaims a(location(session), QStringLiteral("a"));
+    RowClaims b(location(session), QStringLiteral("b"));
+    ASSERT_TRUE(a.open() && a.join(run, 10)) << a.lastError().toStdString();
+    ASSERT_TRUE(b.open() && b.join(run, 10)) << b.lastError().toStdString();
+    EXPECT_EQ(a.claim(6, 60000), QList<int>({0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(b.claim(10, 60000), QList<int>({6, 7, 8, 9}));
+
+    SessionWatcher watcher(location(session), run);
+    QList<int> seen;
+    std::vector<StoredCell> seenCells;
+    QList<WorkerActivity> workers;
+    QObject::connect(&watcher, &SessionWatcher::rowsDone,
+        [&](const QList<int> &done, const std::vector<StoredCell> &cells) {
+            seen += done;
+            seenCells.insert(seenCells.end(), cells.begin(), cells.end());
+        });
+    QObject::connect(&watcher, &SessionWatcher::workersSeen,
+        [&](const QList<WorkerActivity> &now) { workers = now; });
+    watcher.start(50);
+
+    const qint64 before = a.serverNow();
+    ASSERT_GT(before, 0);
+    ASSERT_TRUE(a.markDone({0, 1, 2}));
+    // Taken over and finished by b as well: still a's.
+    ASSERT_TRUE(b.markDone({2, 3}));
+    ASSERT_TRUE(b.renew(60000));
+    EXPECT_EQ(a.doneSince(before), QList<int>({0, 1, 2, 3}));
+    EXPECT_EQ(a.doneSince(a.serverNow() + 60000), QList<int>());
+    const auto cells = a.answersOf({1, 5, 7});
+    ASSERT_TRUE(cells.has_value());
+    ASSERT_EQ(cells->size(), 2u);
+    for (const StoredCell &c : *cells) {
+        EXPECT_EQ(c.kind, 2);
+        EXPECT_EQ(c.answer,
+            c.rowIndex == 1 ? QueryAnswer::value(101)
+                            : QueryAnswer::blocked(QueryAnswer::Reason::ServicePaused));
+    }
+    const auto who = a.workers();
+    ASSERT_TRUE(who.has_value());
+    ASSERT_EQ(who->size(), 2);
+    EXPECT_EQ(who->at(0).worker, QLatin1String("a"));
+    EXPECT_EQ(who->at(0).doneRows, 3);
+    EXPECT_EQ(who->at(1).worker, QLatin1String("b"));
+    EXPECT_EQ(who->at(1).doneRows, 1);
+    EXPECT_LT(who->at(1).idleMs, 10000);
+
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 4, 10000);
+    EXPECT_EQ(seen, QList<int>({0, 1, 2, 3}));
+    EXPECT_EQ(seenCells.size(), 4u);
+    QTRY_COMPARE_WITH_TIMEOUT(workers.size(), 2, 10000);
+
+    // a stops: its rows 4 and 5 are b's to take now, long before a's lease would end.
+    ASSERT_TRUE(a.release());
+    EXPECT_EQ(b.claim(10, 60000), QList<int>({4, 5}));
+    ASSERT_TRUE(b.markDone({4}));
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 5, 10000);
+    EXPECT_EQ(seen.last(), 4);
+    EXPECT_EQ(seenCells.back().answer, QueryAnswer::value(104));
+    QTest::qWait(300);
+    // Reported once, though every look reads back a few seconds.
+    EXPECT_EQ(seen.size(), 5);
+    EXPECT_EQ(b.openRows(), 5);
+}
+
 // The batch command with a server session: killed mid-run, then resumed from the server, it
 // writes the same result file as a run without a session, asking only what was not stored;
 // nothing it prints holds the password.
@@ -282,7 +285,7 @@ TEST_F(PostgresStoreTest, BatchKilledOnAServerSessionResumesToTheSameResultFile)
     EmulatorThread emulator;
     emulator.setLatencyMs(40);
     const QString sites = writeSites(config, "site", kSites);
-    const QString url = s_server->url(QStringLiteral("batch_resume"));
+    const QString sessionUrl = url(QStringLiteral("batch_resume"));
     const auto arguments = [&](const QString &out, const QStringList &more) {
         return QStringList {QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
                    QStringLiteral("--kinds"), QStringLiteral("1,2,4"), QStringLiteral("--threads"),
@@ -319,7 +322,7 @@ TEST_F(PostgresStoreTest, BatchKilledOnAServerSessionResumesToTheSameResultFile)
 
     const QString out = config.dir() + QStringLiteral("/out.csv");
     QProcess victim;
-    ASSERT_TRUE(start(victim, arguments(out, {QStringLiteral("--session"), url})));
+    ASSERT_TRUE(start(victim, arguments(out, {QStringLiteral("--session"), sessionUrl})));
     QElapsedTimer clock;
     clock.start();
     qint64 kept = 0;
@@ -333,9 +336,9 @@ TEST_F(PostgresStoreTest, BatchKilledOnAServerSessionResumesToTheSameResultFile)
     ASSERT_LT(kept, kSites * 3);
 
     emulator.resetStatistics();
-    ASSERT_EQ(
-        runToEnd(arguments(out, {QStringLiteral("--session"), url, QStringLiteral("--resume")}),
-            &printed),
+    ASSERT_EQ(runToEnd(arguments(out,
+                           {QStringLiteral("--session"), sessionUrl, QStringLiteral("--resume")}),
+                  &printed),
         0)
         << printed.toStdString();
     EXPECT_EQ(TempConfig::readFile(out), TempConfig::readFile(reference));
@@ -344,7 +347,7 @@ TEST_F(PostgresStoreTest, BatchKilledOnAServerSessionResumesToTheSameResultFile)
     EXPECT_EQ(storedCells(), kSites * 3);
 
     // A session that cannot be opened names the URL without its password.
-    QString wrong = url;
+    QString wrong = sessionUrl;
     wrong.replace(QLatin1String(PostgresServer::kPassword), QLatin1String("wrong-Word-9"));
     QByteArray refused;
     EXPECT_NE(runToEnd(arguments(out, {QStringLiteral("--session"), wrong}), &refused), 0);
@@ -389,7 +392,7 @@ TEST_F(PostgresStoreTest, ThreeProcessesShareOneListEvenWhenOneIsKilled)
     for (const bool killOne : {false, true}) {
         SCOPED_TRACE(killOne ? "one killed" : "none killed");
         const QString session = killOne ? QStringLiteral("three_killed") : QStringLiteral("three");
-        const QString url = s_server->url(session);
+        const QString sessionUrl = url(session);
         const auto storedCells = [&]() -> qint64 {
             SessionStore store(location(session));
             if (!store.open())
@@ -405,7 +408,7 @@ TEST_F(PostgresStoreTest, ThreeProcessesShareOneListEvenWhenOneIsKilled)
             outs[m] = config.dir() + QStringLiteral("/%1-%2.csv").arg(session).arg(m);
             ASSERT_TRUE(start(machines[m],
                 arguments(outs[m],
-                    {QStringLiteral("--session"), url, QStringLiteral("--lease"),
+                    {QStringLiteral("--session"), sessionUrl, QStringLiteral("--lease"),
                         QStringLiteral("2")})));
         }
         if (killOne) {

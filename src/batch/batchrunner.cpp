@@ -13,7 +13,6 @@
 #include "run/runsettings.h"
 #include "run/sessioncontrol.h"
 #include "run/sharedrun.h"
-#include "store/rowclaims.h"
 #include "table/listexporter.h"
 #include "table/resultlineformatter.h"
 #include "table/resultmodel.h"
@@ -23,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSysInfo>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -315,28 +313,21 @@ bool BatchRunner::startSession(const BatchOptions &o)
     }
     if (!location.isServer())
         return openSession(o, location);
-    const QString worker = QStringLiteral("%1:%2").arg(
-        QSysInfo::machineHostName(), QString::number(QCoreApplication::applicationPid()));
-    auto claims = std::make_unique<RowClaims>(location, worker);
-    // Processes starting together import the list and join its run one after the other (the
-    // lock ends with the connection on every way out).
-    if (!claims->open() || !claims->lockJoining()) {
-        printErr(QStringLiteral("refscope-batch: cannot open the session %1: %2")
-                     .arg(location.displayName(), claims->lastError()));
+    bool opened = true;
+    m_shared = SharedRun::join(
+        *m_model, *m_session, *m_dispatcher, location, SharedRun::workerName(),
+        [&] {
+            opened = openSession(o, location);
+            return opened;
+        },
+        &error);
+    if (!m_shared) {
+        // openSession has said why.
+        if (opened)
+            printErr(QStringLiteral("refscope-batch: cannot join the run of the session %1: %2")
+                         .arg(location.displayName(), error));
         return false;
     }
-    if (!openSession(o, location))
-        return false;
-    if (!m_session->joinRun()
-        || !claims->join(m_session->tableRun()->runId, m_model->loadedRows())) {
-        printErr(QStringLiteral("refscope-batch: cannot join the run of the session %1: %2")
-                     .arg(location.displayName(),
-                         m_session->lastError().isEmpty() ? claims->lastError()
-                                                          : m_session->lastError()));
-        return false;
-    }
-    claims->unlockJoining();
-    m_shared = std::make_unique<SharedRun>(*m_model, *m_session, *m_dispatcher, std::move(claims));
     // Four rows per thread: a block keeps every worker busy until the next claim.
     m_shared->setBlock(4 * m_settings->threadLimit, qint64(o.leaseSeconds) * 1000);
     connect(m_shared.get(), &SharedRun::claimFailed, this, [](const QString &reason) {
@@ -394,11 +385,12 @@ void BatchRunner::interrupt(int signal)
     if (m_finished)
         return;
     m_finished = true;
-    if (m_shared)
-        m_shared->stop();
     // Answers of the transfers aborted now are not answers: nothing records them.
     if (m_session)
         m_session->endInterrupted();
+    // The rows it had not finished go to the other processes now, not after the lease.
+    if (m_shared)
+        m_shared->release();
     m_runControl->stop();
     m_dispatcher->shutdown();
     showProgress(true);
@@ -413,6 +405,9 @@ void BatchRunner::finish()
 {
     m_finished = true;
     showProgress(true);
+    // The last rows finished here are done in the pool too (those watching see them).
+    if (m_shared)
+        m_shared->release();
     if (m_session) {
         if (!m_session->flush())
             printErr(QStringLiteral("refscope-batch: not every answer reached the session %1")

@@ -41,6 +41,8 @@ struct QueryAnswer
     // The reason and status in one number, as the table keeps it in place of a count.
     qint64 packedReason() const { return qint64(httpStatus) << 8 | static_cast<quint8>(reason); }
     static QueryAnswer unpack(Outcome outcome, qint64 packed);
+    // An answer as a session keeps it, its numbers read back into range.
+    static QueryAnswer fromStored(int outcome, int reason, int httpStatus, qint64 value);
 
     bool operator==(const QueryAnswer &other) const = default;
 };

@@ -7,12 +7,15 @@
 #include "gui/historychart.h"
 #include "gui/networksettingsdialog.h"
 #include "gui/resultview.h"
+#include "gui/serversessiondialog.h"
 #include "gui/sidebar.h"
 #include "gui/sitefiledrop.h"
 #include "run/dispatcher.h"
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
 #include "run/sessioncontrol.h"
+#include "run/sharedsession.h"
+#include "store/sessionlocation.h"
 #include "store/sessionwriter.h"
 #include "table/resultmodel.h"
 
@@ -32,6 +35,8 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const QString kIdleText = QStringLiteral("就绪");
@@ -234,6 +239,11 @@ void MainWindow::createStatusBar()
     m_progress->setFormat(QStringLiteral("%v/%m"));
     m_progress->hide();
     bar->addPermanentWidget(m_progress);
+    m_workers = new QLabel(bar);
+    m_workers->setObjectName(QStringLiteral("sharedWorkersLabel"));
+    m_workers->setFrameShape(QFrame::StyledPanel);
+    m_workers->hide();
+    bar->addPermanentWidget(m_workers);
     // Panes 1 and 2 are fixed at 30 average characters of the bar's font, measured once.
     const int width = 30 * bar->fontMetrics().averageCharWidth();
     for (int i = 1; i < 3; ++i) {
@@ -416,6 +426,9 @@ void MainWindow::shutdown()
     // A run cut short by closing is not an unclean end: it is not offered again.
     if (m_session && m_session->hasInterruptedRun())
         m_session->endInterrupted();
+    // Rows claimed from a shared run and not finished go back to the other machines now.
+    if (m_sharedSession)
+        m_sharedSession->leaveRun();
     if (m_panel)
         m_panel->saveSettings();
 }
@@ -447,6 +460,15 @@ void MainWindow::attachSession(SessionControl &session)
     connect(m_session, &SessionControl::writeRecovered, this,
         [this] { setPane(0, QStringLiteral("会话数据库可以写入了，请按“继续”接着查询。")); });
     connect(m_view, &ResultView::historyRequested, this, &MainWindow::showHistory);
+    m_sharedSession
+        = new SharedSession(m_model, m_settings, session, m_dispatcher, m_runControl, this);
+    connect(m_sharedSession, &SharedSession::workersChanged, this, &MainWindow::showWorkers);
+    connect(m_sharedSession, &SharedSession::problem, this,
+        [this](const QString &reason) { setPane(0, QStringLiteral("共享会话出错：") + reason); });
+    connect(m_sharedSession, &SharedSession::recovered, this,
+        [this] { setPane(0, QStringLiteral("共享会话已恢复连接。")); });
+    connect(m_sharedSession, &SharedSession::rowsArrived, this, &MainWindow::updateProgress);
+    m_sharedSession->follow();
     updateTitle();
     if (m_model.rows() > 0)
         showListLoaded(m_model.rows());
@@ -473,8 +495,21 @@ void MainWindow::createSessionMenus()
     };
     add(QStringLiteral("新建会话"), "actionNewSession", QStringLiteral("新建一个空的会话文件"),
         &MainWindow::newSession);
-    add(QStringLiteral("打开会话..."), "actionOpenSession", QStringLiteral("打开一个会话文件"),
+    auto *openMenu = new QMenu(QStringLiteral("打开会话"), m_fileMenu);
+    openMenu->setObjectName(QStringLiteral("menuOpenSession"));
+    m_fileMenu->insertMenu(quit, openMenu);
+    trackMenu(openMenu);
+    const auto addOpen = [&](const QString &text, const char *name, const QString &tip, auto slot) {
+        QAction *action = openMenu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        action->setStatusTip(tip);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    addOpen(QStringLiteral("文件..."), "actionOpenSession", QStringLiteral("打开一个会话文件"),
         &MainWindow::chooseSession);
+    addOpen(QStringLiteral("服务器..."), "actionOpenServerSession",
+        QStringLiteral("打开 PostgreSQL 服务器上多台机器共用的会话"),
+        [this] { chooseServerSession(); });
     m_recentMenu = new QMenu(QStringLiteral("最近的会话"), m_fileMenu);
     m_recentMenu->setObjectName(QStringLiteral("menuRecentSessions"));
     m_fileMenu->insertMenu(quit, m_recentMenu);
@@ -522,8 +557,10 @@ void MainWindow::fillRecentMenu()
     m_recentMenu->clear();
     const QStringList paths = recentSessions();
     for (const QString &path : paths) {
-        QAction *action = m_recentMenu->addAction(QDir::toNativeSeparators(path));
-        action->setStatusTip(QStringLiteral("打开会话 %1").arg(QDir::toNativeSeparators(path)));
+        const QString shown
+            = SessionLocation::isServerUrl(path) ? path : QDir::toNativeSeparators(path);
+        QAction *action = m_recentMenu->addAction(shown);
+        action->setStatusTip(QStringLiteral("打开会话 %1").arg(shown));
         connect(action, &QAction::triggered, this, [this, path] { openSession(path); });
     }
     m_recentMenu->setEnabled(!paths.isEmpty());
@@ -570,24 +607,82 @@ void MainWindow::openSession(const QString &path)
 {
     if (!m_session || refuseWhileRunning())
         return;
+    if (SessionLocation::isServerUrl(path)) {
+        SessionLocation location;
+        QString error;
+        if (SessionLocation::parseServerUrl(path, &location, &error))
+            openServerSession(location);
+        else
+            chooseServerSession(path, QStringLiteral("地址无法使用：") + error);
+        return;
+    }
     if (m_changeAction)
         m_changeAction->setChecked(false);
     if (!m_session->open(SessionLocation::sqliteFile(path), true)) {
         Prompter::warn(this,
             QStringLiteral("无法打开会话：%1\n\n%2")
                 .arg(QDir::toNativeSeparators(path), m_session->lastError()));
+        m_sharedSession->follow();
         updateTitle();
         return;
     }
     rememberSession(path);
+    sessionChanged();
+    offerResume();
+}
+
+void MainWindow::chooseServerSession(const QString &url, const QString &problem)
+{
+    if (!m_session || refuseWhileRunning())
+        return;
+    QString start = url;
+    if (start.isEmpty()) {
+        const QStringList recent = recentSessions();
+        const auto server = std::find_if(recent.cbegin(), recent.cend(),
+            [](const QString &path) { return SessionLocation::isServerUrl(path); });
+        if (server != recent.cend())
+            start = *server;
+    }
+    auto *dialog = new ServerSessionDialog(start, problem, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this,
+        [this, dialog] { openServerSession(dialog->location()); });
+    dialog->open();
+}
+
+void MainWindow::openServerSession(const SessionLocation &location)
+{
+    if (m_changeAction)
+        m_changeAction->setChecked(false);
+    if (!m_session->open(location, true)) {
+        m_sharedSession->follow();
+        updateTitle();
+        // Asked again, with why: most often the password the server wants.
+        chooseServerSession(
+            location.displayName(), QStringLiteral("无法打开会话：") + m_session->lastError());
+        return;
+    }
+    // Never the password.
+    rememberSession(location.displayName());
+    sessionChanged();
+}
+
+void MainWindow::sessionChanged()
+{
+    m_sharedSession->follow();
     updateTitle();
     showListLoaded(m_model.rows());
-    offerResume();
+    // Start joins the shared run the table shows: its kinds are ticked.
+    const auto run = m_session->tableRun();
+    if (m_session->isServer() && run && run->end == RunEnd::Open)
+        m_panel->checkKinds(run->kinds);
 }
 
 void MainWindow::offerResume()
 {
-    if (!m_session || !m_session->hasInterruptedRun() || m_model.waitingCount() == 0)
+    // A shared run is open while any machine works on it: Start joins it.
+    if (!m_session || m_session->isServer() || !m_session->hasInterruptedRun()
+        || m_model.waitingCount() == 0)
         return;
     Prompter *p = Prompter::instance();
     const bool resume = p
@@ -672,12 +767,38 @@ void MainWindow::showHistory(int row)
 
 void MainWindow::showWriteFailure(const QString &database, const QString &reason)
 {
+    const bool server = m_session && m_session->isServer();
     const QString text
-        = QStringLiteral("无法写入会话数据库：%1\n\n%2\n\n查询已暂停，已保存的结果不会丢失。"
-                         "请腾出磁盘空间后按“继续”。")
-              .arg(QDir::toNativeSeparators(database), reason);
+        = QStringLiteral("无法写入会话数据库：%1\n\n%2\n\n查询已暂停，已保存的结果不会丢失。%3")
+              .arg(server ? database : QDir::toNativeSeparators(database), reason,
+                  server ? QStringLiteral("请检查与服务器的连接后按“继续”。")
+                         : QStringLiteral("请腾出磁盘空间后按“继续”。"));
     setPane(0, QStringLiteral("无法写入会话数据库，查询已暂停。"));
     if (Prompter *p = Prompter::instance())
         p->messageBox(
             this, QCoreApplication::applicationName(), text, Prompter::Icon::Critical, false);
+}
+
+QString MainWindow::workersText(const QList<WorkerActivity> &workers)
+{
+    QStringList parts;
+    for (const WorkerActivity &w : workers) {
+        const qint64 seconds = w.idleMs / 1000;
+        const QString seen = seconds < 2 ? QStringLiteral("刚刚")
+            : seconds < 120              ? QStringLiteral("%1 秒前").arg(seconds)
+                                         : QStringLiteral("%1 分钟前").arg(seconds / 60);
+        parts << QStringLiteral("%1 完成 %2 行（%3）").arg(w.worker).arg(w.doneRows).arg(seen);
+    }
+    return parts.join(QStringLiteral("；"));
+}
+
+void MainWindow::showWorkers()
+{
+    const QList<WorkerActivity> &workers = m_sharedSession->workers();
+    m_workers->setVisible(!workers.isEmpty());
+    if (workers.isEmpty())
+        return;
+    m_workers->setText(QStringLiteral("共享会话：") + workersText(workers));
+    QString tip = workersText(workers);
+    m_workers->setToolTip(tip.replace(QStringLiteral("；"), QStringLiteral("\n")));
 }

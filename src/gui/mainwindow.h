@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/listoperations.h"
+#include "store/workeractivity.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -17,6 +18,8 @@ class ResultView;
 class RunControl;
 class RunSettings;
 class SessionControl;
+struct SessionLocation;
+class SharedSession;
 class SideBar;
 class SiteFileDrop;
 
@@ -55,8 +58,12 @@ public:
     void offerResume();
     // The title: the display title and the session's name.
     void updateTitle();
-    // The most recent sessions opened, newest first.
+    // The most recent sessions opened, newest first: files, and server URLs without their
+    // password.
     static QStringList recentSessions();
+    // The processes at work on a shared session, as the status bar tells them.
+    static QString workersText(const QList<WorkerActivity> &workers);
+    SharedSession *sharedSession() const { return m_sharedSession; }
 
 protected:
     bool event(QEvent *e) override;
@@ -89,7 +96,15 @@ private:
     void createSessionMenus();
     void newSession();
     void chooseSession();
+    // A file, or a server URL (its password left to PGPASSWORD or ~/.pgpass).
     void openSession(const QString &path);
+    // The server session dialog, starting from url (the last server's when empty) and telling
+    // why the last try failed.
+    void chooseServerSession(const QString &url = {}, const QString &problem = {});
+    void openServerSession(const SessionLocation &location);
+    // After a session opened: its table, its title, and watching it when it is shared.
+    void sessionChanged();
+    void showWorkers();
     void rememberSession(const QString &path);
     void fillRecentMenu();
     void exportHistory();
@@ -113,6 +128,8 @@ private:
     QProgressBar *m_progress = nullptr;
     SiteFileDrop *m_drop = nullptr;
     SessionControl *m_session = nullptr;
+    SharedSession *m_sharedSession = nullptr;
+    QLabel *m_workers = nullptr;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_viewMenu = nullptr;
     QMenu *m_recentMenu = nullptr;

@@ -36,8 +36,10 @@ void RunControl::start()
     m_dispatchTimer.start();
     Q_EMIT started();
     Q_EMIT statusText(0, QStringLiteral("正在检查..."));
-    // The first sites go now, not at the first tick.
-    Q_EMIT dispatchRequested(m_settings.threadLimit.load() - m_running);
+    // The first sites go now, not at the first tick; unless the run could not begin in the
+    // session and was paused at once.
+    if (m_state == RunState::Running)
+        Q_EMIT dispatchRequested(m_settings.threadLimit.load() - m_running);
 }
 
 void RunControl::stop()

@@ -218,6 +218,13 @@ void SessionControl::onRunStarted()
     m_ending.reset();
     if (m_listId == 0 && !recordImport(QString()))
         return;
+    if (m_location.isServer() && m_runJoiner) {
+        if (!m_runJoiner()) {
+            m_startPending = true;
+            onWriteFailed(m_error);
+        }
+        return;
+    }
     const quint16 kinds = selectedKinds();
     // The same table and kinds again (a resume, a Start after Stop) go on with the same run.
     if (m_run && m_run->listId == m_listId && m_run->kinds == kinds) {
@@ -228,7 +235,7 @@ void SessionControl::onRunStarted()
     }
     const qint64 id = m_store->beginRun(m_listId, kinds);
     if (id == 0) {
-        // Nothing is dispatched before the first tick: pausing now loses no answer.
+        // Paused before the first dispatch: nothing is asked unrecorded.
         m_error = m_store->lastError();
         m_run.reset();
         m_startPending = true;
@@ -269,7 +276,10 @@ void SessionControl::endRun(RunEnd end)
     m_ending.reset();
     if (!m_run || !m_store)
         return;
-    m_store->endRun(m_run->runId, end);
+    // On a server other processes may still be at work on the run: one of them stopping
+    // leaves it open for the rest; its end, every row done, ends it for all.
+    if (!m_location.isServer() || end == RunEnd::Done)
+        m_store->endRun(m_run->runId, end);
     m_run->end = end;
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,6 +49,12 @@ public:
     QString name() const;
     QString lastError() const { return m_error; }
     void setAutoContinue(bool on) { m_autoContinue = on; }
+    // How a Start on a server session takes part in the shared run, in place of beginning
+    // one; false with the reason in setError().
+    void setRunJoiner(std::function<bool()> joiner) { m_runJoiner = std::move(joiner); }
+    void setError(const QString &reason) { m_error = reason; }
+    bool isServer() const { return isOpen() && m_location.isServer(); }
+    const SessionLocation &location() const { return m_location; }
 
     // The run the table shows, if any.
     std::optional<RunRecord> tableRun() const { return m_run; }
@@ -116,5 +123,6 @@ private:
     bool m_pausedForWrite = false;
     // The run could not be begun in the session; Continue tries again.
     bool m_startPending = false;
+    std::function<bool()> m_runJoiner;
     QString m_error;
 };

@@ -4,6 +4,9 @@
 #include "run/sessioncontrol.h"
 #include "table/resultmodel.h"
 
+#include <QCoreApplication>
+#include <QSysInfo>
+
 #include <utility>
 
 SharedRun::SharedRun(ResultModel &model, SessionControl &session, Dispatcher &dispatcher,
@@ -17,6 +20,45 @@ SharedRun::SharedRun(ResultModel &model, SessionControl &session, Dispatcher &di
     m_timer.setInterval(kTickMs);
     connect(&m_timer, &QTimer::timeout, this, &SharedRun::tick);
     dispatcher.setRowGate([this](int row) { return mayTake(row); });
+}
+
+std::unique_ptr<SharedRun> SharedRun::join(ResultModel &model, SessionControl &session,
+    Dispatcher &dispatcher, const SessionLocation &location, const QString &worker,
+    const std::function<bool()> &underLock, QString *error)
+{
+    auto claims = std::make_unique<RowClaims>(location, worker);
+    // The lock ends with the connection on every way out.
+    if (!claims->open() || !claims->lockJoining()) {
+        *error = claims->lastError();
+        return nullptr;
+    }
+    if (underLock && !underLock()) {
+        error->clear();
+        return nullptr;
+    }
+    if (!session.joinRun()) {
+        *error = session.lastError();
+        return nullptr;
+    }
+    // Verdict and deleted rows are never asked: no process has to take them.
+    QList<int> settled;
+    for (int i = 0; i < model.loadedRows(); ++i) {
+        const int row = model.rowOf(model.idOfLoadIndex(i));
+        if (row < 0 || model.isVerdict(row))
+            settled << i;
+    }
+    if (!claims->join(session.tableRun()->runId, model.loadedRows(), settled)) {
+        *error = claims->lastError();
+        return nullptr;
+    }
+    claims->unlockJoining();
+    return std::make_unique<SharedRun>(model, session, dispatcher, std::move(claims));
+}
+
+QString SharedRun::workerName()
+{
+    return QStringLiteral("%1:%2").arg(
+        QSysInfo::machineHostName(), QString::number(QCoreApplication::applicationPid()));
 }
 
 void SharedRun::setBlock(int rows, qint64 leaseMs)
@@ -34,6 +76,19 @@ void SharedRun::start()
 void SharedRun::stop()
 {
     m_timer.stop();
+}
+
+void SharedRun::release()
+{
+    stop();
+    // What was finished here counts as done (committed first, then marked); the rest is for
+    // the others at once, not after the lease.
+    m_session.flush();
+    markCommittedDone();
+    markCommittedDone();
+    m_claims->release();
+    m_claimed.clear();
+    m_finishing.clear();
 }
 
 bool SharedRun::mayTake(int row) const

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class Dispatcher;
@@ -24,6 +25,16 @@ class SharedRun final : public QObject
 public:
     static constexpr int kTickMs = 200;
 
+    // Joins the session's shared run under the pool's join lock (processes starting together
+    // end up in one run): the list's open run with the ticked kinds, or a new one; its rows
+    // enter the pool. underLock runs first under the lock (importing the list). Null with the
+    // reason; an empty reason when underLock failed.
+    static std::unique_ptr<SharedRun> join(ResultModel &model, SessionControl &session,
+        Dispatcher &dispatcher, const SessionLocation &location, const QString &worker,
+        const std::function<bool()> &underLock, QString *error);
+    // This process's name in the pool: host and process id.
+    static QString workerName();
+
     SharedRun(ResultModel &model, SessionControl &session, Dispatcher &dispatcher,
         std::unique_ptr<RowClaims> claims, QObject *parent = nullptr);
 
@@ -32,6 +43,8 @@ public:
     // Claims the first block and starts the ticks.
     void start();
     void stop();
+    // Stops and gives the rows claimed here and not finished back to the pool.
+    void release();
     bool mayTake(int row) const;
 
 Q_SIGNALS:

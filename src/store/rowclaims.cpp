@@ -1,6 +1,5 @@
 #include "store/rowclaims.h"
 
-#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -16,6 +15,25 @@ QString nextConnectionName()
 {
     static std::atomic<int> counter {0};
     return QStringLiteral("refscope-claims-%1").arg(++counter);
+}
+
+// Leases and times of the pool are the server's milliseconds: the machines' clocks differ, and
+// one running ahead would take every other machine's rows as expired.
+const QString kServerNow
+    = QStringLiteral("CAST(EXTRACT(EPOCH FROM clock_timestamp()) * 1000 AS BIGINT)");
+
+QString withNow(const char *sql)
+{
+    return QString::fromLatin1(sql).replace(QLatin1String("$NOW"), kServerNow);
+}
+
+QString rowList(const QList<int> &rows)
+{
+    QStringList list;
+    list.reserve(rows.size());
+    for (const int row : rows)
+        list << QString::number(row);
+    return list.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -76,7 +94,7 @@ void RowClaims::unlockJoining()
     q.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext('refscope-join'))"));
 }
 
-bool RowClaims::join(qint64 runId, int rowCount)
+bool RowClaims::join(qint64 runId, int rowCount, const QList<int> &settled)
 {
     m_runId = runId;
     QSqlQuery q(m_db);
@@ -87,26 +105,34 @@ bool RowClaims::join(qint64 runId, int rowCount)
     q.addBindValue(rowCount);
     if (!q.exec())
         return fail(q.lastError().text());
+    constexpr qsizetype kSlice = 1000;
+    for (qsizetype first = 0; first < settled.size(); first += kSlice) {
+        QSqlQuery done(m_db);
+        done.prepare(QStringLiteral("UPDATE claims SET done = 1 WHERE run_id = ? AND done = 0 AND "
+                                    "row_index IN (%1)")
+                         .arg(rowList(settled.mid(first, kSlice))));
+        done.addBindValue(runId);
+        if (!done.exec())
+            return fail(done.lastError().text());
+    }
     return true;
 }
 
 std::optional<QList<int>> RowClaims::claim(int count, qint64 leaseMs)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     QSqlQuery q(m_db);
     // SKIP LOCKED: rows another process is claiming right now are passed over, not waited for.
     // The pick is a CTE, evaluated once: as an IN subquery the planner may run it again per
     // row and take more than LIMIT rows.
-    q.prepare(QStringLiteral(
+    q.prepare(withNow(
         "WITH picked AS MATERIALIZED (SELECT row_index FROM claims WHERE run_id = ? AND done = 0 "
-        "AND (worker = '' OR lease_until < ?) ORDER BY row_index LIMIT ? FOR UPDATE SKIP LOCKED) "
-        "UPDATE claims SET worker = ?, lease_until = ? FROM picked WHERE claims.run_id = ? AND "
-        "claims.row_index = picked.row_index RETURNING claims.row_index"));
+        "AND (worker = '' OR lease_until < $NOW) ORDER BY row_index LIMIT ? FOR UPDATE SKIP "
+        "LOCKED) UPDATE claims SET worker = ?, lease_until = $NOW + ? FROM picked WHERE "
+        "claims.run_id = ? AND claims.row_index = picked.row_index RETURNING claims.row_index"));
     q.addBindValue(m_runId);
-    q.addBindValue(now);
     q.addBindValue(count);
     q.addBindValue(m_worker);
-    q.addBindValue(now + leaseMs);
+    q.addBindValue(leaseMs);
     q.addBindValue(m_runId);
     if (!q.exec()) {
         fail(q.lastError().text());
@@ -122,11 +148,25 @@ std::optional<QList<int>> RowClaims::claim(int count, qint64 leaseMs)
 bool RowClaims::renew(qint64 leaseMs)
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE claims SET lease_until = ? WHERE run_id = ? AND worker = ? "
-                             "AND done = 0"));
-    q.addBindValue(QDateTime::currentMSecsSinceEpoch() + leaseMs);
+    q.prepare(withNow("UPDATE claims SET lease_until = $NOW + ? WHERE run_id = ? AND worker = ? "
+                      "AND done = 0"));
+    q.addBindValue(leaseMs);
     q.addBindValue(m_runId);
     q.addBindValue(m_worker);
+    if (!q.exec())
+        return fail(q.lastError().text());
+    return recordWorker(0);
+}
+
+bool RowClaims::recordWorker(qint64 doneRows)
+{
+    QSqlQuery q(m_db);
+    q.prepare(withNow("INSERT INTO workers (run_id, worker, done_rows, seen_at) VALUES (?, ?, ?, "
+                      "$NOW) ON CONFLICT (run_id, worker) DO UPDATE SET done_rows = "
+                      "workers.done_rows + EXCLUDED.done_rows, seen_at = EXCLUDED.seen_at"));
+    q.addBindValue(m_runId);
+    q.addBindValue(m_worker);
+    q.addBindValue(doneRows);
     if (!q.exec())
         return fail(q.lastError().text());
     return true;
@@ -136,14 +176,29 @@ bool RowClaims::markDone(const QList<int> &rows)
 {
     if (rows.isEmpty())
         return true;
-    QStringList list;
-    list.reserve(rows.size());
-    for (const int row : rows)
-        list << QString::number(row);
+    if (!m_db.transaction())
+        return fail(m_db.lastError().text());
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE claims SET done = 1 WHERE run_id = ? AND row_index IN (%1)")
-                  .arg(list.join(QLatin1Char(','))));
+    // A row another process finished first (it took the row over) is not counted twice.
+    q.prepare(withNow("UPDATE claims SET done = 1, done_at = $NOW WHERE run_id = ? AND done = 0 "
+                      "AND row_index IN (%1)")
+                  .arg(rowList(rows)));
     q.addBindValue(m_runId);
+    if (!q.exec() || !recordWorker(q.numRowsAffected()) || !m_db.commit()) {
+        const QString reason = q.lastError().isValid() ? q.lastError().text() : m_error;
+        m_db.rollback();
+        return fail(reason);
+    }
+    return true;
+}
+
+bool RowClaims::release()
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE claims SET worker = '', lease_until = 0 WHERE run_id = ? AND "
+                             "worker = ? AND done = 0"));
+    q.addBindValue(m_runId);
+    q.addBindValue(m_worker);
     if (!q.exec())
         return fail(q.lastError().text());
     return true;
@@ -159,4 +214,76 @@ qint64 RowClaims::openRows()
         return -1;
     }
     return q.value(0).toLongLong();
+}
+
+qint64 RowClaims::serverNow()
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT ") + kServerNow) || !q.next()) {
+        fail(q.lastError().text());
+        return -1;
+    }
+    return q.value(0).toLongLong();
+}
+
+std::optional<QList<int>> RowClaims::doneSince(qint64 serverMs)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT row_index FROM claims WHERE run_id = ? AND done = 1 AND "
+                             "done_at >= ? ORDER BY row_index"));
+    q.addBindValue(m_runId);
+    q.addBindValue(serverMs);
+    if (!q.exec()) {
+        fail(q.lastError().text());
+        return std::nullopt;
+    }
+    QList<int> rows;
+    while (q.next())
+        rows << q.value(0).toInt();
+    return rows;
+}
+
+std::optional<std::vector<StoredCell>> RowClaims::answersOf(const QList<int> &rows)
+{
+    std::vector<StoredCell> cells;
+    // In slices: one statement stays small however many rows finished.
+    constexpr qsizetype kSlice = 500;
+    for (qsizetype first = 0; first < rows.size(); first += kSlice) {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT row_index, kind, outcome, reason, http_status, value, "
+                                 "stored_at FROM cells WHERE run_id = ? AND row_index IN (%1)")
+                      .arg(rowList(rows.mid(first, kSlice))));
+        q.addBindValue(m_runId);
+        if (!q.exec()) {
+            fail(q.lastError().text());
+            return std::nullopt;
+        }
+        while (q.next()) {
+            cells.push_back({m_runId, q.value(0).toInt(), q.value(1).toInt(),
+                QueryAnswer::fromStored(q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
+                    q.value(5).toLongLong()),
+                q.value(6).toLongLong()});
+        }
+    }
+    return cells;
+}
+
+std::optional<QList<WorkerActivity>> RowClaims::workers()
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT worker, done_rows, %1 - seen_at FROM workers WHERE run_id = ? "
+                             "ORDER BY worker")
+                  .arg(kServerNow));
+    q.addBindValue(m_runId);
+    if (!q.exec()) {
+        fail(q.lastError().text());
+        return std::nullopt;
+    }
+    QList<WorkerActivity> all;
+    while (q.next())
+        all << WorkerActivity {q.value(0).toString(), q.value(1).toLongLong(),
+            qMax<qint64>(0, q.value(2).toLongLong())};
+    return all;
 }

@@ -1,18 +1,22 @@
 #pragma once
 
 #include "store/sessionlocation.h"
+#include "store/storedcell.h"
+#include "store/workeractivity.h"
 
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The rows of a shared run that processes take from one pool: a process claims a small block
 // of open rows at a time under its worker id with a lease (FOR UPDATE SKIP LOCKED, so two never
 // take the same row), renews the lease while it works and marks a row done once its answers
-// are committed. A row whose lease ran out (its process died) goes back to the pool. A
-// connection of its own, on the thread that made it; PostgreSQL only.
+// are committed. A row whose lease ran out (its process died) goes back to the pool. Leases and
+// times are the server's clock. A connection of its own, on the thread that made it;
+// PostgreSQL only.
 class RowClaims
 {
 public:
@@ -29,19 +33,35 @@ public:
     // starting together end up in one run.
     bool lockJoining();
     void unlockJoining();
-    // The run's rows 0..rowCount-1 enter the pool (rows already there stay as they are).
-    bool join(qint64 runId, int rowCount);
+    // The run's rows 0..rowCount-1 enter the pool (rows already there stay as they are); the
+    // settled ones (never asked: verdicts, deleted rows) enter it done.
+    bool join(qint64 runId, int rowCount, const QList<int> &settled = {});
+    // Watches the run without joining it.
+    void setRun(qint64 runId) { m_runId = runId; }
     // Up to count open rows whose claim is free or expired, now ours until leaseMs from now,
     // in row order; nothing on failure (lastError() says).
     std::optional<QList<int>> claim(int count, qint64 leaseMs);
-    // Every open claim of ours lasts leaseMs from now.
+    // Every open claim of ours lasts leaseMs from now; we are seen at work.
     bool renew(qint64 leaseMs);
+    // Counted as ours in workers().
     bool markDone(const QList<int> &rows);
+    // Our open claims go back to the pool at once (a stop), for others to take.
+    bool release();
     // Rows of the run not done yet (claimed or not); -1 on failure.
     qint64 openRows();
 
+    // For those watching the run. The server's time in milliseconds; -1 on failure.
+    qint64 serverNow();
+    // Rows marked done at serverMs or later.
+    std::optional<QList<int>> doneSince(qint64 serverMs);
+    // Every answer of the run's rows.
+    std::optional<std::vector<StoredCell>> answersOf(const QList<int> &rows);
+    // Every process that took part in the run, by name.
+    std::optional<QList<WorkerActivity>> workers();
+
 private:
     bool fail(const QString &reason);
+    bool recordWorker(qint64 doneRows);
 
     SessionLocation m_location;
     QString m_worker;

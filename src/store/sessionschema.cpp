@@ -148,6 +148,19 @@ bool SessionSchema::migrateTo3(QSqlDatabase &db, QString *error)
         && setVersion(db, 3, error);
 }
 
+bool SessionSchema::migrateTo4(QSqlDatabase &db, QString *error)
+{
+    // Times here are the server's clock: machines' clocks differ.
+    return runAll(db,
+               {QStringLiteral("ALTER TABLE claims ADD COLUMN done_at BIGINT NOT NULL DEFAULT 0"),
+                   QStringLiteral("CREATE INDEX claims_done_at ON claims (run_id, done_at)"),
+                   QStringLiteral("CREATE TABLE workers (run_id BIGINT NOT NULL, worker "
+                                  "VARCHAR(128) NOT NULL, done_rows BIGINT NOT NULL, seen_at "
+                                  "BIGINT NOT NULL, PRIMARY KEY (run_id, worker))")},
+               error)
+        && setVersion(db, 4, error);
+}
+
 bool SessionSchema::migrate(QSqlDatabase &db, QString *error)
 {
     int version = versionOf(db);
@@ -162,7 +175,7 @@ bool SessionSchema::migrate(QSqlDatabase &db, QString *error)
         return false;
     }
     using Step = bool (*)(QSqlDatabase &, QString *);
-    const Step steps[] = {createVersion1, migrateTo2, migrateTo3};
+    const Step steps[] = {createVersion1, migrateTo2, migrateTo3, migrateTo4};
     for (; version < kVersion; ++version) {
         if (!db.transaction()) {
             *error = db.lastError().text();

@@ -12,10 +12,12 @@ class QSqlDatabase;
 // Version 2: site_lists.digest (the same list imported again is recognised), runs.end_state
 // (done, stopped by the user, interrupted).
 // Version 3: claims (which process queries which row of a shared run, until when).
+// Version 4: claims.done_at (when a row was marked done, for those watching the run) and
+// workers (each process's rows done and when it was last seen).
 class SessionSchema
 {
 public:
-    static constexpr int kVersion = 3;
+    static constexpr int kVersion = 4;
 
     // The version the database has; 0 for an empty database, -1 when it cannot be read.
     static int versionOf(QSqlDatabase &db);
@@ -29,4 +31,5 @@ private:
     static bool createVersion1(QSqlDatabase &db, QString *error);
     static bool migrateTo2(QSqlDatabase &db, QString *error);
     static bool migrateTo3(QSqlDatabase &db, QString *error);
+    static bool migrateTo4(QSqlDatabase &db, QString *error);
 };

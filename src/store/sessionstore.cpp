@@ -50,17 +50,6 @@ void bindCell(QSqlQuery &q, int at, const StoredCell &c)
     q.bindValue(at + 7, c.storedAtMs);
 }
 
-QueryAnswer answerFrom(int outcome, int reason, int status, qint64 value)
-{
-    QueryAnswer a;
-    a.outcome = static_cast<QueryAnswer::Outcome>(qBound(0, outcome, 2));
-    a.reason = static_cast<QueryAnswer::Reason>(
-        qBound(0, reason, static_cast<int>(QueryAnswer::Reason::VerificationPage)));
-    a.httpStatus = status;
-    a.count = a.isCount() ? value : 0;
-    return a;
-}
-
 QByteArray cellText(const QueryAnswer &a)
 {
     switch (a.outcome) {
@@ -353,7 +342,7 @@ bool SessionStore::readAnswers(const RunRecord &run, ResultModel &model)
         if (row < 0 || row >= n || kind < 1 || kind > QueryKinds::kCount)
             continue;
         model.loadAnswer(row, QueryKinds::columnOf(kind),
-            answerFrom(q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
+            QueryAnswer::fromStored(q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
                 q.value(5).toLongLong()));
         answered[row] |= quint16(1u << kind);
     }
@@ -570,8 +559,8 @@ QList<SiteHistoryPoint> SessionStore::siteHistory(QByteArrayView site)
             return {};
         while (cells.next())
             points.append({run.runId, run.startedAtMs, cells.value(0).toInt(),
-                answerFrom(cells.value(1).toInt(), cells.value(2).toInt(), cells.value(3).toInt(),
-                    cells.value(4).toLongLong())});
+                QueryAnswer::fromStored(cells.value(1).toInt(), cells.value(2).toInt(),
+                    cells.value(3).toInt(), cells.value(4).toLongLong())});
     }
     return points;
 }
@@ -621,8 +610,8 @@ int SessionStore::exportHistory(const QString &path, const QStringList &kindTitl
                          .toLatin1();
             block += "\"," + QByteArray::number(kind) + ",\"";
             block += Gbk::fromUnicode(kindTitles.value(kind - 1)) + "\",\"";
-            block += cellText(answerFrom(q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt(),
-                         q.value(6).toLongLong()))
+            block += cellText(QueryAnswer::fromStored(q.value(3).toInt(), q.value(4).toInt(),
+                         q.value(5).toInt(), q.value(6).toLongLong()))
                 + "\"\r\n";
             ++lines;
             if (block.size() >= (1 << 20)) {

@@ -1,0 +1,78 @@
+#include "gui/serversessiondialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ServerSessionDialog::ServerSessionDialog(
+    const QString &url, const QString &problem, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("serverSessionDialog"));
+    setWindowTitle(QStringLiteral("打开服务器会话"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(
+        QStringLiteral("多台机器共用一个 PostgreSQL 服务器上的会话，一起查询同一个网址列表。"),
+        this));
+    m_url = new QLineEdit(url, this);
+    m_url->setObjectName(QStringLiteral("serverUrlEdit"));
+    m_url->setPlaceholderText(QStringLiteral("postgresql://用户名@主机:端口/数据库?session=名称"));
+    m_url->setMinimumWidth(m_url->fontMetrics().averageCharWidth() * 60);
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("serverPasswordEdit"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setPlaceholderText(QStringLiteral("留空时使用 PGPASSWORD 或 ~/.pgpass"));
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("地址:"), m_url);
+    form->addRow(QStringLiteral("密码:"), m_password);
+    layout->addLayout(form);
+
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("serverProblemLabel"));
+    m_problem->setWordWrap(true);
+    m_problem->setStyleSheet(QStringLiteral("color: #b00020;"));
+    m_problem->hide();
+    layout->addWidget(m_problem);
+    if (!problem.isEmpty())
+        showProblem(problem);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setText(QStringLiteral("确定"));
+    ok->setObjectName(QStringLiteral("okButton"));
+    QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel);
+    cancel->setText(QStringLiteral("取消"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ServerSessionDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ServerSessionDialog::reject);
+}
+
+void ServerSessionDialog::showProblem(const QString &text)
+{
+    m_problem->setText(text);
+    m_problem->show();
+}
+
+void ServerSessionDialog::accept()
+{
+    SessionLocation location;
+    QString error;
+    if (!SessionLocation::parseServerUrl(m_url->text().trimmed(), &location, &error)) {
+        showProblem(QStringLiteral("地址无法使用：") + error);
+        return;
+    }
+    // A password written into the URL leaves the edit, so that it is not left on the screen.
+    if (!location.password.isEmpty()) {
+        m_url->setText(location.displayName());
+        if (m_password->text().isEmpty())
+            m_password->setText(location.password);
+    }
+    location.password = m_password->text();
+    m_location = location;
+    QDialog::accept();
+}
