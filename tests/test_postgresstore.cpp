@@ -275,9 +275,9 @@ TEST_F(PostgresStoreTest, PoolTellsWatchersWhoFinishedWhatAndStoppedProcessesGiv
     EXPECT_EQ(b.openRows(), 5);
 }
 
-// The batch command with a server session: killed mid-run, then resumed from the server, it
-// writes the same result file as a run without a session, asking only what was not stored;
-// nothing it prints holds the password.
+// The batch command with a server session: killed mid-run, then resumed from the server or
+// joined by a fresh process, it writes the same result file as a run without a session, asking
+// only what was not stored; nothing it prints holds the password.
 TEST_F(PostgresStoreTest, BatchKilledOnAServerSessionResumesToTheSameResultFile)
 {
     constexpr int kSites = 60;
@@ -285,7 +285,6 @@ TEST_F(PostgresStoreTest, BatchKilledOnAServerSessionResumesToTheSameResultFile)
     EmulatorThread emulator;
     emulator.setLatencyMs(40);
     const QString sites = writeSites(config, "site", kSites);
-    const QString sessionUrl = url(QStringLiteral("batch_resume"));
     const auto arguments = [&](const QString &out, const QStringList &more) {
         return QStringList {QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
                    QStringLiteral("--kinds"), QStringLiteral("1,2,4"), QStringLiteral("--threads"),
@@ -308,46 +307,54 @@ TEST_F(PostgresStoreTest, BatchKilledOnAServerSessionResumesToTheSameResultFile)
         *output += p.readAll();
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     };
-    const auto storedCells = [&]() -> qint64 {
-        SessionStore store(location(QStringLiteral("batch_resume")));
-        if (!store.open())
-            return -1;
-        const auto run = store.latestRun();
-        return run ? store.cellCount(run->runId) : 0;
-    };
 
     QByteArray printed;
     const QString reference = config.dir() + QStringLiteral("/reference.csv");
     ASSERT_EQ(runToEnd(arguments(reference, {}), &printed), 0);
 
-    const QString out = config.dir() + QStringLiteral("/out.csv");
-    QProcess victim;
-    ASSERT_TRUE(start(victim, arguments(out, {QStringLiteral("--session"), sessionUrl})));
-    QElapsedTimer clock;
-    clock.start();
-    qint64 kept = 0;
-    while (clock.elapsed() < 20000 && (kept = storedCells()) < 30)
-        QThread::msleep(20);
-    ASSERT_GE(kept, 30);
-    ::kill(static_cast<pid_t>(victim.processId()), SIGKILL);
-    ASSERT_TRUE(victim.waitForFinished(10000));
-    printed += victim.readAll();
-    kept = storedCells();
-    ASSERT_LT(kept, kSites * 3);
+    // Resumed, or joined by a process started afresh on the same list once the killed one's
+    // claims have expired: either way only the cells not stored are asked.
+    for (const bool resume : {true, false}) {
+        SCOPED_TRACE(resume ? "resumed" : "joined");
+        const QString session
+            = resume ? QStringLiteral("batch_resume") : QStringLiteral("batch_join");
+        const QString sessionUrl = url(session);
+        const auto storedCells = [&]() -> qint64 {
+            SessionStore store(location(session));
+            if (!store.open())
+                return -1;
+            const auto run = store.latestRun();
+            return run ? store.cellCount(run->runId) : 0;
+        };
+        const QString out = config.dir() + QStringLiteral("/%1.csv").arg(session);
+        QProcess victim;
+        ASSERT_TRUE(start(victim, arguments(out, {QStringLiteral("--session"), sessionUrl})));
+        QElapsedTimer clock;
+        clock.start();
+        qint64 kept = 0;
+        while (clock.elapsed() < 20000 && (kept = storedCells()) < 30)
+            QThread::msleep(20);
+        ASSERT_GE(kept, 30);
+        ::kill(static_cast<pid_t>(victim.processId()), SIGKILL);
+        ASSERT_TRUE(victim.waitForFinished(10000));
+        printed += victim.readAll();
+        kept = storedCells();
+        ASSERT_LT(kept, kSites * 3);
 
-    emulator.resetStatistics();
-    ASSERT_EQ(runToEnd(arguments(out,
-                           {QStringLiteral("--session"), sessionUrl, QStringLiteral("--resume")}),
-                  &printed),
-        0)
-        << printed.toStdString();
-    EXPECT_EQ(TempConfig::readFile(out), TempConfig::readFile(reference));
-    EXPECT_EQ(emulator.requestCount(1) + emulator.requestCount(2) + emulator.requestCount(4),
-        kSites * 3 - kept);
-    EXPECT_EQ(storedCells(), kSites * 3);
+        emulator.resetStatistics();
+        QStringList more {QStringLiteral("--session"), sessionUrl};
+        if (resume)
+            more << QStringLiteral("--resume");
+        ASSERT_EQ(runToEnd(arguments(out, more), &printed), 0) << printed.toStdString();
+        EXPECT_EQ(TempConfig::readFile(out), TempConfig::readFile(reference));
+        EXPECT_EQ(emulator.requestCount(1) + emulator.requestCount(2) + emulator.requestCount(4),
+            kSites * 3 - kept);
+        EXPECT_EQ(storedCells(), kSites * 3);
+    }
 
     // A session that cannot be opened names the URL without its password.
-    QString wrong = sessionUrl;
+    const QString out = config.dir() + QStringLiteral("/refused.csv");
+    QString wrong = url(QStringLiteral("batch_resume"));
     wrong.replace(QLatin1String(PostgresServer::kPassword), QLatin1String("wrong-Word-9"));
     QByteArray refused;
     EXPECT_NE(runToEnd(arguments(out, {QStringLiteral("--session"), wrong}), &refused), 0);

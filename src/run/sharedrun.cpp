@@ -133,6 +133,23 @@ void SharedRun::markCommittedDone()
     }
 }
 
+void SharedRun::continueTakenOver(const QList<int> &rows)
+{
+    const auto run = m_session.tableRun();
+    if (!run || rows.isEmpty())
+        return;
+    // A row of a process that died may have some answers stored: only the kinds it lacks are
+    // asked again. Without them (a failed read) the row is asked in full, which is no harm.
+    const auto cells = m_claims->answersOf(rows);
+    if (!cells || cells->empty())
+        return;
+    QHash<int, std::vector<std::pair<int, QueryAnswer>>> byRow;
+    for (const StoredCell &c : *cells)
+        byRow[c.rowIndex].emplace_back(c.kind, c.answer);
+    for (auto it = byRow.cbegin(); it != byRow.cend(); ++it)
+        m_model.continueRow(m_model.idOfLoadIndex(it.key()), it.value(), run->kinds);
+}
+
 void SharedRun::tick()
 {
     markCommittedDone();
@@ -142,6 +159,8 @@ void SharedRun::tick()
     if (ok && atWork <= m_blockRows / 2) {
         const auto rows = m_claims->claim(m_blockRows - atWork, m_leaseMs);
         ok = rows.has_value();
+        if (ok)
+            continueTakenOver(*rows);
         if (ok) {
             const qint64 enqueued = m_session.enqueuedCells();
             for (const int i : *rows) {

@@ -56,6 +56,7 @@ Q_SIGNALS:
 private:
     void tick();
     void markCommittedDone();
+    void continueTakenOver(const QList<int> &rows);
     bool isFinished(int loadIndex) const;
 
     ResultModel &m_model;

@@ -115,15 +115,21 @@ void SharedSession::applyRows(const QList<int> &rows, const std::vector<StoredCe
     for (const int loadIndex : rows) {
         const qint64 id = m_model.idOfLoadIndex(loadIndex);
         const int row = m_model.rowOf(id);
-        // Rows at work here, or already known, stay as they are.
-        if (row < 0 || !m_model.isWaiting(row) || m_model.isVerdict(row))
+        if (row < 0 || m_model.isVerdict(row))
             continue;
-        m_model.setRunning(row);
+        // While this process takes part, a row that does not wait is its own. Else a row it
+        // left part-asked at a stop takes what another process finished.
+        const bool waiting = m_model.isWaiting(row);
+        if (!waiting && (m_shared || m_model.hasAnswers(row, run->kinds)))
+            continue;
+        if (waiting)
+            m_model.setRunning(row);
         for (const StoredCell *c : byRow.value(loadIndex)) {
             if (c->kind >= 1 && c->kind <= QueryKinds::kCount)
                 m_model.storeAnswer(id, QueryKinds::columnOf(c->kind), c->answer);
         }
-        m_model.finishRow(id);
+        if (waiting)
+            m_model.finishRow(id);
         ++arrived;
     }
     if (arrived > 0)

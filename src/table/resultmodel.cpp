@@ -296,6 +296,41 @@ void ResultModel::loadDone(int loadIndex)
         --m_waiting;
 }
 
+bool ResultModel::continueRow(
+    qint64 id, const std::vector<std::pair<int, QueryAnswer>> &answers, quint16 kinds)
+{
+    const int row = rowOf(id);
+    if (!isWaiting(row) || isVerdict(row))
+        return false;
+    Row &r = rowAt(row);
+    quint16 answered = 0;
+    for (const auto &[kind, answer] : answers) {
+        if (kind < 1 || kind > QueryKinds::kCount || !(kinds & (1u << kind)))
+            continue;
+        const int c = QueryKinds::columnOf(kind) - ColFirstQuery;
+        r.states[c] = answer.outcome == QueryAnswer::Outcome::Count ? CellState::Number
+            : answer.outcome == QueryAnswer::Outcome::Failed        ? CellState::Failed
+                                                                    : CellState::Blocked;
+        r.values[c] = answer.isCount() ? answer.count : answer.packedReason();
+        answered |= quint16(1u << kind);
+    }
+    if (answered == 0)
+        return true;
+    const quint16 left = kinds & ~answered;
+    r.kindsLeft = left;
+    if (left == 0) {
+        // The status cell holds the first kind's answer when it was asked.
+        if (!(kinds & (1u << 1)))
+            r.states[0] = CellState::Done;
+        r.waitsForKinds = false;
+        --m_waiting;
+    } else {
+        r.waitsForKinds = r.states[0] != CellState::Empty;
+    }
+    Q_EMIT dataChanged(index(row, ColFirstQuery), index(row, ColLastQuery));
+    return true;
+}
+
 void ResultModel::endLoad()
 {
     Q_ASSERT(m_loading);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // What a cell holds. The status cell (column 2) takes every state; the other query columns
@@ -107,6 +108,11 @@ public:
     bool isWaiting(int row) const;
     // The kinds (bit k for kind k) the row's next worker asks; 0 for every ticked kind.
     quint16 kindsLeft(int row) const;
+    // A waiting row another process began (taken over from a shared run): the answers it
+    // already has (kind and answer) go in, and the row waits only for the kinds of the mask it
+    // still lacks, or is done when it lacks none. False when the row is not waiting.
+    bool continueRow(
+        qint64 id, const std::vector<std::pair<int, QueryAnswer>> &answers, quint16 kinds);
     // Every row that is not running and has a failed or blocked cell waits again for those
     // cells only; its other cells keep their values. The number of rows.
     int requeueFailed();
