@@ -3,9 +3,11 @@
 #include "emulator/emulatorthread.h"
 #include "emulator/requestroute.h"
 #include "emulator/serviceemulator.h"
+#include "emulator/throwawaycertificate.h"
 #include "engine/pagerank.h"
 #include "engine/servicehosts.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QTcpSocket>
@@ -41,9 +43,13 @@ size_t appendBody(char *data, size_t size, size_t count, void *out)
 class Client
 {
 public:
-    Client()
+    // caFile: the only certificate authority trusted for https; empty: libcurl's own.
+    explicit Client(const QString &caFile = {})
         : m_handle(curl_easy_init())
-    { }
+    {
+        if (!caFile.isEmpty())
+            curl_easy_setopt(m_handle, CURLOPT_CAINFO, QFile::encodeName(caFile).constData());
+    }
     ~Client() { curl_easy_cleanup(m_handle); }
     Client(const Client &) = delete;
     Client &operator=(const Client &) = delete;
@@ -689,22 +695,84 @@ TEST(ServiceEmulator, ServesHundredsOfConnectionsOpenAtOnce)
     EXPECT_EQ(emu.peakOpenConnections(), kConnections);
 }
 
+// --- https -------------------------------------------------------------------------------
+
+TEST(ServiceEmulator, ServesHttpsToAClientThatTrustsItsCertificate)
+{
+    const ThrowawayCertificate certificate {{QStringLiteral("s1.localhost")}};
+    ASSERT_TRUE(certificate.isValid()) << qPrintable(certificate.errorString());
+    EmulatorThread emu(certificate.serverConfiguration());
+    ASSERT_TRUE(emu.isListening());
+    const QByteArray port = QByteArray::number(emu.port());
+
+    // Each name of the certificate on a connection of its own, kept for the next request; the
+    // redirect points at https.
+    Client client(certificate.certificatePath());
+    for (const QByteArray host : {"s1.localhost", "localhost", "127.0.0.1"}) {
+        for (const QByteArray site : {"a.cn", "redirect.cn"}) {
+            const Fetched f
+                = client.get("https://" + host + ':' + port + targetOf(13, site, false));
+            EXPECT_EQ(f.code, CURLE_OK) << host.constData();
+            EXPECT_EQ(f.status, 200) << host.constData();
+            EXPECT_EQ(readCount(13, f.body), ServiceEmulator::expectedCount(13, site));
+        }
+    }
+    EXPECT_EQ(emu.connectionCount(), 3);
+    EXPECT_EQ(emu.failedHandshakes(), 0);
+    EXPECT_EQ(emu.totalRequests(), 9);
+    const QHash<QByteArray, int> byHost = emu.emulator().requestsByHost();
+    EXPECT_EQ(byHost.size(), 3);
+    EXPECT_EQ(byHost.value("s1.localhost:" + port), 3);
+
+    // A client without the certificate gives up in the handshake: a failed handshake, no
+    // connection served.
+    Client stranger;
+    EXPECT_EQ(
+        stranger.get(emu.url(targetOf(13, "a.cn", false))).code, CURLE_PEER_FAILED_VERIFICATION);
+    for (int i = 0; i < 100 && emu.failedHandshakes() < 1; ++i)
+        QThread::msleep(20);
+    EXPECT_EQ(emu.failedHandshakes(), 1);
+    EXPECT_EQ(emu.connectionCount(), 3);
+    // Plain http on the https port gets no answer.
+    EXPECT_NE(Client().get("http://127.0.0.1:" + port + targetOf(13, "a.cn", false)).status, 200);
+    // A name the certificate does not hold: libcurl checks it after the handshake, and asks
+    // nothing.
+    EXPECT_EQ(client.get("https://s2.localhost:" + port + targetOf(13, "a.cn", false)).code,
+        CURLE_PEER_FAILED_VERIFICATION);
+    EXPECT_EQ(emu.totalRequests(), 9);
+}
+
 // --- The program -------------------------------------------------------------------------
 
 #ifdef REFSCOPE_EMULATOR_PATH
-TEST(ServiceEmulator, ProgramPrintsItsAddressAndServes)
+// The program's "HOST:PORT" from its first line; empty when it printed none.
+QByteArray listeningAddress(QProcess &program)
 {
-    QProcess program;
-    program.start(QStringLiteral(REFSCOPE_EMULATOR_PATH), {QStringLiteral("--redirect")});
-    ASSERT_TRUE(program.waitForStarted(10000));
     QByteArray line;
     for (int i = 0; i < 50 && !line.endsWith('\n'); ++i) {
         if (!program.canReadLine() && !program.waitForReadyRead(1000))
             continue;
         line += program.readLine();
     }
-    ASSERT_TRUE(line.startsWith("listening 127.0.0.1:")) << line.constData();
-    const QByteArray hostAndPort = line.trimmed().mid(10);
+    return line.startsWith("listening 127.0.0.1:") ? line.trimmed().mid(10) : QByteArray();
+}
+
+void stop(QProcess &program)
+{
+    program.terminate();
+    if (!program.waitForFinished(10000)) {
+        program.kill();
+        program.waitForFinished(10000);
+    }
+}
+
+TEST(ServiceEmulator, ProgramPrintsItsAddressAndServes)
+{
+    QProcess program;
+    program.start(QStringLiteral(REFSCOPE_EMULATOR_PATH), {QStringLiteral("--redirect")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QByteArray hostAndPort = listeningAddress(program);
+    ASSERT_FALSE(hostAndPort.isEmpty());
 
     Client client;
     const QByteArray url = "http://" + hostAndPort + targetOf(12, "abc.cn", true);
@@ -713,22 +781,44 @@ TEST(ServiceEmulator, ProgramPrintsItsAddressAndServes)
     EXPECT_EQ(f.status, 200);
     EXPECT_EQ(readCount(12, f.body), ServiceEmulator::expectedCount(12, "abc.cn"));
 
-    program.terminate();
-    if (!program.waitForFinished(10000)) {
-        program.kill();
-        program.waitForFinished(10000);
-    }
+    stop(program);
     EXPECT_EQ(program.state(), QProcess::NotRunning);
+}
+
+TEST(ServiceEmulator, ProgramServesHttpsWithACertificateAndKey)
+{
+    const ThrowawayCertificate certificate;
+    ASSERT_TRUE(certificate.isValid()) << qPrintable(certificate.errorString());
+    QProcess program;
+    program.start(QStringLiteral(REFSCOPE_EMULATOR_PATH),
+        {QStringLiteral("--cert"), certificate.certificatePath(), QStringLiteral("--key"),
+            certificate.keyPath()});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QByteArray hostAndPort = listeningAddress(program);
+    ASSERT_FALSE(hostAndPort.isEmpty());
+
+    const Fetched f = Client(certificate.certificatePath())
+                          .get("https://" + hostAndPort + targetOf(13, "abc.cn", false));
+    EXPECT_EQ(f.code, CURLE_OK);
+    EXPECT_EQ(readCount(13, f.body), ServiceEmulator::expectedCount(13, "abc.cn"));
+    stop(program);
 }
 
 TEST(ServiceEmulator, ProgramRefusesABadSwitch)
 {
-    QProcess program;
-    program.start(QStringLiteral(REFSCOPE_EMULATOR_PATH),
-        {QStringLiteral("--status"), QStringLiteral("abc")});
-    ASSERT_TRUE(program.waitForFinished(10000));
-    EXPECT_NE(program.exitCode(), 0);
-    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+    const QStringList cases[] = {
+        {QStringLiteral("--status"), QStringLiteral("abc")},
+        {QStringLiteral("--cert"), QStringLiteral(REFSCOPE_EMULATOR_PATH)},
+        {QStringLiteral("--cert"), QStringLiteral("/nonexistent/cert.pem"), QStringLiteral("--key"),
+            QStringLiteral("/nonexistent/key.pem")},
+    };
+    for (const QStringList &args : cases) {
+        QProcess program;
+        program.start(QStringLiteral(REFSCOPE_EMULATOR_PATH), args);
+        ASSERT_TRUE(program.waitForFinished(10000)) << qPrintable(args.join(u' '));
+        EXPECT_NE(program.exitCode(), 0) << qPrintable(args.join(u' '));
+        EXPECT_TRUE(program.readAllStandardOutput().isEmpty()) << qPrintable(args.join(u' '));
+    }
 }
 #endif
 

@@ -2,7 +2,20 @@
 
 #include "emulator/serviceemulator.h"
 
+#include <QSslConfiguration>
+
 EmulatorThread::EmulatorThread()
+{
+    start(nullptr);
+}
+
+EmulatorThread::EmulatorThread(const QSslConfiguration &tls)
+    : m_tls(true)
+{
+    start(&tls);
+}
+
+void EmulatorThread::start(const QSslConfiguration *tls)
 {
     m_thread.setObjectName(QStringLiteral("emulator"));
     m_thread.start();
@@ -11,7 +24,9 @@ EmulatorThread::EmulatorThread()
     // The server's sockets must be made on the thread that serves them.
     QMetaObject::invokeMethod(
         m_emulator,
-        [this] {
+        [this, tls] {
+            if (tls)
+                m_emulator->serveTls(*tls);
             if (m_emulator->listen(0))
                 m_port = m_emulator->port();
         },
@@ -40,12 +55,14 @@ QByteArray EmulatorThread::hostAndPort() const
 
 QByteArray EmulatorThread::url(const QByteArray &target) const
 {
-    return QByteArrayLiteral("http://") + hostAndPort() + target;
+    return (m_tls ? QByteArrayLiteral("https://") : QByteArrayLiteral("http://")) + hostAndPort()
+        + target;
 }
 
 ServiceHosts EmulatorThread::hosts() const
 {
-    return ServiceHosts::allAt(hostAndPort());
+    return ServiceHosts::allAt(
+        m_tls ? QByteArrayLiteral("https://") + hostAndPort() : hostAndPort());
 }
 
 void EmulatorThread::setOptions(const EmulatorOptions &options)
@@ -86,6 +103,11 @@ int EmulatorThread::totalRequests() const
 int EmulatorThread::connectionCount() const
 {
     return m_emulator->connectionCount();
+}
+
+int EmulatorThread::failedHandshakes() const
+{
+    return m_emulator->failedHandshakes();
 }
 
 int EmulatorThread::openConnections() const

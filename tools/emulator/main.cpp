@@ -4,6 +4,10 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 
 #include <cstdio>
 
@@ -27,7 +31,9 @@ A site text containing one of these words gets a fault of its own:
   fail403, fail500   that status
   redirect           a 302 to the same path first
   nomarker           a page without count markers
-  slow               the reply waits 6 s)";
+  slow               the reply waits 6 s
+
+With --cert and --key it serves https only, with that certificate and key (PEM).)";
 
 // Hundreds of workers mean hundreds of sockets: lift the soft descriptor limit.
 void raiseDescriptorLimit()
@@ -45,6 +51,40 @@ int fail(const QString &message)
 {
     std::fprintf(stderr, "refscope-emulator: %s\n", message.toLocal8Bit().constData());
     return 2;
+}
+
+QByteArray readPem(const QString &path, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
+        return {};
+    }
+    return f.readAll();
+}
+
+// The server's side of TLS from a certificate and a key file (RSA or EC).
+bool tlsConfiguration(
+    const QString &certFile, const QString &keyFile, QSslConfiguration *out, QString *error)
+{
+    const QSslCertificate certificate(readPem(certFile, error), QSsl::Pem);
+    if (!error->isEmpty())
+        return false;
+    const QByteArray keyBytes = readPem(keyFile, error);
+    if (!error->isEmpty())
+        return false;
+    QSslKey key(keyBytes, QSsl::Ec, QSsl::Pem);
+    if (key.isNull())
+        key = QSslKey(keyBytes, QSsl::Rsa, QSsl::Pem);
+    if (certificate.isNull() || key.isNull()) {
+        *error = QStringLiteral("no PEM certificate in %1 or no key in %2").arg(certFile, keyFile);
+        return false;
+    }
+    *out = QSslConfiguration::defaultConfiguration();
+    out->setLocalCertificate(certificate);
+    out->setPrivateKey(key);
+    out->setPeerVerifyMode(QSslSocket::VerifyNone);
+    return true;
 }
 
 } // namespace
@@ -67,7 +107,13 @@ int main(int argc, char **argv)
         QStringLiteral("Hold every reply back MS milliseconds."), QStringLiteral("MS"));
     const QCommandLineOption noMarkersOption(
         QStringLiteral("no-markers"), QStringLiteral("Serve pages without the count markers."));
-    parser.addOptions({portOption, statusOption, redirectOption, latencyOption, noMarkersOption});
+    const QCommandLineOption certOption(QStringLiteral("cert"),
+        QStringLiteral("Serve https with this certificate (PEM); needs --key."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption keyOption(QStringLiteral("key"),
+        QStringLiteral("The private key (PEM) of the --cert certificate."), QStringLiteral("FILE"));
+    parser.addOptions({portOption, statusOption, redirectOption, latencyOption, noMarkersOption,
+        certOption, keyOption});
     parser.process(app);
 
     EmulatorOptions options;
@@ -92,9 +138,19 @@ int main(int argc, char **argv)
     options.redirect = parser.isSet(redirectOption);
     options.noMarkers = parser.isSet(noMarkersOption);
 
+    if (parser.isSet(certOption) != parser.isSet(keyOption))
+        return fail(QStringLiteral("--cert and --key go together"));
+
     raiseDescriptorLimit();
     ServiceEmulator emulator;
     emulator.setOptions(options);
+    if (parser.isSet(certOption)) {
+        QSslConfiguration tls;
+        QString error;
+        if (!tlsConfiguration(parser.value(certOption), parser.value(keyOption), &tls, &error))
+            return fail(error);
+        emulator.serveTls(tls);
+    }
     if (!emulator.listen(port))
         return fail(QStringLiteral("cannot listen on 127.0.0.1:") + QString::number(port) + u' '
             + emulator.errorString());

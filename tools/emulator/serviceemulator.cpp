@@ -10,6 +10,8 @@
 #include "engine/servicedefinitions.h"
 
 #include <QMutexLocker>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -38,13 +40,22 @@ EmulatorReply statusReply(int status)
 
 } // namespace
 
+namespace {
+
+void sizeQueues(QTcpServer *server)
+{
+    // A batch opens one connection per worker at once; the default of 30 would stall them.
+    server->setMaxPendingConnections(4096);
+    server->setListenBacklogSize(1024);
+}
+
+} // namespace
+
 ServiceEmulator::ServiceEmulator(QObject *parent)
     : QObject(parent)
     , m_server(new QTcpServer(this))
 {
-    // A batch opens one connection per worker at once; the default of 30 would stall them.
-    m_server->setMaxPendingConnections(4096);
-    m_server->setListenBacklogSize(1024);
+    sizeQueues(m_server);
     connect(m_server, &QTcpServer::newConnection, this, &ServiceEmulator::onNewConnection);
 }
 
@@ -52,6 +63,21 @@ ServiceEmulator::~ServiceEmulator()
 {
     // Connections report to this object when they go, so they must go first.
     close();
+}
+
+void ServiceEmulator::serveTls(const QSslConfiguration &configuration)
+{
+    auto *server = new QSslServer(this);
+    server->setSslConfiguration(configuration);
+    sizeQueues(server);
+    // newConnection comes before the handshake; a socket is ready only once it is done.
+    connect(
+        server, &QSslServer::pendingConnectionAvailable, this, &ServiceEmulator::onNewConnection);
+    connect(server, &QSslServer::startedEncryptionHandshake, this,
+        &ServiceEmulator::onHandshakeStarted);
+    delete m_server;
+    m_server = server;
+    m_tls = true;
 }
 
 bool ServiceEmulator::listen(quint16 port)
@@ -126,10 +152,22 @@ int ServiceEmulator::totalRequests() const
     return m_totalRequests;
 }
 
+QHash<QByteArray, int> ServiceEmulator::requestsByHost() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_requestsByHost;
+}
+
 int ServiceEmulator::connectionCount() const
 {
     QMutexLocker lock(&m_mutex);
     return m_connections;
+}
+
+int ServiceEmulator::failedHandshakes() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_failedHandshakes;
 }
 
 int ServiceEmulator::openConnections() const
@@ -167,7 +205,9 @@ void ServiceEmulator::resetStatistics()
     QMutexLocker lock(&m_mutex);
     m_requestCounts.fill(0);
     m_totalRequests = 0;
+    m_requestsByHost.clear();
     m_connections = 0;
+    m_failedHandshakes = 0;
     m_peakOpenConnections = m_openConnections;
     m_peakHeldReplies = m_heldReplies;
     m_log.clear();
@@ -204,6 +244,7 @@ EmulatorReply ServiceEmulator::respond(const HttpRequest &request)
         QMutexLocker lock(&m_mutex);
         options = m_options;
         ++m_totalRequests;
+        ++m_requestsByHost[request.host];
         if (m_log.size() < kMaxLogLines)
             m_log.append(request.requestLine);
     }
@@ -242,17 +283,13 @@ EmulatorReply ServiceEmulator::respond(const HttpRequest &request)
     if (site.contains("captcha") && !blockPaths.isEmpty()) {
         EmulatorReply reply = statusReply(302);
         const QByteArray target = blockPaths.first() + QByteArrayLiteral("index?continue=1");
-        reply.location = request.host.isEmpty()
-            ? target
-            : QByteArrayLiteral("http://") + request.host + target;
+        reply.location = request.host.isEmpty() ? target : scheme() + request.host + target;
         return finish(reply, true);
     }
     if ((options.redirect || site.contains("redirect")) && !route.redirected) {
         EmulatorReply reply = statusReply(302);
         const QByteArray target = request.target + RequestRoute::kRedirectMarker;
-        reply.location = request.host.isEmpty()
-            ? target
-            : QByteArrayLiteral("http://") + request.host + target;
+        reply.location = request.host.isEmpty() ? target : scheme() + request.host + target;
         return finish(reply, false);
     }
 
@@ -306,6 +343,7 @@ void ServiceEmulator::replyReleased()
 void ServiceEmulator::onNewConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        m_handshaking.remove(socket);
         {
             QMutexLocker lock(&m_mutex);
             ++m_connections;
@@ -314,4 +352,24 @@ void ServiceEmulator::onNewConnection()
         }
         new EmulatorConnection(socket, this);
     }
+}
+
+void ServiceEmulator::onHandshakeStarted(QSslSocket *socket)
+{
+    m_handshaking.insert(socket);
+    // A socket that goes, or is deleted, while still in the set failed its handshake; one that
+    // was handed over has left the set.
+    const auto failed = [this, socket] {
+        if (!m_handshaking.remove(socket))
+            return;
+        QMutexLocker lock(&m_mutex);
+        ++m_failedHandshakes;
+    };
+    connect(socket, &QAbstractSocket::disconnected, this, failed);
+    connect(socket, &QObject::destroyed, this, failed);
+}
+
+QByteArray ServiceEmulator::scheme() const
+{
+    return m_tls ? QByteArrayLiteral("https://") : QByteArrayLiteral("http://");
 }

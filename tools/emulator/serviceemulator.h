@@ -4,13 +4,17 @@
 #include "emulatorreply.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 
 #include <array>
 #include <cstdint>
 
+class QSslConfiguration;
+class QSslSocket;
 class QTcpServer;
 struct HttpRequest;
 
@@ -71,6 +75,11 @@ struct HttpRequest;
 // page.
 // Delays (latency, slow) add up and apply to every reply, the 302 included.
 //
+// https: serveTls() before listen() makes the same server speak TLS only (QSslServer); a
+// connection is served, and counted, once its handshake is done, and one whose handshake
+// fails (a client that does not trust the certificate) is counted apart. Redirects then point
+// at https.
+//
 // Statistics: requestCount(kind) counts the requests routed to a kind that got their answer
 // (a 302 leg is not counted; kind 0 counts browser pages); the request log keeps the first
 // kMaxLogLines request lines; open connections and held replies are counted now and at their
@@ -88,6 +97,10 @@ public:
     explicit ServiceEmulator(QObject *parent = nullptr);
     ~ServiceEmulator() override;
 
+    // From the next listen on, TLS with this certificate and key, and no plain http. Call
+    // before listen(), on the thread the object lives in.
+    void serveTls(const QSslConfiguration &configuration);
+    bool isTls() const { return m_tls; }
     // Listens on 127.0.0.1; port 0 picks a free one. Call on the thread the object lives in.
     bool listen(quint16 port = 0);
     // Stops listening and drops every open connection.
@@ -104,8 +117,12 @@ public:
 
     int requestCount(int kind) const;
     int totalRequests() const;
+    // Requests by the Host header they named ("s1.localhost:8443").
+    QHash<QByteArray, int> requestsByHost() const;
     // Connections accepted so far, those open now, and the most open at once.
     int connectionCount() const;
+    // https: connections that ended before their TLS handshake was done.
+    int failedHandshakes() const;
     int openConnections() const;
     int peakOpenConnections() const;
     // Replies waiting out a delay now, and the most at once. A client that sends one request at
@@ -129,13 +146,20 @@ public:
 
 private:
     void onNewConnection();
+    void onHandshakeStarted(QSslSocket *socket);
+    QByteArray scheme() const;
 
     QTcpServer *m_server;
+    bool m_tls = false;
+    // https: sockets in their handshake (the server's thread only).
+    QSet<QObject *> m_handshaking;
     mutable QMutex m_mutex;
     EmulatorOptions m_options;
     std::array<int, 14> m_requestCounts {};
     int m_totalRequests = 0;
+    QHash<QByteArray, int> m_requestsByHost;
     int m_connections = 0;
+    int m_failedHandshakes = 0;
     int m_openConnections = 0;
     int m_peakOpenConnections = 0;
     int m_heldReplies = 0;
