@@ -1,4 +1,5 @@
 #include "core/gbk.h"
+#include "engine/pagerank.h"
 #include "engine/servicecatalog.h"
 #include "support/qtprinters.h"
 
@@ -135,6 +136,33 @@ TEST(ServiceCatalog, EveryKindsUrl)
     for (const auto &c : cases) {
         EXPECT_EQ(ServiceCatalog::queryUrl(c.kind, c.site, c.quote, hosts), c.url)
             << "kind " << c.kind << " quote " << c.quote << " site " << c.site.toHex().constData();
+    }
+}
+
+// A host that names its scheme keeps it, in the query, the page-rank request and the page a
+// double click opens; any other is asked over http.
+TEST(ServiceCatalog, AHostMayNameHttps)
+{
+    const struct
+    {
+        QByteArray host;
+        QByteArray origin;
+    } cases[] = {
+        {"127.0.0.1:8443", "http://127.0.0.1:8443"},
+        {"https://s1.localhost:8443", "https://s1.localhost:8443"},
+        {"HTTPS://S1.localhost", "HTTPS://S1.localhost"},
+        {"http://www.example.com", "http://www.example.com"},
+        {"httpsite.example", "http://httpsite.example"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.host.constData());
+        const ServiceHosts hosts = ServiceHosts::allAt(c.host);
+        EXPECT_EQ(ServiceCatalog::queryUrl(13, "a.cn", false, hosts),
+            QByteArray(c.origin + "/?h=a%2Ecn"));
+        EXPECT_EQ(ServiceCatalog::queryPageUrl("a.cn", 8, false, hosts),
+            QByteArray(c.origin + "/s?wd=a%2Ecn"));
+        EXPECT_TRUE(PageRank::requestUrl(hosts.googleToolbarHost, "a.cn")
+                        .startsWith(QByteArray(c.origin + "/tbr?client=navclient-auto")));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/pagerank.h"
 
 #include "core/textutil.h"
+#include "engine/servicehosts.h"
 
 #include <QStringBuilder>
 
@@ -128,7 +129,7 @@ QByteArray PageRank::pageRankChecksum(const QByteArray &text)
 
 QByteArray PageRank::requestUrl(const QByteArray &host, const QByteArray &plainText)
 {
-    return QByteArrayLiteral("http://") + host
+    return ServiceHosts::origin(host)
         + QByteArrayLiteral("/tbr?client=navclient-auto&features=Rank:&q=info:")
         + TextUtil::encodeUrlUnsafe(plainText) + QByteArrayLiteral("&ch=")
         + pageRankChecksum(plainText);

@@ -21,6 +21,7 @@ public:
     // http://<host>/tbr?client=navclient-auto&features=Rank:&q=info:<plainText>&ch=<checksum>
     // The checksum is over plainText as it stands; in the URL, bytes a request line cannot
     // carry are percent-encoded (TextUtil::encodeUrlUnsafe), everything else is sent unchanged.
+    // A host that names its scheme (ServiceHosts::origin) keeps it.
     static QByteArray requestUrl(const QByteArray &host, const QByteArray &plainText);
     // The value text of a reply: "0" for an empty reply, else the reply without trailing white
     // space and without any "Rank_1:1:".

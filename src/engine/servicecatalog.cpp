@@ -28,7 +28,7 @@ QByteArray pageUrl(const Def::Page &page, const QByteArray &query, const Service
     const QByteArray host = hosts.value(page.host);
     if (host.isEmpty())
         return {};
-    return QByteArrayLiteral("http://") + host + fill(page.path, query, hosts);
+    return ServiceHosts::origin(host) + fill(page.path, query, hosts);
 }
 
 bool containsAny(const QByteArray &page, const QList<QByteArray> &texts)

@@ -89,6 +89,14 @@ QStringList ServiceHosts::keyNames()
     return names;
 }
 
+QByteArray ServiceHosts::origin(const QByteArray &host)
+{
+    const QByteArray lower = host.left(8).toLower();
+    if (lower.startsWith("http://") || lower.startsWith("https://"))
+        return host;
+    return QByteArrayLiteral("http://") + host;
+}
+
 void ServiceHosts::save(SettingsStore &store) const
 {
     for (const Entry &e : entries())

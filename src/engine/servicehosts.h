@@ -6,8 +6,8 @@
 class SettingsStore;
 
 // The service endpoints and the two fixed Yahoo values, as settings under "hosts/". A host may
-// carry a port ("127.0.0.1:8080"). Read once on the main thread and handed to the workers as a
-// constant copy.
+// carry a port ("127.0.0.1:8080") and a scheme ("https://s1.localhost:8443"); without one it is
+// asked over http. Read once on the main thread and handed to the workers as a constant copy.
 struct ServiceHosts
 {
     QByteArray googleWebHost;
@@ -37,4 +37,7 @@ struct ServiceHosts
     QByteArray value(QByteArrayView keyName) const;
     // Writes all 14 keys under "hosts/".
     void save(SettingsStore &store) const;
+    // The start of a URL on the host: the host itself when it names http:// or https://, else
+    // "http://" and the host.
+    static QByteArray origin(const QByteArray &host);
 };
