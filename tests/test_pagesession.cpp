@@ -1,10 +1,16 @@
+#include "emulator/emulatorthread.h"
+#include "emulator/serviceemulator.h"
+#include "emulator/throwawaycertificate.h"
 #include "engine/bodyassembler.h"
 #include "engine/pagesession.h"
 #include "engine/proxyrotation.h"
+#include "engine/servicecatalog.h"
+#include "engine/servicedefinitions.h"
 #include "support/blackholelistener.h"
 #include "support/loopbackproxy.h"
 #include "support/scriptedhttpserver.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QTcpSocket>
 
@@ -734,6 +740,84 @@ TEST_F(PageSessionProxyTest, TheTestProxysTunnelCarriesBytesBothWays)
 }
 
 // --- body assembly ------------------------------------------------------------------------
+
+// --- https: the emulator with a throw-away certificate -----------------------------------
+
+class PageSessionHttpsTest : public ::testing::Test
+{
+protected:
+    static constexpr int kHosts = 12;
+
+    static QStringList hostNames()
+    {
+        QStringList names;
+        for (int i = 1; i <= kHosts; ++i)
+            names << QStringLiteral("s%1.localhost").arg(i);
+        return names;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(certificate.isValid()) << qPrintable(certificate.errorString());
+        ASSERT_TRUE(emulator.isListening());
+    }
+
+    // A page of host N (1..12), a name that libcurl itself takes to 127.0.0.1.
+    QByteArray url(int host, const QByteArray &site = "a.cn") const
+    {
+        return "https://s" + QByteArray::number(host)
+            + ".localhost:" + QByteArray::number(emulator.port()) + "/?h=" + site;
+    }
+
+    QByteArray caFile() const { return QFile::encodeName(certificate.certificatePath()); }
+
+    ThrowawayCertificate certificate {hostNames()};
+    EmulatorThread emulator {certificate.serverConfiguration()};
+};
+
+TEST_F(PageSessionHttpsTest, TheCaFileDecidesWhetherTheServerIsTrusted)
+{
+    using Failure = FetchResult::Failure;
+    PageSession session;
+    ASSERT_TRUE(session.open());
+    const struct
+    {
+        const char *name;
+        QByteArray caFile;
+        Failure failure;
+    } cases[] = {
+        {"libcurl's bundle knows nothing of it", {}, Failure::Certificate},
+        {"the CA file trusts it", caFile(), Failure::None},
+        // A connection made under another trust is not taken for this one.
+        {"back to libcurl's bundle", {}, Failure::Certificate},
+        {"a CA file that is not there", "/nonexistent/ca.pem", Failure::Certificate},
+        {"the CA file again", caFile(), Failure::None},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        session.setCaFile(c.caFile);
+        const FetchResult r = session.fetch(url(1));
+        EXPECT_EQ(r.failure, c.failure);
+        EXPECT_EQ(r.ok, c.failure == Failure::None);
+        // Read as a worker reads it: the count, or a failure that says why.
+        const QueryAnswer answer
+            = ServiceCatalog::readAnswer(ServiceDefinitions::builtIn().kind(13), r);
+        if (r.ok) {
+            EXPECT_EQ(answer, QueryAnswer::value(ServiceEmulator::expectedCount(13, "a.cn")));
+        } else {
+            EXPECT_EQ(answer, QueryAnswer::failed(QueryAnswer::Reason::Certificate));
+            EXPECT_EQ(r.status, 0);
+            EXPECT_FALSE(r.error.isEmpty());
+        }
+    }
+    EXPECT_EQ(emulator.totalRequests(), 2);
+
+    // Set before the session opens, it holds from the first fetch.
+    PageSession early;
+    early.setCaFile(caFile());
+    ASSERT_TRUE(early.open());
+    EXPECT_TRUE(early.fetch(url(2)).ok);
+}
 
 TEST(PageSessionText, AssembleBody)
 {

@@ -45,6 +45,48 @@ StoredCell cell(qint64 run, int row, int kind, const QueryAnswer &answer)
     return {run, row, kind, answer, 1000 + row};
 }
 
+// Every reason a cell can fail or be blocked for comes back as it was written, the last one
+// included.
+TEST(SessionStore, EveryReasonComesBack)
+{
+    using Reason = QueryAnswer::Reason;
+    TempConfig dir;
+    const QString path = dir.dir() + QStringLiteral("/s.db");
+    const int reasons = static_cast<int>(QueryAnswer::kLastReason);
+    ResultModel model;
+    QList<std::pair<QByteArray, CellState>> rows;
+    for (int r = 1; r <= reasons; ++r)
+        rows.append({"r" + QByteArray::number(r) + ".example", CellState::Empty});
+    load(model, rows);
+    std::vector<StoredCell> cells;
+    for (int r = 1; r <= reasons; ++r) {
+        const auto reason = static_cast<Reason>(r);
+        cells.push_back(cell(0, r - 1, 1, QueryAnswer::failed(reason, r == 3 ? 502 : 0)));
+        cells.push_back(cell(0, r - 1, 2, QueryAnswer::blocked(reason)));
+    }
+    {
+        SessionStore store(SessionLocation::sqliteFile(path));
+        ASSERT_TRUE(store.open()) << store.lastError().toStdString();
+        const qint64 run
+            = store.beginRun(store.saveList(model, QStringLiteral("s.txt")), bit(1) | bit(2));
+        ASSERT_GT(run, 0);
+        for (StoredCell &c : cells)
+            c.runId = run;
+        ASSERT_TRUE(store.writeCells(cells));
+    }
+    SessionStore store(SessionLocation::sqliteFile(path));
+    ASSERT_TRUE(store.open());
+    const auto latest = store.latestRun();
+    ASSERT_TRUE(latest.has_value());
+    ResultModel back;
+    ASSERT_TRUE(store.loadTable(latest->listId, &*latest, back));
+    ASSERT_EQ(back.rows(), reasons);
+    for (int r = 1; r <= reasons; ++r) {
+        EXPECT_EQ(back.answer(r - 1, 2), cells[size_t(2 * r - 2)].answer) << r;
+        EXPECT_EQ(back.answer(r - 1, 3), cells[size_t(2 * r - 1)].answer) << r;
+    }
+}
+
 // A session's table comes back as it was: verdicts, deletions, answers of every kind, and the
 // rows the run left unfinished wait for exactly the kinds they lack.
 TEST(SessionStore, TableComesBackWithUnfinishedRowsWaitingForWhatTheyLack)

@@ -19,6 +19,8 @@ QString QueryAnswer::reasonText() const
         return QStringLiteral("验证页面");
     case Reason::ServicePaused:
         return QStringLiteral("连续被拒绝，本次运行已暂停查询");
+    case Reason::Certificate:
+        return QStringLiteral("服务器证书无法验证");
     }
     return {};
 }
@@ -26,7 +28,7 @@ QString QueryAnswer::reasonText() const
 QueryAnswer QueryAnswer::unpack(Outcome outcome, qint64 packed)
 {
     const auto reason = static_cast<quint8>(packed & 0xFF);
-    const bool known = reason <= static_cast<quint8>(Reason::ServicePaused);
+    const bool known = reason <= static_cast<quint8>(kLastReason);
     return {outcome, known ? static_cast<Reason>(reason) : Reason::None, int(packed >> 8), 0};
 }
 
@@ -34,7 +36,7 @@ QueryAnswer QueryAnswer::fromStored(int outcome, int reason, int httpStatus, qin
 {
     QueryAnswer a;
     a.outcome = static_cast<Outcome>(qBound(0, outcome, static_cast<int>(Outcome::Blocked)));
-    a.reason = static_cast<Reason>(qBound(0, reason, static_cast<int>(Reason::ServicePaused)));
+    a.reason = static_cast<Reason>(qBound(0, reason, static_cast<int>(kLastReason)));
     a.httpStatus = httpStatus;
     a.count = a.isCount() ? value : 0;
     return a;

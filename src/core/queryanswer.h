@@ -17,7 +17,10 @@ struct QueryAnswer
         PageNotRecognised,
         VerificationPage,
         ServicePaused, // refused too often in a row: not asked again in this run
+        Certificate, // the server's certificate is not signed by a trusted authority
     };
+    // New reasons go at the end: sessions keep them as numbers.
+    static constexpr Reason kLastReason = Reason::Certificate;
 
     Outcome outcome = Outcome::Count;
     Reason reason = Reason::None;

@@ -51,6 +51,7 @@ struct PageSession::Impl
     bool open();
     void close();
     void applyProxy(CURL *e);
+    void applyCaFile(CURL *e);
     CURLcode transfer();
     bool waitUnlessAborted(int ms);
     FetchResult fetch(const QByteArray &url);
@@ -81,6 +82,8 @@ struct PageSession::Impl
     int retryAfter = -1;
     std::chrono::steady_clock::time_point lastByte;
     std::optional<QByteArray> proxy; // kept alive for libcurl, which holds only the pointer
+    QByteArray caFile; // empty: libcurl's bundle
+    QByteArray defaultCaFile; // libcurl's bundle, read at open; empty when it has none
 };
 
 bool PageSession::Impl::open()
@@ -122,7 +125,12 @@ bool PageSession::Impl::open()
     curl_easy_setopt(e, CURLOPT_PREREQDATA, this);
     if (options.share)
         curl_easy_setopt(e, CURLOPT_SHARE, options.share->handle());
+    // Setting no file would trust no bundle at all, so going back to the default needs its name.
+    char *bundle = nullptr;
+    if (curl_easy_getinfo(e, CURLINFO_CAINFO, &bundle) == CURLE_OK && bundle)
+        defaultCaFile = bundle;
     applyProxy(e);
+    applyCaFile(e);
 
     std::lock_guard lock(handleMutex);
     multi = newMulti;
@@ -138,6 +146,14 @@ void PageSession::Impl::applyProxy(CURL *e)
     // by the user carries every request.
     const bool chosen = proxy && !proxy->isEmpty();
     curl_easy_setopt(e, CURLOPT_NOPROXY, chosen ? "" : nullptr);
+}
+
+void PageSession::Impl::applyCaFile(CURL *e)
+{
+    const QByteArray &file = caFile.isEmpty() ? defaultCaFile : caFile;
+    const char *path = file.isEmpty() ? nullptr : file.constData();
+    curl_easy_setopt(e, CURLOPT_CAINFO, path);
+    curl_easy_setopt(e, CURLOPT_PROXY_CAINFO, path);
 }
 
 void PageSession::Impl::close()
@@ -337,6 +353,10 @@ FetchResult PageSession::Impl::fetch(const QByteArray &url)
     } else if (tooLarge) {
         out.failure = Failure::TooLarge;
         out.error = QStringLiteral("body over %1 bytes").arg(options.maxBodyBytes);
+    } else if (result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE
+        || result == CURLE_SSL_ISSUER_ERROR) {
+        out.failure = Failure::Certificate;
+        out.error = QString::fromLocal8Bit(errorText[0] ? errorText : curl_easy_strerror(result));
     } else if (result != CURLE_OK) {
         // A response that came to an end without a status is the server's answer, not ours.
         out.failure = result == CURLE_OPERATION_TIMEDOUT ? Failure::TimeOut
@@ -399,6 +419,13 @@ bool PageSession::close()
 void PageSession::setDeadlineSeconds(int seconds)
 {
     d->options.deadlineSeconds = qMax(0, seconds);
+}
+
+void PageSession::setCaFile(const QByteArray &path)
+{
+    d->caFile = path;
+    if (d->easy)
+        d->applyCaFile(d->easy);
 }
 
 void PageSession::setProxy(const std::optional<QByteArray> &proxy)

@@ -12,7 +12,8 @@
 struct FetchResult
 {
     // Why a fetch gave no page.
-    enum class Failure { None, Unreachable, TimeOut, HttpStatus, TooLarge, Aborted };
+    // Certificate: the server's certificate could not be verified (or the CA file read).
+    enum class Failure { None, Unreachable, TimeOut, HttpStatus, TooLarge, Aborted, Certificate };
 
     QByteArray body; // the assembled page; empty whenever ok is false
     bool ok = false; // true when the last response of the chain had status 200
@@ -60,6 +61,10 @@ public:
     // no_proxy, ...), an empty text for none at all, else a URL (http://, https://, socks5://),
     // which then carries every request, whatever no_proxy says. ProxyRotation::pick gives it.
     void setProxy(const std::optional<QByteArray> &proxy);
+    // The certificate authorities (a PEM file) that https servers and an https proxy must be
+    // signed by from now on, in place of libcurl's CA bundle; libcurl's CA folder, where it has
+    // one, is still read. Empty: libcurl's bundle again. Verification is never turned off.
+    void setCaFile(const QByteArray &path);
     // The whole-fetch time limit of the fetches from now on (0: none).
     void setDeadlineSeconds(int seconds);
     // Ends the session; a second call finds nothing and returns true.

@@ -185,6 +185,8 @@ QueryAnswer ServiceCatalog::readAnswer(const Def &def, const FetchResult &fetche
             return QueryAnswer::failed(Reason::TooLarge);
         case FetchResult::Failure::HttpStatus:
             return QueryAnswer::failed(Reason::HttpStatus, status);
+        case FetchResult::Failure::Certificate:
+            return QueryAnswer::failed(Reason::Certificate);
         default:
             return QueryAnswer::failed(Reason::Unreachable);
         }
