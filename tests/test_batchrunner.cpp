@@ -3,6 +3,7 @@
 #include "core/settingsstore.h"
 #include "emulator/emulatorthread.h"
 #include "emulator/serviceemulator.h"
+#include "emulator/throwawaycertificate.h"
 #include "engine/proxyrotation.h"
 #include "support/devicenode.h"
 #include "support/loopbackproxy.h"
@@ -324,6 +325,63 @@ TEST_F(BatchCommandTest, AnUnusableProxyEndsWithExitTwoAndNoPassword)
         EXPECT_EQ(overridden.exitCode, 0) << mode << overridden.err.constData();
         EXPECT_EQ(overridden.out, expectedLine("a.example", {1}) + "\n");
     }
+}
+
+// Services over https: the CA file (--ca-file, else the settings file's) vouches for the
+// emulator's throw-away certificate; without it every asked cell fails and the run still ends
+// well; a CA file that cannot serve stops the command before any query.
+TEST_F(BatchCommandTest, TheCaFileDecidesWhetherHttpsServicesAreTrusted)
+{
+    const ThrowawayCertificate certificate;
+    ASSERT_TRUE(certificate.isValid()) << qPrintable(certificate.errorString());
+    EmulatorThread https(certificate.serverConfiguration());
+    ASSERT_TRUE(https.isListening());
+    const QString ca = certificate.certificatePath();
+    const QString missing = config.dir() + QStringLiteral("/none.pem");
+    const QByteArray failed = QStringLiteral("失败").toUtf8();
+    QByteArray failedLine = "\"a.example\"";
+    for (int kind = 1; kind <= 13; ++kind)
+        failedLine += ",\"" + (kind == 1 || kind == 6 || kind == 13 ? failed : QByteArray()) + '"';
+    const QByteArray answeredLine = expectedLine("a.example", {1, 6, 13});
+
+    const struct
+    {
+        const char *name;
+        QString storedCaFile;
+        QStringList arguments;
+        int exitCode;
+        QByteArray out;
+        QByteArray err;
+    } cases[] = {
+        {"the option's file", {}, {QStringLiteral("--ca-file"), ca}, 0, answeredLine + "\n", {}},
+        {"the settings file's", ca, {}, 0, answeredLine + "\n", {}},
+        {"none: libcurl's bundle", {}, {}, 0, failedLine + "\n", {}},
+        {"the option over the settings file", ca, {QStringLiteral("--ca-file"), missing}, 2, {},
+            "refscope-batch: cannot read the CA file " + missing.toUtf8()},
+        {"a key file", {}, {QStringLiteral("--ca-file"), certificate.keyPath()}, 2, {},
+            "refscope-batch: the CA file " + certificate.keyPath().toUtf8()
+                + " holds no PEM certificate"},
+    };
+    int requests = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            SettingsStore store;
+            store.open();
+            store.setText(SettingsStore::Key::CaFile, c.storedCaFile);
+            ASSERT_TRUE(store.sync());
+        }
+        const Run r = run(QStringList {QStringLiteral("--hosts"),
+                              QString::fromLatin1("https://" + https.hostAndPort()),
+                              QStringLiteral("--kinds"), QStringLiteral("1,6,13")}
+            + c.arguments + QStringList {QStringLiteral("a.example")});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.constData();
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_TRUE(r.err.startsWith(c.err)) << r.err.constData();
+        requests += c.out == answeredLine + "\n" ? 3 : 0;
+        EXPECT_EQ(https.totalRequests(), requests) << "only a trusting run asks";
+    }
+    EXPECT_EQ(emulator.totalRequests(), 0);
 }
 
 TEST_F(BatchCommandTest, EveryCellTellsCountZeroRefusalAndFailureApart)

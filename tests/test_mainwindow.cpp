@@ -3,6 +3,7 @@
 #include "core/settingsstore.h"
 #include "emulator/emulatorthread.h"
 #include "emulator/serviceemulator.h"
+#include "emulator/throwawaycertificate.h"
 #include "engine/servicecatalog.h"
 #include "engine/servicehosts.h"
 #include "gui/controlpanel.h"
@@ -318,6 +319,47 @@ TEST_F(MainWindowTest, EveryStatusTextOfARun)
     EXPECT_EQ(pane(0), QStringLiteral("用户取消了查询。"));
     EXPECT_FALSE(ctl(ControlPanel::Control::PauseContinue)->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 0"), 5000);
+}
+
+// The settings file's CA file reaches the workers of the window's run; one that cannot serve
+// stops Start with its reason before anything is asked.
+TEST_F(MainWindowTest, TheCaFileOfTheSettingsServesARunOverHttps)
+{
+    const ThrowawayCertificate certificate;
+    ASSERT_TRUE(certificate.isValid()) << qPrintable(certificate.errorString());
+    emulator = std::make_unique<EmulatorThread>(certificate.serverConfiguration());
+    ASSERT_TRUE(emulator->isListening());
+    const QString notCa = config.writeFile(QStringLiteral("not-a-ca.pem"), "hello\n");
+    start(false, [&](SettingsStore &store) {
+        emulator->hosts().save(store);
+        store.setText(SettingsStore::Key::CaFile, notCa);
+    });
+    importSites("alpha.example.com\r\n");
+    tickKinds({13});
+    click(ControlPanel::Control::StartStop);
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes[0].text,
+        QStringLiteral("CA 证书文件无法使用：the CA file %1 holds no PEM certificate").arg(notCa));
+    EXPECT_EQ(qobject_cast<QPushButton *>(ctl(ControlPanel::Control::StartStop))->text(),
+        QStringLiteral("开始查询"));
+    EXPECT_EQ(emulator->totalRequests(), 0);
+
+    // The window writes its settings back as it closes: the CA file stays.
+    app.reset();
+    EXPECT_EQ(
+        QSettings(config.path(), QSettings::IniFormat).value(QStringLiteral("cafile")).toString(),
+        notCa);
+    start(false, [&](SettingsStore &store) {
+        store.setText(SettingsStore::Key::CaFile, certificate.certificatePath());
+    });
+    importSites("alpha.example.com\r\n");
+    tickKinds({13});
+    click(ControlPanel::Control::StartStop);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 20000);
+    EXPECT_EQ(cell(0, QueryKinds::columnOf(13)),
+        QString::number(ServiceEmulator::expectedCount(13, "alpha.example.com")));
+    EXPECT_EQ(emulator->totalRequests(), 1);
+    EXPECT_EQ(prompter.boxes.size(), 1);
 }
 
 TEST_F(MainWindowTest, RequestsReachTheViewWhichAnswers)

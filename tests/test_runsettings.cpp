@@ -39,6 +39,7 @@ QStringList fieldsOf(const RunSettings &s)
         QStringLiteral("proxyUrl=") + s.proxyUrl,
         QStringLiteral("proxyPassword=") + s.proxyPassword,
         QStringLiteral("proxyListFile=") + s.proxyListFile,
+        QStringLiteral("caFile=") + s.caFile,
     };
 }
 
@@ -64,9 +65,9 @@ TEST(RunSettings, AFreshFileGivesTheFirstStartRecord)
     RunSettings record;
     EXPECT_EQ(fieldsOf(loadFrom(record)),
         lines({"threadLimit=5", "threadCount=5", "intervalSeconds=0", "lengthMin=1", "lengthMax=63",
-            "filterItem=0", "filterMin=0", "filterMax=0",
-            "urlFilePath=", "ignoreText=", "kinds=1 1 0 0 0 1 0 0 0 0 0 0 0", "withWww=0",
-            "doubleQuote=0", "proxyMode=0", "proxyUrl=", "proxyPassword=", "proxyListFile="}));
+            "filterItem=0", "filterMin=0", "filterMax=0", "urlFilePath=", "ignoreText=",
+            "kinds=1 1 0 0 0 1 0 0 0 0 0 0 0", "withWww=0", "doubleQuote=0", "proxyMode=0",
+            "proxyUrl=", "proxyPassword=", "proxyListFile=", "caFile="}));
 }
 
 // A file as existing users have it, every value apart from its neighbours: each key must land
@@ -82,7 +83,8 @@ TEST(RunSettings, LoadPutsEveryKeyInItsField)
               "google=0\nbaidu=0\nyahoocn=1\nsogoucn=0\nsiteyahoo=1\npr=0\nbdfl=1\n"
               "news_baidu_com=1\nnews_google_com_hk=0\nnews_sogou_com=1\nnews_soso_com=0\n"
               "news_cn_yahoo_com=1\nseochinazfl=1\nwithwww=1\nsyh=1\n"
-              "proxymode=3\nproxyurl=http://127.0.0.1:3128\nproxylist=/etc/proxies.txt\n");
+              "proxymode=3\nproxyurl=http://127.0.0.1:3128\nproxylist=/etc/proxies.txt\n"
+              "cafile=/etc/ssl/own-ca.pem\n");
     ini.close();
 
     RunSettings record;
@@ -93,7 +95,7 @@ TEST(RunSettings, LoadPutsEveryKeyInItsField)
                 // Lower-cased as the import compares it; the comma stays.
                 "ignoreText=bbs,forum 广告", "kinds=0 0 1 0 1 0 1 1 0 1 0 1 1", "withWww=1",
                 "doubleQuote=1", "proxyMode=3", "proxyUrl=http://127.0.0.1:3128",
-                "proxyPassword=", "proxyListFile=/etc/proxies.txt"}));
+                "proxyPassword=", "proxyListFile=/etc/proxies.txt", "caFile=/etc/ssl/own-ca.pem"}));
 }
 
 TEST(RunSettings, SaveWritesEveryKeyAndLoadsBackTheSameRecord)
@@ -117,6 +119,7 @@ TEST(RunSettings, SaveWritesEveryKeyAndLoadsBackTheSameRecord)
     saved.proxyMode = ProxyRotation::Mode::One;
     saved.proxyUrl = QStringLiteral("socks5://127.0.0.1:1080");
     saved.proxyListFile = QStringLiteral("/数据/proxies.txt");
+    saved.caFile = QStringLiteral("/数据/ca.pem");
     {
         SettingsStore store;
         store.open();
@@ -146,6 +149,7 @@ TEST(RunSettings, SaveWritesEveryKeyAndLoadsBackTheSameRecord)
     EXPECT_EQ(stored("proxymode"), QStringLiteral("2"));
     EXPECT_EQ(stored("proxyurl"), QStringLiteral("socks5://127.0.0.1:1080"));
     EXPECT_EQ(stored("proxylist"), QStringLiteral("/数据/proxies.txt"));
+    EXPECT_EQ(stored("cafile"), QStringLiteral("/数据/ca.pem"));
     EXPECT_EQ(file.childKeys().size(), SettingsStore::kKeyCount);
 
     RunSettings loaded;
@@ -302,6 +306,45 @@ TEST(RunSettingsProxy, TheRotationFollowsTheFields)
     QSettings(dir.path(), QSettings::IniFormat).setValue(QStringLiteral("proxymode"), 9);
     RunSettings record;
     EXPECT_EQ(loadFrom(record).proxyMode, Mode::System);
+}
+
+// A CA file that cannot serve stops the run before it starts; none means libcurl's bundle.
+TEST(RunSettingsCaFile, TheFileMustHoldACertificate)
+{
+    TempConfig dir;
+    const QByteArray pem = "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n";
+    const QString good = dir.writeFile(QStringLiteral("ca.pem"), "# ours\n" + pem);
+    const QString key
+        = dir.writeFile(QStringLiteral("key.pem"), "-----BEGIN PRIVATE KEY-----\nMIG\n");
+    const QString missing = dir.dir() + QStringLiteral("/none.pem");
+    const struct
+    {
+        QString caFile;
+        QByteArray path;
+        QString error;
+    } cases[] = {
+        {{}, {}, {}},
+        {QStringLiteral("  "), {}, {}},
+        {good, QFile::encodeName(good), {}},
+        {missing, {}, QStringLiteral("cannot read the CA file ") + missing},
+        {dir.dir(), {}, QStringLiteral("cannot read the CA file ") + dir.dir()},
+        {key, {},
+            QStringLiteral("the CA file ") + key + QStringLiteral(" holds no PEM certificate")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caFile.toStdString());
+        RunSettings record;
+        record.caFile = c.caFile;
+        QString error;
+        const auto path = record.caFilePath(&error);
+        if (!c.error.isEmpty()) {
+            EXPECT_FALSE(path.has_value());
+            EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(path.has_value()) << error.toStdString();
+        EXPECT_EQ(*path, c.path);
+    }
 }
 
 } // namespace

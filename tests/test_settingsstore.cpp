@@ -121,6 +121,7 @@ TEST(SettingsStoreKeyTable, AFreshFileReadsTheFirstStartValues)
         {Key::ProxyMode, "proxymode", Number, "0"},
         {Key::ProxyUrl, "proxyurl", Text, ""},
         {Key::ProxyListFile, "proxylist", Text, ""},
+        {Key::CaFile, "cafile", Text, ""},
     };
 
     TempConfig config;

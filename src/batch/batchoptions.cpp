@@ -221,6 +221,11 @@ const OptionRule kOptionRules[] = {
             o.proxyListFile = value;
             return true;
         }},
+    {"--ca-file", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *) {
+            o.caFile = value;
+            return true;
+        }},
     {"--dump-services", nullptr, false,
         [](BatchOptions &o, const QString &, const QString &, QString *) {
             o.dumpServices = true;
@@ -316,12 +321,16 @@ QString BatchOptions::usage()
         "  --output-encoding E the result file's encoding: gbk (default) or utf-8 (with BOM)\n"
         "  --encoding E        the site file's encoding: auto, gbk or utf-8 (default: as the\n"
         "                      settings file says, automatic at first; standard input: utf-8)\n"
-        "  --hosts HOST:PORT   send every service query to this address (an emulator)\n"
+        "  --hosts [https://]HOST:PORT  send every service query to this address (an\n"
+        "                      emulator), over http unless https:// is given\n"
         "  --proxy URL         every query through this proxy: http://, https://, socks5://\n"
         "                      or socks5h://, HOST:PORT for http; \"none\" for no proxy,\n"
         "                      \"system\" for the environment's (http_proxy, ...)\n"
         "  --proxy-list FILE   a proxy per site from FILE in turn (one URL per line); one that\n"
         "                      fails 3 times in a row is set aside\n"
+        "  --ca-file FILE      trust the certificate authorities of FILE (PEM) for https,\n"
+        "                      in place of libcurl's bundle (default: the settings file's\n"
+        "                      cafile, else none); verification is never turned off\n"
         "  --config FILE       settings file to read (default: $REFSCOPE_CONFIG or\n"
         "                      ~/.config/refscope/refscope.ini)\n"
         "  --services FILE     service definitions (JSON) over the built-in ones (default:\n"

@@ -34,12 +34,14 @@ struct BatchOptions
     std::optional<QString> ignore;
     std::optional<std::pair<int, int>> length;
     std::optional<std::tuple<int, int, int>> filter; // item, min, max
-    QByteArray hostsAt; // every service host at this address, e.g. 127.0.0.1:8080
+    QByteArray hostsAt; // every service host at this address, e.g. 127.0.0.1:8080 or
+                        // https://127.0.0.1:8443
     QString services; // service definitions over the built-in ones; empty: services.json beside
                       // the settings file, when there is one
     std::optional<ProxyRotation::Mode> proxyMode; // --proxy or --proxy-list
     QString proxyUrl; // --proxy URL (mode One)
     QString proxyListFile; // --proxy-list FILE (mode List)
+    std::optional<QString> caFile; // --ca-file FILE: the CA file of https fetches
     bool dumpServices = false; // print the definitions in force and stop
     bool readStdin = false;
     QString session; // session database: every answer is written as it arrives; empty: none

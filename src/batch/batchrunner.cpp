@@ -91,6 +91,8 @@ void BatchRunner::applyOptions(const BatchOptions &o)
         if (!o.proxyListFile.isEmpty())
             s.proxyListFile = o.proxyListFile;
     }
+    if (o.caFile)
+        s.caFile = *o.caFile;
 }
 
 bool BatchRunner::importSites(const BatchOptions &o)
@@ -193,6 +195,12 @@ bool BatchRunner::start(const BatchOptions &o)
         printErr(QStringLiteral("refscope-batch: ") + proxyError);
         return false;
     }
+    QString caError;
+    const auto caFile = m_settings->caFilePath(&caError);
+    if (!caFile) {
+        printErr(QStringLiteral("refscope-batch: ") + caError);
+        return false;
+    }
     m_output = o.output;
     m_outputEncoding = o.outputEncoding;
     if (!m_output.isEmpty()) {
@@ -214,6 +222,7 @@ bool BatchRunner::start(const BatchOptions &o)
         o.hostsAt.isEmpty() ? ServiceHosts::load(*m_store) : ServiceHosts::allAt(o.hostsAt)));
     m_dispatcher->setDefinitions(definitions);
     m_dispatcher->setProxies(m_proxyRotation);
+    m_dispatcher->setCaFile(*caFile);
     connect(m_dispatcher.get(), &Dispatcher::serviceRefused, this,
         [](const QString &service, const QString &reason) {
             printErr(

@@ -57,6 +57,7 @@ constexpr KeyEntry kKeys[] = {
     {Key::ProxyMode, "proxymode", Type::Int, 0},
     {Key::ProxyUrl, "proxyurl", Type::Text, 0},
     {Key::ProxyListFile, "proxylist", Type::Text, 0},
+    {Key::CaFile, "cafile", Type::Text, 0},
 };
 
 constexpr bool entriesInKeyOrder()

@@ -46,8 +46,9 @@ public:
         ProxyMode, // ProxyRotation::Mode as its number: 0 system, 1 none, 2 one, 3 list
         ProxyUrl, // never with a password: that is kept in ProxyPasswordFile
         ProxyListFile,
+        CaFile, // certificate authorities (PEM) trusted for https; empty: libcurl's bundle
     };
-    static constexpr int kKeyCount = static_cast<int>(Key::ProxyListFile) + 1;
+    static constexpr int kKeyCount = static_cast<int>(Key::CaFile) + 1;
 
     // The name of key in the file.
     static QString keyName(Key key);

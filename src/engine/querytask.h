@@ -24,4 +24,6 @@ struct QueryTask
     std::shared_ptr<const ServiceDefinitions> definitions;
     // Where the site's proxy comes from; null: the environment's, as libcurl reads it.
     std::shared_ptr<ProxyRotation> proxies;
+    // The CA file of the site's fetches (PageSession::setCaFile); empty: libcurl's bundle.
+    QByteArray caFile;
 };

@@ -125,6 +125,7 @@ void QueryWorker::runSite(const QueryTask &task)
     // One proxy for the whole site, in turn from the list.
     m_proxy = task.proxies ? task.proxies->pick() : std::nullopt;
     m_session.setProxy(m_proxy);
+    m_session.setCaFile(task.caFile);
     for (const int kind : QueryKinds::kOrder) {
         if (m_aborted)
             return;

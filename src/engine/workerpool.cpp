@@ -36,6 +36,8 @@ bool WorkerPool::startWorker(std::unique_ptr<QueryTask> task)
         task->definitions = m_definitions;
     if (!task->proxies)
         task->proxies = m_proxies;
+    if (task->caFile.isEmpty())
+        task->caFile = m_caFile;
     for (auto &w : m_workers) {
         if (w->isIdle())
             return w->assign(std::move(task));

@@ -3,7 +3,7 @@
 #include "engine/connectionshare.h"
 #include "engine/servicegate.h"
 
-#include <QtGlobal>
+#include <QByteArray>
 
 #include <memory>
 #include <vector>
@@ -34,13 +34,16 @@ public:
     std::shared_ptr<const ServiceDefinitions> definitions() const { return m_definitions; }
     // The proxies of the sites started from now on; null: the environment's.
     void setProxies(std::shared_ptr<ProxyRotation> proxies) { m_proxies = std::move(proxies); }
+    // The CA file of the sites started from now on (PageSession::setCaFile); empty: libcurl's.
+    void setCaFile(const QByteArray &path) { m_caFile = path; }
     // At most this many worker threads (a guard against exhausting the system); a site that
     // finds every thread busy and no room for another does not start.
     void setThreadCap(int cap) { m_cap = cap; }
     ServiceGate &gate() { return m_gate; }
 
     // Hands the task to an idle worker, or to a new one; false when none could take it. The
-    // task's hosts and definitions are filled in here when the caller left them empty.
+    // task's hosts, definitions, proxies and CA file are filled in here when the caller left
+    // them empty.
     bool startWorker(std::unique_ptr<QueryTask> task);
     int threadCount() const { return static_cast<int>(m_workers.size()); }
     int busyCount() const;
@@ -54,6 +57,7 @@ private:
     std::shared_ptr<const ServiceHosts> m_hosts;
     std::shared_ptr<const ServiceDefinitions> m_definitions;
     std::shared_ptr<ProxyRotation> m_proxies;
+    QByteArray m_caFile;
     ConnectionShare m_share;
     ServiceGate m_gate;
     std::vector<std::unique_ptr<QueryWorker>> m_workers;

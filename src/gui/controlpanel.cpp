@@ -465,8 +465,9 @@ void ControlPanel::loadSettings()
         m_settings.setKind(k, stored.kind(k));
     m_settings.doubleQuote = stored.doubleQuote.load();
     m_settings.siteFileEncoding = stored.siteFileEncoding;
-    // The proxies too, or the save at the end would write them back empty.
+    // The proxies and the CA file too, or the save at the end would write them back empty.
     m_settings.loadProxy(*m_store);
+    m_settings.caFile = stored.caFile;
 
     edit(Control::SiteFile)->setText(stored.urlFilePath);
     m_encodingCombo->setCurrentIndex(static_cast<int>(stored.siteFileEncoding));
@@ -608,7 +609,14 @@ bool ControlPanel::startRun()
         Prompter::warn(this, QStringLiteral("代理设置无法使用：") + proxyError);
         return false;
     }
+    QString caError;
+    const auto caFile = m_settings.caFilePath(&caError);
+    if (!caFile) {
+        Prompter::warn(this, QStringLiteral("CA 证书文件无法使用：") + caError);
+        return false;
+    }
     Q_EMIT proxiesChosen(std::move(proxies));
+    Q_EMIT caFileChosen(*caFile);
     // Before the start: a run with nothing to do ends inside it and resets the button.
     button(Control::StartStop)->setText(QStringLiteral("停止查询"));
     m_runControl.start();

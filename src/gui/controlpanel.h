@@ -130,6 +130,8 @@ Q_SIGNALS:
     void requeryFailedRequested();
     // A run is about to start with these proxies (built from the settings at Start).
     void proxiesChosen(std::shared_ptr<ProxyRotation> proxies);
+    // ... and this CA file (RunSettings::caFilePath; empty: libcurl's bundle).
+    void caFileChosen(const QByteArray &path);
     // What the panel did, for the status bar.
     void statusText(const QString &text);
 

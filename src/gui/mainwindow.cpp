@@ -123,6 +123,7 @@ void MainWindow::connectPanel()
         [this](std::shared_ptr<ProxyRotation> proxies) {
             m_dispatcher.setProxies(std::move(proxies));
         });
+    connect(m_panel, &ControlPanel::caFileChosen, &m_dispatcher, &Dispatcher::setCaFile);
     connect(m_panel, &ControlPanel::requeryFailedRequested, this, [this] {
         const int rows = m_model.requeueFailed();
         if (rows > 0) {

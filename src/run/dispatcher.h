@@ -39,6 +39,7 @@ public:
     {
         m_pool.setProxies(std::move(proxies));
     }
+    void setCaFile(const QByteArray &path) { m_pool.setCaFile(path); }
     WorkerPool &workers() { return m_pool; }
     // A shared run: only the waiting rows the gate lets through are started.
     void setRowGate(std::function<bool(int row)> gate) { m_rowGate = std::move(gate); }

@@ -6,6 +6,8 @@
 #include "core/textutil.h"
 #include "table/sitelistimporter.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 using Key = SettingsStore::Key;
@@ -66,6 +68,7 @@ void RunSettings::load(const SettingsStore &store)
     siteFileEncoding = encoding == static_cast<int>(TextEncoding::Gbk) ? TextEncoding::Gbk
         : encoding == static_cast<int>(TextEncoding::Utf8)             ? TextEncoding::Utf8
                                                                        : TextEncoding::Auto;
+    caFile = store.textValue(Key::CaFile);
     loadProxy(store);
 }
 
@@ -111,6 +114,7 @@ void RunSettings::save(SettingsStore &store) const
     store.setInt(Key::ServiceGap, serviceGapMs);
     store.setInt(Key::ThreadCeiling, threadCeiling);
     store.setInt(Key::SiteFileEncoding, static_cast<int>(siteFileEncoding));
+    store.setText(Key::CaFile, caFile);
     QString ignored;
     saveProxy(store, &ignored);
 }
@@ -130,6 +134,27 @@ bool RunSettings::saveProxy(SettingsStore &store, QString *error) const
     if (!owner)
         return file->store({}, 0, {}, {}, error);
     return file->store(owner->host, owner->port, owner->user, password, error);
+}
+
+std::optional<QByteArray> RunSettings::caFilePath(QString *error) const
+{
+    if (caFile.trimmed().isEmpty())
+        return QByteArray();
+    const QFileInfo info(caFile);
+    QFile file(caFile);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read the CA file %1: %2")
+                     .arg(caFile, info.isDir() ? QStringLiteral("a folder") : file.errorString());
+        return std::nullopt;
+    }
+    // libcurl would take any file and then fail every https query.
+    const QByteArray text = file.read(qint64(64) << 20);
+    if (!text.contains("-----BEGIN CERTIFICATE-----")
+        && !text.contains("-----BEGIN TRUSTED CERTIFICATE-----")) {
+        *error = QStringLiteral("the CA file %1 holds no PEM certificate").arg(caFile);
+        return std::nullopt;
+    }
+    return QFile::encodeName(info.absoluteFilePath());
 }
 
 std::shared_ptr<ProxyRotation> RunSettings::proxyRotation(QString *error) const

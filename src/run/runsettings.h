@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 struct ImportRules;
 class SettingsStore;
@@ -38,6 +39,9 @@ public:
     QString proxyUrl; // One: the proxy (the settings file keeps it without a password)
     QString proxyPassword; // One: the password, when not in proxyUrl; kept in ProxyPasswordFile
     QString proxyListFile; // List: one proxy URL per line
+    // Certificate authorities (PEM) that https services and proxies must be signed by, in
+    // place of libcurl's bundle; empty: libcurl's.
+    QString caFile;
 
     // Every field from the store; a key never saved gives its first-start value. Thread limit
     // and count both take the thread count, and the ignore text is lower-cased. An encoding
@@ -55,6 +59,11 @@ public:
     // The proxy rotation these settings describe; nothing, with the reason, when the proxy URL
     // or the list file cannot be used. The reason never holds a password.
     std::shared_ptr<ProxyRotation> proxyRotation(QString *error) const;
+
+    // The CA file as PageSession::setCaFile takes it: the file's absolute path, or empty for
+    // libcurl's bundle; nothing, with the reason, when the file cannot be read or holds no
+    // certificate, so a run does not start only to fail every https query.
+    std::optional<QByteArray> caFilePath(QString *error) const;
 
     // The rules a site file is read with, from these settings.
     ImportRules importRules() const;
