@@ -1,17 +1,21 @@
 // End to end: refscope-batch against the service emulator with a fixed reply latency, next to
-// the same requests made by curl processes under xargs. Wall times only; every run's output is
-// checked against the emulator's counts so that a broken run cannot pass as a fast one.
+// the same requests made by curl processes under xargs. Wall times, and over https the
+// connections opened per 1,000 requests; every run's output is checked against the emulator's
+// counts so that a broken run cannot pass as a fast one.
 #include "benchsites.h"
 #include "core/querykind.h"
 #include "emulator/emulatorthread.h"
 #include "emulator/serviceemulator.h"
+#include "emulator/throwawaycertificate.h"
 #include "engine/pagerank.h"
 #include "engine/servicecatalog.h"
+#include "engine/servicedefinitions.h"
 #include "engine/servicehosts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,6 +24,8 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+
+#include <iterator>
 
 namespace {
 
@@ -308,6 +314,214 @@ BENCHMARK(BM_BatchOneWave)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+
+// --- https: connections per 1,000 requests, with and without reuse -----------------------
+
+constexpr int kHttpsLatencyMs = 5;
+constexpr int kHttpsHosts = 12;
+
+// The 12 service host keys that requests go to, each at a name of its own; kind 7 moves from
+// baiduWebHost (kind 2's) to googleNewsHost, which no request uses (kind 9 asks nothing), so
+// every asking kind has its host.
+const char *const kServicesJson = R"({"kinds": [{"kind": 7, "host": "googleNewsHost"}]})";
+QByteArray ServiceHosts::*const kRequestHosts[] = {&ServiceHosts::googleWebHost,
+    &ServiceHosts::googleNewsHost, &ServiceHosts::googleToolbarHost, &ServiceHosts::baiduWebHost,
+    &ServiceHosts::baiduNewsHost, &ServiceHosts::yahooWebHost, &ServiceHosts::yahooCnSitemapHost,
+    &ServiceHosts::yahooCnNewsHost, &ServiceHosts::sogouWebHost, &ServiceHosts::sogouNewsHost,
+    &ServiceHosts::sosoNewsHost, &ServiceHosts::chinazOutlinkHost};
+static_assert(std::size(kRequestHosts) == kHttpsHosts);
+
+// A loopback https emulator with a throw-away certificate for s1.localhost .. s12.localhost
+// (libcurl takes every *.localhost to 127.0.0.1 itself), and a settings folder that points
+// one service host at each name.
+struct HttpsSetup
+{
+    HttpsSetup()
+        : certificate(hostNames())
+        , emulator(certificate.serverConfiguration())
+    {
+        if (!certificate.isValid()) {
+            error = certificate.errorString();
+            return;
+        }
+        if (!emulator.isListening() || !dir.isValid()) {
+            error = QStringLiteral("no https emulator or no temporary folder");
+            return;
+        }
+        hosts = ServiceHosts::defaults();
+        for (size_t i = 0; i < std::size(kRequestHosts); ++i)
+            hosts.*kRequestHosts[i] = "https://s" + QByteArray::number(int(i) + 1)
+                + ".localhost:" + QByteArray::number(emulator.port());
+        QByteArray ini = "[hosts]\n";
+        for (const QString &key : ServiceHosts::keyNames())
+            ini += key.toLatin1() + '=' + hosts.value(key.toLatin1()) + '\n';
+        QFile iniFile(config());
+        QFile json(dir.filePath(QStringLiteral("services.json")));
+        if (!iniFile.open(QIODevice::WriteOnly) || iniFile.write(ini) != ini.size()
+            || !json.open(QIODevice::WriteOnly) || json.write(kServicesJson) < 0) {
+            error = QStringLiteral("cannot write the settings");
+            return;
+        }
+        iniFile.close();
+        json.close();
+        definitions = ServiceDefinitions::inForce(json.fileName(), &error);
+    }
+
+    static QStringList hostNames()
+    {
+        QStringList names;
+        for (int i = 1; i <= kHttpsHosts; ++i)
+            names << QStringLiteral("s%1.localhost").arg(i);
+        return names;
+    }
+    QString config() const { return dir.filePath(QStringLiteral("refscope.ini")); }
+
+    // Every request reached its host: 12 names, each asked once per site; no handshake failed.
+    QString checkServer(int sites) const
+    {
+        const QHash<QByteArray, int> byHost = emulator.emulator().requestsByHost();
+        if (byHost.size() != kHttpsHosts)
+            return QStringLiteral("%1 host names asked, not %2")
+                .arg(byHost.size())
+                .arg(kHttpsHosts);
+        for (auto it = byHost.cbegin(); it != byHost.cend(); ++it) {
+            if (it.value() != sites)
+                return QStringLiteral("%1 got %2 requests for %3 sites")
+                    .arg(QString::fromLatin1(it.key()))
+                    .arg(it.value())
+                    .arg(sites);
+        }
+        if (emulator.failedHandshakes() != 0)
+            return QStringLiteral("%1 failed handshakes").arg(emulator.failedHandshakes());
+        return {};
+    }
+
+    void report(benchmark::State &state, const ProcessRun &run) const
+    {
+        const int requests = emulator.totalRequests();
+        const int connections = emulator.connectionCount();
+        state.SetIterationTime(run.seconds);
+        state.counters["wall_s"] = run.seconds;
+        state.counters["requests"] = requests;
+        state.counters["connections"] = connections;
+        state.counters["connections_per_1000_requests"]
+            = requests > 0 ? connections * 1000.0 / requests : 0;
+        state.counters["hosts"] = double(emulator.emulator().requestsByHost().size());
+    }
+
+    ThrowawayCertificate certificate;
+    EmulatorThread emulator;
+    QTemporaryDir dir;
+    ServiceHosts hosts;
+    std::shared_ptr<const ServiceDefinitions> definitions;
+    QString error;
+};
+
+// refscope-batch: 30 worker threads, each with its libcurl session for the whole run.
+void BM_HttpsBatchWithReuse(benchmark::State &state)
+{
+    const QList<QByteArray> sites = BenchSites::names(kSites);
+    for (auto _ : state) {
+        HttpsSetup https;
+        if (!https.error.isEmpty()) {
+            state.SkipWithError(qPrintable(https.error));
+            break;
+        }
+        https.emulator.setLatencyMs(kHttpsLatencyMs);
+        const QString siteFile = https.dir.filePath(QStringLiteral("sites.txt"));
+        const QString output = https.dir.filePath(QStringLiteral("out.csv"));
+        if (!BenchSites::writeLines(siteFile, sites)) {
+            state.SkipWithError("cannot write the site file");
+            break;
+        }
+        QStringList args {QStringLiteral("--config"), https.config(), QStringLiteral("--ca-file"),
+            https.certificate.certificatePath(), QStringLiteral("--threads"),
+            QString::number(kThreads), QStringLiteral("--interval"), QStringLiteral("0")};
+        args << BenchSites::allKindsArgs() << siteFile << QStringLiteral("-o") << output;
+        ProcessRun run = runProgram(QStringLiteral(REFSCOPE_BATCH_PATH), args);
+        if (run.error.isEmpty())
+            run.error = BenchSites::checkResults(output, sites);
+        if (run.error.isEmpty())
+            run.error = https.checkServer(kSites);
+        if (!run.error.isEmpty()) {
+            state.SkipWithError(qPrintable(run.error));
+            break;
+        }
+        https.report(state, run);
+        state.counters["threads"] = kThreads;
+    }
+}
+BENCHMARK(BM_HttpsBatchWithReuse)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Without reuse: one curl process per request, 30 at a time under xargs, each with its own
+// connection and full handshake.
+void BM_HttpsCurlPerRequest(benchmark::State &state)
+{
+    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    const QString xargs = QStandardPaths::findExecutable(QStringLiteral("xargs"));
+    if (curl.isEmpty() || xargs.isEmpty()) {
+        state.SkipWithError("curl or xargs is not installed");
+        return;
+    }
+    const QList<QByteArray> sites = BenchSites::names(kSites);
+    for (auto _ : state) {
+        HttpsSetup https;
+        if (!https.error.isEmpty()) {
+            state.SkipWithError(qPrintable(https.error));
+            break;
+        }
+        https.emulator.setLatencyMs(kHttpsLatencyMs);
+        // The URLs exactly as the workers build them, in their order.
+        QList<QByteArray> urls;
+        for (const QByteArray &site : sites) {
+            for (const int kind : QueryKinds::kOrder) {
+                const ServiceDefinition &def = https.definitions->kind(kind);
+                if (def.reader == ServiceDefinition::Reader::PageRank)
+                    urls << PageRank::requestUrl(
+                        https.hosts.value(def.request.host), ServiceCatalog::makePlainText(site));
+                else if (def.reader == ServiceDefinition::Reader::Markers)
+                    urls << ServiceCatalog::queryUrl(
+                        kind, site, false, https.hosts, *https.definitions);
+            }
+        }
+        const QString urlFile = https.dir.filePath(QStringLiteral("urls.txt"));
+        const QString report = https.dir.filePath(QStringLiteral("codes.txt"));
+        if (!BenchSites::writeLines(urlFile, urls)) {
+            state.SkipWithError("cannot write the URL file");
+            break;
+        }
+        const QStringList args {QStringLiteral("-P"), QString::number(kThreads),
+            QStringLiteral("-d"), QStringLiteral("\n"), QStringLiteral("-n"), QStringLiteral("1"),
+            curl, QStringLiteral("-s"), QStringLiteral("-g"), QStringLiteral("--cacert"),
+            https.certificate.certificatePath(), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+            QStringLiteral("-w"), QStringLiteral("%{http_code} %{num_connects}\\n")};
+        ProcessRun run = runProgram(xargs, args, urlFile, report);
+        QFile f(report);
+        int ok = 0;
+        if (run.error.isEmpty() && f.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : f.readAll().split('\n'))
+                ok += line == "200 1" ? 1 : 0;
+        }
+        if (run.error.isEmpty() && ok != urls.size())
+            run.error
+                = QStringLiteral("%1 of %2 requests answered 200 on a connection of their own")
+                      .arg(ok)
+                      .arg(urls.size());
+        if (run.error.isEmpty() && https.emulator.totalRequests() != ok)
+            run.error = QStringLiteral("the emulator got %1 requests, curl reports %2")
+                            .arg(https.emulator.totalRequests())
+                            .arg(ok);
+        if (run.error.isEmpty())
+            run.error = https.checkServer(kSites);
+        if (!run.error.isEmpty()) {
+            state.SkipWithError(qPrintable(run.error));
+            break;
+        }
+        https.report(state, run);
+        state.counters["processes"] = double(urls.size());
+    }
+}
+BENCHMARK(BM_HttpsCurlPerRequest)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 
