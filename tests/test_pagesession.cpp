@@ -2,6 +2,7 @@
 #include "emulator/serviceemulator.h"
 #include "emulator/throwawaycertificate.h"
 #include "engine/bodyassembler.h"
+#include "engine/connectionshare.h"
 #include "engine/pagesession.h"
 #include "engine/proxyrotation.h"
 #include "engine/servicecatalog.h"
@@ -817,6 +818,25 @@ TEST_F(PageSessionHttpsTest, TheCaFileDecidesWhetherTheServerIsTrusted)
     early.setCaFile(caFile());
     ASSERT_TRUE(early.open());
     EXPECT_TRUE(early.fetch(url(2)).ok);
+}
+
+// A worker asks every service host of a site in turn: its session must keep a connection to
+// each, not only to the last few.
+TEST_F(PageSessionHttpsTest, OneSessionKeepsAConnectionToEachOfTwelveHosts)
+{
+    ConnectionShare share;
+    PageSession::Options options;
+    options.share = &share;
+    PageSession session(options);
+    session.setCaFile(caFile());
+    ASSERT_TRUE(session.open());
+    for (int round = 0; round < 3; ++round) {
+        for (int host = 1; host <= kHosts; ++host)
+            ASSERT_TRUE(session.fetch(url(host)).ok) << host;
+    }
+    EXPECT_EQ(emulator.totalRequests(), 3 * kHosts);
+    EXPECT_EQ(emulator.connectionCount(), kHosts);
+    EXPECT_EQ(emulator.emulator().requestsByHost().size(), kHosts);
 }
 
 TEST(PageSessionText, AssembleBody)

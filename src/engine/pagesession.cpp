@@ -102,6 +102,7 @@ bool PageSession::Impl::open()
     }
     headers = full;
 
+    curl_multi_setopt(newMulti, CURLMOPT_MAXCONNECTS, long(options.keptConnections));
     CURL *e = newEasy;
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);

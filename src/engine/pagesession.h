@@ -39,6 +39,10 @@ public:
         int maxRedirects = 10;
         qsizetype maxBodyBytes = qsizetype(16) << 20;
         int deadlineSeconds = 30; // a whole fetch, redirects and retry included; 0: none
+        // Idle connections kept for reuse: one to every service host of a site, with room for
+        // redirect targets. libcurl's own limit, 4 per easy handle, would drop a connection
+        // before its host came round again.
+        int keptConnections = 32;
         // Name look-ups and TLS sessions shared with other sessions; null: this session's own.
         ConnectionShare *share = nullptr;
     };
