@@ -242,6 +242,56 @@ TEST_F(NetworkSettingsDialogTest, WhatCannotBeUsedIsToldInTheDialogWhichStaysOpe
     EXPECT_EQ(settings.proxyMode, Mode::List);
 }
 
+// The CA file, whatever the proxy: shown, checked at OK, written; empty means the system's.
+TEST_F(NetworkSettingsDialogTest, OkChecksAndWritesTheCaFile)
+{
+    const QString ca = config.writeFile(
+        QStringLiteral("ca.pem"), "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n");
+    const QString notCa = config.writeFile(QStringLiteral("notes.txt"), "hello\n");
+    const QString missing = config.dir() + QStringLiteral("/none.pem");
+    settings.caFile = missing;
+    open();
+    EXPECT_EQ(edit("caFileEdit")->text(), missing);
+
+    const struct
+    {
+        const char *name;
+        QString caFile;
+        QString problem;
+    } refused[] = {
+        {"not there", missing,
+            QStringLiteral("CA 证书文件无法使用: cannot read the CA file ") + missing},
+        {"no certificate", notCa,
+            QStringLiteral("CA 证书文件无法使用: the CA file ") + notCa
+                + QStringLiteral(" holds no PEM certificate")},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        edit("caFileEdit")->setText(c.caFile);
+        click("okButton");
+        EXPECT_TRUE(problem().startsWith(c.problem)) << problem().toStdString();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(QFile::exists(config.path()));
+    }
+
+    prompter.queueOpenFileName(ca);
+    click("caFileBrowseButton");
+    EXPECT_EQ(edit("caFileEdit")->text(), ca);
+    click("okButton");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(settings.caFile, ca);
+    EXPECT_EQ(stored("cafile").toString(), ca);
+    EXPECT_EQ(settings.proxyMode, Mode::System) << "the proxy as it was";
+
+    // Emptied: libcurl's bundle again.
+    open();
+    edit("caFileEdit")->clear();
+    click("okButton");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(settings.caFile.isEmpty());
+    EXPECT_EQ(stored("cafile").toString(), QString());
+}
+
 TEST_F(NetworkSettingsDialogTest, CancelChangesNothing)
 {
     open();

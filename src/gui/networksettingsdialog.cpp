@@ -80,6 +80,18 @@ NetworkSettingsDialog::NetworkSettingsDialog(RunSettings &settings, QWidget *par
         }
     }
 
+    layout->addSpacing(8);
+    layout->addWidget(new QLabel(QStringLiteral("https 信任的 CA 证书文件 (PEM):"), this));
+    m_caFile = new QLineEdit(m_settings.caFile, this);
+    m_caFile->setObjectName(QStringLiteral("caFileEdit"));
+    m_caFile->setPlaceholderText(QStringLiteral("留空则只信任系统自带的证书"));
+    m_caBrowse = new QPushButton(QStringLiteral("..."), this);
+    m_caBrowse->setObjectName(QStringLiteral("caFileBrowseButton"));
+    auto *caRow = new QHBoxLayout;
+    caRow->addWidget(m_caFile, 1);
+    caRow->addWidget(m_caBrowse);
+    layout->addLayout(caRow);
+
     m_problem = new QLabel(this);
     m_problem->setObjectName(QStringLiteral("proxyProblemLabel"));
     m_problem->setWordWrap(true);
@@ -114,6 +126,7 @@ NetworkSettingsDialog::NetworkSettingsDialog(RunSettings &settings, QWidget *par
             updateEnabled();
     });
     connect(m_browse, &QPushButton::clicked, this, &NetworkSettingsDialog::browseListFile);
+    connect(m_caBrowse, &QPushButton::clicked, this, &NetworkSettingsDialog::browseCaFile);
 }
 
 QString NetworkSettingsDialog::summary(const RunSettings &settings)
@@ -166,8 +179,22 @@ void NetworkSettingsDialog::browseListFile()
         m_listFile->setText(path);
 }
 
+void NetworkSettingsDialog::browseCaFile()
+{
+    Prompter *p = Prompter::instance();
+    if (!p)
+        return;
+    const QString path = p->openFileName(
+        this, m_caFile->text(), QStringLiteral("证书文件 (*.pem *.crt *.cer);;所有文件 (*)"));
+    if (!path.isEmpty())
+        m_caFile->setText(path);
+}
+
 QString NetworkSettingsDialog::checkFields(QString *url, QString *password) const
 {
+    QString caWhy;
+    if (!RunSettings::checkCaFile(m_caFile->text().trimmed(), &caWhy))
+        return QStringLiteral("CA 证书文件无法使用: ") + caWhy;
     // The URL edit may hold a password too; the password edit, when filled in, wins.
     QString passwordInUrl;
     *url = QString::fromUtf8(
@@ -218,9 +245,11 @@ void NetworkSettingsDialog::accept()
     m_settings.proxyUrl = url;
     m_settings.proxyPassword = password;
     m_settings.proxyListFile = m_listFile->text();
+    m_settings.caFile = m_caFile->text().trimmed();
 
     SettingsStore store;
     store.open();
+    store.setText(SettingsStore::Key::CaFile, m_settings.caFile);
     QString why;
     if (!m_settings.saveProxy(store, &why) || !store.sync()) {
         showProblem(QStringLiteral("网络设置无法保存: ")

@@ -11,10 +11,11 @@ class QLineEdit;
 class QPushButton;
 class RunSettings;
 
-// "网络设置": which proxy the queries go through. OK checks what the chosen mode needs (a
-// proxy URL, a readable list file), writes the run settings and the settings file and closes;
-// what cannot be used is told in the dialog, which stays open. The password edit is masked;
-// the password is kept beside the settings file, never in it.
+// "网络设置": which proxy the queries go through, and the CA file trusted for https. OK checks
+// what the chosen mode needs (a proxy URL, a readable list file) and the CA file, writes the
+// run settings and the settings file and closes; what cannot be used is told in the dialog,
+// which stays open. The password edit is masked; the password is kept beside the settings
+// file, never in it.
 class NetworkSettingsDialog final : public QDialog
 {
     Q_OBJECT
@@ -33,6 +34,7 @@ private:
     ProxyRotation::Mode chosenMode() const;
     void updateEnabled();
     void browseListFile();
+    void browseCaFile();
     // The reason, in the user's words, why OK cannot take the fields; empty when it can.
     QString checkFields(QString *url, QString *password) const;
     void showProblem(const QString &text);
@@ -43,5 +45,7 @@ private:
     QLineEdit *m_password = nullptr;
     QLineEdit *m_listFile = nullptr;
     QPushButton *m_browse = nullptr;
+    QLineEdit *m_caFile = nullptr;
+    QPushButton *m_caBrowse = nullptr;
     QLabel *m_problem = nullptr;
 };

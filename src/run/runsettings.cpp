@@ -136,7 +136,7 @@ bool RunSettings::saveProxy(SettingsStore &store, QString *error) const
     return file->store(owner->host, owner->port, owner->user, password, error);
 }
 
-std::optional<QByteArray> RunSettings::caFilePath(QString *error) const
+std::optional<QByteArray> RunSettings::checkCaFile(const QString &caFile, QString *error)
 {
     if (caFile.trimmed().isEmpty())
         return QByteArray();

@@ -63,7 +63,11 @@ public:
     // The CA file as PageSession::setCaFile takes it: the file's absolute path, or empty for
     // libcurl's bundle; nothing, with the reason, when the file cannot be read or holds no
     // certificate, so a run does not start only to fail every https query.
-    std::optional<QByteArray> caFilePath(QString *error) const;
+    std::optional<QByteArray> caFilePath(QString *error) const
+    {
+        return checkCaFile(caFile, error);
+    }
+    static std::optional<QByteArray> checkCaFile(const QString &caFile, QString *error);
 
     // The rules a site file is read with, from these settings.
     ImportRules importRules() const;
