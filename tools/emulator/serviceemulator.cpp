@@ -38,10 +38,6 @@ EmulatorReply statusReply(int status)
     return reply;
 }
 
-} // namespace
-
-namespace {
-
 void sizeQueues(QTcpServer *server)
 {
     // A batch opens one connection per worker at once; the default of 30 would stall them.
