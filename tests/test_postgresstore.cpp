@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSysInfo>
@@ -22,6 +23,8 @@
 
 #include <csignal>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -186,6 +189,53 @@ TEST_F(PostgresStoreTest, PasswordComesFromTheUrlOrTheEnvironmentAndIsNeverShown
         qputenv("PGPASSWORD", saved);
     else
         qunsetenv("PGPASSWORD");
+}
+
+// Machines that import lists and begin runs on one server at the same moment each get ids of
+// their own: none fails on an id another took, and the same list imported at once is one list.
+TEST_F(PostgresStoreTest, MachinesAddingListsAndRunsAtOnceGetIdsOfTheirOwn)
+{
+    const QString session = QStringLiteral("ids_at_once");
+    {
+        // The schema exists before the machines race for ids, not for the schema.
+        SessionStore store(location(session));
+        ASSERT_TRUE(store.open()) << store.lastError().toStdString();
+    }
+    constexpr int kMachines = 4;
+    constexpr int kTries = 25;
+    std::vector<std::vector<qint64>> runs(kMachines);
+    std::vector<qint64> lists(kMachines);
+    std::vector<QString> errors(kMachines);
+    std::vector<std::thread> machines;
+    for (int m = 0; m < kMachines; ++m) {
+        machines.emplace_back([&, m] {
+            SessionStore store(location(session));
+            if (!store.open()) {
+                errors[m] = store.lastError();
+                return;
+            }
+            ResultModel model;
+            load(model, {{"same.example", CellState::Empty}, {"list.example", CellState::Empty}});
+            lists[m] = store.saveList(model, QStringLiteral("sites.txt"));
+            for (int i = 0; i < kTries && errors[m].isEmpty(); ++i) {
+                const qint64 id = store.beginRun(lists[m], bit(2));
+                if (id == 0)
+                    errors[m] = store.lastError();
+                runs[m].push_back(id);
+            }
+        });
+    }
+    for (std::thread &t : machines)
+        t.join();
+    QSet<qint64> ids;
+    for (int m = 0; m < kMachines; ++m) {
+        EXPECT_TRUE(errors[m].isEmpty()) << errors[m].toStdString();
+        EXPECT_EQ(lists[m], lists[0]);
+        for (const qint64 id : runs[m])
+            ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), kMachines * kTries);
+    EXPECT_FALSE(ids.contains(0));
 }
 
 // What the pool tells those who watch a shared run: which rows were finished since a time, with

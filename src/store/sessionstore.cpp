@@ -188,15 +188,27 @@ qint64 SessionStore::saveList(const ResultModel &model, const QString &source)
     }
     const QString digest = QString::fromLatin1(hash.result().toHex());
 
+    // On a server, machines importing at once take turns: the second finds the first's list.
+    // (A file keeps its read outside the transaction: SQLite cannot turn a read into a write
+    // once the writer thread has written.)
+    const bool turn = m_location.isServer();
+    if (turn && !beginTurn(QStringLiteral("adding a site list")))
+        return 0;
     QSqlQuery find(m_db);
     find.prepare(QStringLiteral("SELECT list_id FROM site_lists WHERE digest = ? AND row_count = "
                                 "? ORDER BY list_id DESC"));
     find.addBindValue(digest);
     find.addBindValue(n);
-    if (!exec(find, QStringLiteral("reading the site lists")))
+    if (!exec(find, QStringLiteral("reading the site lists"))) {
+        if (turn)
+            m_db.rollback();
         return 0;
+    }
     if (find.next()) {
         const qint64 id = find.value(0).toLongLong();
+        find.finish();
+        if (turn)
+            m_db.commit();
         return saveRemovals(id, model) ? id : 0;
     }
 
@@ -204,10 +216,12 @@ qint64 SessionStore::saveList(const ResultModel &model, const QString &source)
     if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(list_id), 0) + 1 FROM site_lists"))
         || !q.next()) {
         fail(QStringLiteral("adding a site list"), q.lastError().text());
+        if (turn)
+            m_db.rollback();
         return 0;
     }
     const qint64 id = q.value(0).toLongLong();
-    if (!m_db.transaction()) {
+    if (!turn && !m_db.transaction()) {
         fail(QStringLiteral("adding a site list"), m_db.lastError().text());
         return 0;
     }
@@ -375,9 +389,14 @@ bool SessionStore::loadTable(qint64 listId, const RunRecord *run, ResultModel &m
 
 qint64 SessionStore::beginRun(qint64 listId, quint16 kinds)
 {
+    const bool turn = m_location.isServer();
+    if (turn && !beginTurn(QStringLiteral("starting a run")))
+        return 0;
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(run_id), 0) + 1 FROM runs")) || !q.next()) {
         fail(QStringLiteral("starting a run"), q.lastError().text());
+        if (turn)
+            m_db.rollback();
         return 0;
     }
     const qint64 id = q.value(0).toLongLong();
@@ -388,7 +407,29 @@ qint64 SessionStore::beginRun(qint64 listId, quint16 kinds)
     insert.addBindValue(listId);
     insert.addBindValue(int(kinds));
     insert.addBindValue(QDateTime::currentMSecsSinceEpoch());
-    return exec(insert, QStringLiteral("starting a run")) ? id : 0;
+    const bool ok = exec(insert, QStringLiteral("starting a run"));
+    if (turn && !(ok && m_db.commit())) {
+        if (ok)
+            fail(QStringLiteral("starting a run"), m_db.lastError().text());
+        m_db.rollback();
+        return 0;
+    }
+    return ok ? id : 0;
+}
+
+bool SessionStore::beginTurn(const QString &what)
+{
+    // Other machines add lists and runs to the server too: MAX(id) + 1 is taken in turn. The
+    // lock ends with the transaction.
+    if (!m_db.transaction())
+        return fail(what, m_db.lastError().text());
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('refscope-ids'))"))) {
+        fail(what, q.lastError().text());
+        m_db.rollback();
+        return false;
+    }
+    return true;
 }
 
 bool SessionStore::endRun(qint64 runId, RunEnd end)

@@ -70,6 +70,8 @@ public:
 
 private:
     bool useSessionSchema();
+    // On a server: a transaction in which the next list or run id is this connection's to take.
+    bool beginTurn(const QString &what);
     bool fail(const QString &what, const QString &reason);
     bool exec(QSqlQuery &q, const QString &what);
     std::optional<RunRecord> readRun(QSqlQuery &q) const;
