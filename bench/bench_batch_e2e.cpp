@@ -199,9 +199,11 @@ void BM_BatchOneSiteTwoKinds(benchmark::State &state)
 }
 BENCHMARK(BM_BatchOneSiteTwoKinds)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
-// The same 12 requests per site, one curl process per site (one connection, reused), 30 at a
-// time under xargs.
-void BM_XargsCurl(benchmark::State &state)
+// The same 12,000 requests from curl processes, 30 at a time under xargs, each asking the sites
+// of its line one URL after another on a connection it keeps: one site per process, or a
+// thread's share of the sites per process (no process start between sites, so what stays
+// between curl and the ideal is the emulator's own time per request).
+void curlRun(benchmark::State &state, int sitesPerProcess)
 {
     const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
     const QString xargs = QStandardPaths::findExecutable(QStringLiteral("xargs"));
@@ -221,8 +223,9 @@ void BM_XargsCurl(benchmark::State &state)
         // One line per site: its URLs exactly as a worker builds them, in the worker's order.
         const ServiceHosts hosts = ServiceHosts::allAt(emulator.hostAndPort());
         QList<QByteArray> lines;
-        for (const QByteArray &site : sites) {
-            QByteArray line;
+        QByteArray line;
+        for (qsizetype i = 0; i < sites.size(); ++i) {
+            const QByteArray &site = sites[i];
             for (const int kind : QueryKinds::kOrder) {
                 if (kind == 9)
                     continue;
@@ -232,7 +235,10 @@ void BM_XargsCurl(benchmark::State &state)
                     : ServiceCatalog::queryUrl(kind, site, false, hosts);
                 line += (line.isEmpty() ? "" : " ") + url;
             }
-            lines << line;
+            if ((i + 1) % sitesPerProcess == 0 || i + 1 == sites.size()) {
+                lines << line;
+                line.clear();
+            }
         }
         const QString urlFile = dir.filePath(QStringLiteral("urls.txt"));
         const QString report = dir.filePath(QStringLiteral("codes.txt"));
@@ -243,14 +249,15 @@ void BM_XargsCurl(benchmark::State &state)
         QStringList args {QStringLiteral("-P"), QString::number(kThreads), QStringLiteral("-L"),
             QStringLiteral("1"), curl, QStringLiteral("-s"), QStringLiteral("-g"),
             QStringLiteral("-w"), QStringLiteral("%{http_code} %{num_connects}\\n")};
-        for (int i = 0; i < kRequestsPerSite; ++i)
+        // A shorter last line leaves some unused, which curl passes over.
+        for (int i = 0; i < kRequestsPerSite * sitesPerProcess; ++i)
             args << QStringLiteral("-o") << QStringLiteral("/dev/null");
         const ProcessRun run = runProgram(xargs, args, urlFile, report);
         if (!run.error.isEmpty()) {
             state.SkipWithError(qPrintable(run.error));
             break;
         }
-        // Every request answered 200, on one connection per site.
+        // Every request answered 200, on one connection per process.
         QFile f(report);
         if (!f.open(QIODevice::ReadOnly)) {
             state.SkipWithError("no curl report");
@@ -276,10 +283,22 @@ void BM_XargsCurl(benchmark::State &state)
         state.counters["sites_per_s"] = kSites / run.seconds;
         state.counters["of_ideal"] = idealSeconds(kSites, kThreads) / run.seconds;
         state.counters["curl_connects"] = connects;
+        state.counters["processes"] = double(lines.size());
         reportServer(state, emulator);
     }
 }
+
+void BM_XargsCurl(benchmark::State &state)
+{
+    curlRun(state, 1);
+}
 BENCHMARK(BM_XargsCurl)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_CurlKeptConnections(benchmark::State &state)
+{
+    curlRun(state, (kSites + kThreads - 1) / kThreads);
+}
+BENCHMARK(BM_CurlKeptConnections)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // One full wave against a single site: with 30 threads, 30 sites should take about as long as
 // one (12 replies).
