@@ -26,6 +26,7 @@
 #include <sys/resource.h>
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -199,18 +200,27 @@ void BM_BatchOneSiteTwoKinds(benchmark::State &state)
 }
 BENCHMARK(BM_BatchOneSiteTwoKinds)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
+// curl and xargs from the PATH; empty, with the benchmark skipped, when either is missing.
+std::pair<QString, QString> curlAndXargs(benchmark::State &state)
+{
+    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    const QString xargs = QStandardPaths::findExecutable(QStringLiteral("xargs"));
+    if (curl.isEmpty() || xargs.isEmpty()) {
+        state.SkipWithError("curl or xargs is not installed");
+        return {};
+    }
+    return {curl, xargs};
+}
+
 // The same 12,000 requests from curl processes, 30 at a time under xargs, each asking the sites
 // of its line one URL after another on a connection it keeps: one site per process, or a
 // thread's share of the sites per process (no process start between sites, so what stays
 // between curl and the ideal is the emulator's own time per request).
 void curlRun(benchmark::State &state, int sitesPerProcess)
 {
-    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
-    const QString xargs = QStandardPaths::findExecutable(QStringLiteral("xargs"));
-    if (curl.isEmpty() || xargs.isEmpty()) {
-        state.SkipWithError("curl or xargs is not installed");
+    const auto [curl, xargs] = curlAndXargs(state);
+    if (curl.isEmpty())
         return;
-    }
     const QList<QByteArray> sites = BenchSites::names(kSites);
     for (auto _ : state) {
         EmulatorThread emulator;
@@ -476,12 +486,9 @@ BENCHMARK(BM_HttpsBatchWithReuse)->Iterations(1)->UseManualTime()->Unit(benchmar
 // connection and full handshake.
 void BM_HttpsCurlPerRequest(benchmark::State &state)
 {
-    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
-    const QString xargs = QStandardPaths::findExecutable(QStringLiteral("xargs"));
-    if (curl.isEmpty() || xargs.isEmpty()) {
-        state.SkipWithError("curl or xargs is not installed");
+    const auto [curl, xargs] = curlAndXargs(state);
+    if (curl.isEmpty())
         return;
-    }
     const QList<QByteArray> sites = BenchSites::names(kSites);
     for (auto _ : state) {
         HttpsSetup https;

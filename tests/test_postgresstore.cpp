@@ -369,13 +369,7 @@ TEST_F(PostgresStoreTest, BatchKilledOnAServerSessionResumesToTheSameResultFile)
         const QString session
             = resume ? QStringLiteral("batch_resume") : QStringLiteral("batch_join");
         const QString sessionUrl = url(session);
-        const auto storedCells = [&]() -> qint64 {
-            SessionStore store(location(session));
-            if (!store.open())
-                return -1;
-            const auto run = store.latestRun();
-            return run ? store.cellCount(run->runId) : 0;
-        };
+        const auto storedCells = [&] { return storedCellsOf(session); };
         const QString out = config.dir() + QStringLiteral("/%1.csv").arg(session);
         QProcess victim;
         ASSERT_TRUE(start(victim, arguments(out, {QStringLiteral("--session"), sessionUrl})));
@@ -450,13 +444,7 @@ TEST_F(PostgresStoreTest, ThreeProcessesShareOneListEvenWhenOneIsKilled)
         SCOPED_TRACE(killOne ? "one killed" : "none killed");
         const QString session = killOne ? QStringLiteral("three_killed") : QStringLiteral("three");
         const QString sessionUrl = url(session);
-        const auto storedCells = [&]() -> qint64 {
-            SessionStore store(location(session));
-            if (!store.open())
-                return -1;
-            const auto run = store.latestRun();
-            return run ? store.cellCount(run->runId) : 0;
-        };
+        const auto storedCells = [&] { return storedCellsOf(session); };
         emulator.resetStatistics();
         qint64 held = 0;
         QProcess machines[3];

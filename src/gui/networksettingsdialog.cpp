@@ -2,6 +2,7 @@
 
 #include "core/prompter.h"
 #include "core/settingsstore.h"
+#include "gui/dialogparts.h"
 #include "run/runsettings.h"
 
 #include <QButtonGroup>
@@ -92,24 +93,10 @@ NetworkSettingsDialog::NetworkSettingsDialog(RunSettings &settings, QWidget *par
     caRow->addWidget(m_caBrowse);
     layout->addLayout(caRow);
 
-    m_problem = new QLabel(this);
-    m_problem->setObjectName(QStringLiteral("proxyProblemLabel"));
-    m_problem->setWordWrap(true);
-    m_problem->setStyleSheet(QStringLiteral("color: #b00020;"));
-    m_problem->hide();
+    m_problem = DialogParts::problemLabel(this, QStringLiteral("proxyProblemLabel"));
     layout->addWidget(m_problem);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("buttonBox"));
-    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setText(QStringLiteral("确定"));
-    ok->setObjectName(QStringLiteral("okButton"));
-    QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel);
-    cancel->setText(QStringLiteral("取消"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &NetworkSettingsDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &NetworkSettingsDialog::reject);
+    layout->addWidget(DialogParts::okCancel(this));
 
     // A password written into the URL shows in its own, masked edit.
     QString passwordInUrl;

@@ -1,10 +1,11 @@
 #include "gui/serversessiondialog.h"
 
+#include "gui/dialogparts.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 ServerSessionDialog::ServerSessionDialog(
@@ -31,25 +32,12 @@ ServerSessionDialog::ServerSessionDialog(
     form->addRow(QStringLiteral("密码:"), m_password);
     layout->addLayout(form);
 
-    m_problem = new QLabel(this);
-    m_problem->setObjectName(QStringLiteral("serverProblemLabel"));
-    m_problem->setWordWrap(true);
-    m_problem->setStyleSheet(QStringLiteral("color: #b00020;"));
-    m_problem->hide();
+    m_problem = DialogParts::problemLabel(this, QStringLiteral("serverProblemLabel"));
     layout->addWidget(m_problem);
     if (!problem.isEmpty())
         showProblem(problem);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setText(QStringLiteral("确定"));
-    ok->setObjectName(QStringLiteral("okButton"));
-    QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel);
-    cancel->setText(QStringLiteral("取消"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &ServerSessionDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &ServerSessionDialog::reject);
+    layout->addWidget(DialogParts::okCancel(this));
 }
 
 void ServerSessionDialog::showProblem(const QString &text)

@@ -27,6 +27,15 @@ QString withNow(const char *sql)
     return QString::fromLatin1(sql).replace(QLatin1String("$NOW"), kServerNow);
 }
 
+// The row indexes a query gives, in its order.
+QList<int> rowsOf(QSqlQuery &q)
+{
+    QList<int> rows;
+    while (q.next())
+        rows << q.value(0).toInt();
+    return rows;
+}
+
 QString rowList(const QList<int> &rows)
 {
     QStringList list;
@@ -138,9 +147,7 @@ std::optional<QList<int>> RowClaims::claim(int count, qint64 leaseMs)
         fail(q.lastError().text());
         return std::nullopt;
     }
-    QList<int> rows;
-    while (q.next())
-        rows << q.value(0).toInt();
+    QList<int> rows = rowsOf(q);
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -238,10 +245,7 @@ std::optional<QList<int>> RowClaims::doneSince(qint64 serverMs)
         fail(q.lastError().text());
         return std::nullopt;
     }
-    QList<int> rows;
-    while (q.next())
-        rows << q.value(0).toInt();
-    return rows;
+    return rowsOf(q);
 }
 
 std::optional<std::vector<StoredCell>> RowClaims::answersOf(const QList<int> &rows)

@@ -3,6 +3,8 @@
 #include "support/postgresserver.h"
 #include "support/tempconfig.h"
 
+#include "store/sessionstore.h"
+
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -71,6 +73,15 @@ bool PostgresTest::startBatch(QProcess &p, const TempConfig &config, const QStri
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral(REFSCOPE_BATCH_PATH), args);
     return p.waitForStarted(10000);
+}
+
+qint64 PostgresTest::storedCellsOf(const QString &session)
+{
+    SessionStore store(location(session));
+    if (!store.open())
+        return -1;
+    const auto run = store.latestRun();
+    return run ? store.cellCount(run->runId) : 0;
 }
 
 qint64 PostgresTest::heldRows(const QString &session, const QString &worker)

@@ -31,6 +31,8 @@ protected:
     static QString writeSites(const TempConfig &config, const QByteArray &prefix, int count);
     // Starts the batch program on the config; false when it could not be started.
     static bool startBatch(QProcess &p, const TempConfig &config, const QStringList &args);
+    // Answers stored for the session's latest run; -1 when it cannot be read.
+    static qint64 storedCellsOf(const QString &session);
     // Rows of the session's run that the worker holds and has not marked done; -1 on failure.
     static qint64 heldRows(const QString &session, const QString &worker);
 
