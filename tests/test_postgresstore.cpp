@@ -378,7 +378,7 @@ TEST_F(PostgresStoreTest, BatchKilledOnAServerSessionResumesToTheSameResultFile)
         qint64 kept = 0;
         while (clock.elapsed() < 20000 && (kept = storedCells()) < 30)
             QThread::msleep(20);
-        ASSERT_GE(kept, 30);
+        ASSERT_GE(kept, 30) << victim.readAll().toStdString();
         ::kill(static_cast<pid_t>(victim.processId()), SIGKILL);
         ASSERT_TRUE(victim.waitForFinished(10000));
         printed += victim.readAll();

@@ -6,6 +6,7 @@
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
 #include "run/sessioncontrol.h"
+#include "store/connectionthread.h"
 #include "store/sessionschema.h"
 #include "store/sessionstore.h"
 #include "store/sessionwriter.h"
@@ -24,6 +25,12 @@
 #include <QVariant>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -89,6 +96,39 @@ TEST(SessionStore, EveryReasonComesBack)
 
 // A session's table comes back as it was: verdicts, deletions, answers of every kind, and the
 // rows the run left unfinished wait for exactly the kinds they lack.
+// A connection's thread: jobs run one after another on one thread other than the caller's, in
+// the order given from any thread; call() returns once its job and all before it have run; the
+// jobs still queued run before the thread ends.
+TEST(ConnectionThread, JobsRunInOrderOnItsOwnThread)
+{
+    std::vector<int> order;
+    std::set<std::thread::id> threads;
+    std::atomic<int> late {0};
+    {
+        ConnectionThread connection;
+        for (int i = 0; i < 50; ++i) {
+            connection.post([&, i] {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                order.push_back(i);
+                threads.insert(std::this_thread::get_id());
+            });
+        }
+        connection.call([&] { order.push_back(50); });
+        EXPECT_EQ(order.size(), 51u);
+        EXPECT_EQ(threads.size(), 1u);
+        EXPECT_FALSE(threads.count(std::this_thread::get_id()));
+        for (int i = 0; i < 20; ++i) {
+            connection.post([&] {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                ++late;
+            });
+        }
+    }
+    EXPECT_EQ(late.load(), 20);
+    for (int i = 0; i < 51; ++i)
+        EXPECT_EQ(order[size_t(i)], i);
+}
+
 TEST(SessionStore, TableComesBackWithUnfinishedRowsWaitingForWhatTheyLack)
 {
     TempConfig dir;

@@ -339,6 +339,8 @@ bool BatchRunner::startSession(const BatchOptions &o)
     }
     // Four rows per thread: a block keeps every worker busy until the next claim.
     m_shared->setBlock(4 * m_settings->threadLimit, qint64(o.leaseSeconds) * 1000);
+    connect(
+        m_shared.get(), &SharedRun::rowsClaimed, m_runControl.get(), &RunControl::rowsAvailable);
     connect(m_shared.get(), &SharedRun::claimFailed, this, [](const QString &reason) {
         printErr(QStringLiteral("refscope-batch: cannot claim rows: %1; trying again").arg(reason));
     });

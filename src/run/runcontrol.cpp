@@ -75,6 +75,12 @@ void RunControl::rowsWaitAgain()
         Q_EMIT dispatchRequested(m_settings.threadLimit.load() - m_running);
 }
 
+void RunControl::rowsAvailable()
+{
+    if (m_state == RunState::Running && m_dispatchTimer.isActive())
+        Q_EMIT dispatchRequested(m_settings.threadLimit.load() - m_running);
+}
+
 void RunControl::nothingWaiting()
 {
     if (!m_dispatchTimer.isActive() && !m_draining)

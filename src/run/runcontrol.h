@@ -33,6 +33,9 @@ public:
     void pauseContinue();
     // Rows wait again (failed cells queued anew) while a run is on: it dispatches them too.
     void rowsWaitAgain();
+    // Rows the dispatcher may start came in (a shared run's claim): free slots take them now
+    // rather than at the next tick.
+    void rowsAvailable();
     // The Start button shows Stop until the run is stopped, done or the list emptied.
     void resetRun() { m_runStarted = false; }
     bool runStarted() const { return m_runStarted; }

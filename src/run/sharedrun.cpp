@@ -2,19 +2,23 @@
 
 #include "run/dispatcher.h"
 #include "run/sessioncontrol.h"
+#include "store/connectionthread.h"
 #include "table/resultmodel.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QMetaObject>
 #include <QSysInfo>
 
 #include <utility>
 
 SharedRun::SharedRun(ResultModel &model, SessionControl &session, Dispatcher &dispatcher,
-    std::unique_ptr<RowClaims> claims, QObject *parent)
+    std::unique_ptr<ConnectionThread> thread, std::unique_ptr<RowClaims> claims, QObject *parent)
     : QObject(parent)
     , m_model(model)
     , m_session(session)
     , m_dispatcher(dispatcher)
+    , m_thread(std::move(thread))
     , m_claims(std::move(claims))
 {
     m_timer.setInterval(kTickMs);
@@ -22,22 +26,39 @@ SharedRun::SharedRun(ResultModel &model, SessionControl &session, Dispatcher &di
     dispatcher.setRowGate([this](int row) { return mayTake(row); });
 }
 
+SharedRun::~SharedRun()
+{
+    // The connection ends on the thread that made it; a round still queued runs first.
+    m_thread->call([this] { m_claims.reset(); });
+}
+
 std::unique_ptr<SharedRun> SharedRun::join(ResultModel &model, SessionControl &session,
     Dispatcher &dispatcher, const SessionLocation &location, const QString &worker,
     const std::function<bool()> &underLock, QString *error)
 {
-    auto claims = std::make_unique<RowClaims>(location, worker);
+    auto thread = std::make_unique<ConnectionThread>();
+    std::unique_ptr<RowClaims> claims;
+    const auto drop = [&] { thread->call([&] { claims.reset(); }); };
+    bool ok = false;
     // The lock ends with the connection on every way out.
-    if (!claims->open() || !claims->lockJoining()) {
-        *error = claims->lastError();
+    thread->call([&] {
+        claims = std::make_unique<RowClaims>(location, worker);
+        ok = claims->open() && claims->lockJoining();
+        if (!ok)
+            *error = claims->lastError();
+    });
+    if (!ok) {
+        drop();
         return nullptr;
     }
     if (underLock && !underLock()) {
         error->clear();
+        drop();
         return nullptr;
     }
     if (!session.joinRun()) {
         *error = session.lastError();
+        drop();
         return nullptr;
     }
     // Verdict and deleted rows are never asked: no process has to take them.
@@ -47,12 +68,21 @@ std::unique_ptr<SharedRun> SharedRun::join(ResultModel &model, SessionControl &s
         if (row < 0 || model.isVerdict(row))
             settled << i;
     }
-    if (!claims->join(session.tableRun()->runId, model.loadedRows(), settled)) {
-        *error = claims->lastError();
+    const qint64 runId = session.tableRun()->runId;
+    const int rows = model.loadedRows();
+    thread->call([&] {
+        ok = claims->join(runId, rows, settled);
+        if (ok)
+            claims->unlockJoining();
+        else
+            *error = claims->lastError();
+    });
+    if (!ok) {
+        drop();
         return nullptr;
     }
-    claims->unlockJoining();
-    return std::make_unique<SharedRun>(model, session, dispatcher, std::move(claims));
+    return std::make_unique<SharedRun>(
+        model, session, dispatcher, std::move(thread), std::move(claims));
 }
 
 QString SharedRun::workerName()
@@ -69,12 +99,15 @@ void SharedRun::setBlock(int rows, qint64 leaseMs)
 
 void SharedRun::start()
 {
+    m_running = true;
     tick();
     m_timer.start();
 }
 
 void SharedRun::stop()
 {
+    // A round still at the server is not taken in when it comes back.
+    m_running = false;
     m_timer.stop();
 }
 
@@ -82,11 +115,14 @@ void SharedRun::release()
 {
     stop();
     // What was finished here counts as done (committed first, then marked); the rest is for
-    // the others at once, not after the lease.
+    // the others at once, not after the lease. After any round still queued.
     m_session.flush();
-    markCommittedDone();
-    markCommittedDone();
-    m_claims->release();
+    noteFinished();
+    const QList<int> done = committedRows();
+    m_thread->call([this, &done] {
+        m_claims->markDone(done);
+        m_claims->release();
+    });
     m_claimed.clear();
     m_finishing.clear();
 }
@@ -107,7 +143,7 @@ bool SharedRun::isFinished(int loadIndex) const
     return !m_model.isWaiting(row) && run && m_model.hasAnswers(row, run->kinds);
 }
 
-void SharedRun::markCommittedDone()
+QList<int> SharedRun::committedRows() const
 {
     // A row is done in the pool only once its answers are committed: a process that dies
     // before that leaves the row to be claimed again, never a cell unasked.
@@ -117,15 +153,11 @@ void SharedRun::markCommittedDone()
         if (it.value() <= committed)
             done << it.key();
     }
-    if (!done.isEmpty()) {
-        // Tried again at the next tick.
-        if (!m_claims->markDone(done))
-            return;
-        for (const int i : done) {
-            m_finishing.remove(i);
-            m_claimed.remove(i);
-        }
-    }
+    return done;
+}
+
+void SharedRun::noteFinished()
+{
     const qint64 enqueued = m_session.enqueuedCells();
     for (const int i : std::as_const(m_claimed)) {
         if (!m_finishing.contains(i) && isFinished(i))
@@ -133,18 +165,13 @@ void SharedRun::markCommittedDone()
     }
 }
 
-void SharedRun::continueTakenOver(const QList<int> &rows)
+void SharedRun::continueTakenOver(const std::vector<StoredCell> &cells)
 {
     const auto run = m_session.tableRun();
-    if (!run || rows.isEmpty())
-        return;
-    // A row of a process that died may have some answers stored: only the kinds it lacks are
-    // asked again. Without them (a failed read) the row is asked in full, which is no harm.
-    const auto cells = m_claims->answersOf(rows);
-    if (!cells || cells->empty())
+    if (!run || cells.empty())
         return;
     QHash<int, std::vector<std::pair<int, QueryAnswer>>> byRow;
-    for (const StoredCell &c : *cells)
+    for (const StoredCell &c : cells)
         byRow[c.rowIndex].emplace_back(c.kind, c.answer);
     for (auto it = byRow.cbegin(); it != byRow.cend(); ++it)
         m_model.continueRow(m_model.idOfLoadIndex(it.key()), it.value(), run->kinds);
@@ -152,40 +179,75 @@ void SharedRun::continueTakenOver(const QList<int> &rows)
 
 void SharedRun::tick()
 {
-    markCommittedDone();
-    bool ok = m_claims->renew(m_leaseMs);
+    // One round at the server at a time; it runs on the connection's thread, so a slow server
+    // holds up neither the dispatch nor a window.
+    if (m_roundPending)
+        return;
+    const QList<int> done = committedRows();
+    noteFinished();
     // The next block is claimed while half of this one is still at work.
     const int atWork = int(m_claimed.size() - m_finishing.size());
-    if (ok && atWork <= m_blockRows / 2) {
-        const auto rows = m_claims->claim(m_blockRows - atWork, m_leaseMs);
-        ok = rows.has_value();
-        if (ok)
-            continueTakenOver(*rows);
-        if (ok) {
-            const qint64 enqueued = m_session.enqueuedCells();
-            for (const int i : *rows) {
-                m_claimed.insert(i);
-                // A verdict row (or one gone) is never dispatched: done as it is.
-                const int row = m_model.rowOf(m_model.idOfLoadIndex(i));
-                if (row < 0 || !m_model.isWaiting(row))
-                    m_finishing.insert(i, enqueued);
+    const int wanted = atWork <= m_blockRows / 2 ? m_blockRows - atWork : 0;
+    m_roundPending = true;
+    m_thread->post([this, done, wanted, lease = m_leaseMs] {
+        Round r;
+        r.ok = m_claims->markDone(done);
+        if (r.ok)
+            r.marked = done;
+        r.ok = r.ok && m_claims->renew(lease);
+        if (r.ok && wanted > 0) {
+            const auto rows = m_claims->claim(wanted, lease);
+            r.ok = rows.has_value();
+            if (r.ok && !rows->isEmpty()) {
+                r.claimed = *rows;
+                // A row of a process that died may have answers stored: only the kinds it
+                // lacks are asked again. Without them (a failed read) it is asked in full.
+                if (const auto cells = m_claims->answersOf(*rows))
+                    r.cells = *cells;
             }
         }
+        r.open = r.ok ? m_claims->openRows() : -1;
+        r.ok = r.ok && r.open >= 0;
+        if (!r.ok)
+            r.error = m_claims->lastError();
+        QMetaObject::invokeMethod(this, [this, r] { finishRound(r); });
+    });
+}
+
+void SharedRun::finishRound(const Round &r)
+{
+    m_roundPending = false;
+    if (!m_running)
+        return;
+    for (const int i : r.marked) {
+        m_finishing.remove(i);
+        m_claimed.remove(i);
     }
-    if (!ok) {
+    continueTakenOver(r.cells);
+    const qint64 enqueued = m_session.enqueuedCells();
+    for (const int i : r.claimed) {
+        m_claimed.insert(i);
+        // A verdict row (or one gone) is never dispatched: done as it is.
+        const int row = m_model.rowOf(m_model.idOfLoadIndex(i));
+        if (row < 0 || !m_model.isWaiting(row))
+            m_finishing.insert(i, enqueued);
+    }
+    if (!r.claimed.isEmpty())
+        Q_EMIT rowsClaimed();
+    if (!r.ok) {
         if (!m_failing)
-            Q_EMIT claimFailed(m_claims->lastError());
+            Q_EMIT claimFailed(r.error);
         m_failing = true;
         return;
     }
     m_failing = false;
-    if (!m_claimed.isEmpty() || m_claims->openRows() != 0)
+    if (!m_claimed.isEmpty() || r.open != 0)
         return;
     if (!m_session.reloadTable()) {
         Q_EMIT claimFailed(m_session.lastError());
         return;
     }
-    m_timer.stop();
+    stop();
     // A row the pool calls done but the session lacks answers of (not expected) is asked here
     // rather than waited for forever.
     if (m_model.waitingCount() > 0) {

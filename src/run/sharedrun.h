@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/rowclaims.h"
+#include "store/storedcell.h"
 
 #include <QHash>
 #include <QObject>
@@ -10,14 +11,16 @@
 #include <functional>
 #include <memory>
 
+class ConnectionThread;
 class Dispatcher;
 class ResultModel;
 class SessionControl;
 
 // This process's part of a run that many processes share on a server: the dispatcher takes
 // only the rows claimed here; every tick it marks the claimed rows whose answers are committed
-// done, renews the lease and claims more. When the pool has no row left open the table is read
-// again from the session (every process's answers), so the run ends with the whole list.
+// done, renews the lease and claims more, in one round on the pool's own connection thread.
+// When the pool has no row left open the table is read again from the session (every
+// process's answers), so the run ends with the whole list.
 class SharedRun final : public QObject
 {
     Q_OBJECT
@@ -35,8 +38,11 @@ public:
     // This process's name in the pool: host and process id.
     static QString workerName();
 
+    // claims was made on thread, and is used and ended only there.
     SharedRun(ResultModel &model, SessionControl &session, Dispatcher &dispatcher,
-        std::unique_ptr<RowClaims> claims, QObject *parent = nullptr);
+        std::unique_ptr<ConnectionThread> thread, std::unique_ptr<RowClaims> claims,
+        QObject *parent = nullptr);
+    ~SharedRun() override;
 
     // Rows claimed at a time, and how long a claim lasts without renewal.
     void setBlock(int rows, qint64 leaseMs);
@@ -50,18 +56,35 @@ public:
 Q_SIGNALS:
     // A claim, renewal or write of the pool failed; the next tick tries again.
     void claimFailed(const QString &reason);
+    // Rows came into this process's claim: the dispatcher may start them.
+    void rowsClaimed();
     // Every row of the pool is done and the table holds them all.
     void poolDone();
 
 private:
+    // What a round at the server did.
+    struct Round
+    {
+        bool ok = false;
+        QList<int> marked;
+        QList<int> claimed;
+        std::vector<StoredCell> cells;
+        qint64 open = -1;
+        QString error;
+    };
+
     void tick();
-    void markCommittedDone();
-    void continueTakenOver(const QList<int> &rows);
+    void finishRound(const Round &r);
+    // Claimed rows whose answers are committed, and finished rows now waiting for that.
+    QList<int> committedRows() const;
+    void noteFinished();
+    void continueTakenOver(const std::vector<StoredCell> &cells);
     bool isFinished(int loadIndex) const;
 
     ResultModel &m_model;
     SessionControl &m_session;
     Dispatcher &m_dispatcher;
+    std::unique_ptr<ConnectionThread> m_thread;
     std::unique_ptr<RowClaims> m_claims;
     QTimer m_timer;
     int m_blockRows = 16;
@@ -71,4 +94,6 @@ private:
     // Finished rows waiting for their answers to be committed: the writer's count to reach.
     QHash<int, qint64> m_finishing;
     bool m_failing = false;
+    bool m_running = false;
+    bool m_roundPending = false;
 };

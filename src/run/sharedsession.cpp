@@ -18,10 +18,11 @@ SharedSession::SharedSession(ResultModel &model, RunSettings &settings, SessionC
     , m_settings(settings)
     , m_session(session)
     , m_dispatcher(dispatcher)
+    , m_runControl(runControl)
 {
     m_session.setRunJoiner([this] { return joinRun(); });
-    connect(&runControl, &RunControl::runStopped, this, &SharedSession::leaveRun);
-    connect(&runControl, &RunControl::runDone, this, &SharedSession::leaveRun);
+    connect(&m_runControl, &RunControl::runStopped, this, &SharedSession::leaveRun);
+    connect(&m_runControl, &RunControl::runDone, this, &SharedSession::leaveRun);
 }
 
 SharedSession::~SharedSession()
@@ -87,6 +88,7 @@ bool SharedSession::joinRun()
     // Four rows per thread, as a batch process claims them.
     m_shared->setBlock(4 * m_settings.threadLimit, m_leaseMs);
     connect(m_shared.get(), &SharedRun::claimFailed, this, &SharedSession::problem);
+    connect(m_shared.get(), &SharedRun::rowsClaimed, &m_runControl, &RunControl::rowsAvailable);
     const qint64 runId = m_session.tableRun()->runId;
     if (!m_watcher || m_watcher->runId() != runId)
         watch(runId);

@@ -61,6 +61,7 @@ private:
     RunSettings &m_settings;
     SessionControl &m_session;
     Dispatcher &m_dispatcher;
+    RunControl &m_runControl;
     std::unique_ptr<SessionWatcher> m_watcher;
     std::unique_ptr<SharedRun> m_shared;
     QList<WorkerActivity> m_workers;
