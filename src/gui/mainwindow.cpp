@@ -799,7 +799,7 @@ void MainWindow::showWorkers()
     m_workers->setVisible(!workers.isEmpty());
     if (workers.isEmpty())
         return;
-    m_workers->setText(QStringLiteral("共享会话：") + workersText(workers));
-    QString tip = workersText(workers);
-    m_workers->setToolTip(tip.replace(QStringLiteral("；"), QStringLiteral("\n")));
+    QString text = workersText(workers);
+    m_workers->setText(QStringLiteral("共享会话：") + text);
+    m_workers->setToolTip(text.replace(QStringLiteral("；"), QStringLiteral("\n")));
 }

@@ -11,6 +11,10 @@
 
 #include <QHash>
 
+namespace {
+constexpr qint64 kLeaseMs = 30000;
+} // namespace
+
 SharedSession::SharedSession(ResultModel &model, RunSettings &settings, SessionControl &session,
     Dispatcher &dispatcher, RunControl &runControl, QObject *parent)
     : QObject(parent)
@@ -65,7 +69,7 @@ void SharedSession::watch(qint64 runId)
         });
     connect(m_watcher.get(), &SessionWatcher::watchFailed, this, &SharedSession::problem);
     connect(m_watcher.get(), &SessionWatcher::watchRecovered, this, &SharedSession::recovered);
-    m_watcher->start(m_watchIntervalMs);
+    m_watcher->start();
 }
 
 bool SharedSession::joinRun()
@@ -85,8 +89,8 @@ bool SharedSession::joinRun()
         blockRows();
         return false;
     }
-    // Four rows per thread, as a batch process claims them.
-    m_shared->setBlock(4 * m_settings.threadLimit, m_leaseMs);
+    // Four rows per thread, and the batch's default lease.
+    m_shared->setBlock(4 * m_settings.threadLimit, kLeaseMs);
     connect(m_shared.get(), &SharedRun::claimFailed, this, &SharedSession::problem);
     connect(m_shared.get(), &SharedRun::rowsClaimed, &m_runControl, &RunControl::rowsAvailable);
     const qint64 runId = m_session.tableRun()->runId;

@@ -33,12 +33,8 @@ public:
 
     // After the session control opened a session: watches its run when it is on a server.
     void follow();
-    bool isWatching() const { return m_watcher != nullptr; }
     bool isTakingPart() const { return m_shared != nullptr; }
     const QList<WorkerActivity> &workers() const { return m_workers; }
-    // How long a claim lasts without renewal.
-    void setLeaseMs(qint64 ms) { m_leaseMs = ms; }
-    void setWatchIntervalMs(int ms) { m_watchIntervalMs = ms; }
     // Stops taking part (a stop, the window closing): the rows claimed here and not finished
     // go back to the pool.
     void leaveRun();
@@ -65,6 +61,4 @@ private:
     std::unique_ptr<SessionWatcher> m_watcher;
     std::unique_ptr<SharedRun> m_shared;
     QList<WorkerActivity> m_workers;
-    qint64 m_leaseMs = 30000;
-    int m_watchIntervalMs = 1000;
 };

@@ -70,16 +70,10 @@ bool RowClaims::fail(const QString &reason)
 
 bool RowClaims::open()
 {
-    m_db = QSqlDatabase::addDatabase(m_location.driver, m_connection);
+    m_db = m_location.addConnection(m_connection);
     if (!m_db.isValid())
         return fail(
             QStringLiteral("the database driver %1 is not installed").arg(m_location.driver));
-    m_db.setDatabaseName(m_location.database);
-    m_db.setHostName(m_location.host);
-    m_db.setPort(m_location.port);
-    m_db.setUserName(m_location.user);
-    m_db.setPassword(m_location.password);
-    m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     if (!m_db.open())
         return fail(m_db.lastError().text());
     QSqlQuery q(m_db);

@@ -79,3 +79,22 @@ QString SessionLocation::displayName() const
     url.setQuery(QStringLiteral("session=") + session);
     return url.toString();
 }
+
+QSqlDatabase SessionLocation::addConnection(const QString &name) const
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
+    if (!db.isValid())
+        return db;
+    db.setDatabaseName(database);
+    if (isSqlite())
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (isServer()) {
+        db.setHostName(host);
+        db.setPort(port);
+        db.setUserName(user);
+        // Empty: libpq reads PGPASSWORD or ~/.pgpass itself.
+        db.setPassword(password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    return db;
+}

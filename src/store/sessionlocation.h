@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QtGlobal>
 
@@ -38,4 +39,7 @@ struct SessionLocation
     bool isServer() const { return driver == QLatin1String("QPSQL"); }
     // The file, or the URL without its password: what messages and the screen show.
     QString displayName() const;
+    // A new connection of that name to this database, set up but not opened; not valid when
+    // the driver is not installed.
+    QSqlDatabase addConnection(const QString &name) const;
 };

@@ -97,21 +97,10 @@ bool SessionStore::exec(QSqlQuery &q, const QString &what)
 bool SessionStore::open()
 {
     close();
-    m_db = QSqlDatabase::addDatabase(m_location.driver, m_connection);
+    m_db = m_location.addConnection(m_connection);
     if (!m_db.isValid())
         return fail(QString(),
             QStringLiteral("the database driver %1 is not installed").arg(m_location.driver));
-    m_db.setDatabaseName(m_location.database);
-    if (m_location.isSqlite())
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (m_location.isServer()) {
-        m_db.setHostName(m_location.host);
-        m_db.setPort(m_location.port);
-        m_db.setUserName(m_location.user);
-        // Empty: libpq reads PGPASSWORD or ~/.pgpass itself.
-        m_db.setPassword(m_location.password);
-        m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-    }
     if (!m_db.open())
         return fail(
             m_location.isServer() ? m_location.displayName() : QString(), m_db.lastError().text());

@@ -90,12 +90,7 @@ qint64 PostgresTest::heldRows(const QString &session, const QString &worker)
     qint64 held = -1;
     const QString connection = QStringLiteral("held-") + session;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-        db.setHostName(l.host);
-        db.setPort(l.port);
-        db.setUserName(l.user);
-        db.setPassword(l.password);
-        db.setDatabaseName(l.database);
+        QSqlDatabase db = l.addConnection(connection);
         if (db.open()) {
             QSqlQuery q(db);
             // The name is the test's own, letters and _ only.
