@@ -248,6 +248,18 @@ const OptionRule kOptionRules[] = {
             o.leaseSeconds = *seconds;
             return true;
         }},
+    {"--server-wait", nullptr, true,
+        [](BatchOptions &o, const QString &option, const QString &value, QString *error) {
+            std::optional<int> seconds;
+            if (!readNumber(option, value, error, &seconds))
+                return false;
+            if (*seconds < 1) {
+                *error = QStringLiteral("%1 must be at least 1").arg(option);
+                return false;
+            }
+            o.serverWaitSeconds = *seconds;
+            return true;
+        }},
     {"--resume", nullptr, false,
         [](BatchOptions &o, const QString &, const QString &, QString *) {
             o.resume = true;
@@ -345,11 +357,18 @@ QString BatchOptions::usage()
         "  --lease SECONDS     a session on a server: the rows this process claims go back to\n"
         "                      the other processes when it has not renewed them for this long\n"
         "                      (default: 30)\n"
+        "  --server-wait S     a session on a server: how many seconds a lost server is tried\n"
+        "                      again before the run stops with exit status 4, the sites done\n"
+        "                      written (default: 300)\n"
         "  -h, --help          show this help\n"
         "\n"
         "Ctrl-C (SIGINT) or SIGTERM stops: transfers in flight are aborted, the sites done so\n"
         "far are written (with -o) and the exit status is 130 or 143; a second Ctrl-C ends at\n"
-        "once.\n");
+        "once.\n"
+        "\n"
+        "Exit status: 0 done, 1 the results could not be written, 2 a wrong option or input, 3 a\n"
+        "site could not be finished, 4 the session's server stayed out of reach, 130 or 143 a\n"
+        "signal.\n");
 }
 
 std::optional<BatchOptions> BatchOptions::parse(

@@ -314,6 +314,22 @@ bool BatchRunner::startSession(const BatchOptions &o)
         printErr(
             QStringLiteral("refscope-batch: the session can be written again; the run goes on"));
     });
+    m_serverWait.setSingleShot(true);
+    m_serverWait.setInterval(std::chrono::seconds(o.serverWaitSeconds));
+    connect(&m_serverWait, &QTimer::timeout, this, &BatchRunner::giveUpOnServer);
+    connect(m_session.get(), &SessionControl::serverUnreachable, this,
+        [this, wait = o.serverWaitSeconds](const QString &server, const QString &reason) {
+            printErr(QStringLiteral("refscope-batch: lost the connection to the session server "
+                                    "%1 (%2); retrying for up to %3 s, the answers kept meanwhile")
+                         .arg(server, reason.simplified())
+                         .arg(wait));
+            m_serverWait.start();
+        });
+    connect(m_session.get(), &SessionControl::serverReachable, this, [this](const QString &server) {
+        m_serverWait.stop();
+        printErr(QStringLiteral("refscope-batch: the session server %1 is back; the run goes on")
+                     .arg(server));
+    });
     SessionLocation location;
     QString error;
     if (!SessionLocation::fromText(o.session, &location, &error)) {
@@ -410,6 +426,33 @@ void BatchRunner::interrupt(int signal)
     if (m_session)
         m_session->close();
     Q_EMIT finished(128 + signal);
+}
+
+void BatchRunner::giveUpOnServer()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    // Answers of the transfers aborted now are not answers: nothing records them.
+    m_session->stopRecording();
+    // Nothing can be marked or given back: the rows' leases run out for the others.
+    if (m_shared)
+        m_shared->stop();
+    m_runControl->stop();
+    m_dispatcher->shutdown();
+    showProgress(true);
+    const QString server = m_session->path();
+    // The writer tries once more as it ends.
+    m_session->close();
+    printErr(QStringLiteral("refscope-batch: the session server %1 was out of reach for %2 s; the "
+                            "run stops: %3 answers could not be stored in the session (the sites "
+                            "done are written; --resume asks what the session lacks)")
+                 .arg(server)
+                 .arg(m_serverWait.interval() / 1000)
+                 .arg(m_session->unstoredCells()));
+    writeResults([this](int row) { return isRowDone(row); });
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT finished(4); }, Qt::QueuedConnection);
 }
 
 void BatchRunner::finish()

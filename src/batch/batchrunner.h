@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -55,6 +56,9 @@ private:
     bool openSession(const BatchOptions &options, const SessionLocation &location);
     // SIGINT or SIGTERM: stop, abort, write what is done, exit with 128 + the signal.
     void interrupt(int signal);
+    // The session's server stayed out of reach past --server-wait: stop, abort, write what is
+    // done, say what the session lacks, exit with 4.
+    void giveUpOnServer();
     // A row whose every ticked kind was answered, or that is never queried.
     bool isRowDone(int row) const;
     void writeResults(const std::function<bool(int row)> &include);
@@ -80,5 +84,7 @@ private:
     bool m_tty = false;
     int m_total = 0;
     QElapsedTimer m_clock;
+    // Runs while the session's server is out of reach.
+    QTimer m_serverWait;
     qint64 m_lastProgressMs = -1;
 };

@@ -460,6 +460,11 @@ void MainWindow::attachSession(SessionControl &session)
     connect(m_session, &SessionControl::writeFailed, this, &MainWindow::showWriteFailure);
     connect(m_session, &SessionControl::writeRecovered, this,
         [this] { setPane(0, QStringLiteral("会话数据库可以写入了，请按“继续”接着查询。")); });
+    // The run goes on meanwhile; the answers wait for the server.
+    connect(m_session, &SessionControl::serverUnreachable, this,
+        [this] { setPane(0, QStringLiteral("会话服务器无法连接，正在重试……")); });
+    connect(m_session, &SessionControl::serverReachable, this,
+        [this] { setPane(0, QStringLiteral("会话服务器已重新连接。")); });
     connect(m_view, &ResultView::historyRequested, this, &MainWindow::showHistory);
     m_sharedSession
         = new SharedSession(m_model, m_settings, session, m_dispatcher, m_runControl, this);

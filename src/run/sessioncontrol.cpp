@@ -57,6 +57,7 @@ QString SessionControl::name() const
 bool SessionControl::open(const SessionLocation &location, bool loadTable)
 {
     close();
+    m_unstored = 0;
     if (location.isSqlite())
         QDir().mkpath(QFileInfo(location.database).absolutePath());
     auto store = std::make_unique<SessionStore>(location);
@@ -72,6 +73,10 @@ bool SessionControl::open(const SessionLocation &location, bool loadTable)
     }
     connect(writer.get(), &SessionWriter::writeFailed, this, &SessionControl::onWriteFailed);
     connect(writer.get(), &SessionWriter::writeRecovered, this, &SessionControl::onWriteRecovered);
+    connect(writer.get(), &SessionWriter::connectionLost, this,
+        [this](const QString &reason) { setLinkLost(Link::Writer, true, reason); });
+    connect(writer.get(), &SessionWriter::connectionBack, this,
+        [this] { setLinkLost(Link::Writer, false); });
     m_location = location;
     m_store = std::move(store);
     m_writer = std::move(writer);
@@ -102,8 +107,10 @@ void SessionControl::close()
     if (m_ending)
         endRun(*m_ending);
     m_writer->stop();
+    m_unstored = m_writer->queuedCells();
     m_writer.reset();
     m_store.reset();
+    m_lostLinks = 0;
     m_run.reset();
     m_listId = 0;
     m_recording = false;
@@ -351,4 +358,20 @@ int SessionControl::exportHistory(const QString &path, const QStringList &kindTi
     if (lines < 0)
         m_error = m_store->lastError();
     return lines;
+}
+
+void SessionControl::setLinkLost(Link link, bool lost, const QString &reason)
+{
+    const unsigned bit = 1u << static_cast<int>(link);
+    const unsigned before = m_lostLinks;
+    m_lostLinks = lost ? m_lostLinks | bit : m_lostLinks & ~bit;
+    if (before == 0 && m_lostLinks != 0)
+        Q_EMIT serverUnreachable(m_location.displayName(), reason);
+    else if (before != 0 && m_lostLinks == 0)
+        Q_EMIT serverReachable(m_location.displayName());
+}
+
+void SessionControl::forgetLink(Link link)
+{
+    m_lostLinks &= ~(1u << static_cast<int>(link));
 }

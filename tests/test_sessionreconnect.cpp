@@ -1,0 +1,225 @@
+// Batch processes on a session server that goes away mid-run: stopped and started again, its
+// backends terminated, or gone for longer than the processes wait.
+#include "emulator/emulatorthread.h"
+#include "support/postgresserver.h"
+#include "support/postgrestest.h"
+#include "support/tempconfig.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+class SessionReconnectTest : public PostgresTest
+{
+protected:
+    static constexpr int kSites = 120;
+    static constexpr int kKinds = 3;
+    static constexpr qint64 kCells = qint64(kSites) * kKinds;
+
+    void SetUp() override
+    {
+        PostgresTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // Long enough (about 5 s for one process) that the fault comes in the middle.
+        emulator.setLatencyMs(50);
+        sites = writeSites(config, "lost", kSites);
+        reference = config.dir() + QStringLiteral("/reference.csv");
+        QProcess alone;
+        ASSERT_TRUE(startBatch(alone, config, arguments(reference)));
+        ASSERT_TRUE(alone.waitForFinished(60000));
+        ASSERT_EQ(alone.exitCode(), 0) << alone.readAll().toStdString();
+    }
+
+    void TearDown() override
+    {
+        for (QProcess &p : batches) {
+            if (p.state() != QProcess::NotRunning) {
+                p.kill();
+                p.waitForFinished(5000);
+            }
+        }
+        QString ignored;
+        if (!IsSkipped())
+            server().restart(&ignored);
+    }
+
+    QStringList arguments(const QString &out, const QStringList &more = {}) const
+    {
+        return QStringList {QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
+                   QStringLiteral("--kinds"), QStringLiteral("1,2,4"), QStringLiteral("--threads"),
+                   QStringLiteral("4"), sites, QStringLiteral("-o"), out}
+        + more;
+    }
+
+    QString outOf(const QString &session, int m) const
+    {
+        return config.dir() + QStringLiteral("/%1-%2.csv").arg(session).arg(m);
+    }
+
+    // Starts the processes on the session and waits until a quarter of the cells are stored.
+    void startMidRun(const QString &session, int processes, const QStringList &more = {})
+    {
+        ASSERT_LE(processes, kMostProcesses);
+        count = processes;
+        for (int m = 0; m < processes; ++m) {
+            batches[m].close();
+            printed[m].clear();
+        }
+        for (int m = 0; m < processes; ++m)
+            ASSERT_TRUE(startBatch(batches[m], config,
+                arguments(outOf(session, m),
+                    QStringList {QStringLiteral("--session"), url(session)} + more)));
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000 && storedCellsOf(session) < kCells / 4)
+            QThread::msleep(10);
+        ASSERT_GE(storedCellsOf(session), kCells / 4);
+        ASSERT_LT(storedCellsOf(session), kCells);
+    }
+
+    // Reads what the processes print until one of them has printed text (true) or the time is
+    // up; how long it took in ms.
+    qint64 waitForText(const QByteArray &text, int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            for (int m = 0; m < count; ++m) {
+                batches[m].waitForReadyRead(20);
+                printed[m] += batches[m].readAll();
+                if (printed[m].contains(text))
+                    return clock.elapsed();
+            }
+        }
+        return -1;
+    }
+
+    // Every process ends well and writes what a run without the fault writes; each cell is
+    // stored once, and the session's run is done.
+    void expectEveryProcessFinishes(const QString &session)
+    {
+        for (int m = 0; m < count; ++m) {
+            SCOPED_TRACE(m);
+            ASSERT_TRUE(batches[m].waitForFinished(90000));
+            printed[m] += batches[m].readAll();
+            EXPECT_EQ(batches[m].exitCode(), 0) << printed[m].toStdString();
+            EXPECT_EQ(TempConfig::readFile(outOf(session, m)), TempConfig::readFile(reference));
+            // Nothing is run on a connection that is gone.
+            EXPECT_FALSE(printed[m].contains("database not open")) << printed[m].toStdString();
+            EXPECT_FALSE(printed[m].contains(PostgresServer::kPassword));
+        }
+        EXPECT_EQ(storedCellsOf(session), kCells);
+    }
+
+    TempConfig config;
+    EmulatorThread emulator;
+    QString sites;
+    QString reference;
+    static constexpr int kMostProcesses = 3;
+    QProcess batches[kMostProcesses];
+    QByteArray printed[kMostProcesses];
+    int count = 0;
+};
+
+// The server stopped at once (as a crash) and started again 3 s later: every process says once
+// that it lost the server and once that it is back, and finishes as if nothing had happened.
+TEST_F(SessionReconnectTest, ServerStoppedAndStartedAgainMidRun)
+{
+    for (const int processes : {1, 3}) {
+        SCOPED_TRACE(processes);
+        const QString session = QStringLiteral("restart%1").arg(processes);
+        startMidRun(session, processes);
+        server().stop();
+        QThread::sleep(3);
+        QString error;
+        ASSERT_TRUE(server().restart(&error)) << error.toStdString();
+        const qint64 backAfterMs = waitForText("is back; the run goes on", 30000);
+        ASSERT_GE(backAfterMs, 0);
+        std::cout << "[          ] " << processes << " process(es): back " << backAfterMs
+                  << " ms after the server was up again" << std::endl;
+        expectEveryProcessFinishes(session);
+        for (int m = 0; m < processes; ++m) {
+            const QByteArray &out = printed[m];
+            EXPECT_EQ(out.count("lost the connection to the session server"), 1)
+                << out.toStdString();
+            EXPECT_EQ(out.count("is back; the run goes on"), 1) << out.toStdString();
+        }
+    }
+}
+
+// Every backend of the processes terminated (twice): each connection is made again at once and
+// the run goes on.
+TEST_F(SessionReconnectTest, BackendsTerminatedMidRun)
+{
+    for (const int processes : {1, 3}) {
+        SCOPED_TRACE(processes);
+        const QString session = QStringLiteral("terminated%1").arg(processes);
+        startMidRun(session, processes);
+        // The store's, the writer's and the pool's connection of each process.
+        EXPECT_GE(server().terminateBackends(), 3 * processes);
+        QThread::msleep(700);
+        EXPECT_GE(server().terminateBackends(), 1);
+        expectEveryProcessFinishes(session);
+    }
+}
+
+// A server away for longer than --server-wait stops the run: exit status 4, the sites done
+// written, the count of answers the session could not take. Resumed once the server is back,
+// the run ends with the same file as a run without the fault.
+TEST_F(SessionReconnectTest, ServerAwayLongerThanTheWaitStopsTheRunAndResumeFinishesIt)
+{
+    const QString session = QStringLiteral("gone");
+    // A short lease: the resumed run takes the stopped process's rows soon after.
+    startMidRun(session, 1,
+        {QStringLiteral("--server-wait"), QStringLiteral("2"), QStringLiteral("--lease"),
+            QStringLiteral("1")});
+    QElapsedTimer clock;
+    clock.start();
+    server().stop();
+    ASSERT_TRUE(batches[0].waitForFinished(30000));
+    const qint64 tookMs = clock.elapsed();
+    const QByteArray out = printed[0] + batches[0].readAll();
+    EXPECT_EQ(batches[0].exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(batches[0].exitCode(), 4) << out.toStdString();
+    EXPECT_GE(tookMs, 2000);
+    static const QRegularExpression unstored(
+        QStringLiteral("out of reach for 2 s; the run stops: (\\d+) answers could not be stored"));
+    const QRegularExpressionMatch m = unstored.match(QString::fromUtf8(out));
+    ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+    // The answers of the rows it held kept coming meanwhile.
+    EXPECT_GT(m.captured(1).toInt(), 0);
+    EXPECT_FALSE(out.contains("database not open")) << out.toStdString();
+
+    // Only whole rows, each the line of the run without the fault.
+    const QList<QByteArray> expected = TempConfig::readFile(reference).split('\n');
+    const QList<QByteArray> written = TempConfig::readFile(outOf(session, 0)).split('\n');
+    EXPECT_GT(written.size(), 2);
+    EXPECT_LT(written.size(), expected.size());
+    for (const QByteArray &line : written)
+        EXPECT_TRUE(expected.contains(line)) << line.constData();
+
+    QString error;
+    ASSERT_TRUE(server().restart(&error)) << error.toStdString();
+    const qint64 stored = storedCellsOf(session);
+    EXPECT_GE(stored, kCells / 4);
+    EXPECT_LT(stored, kCells);
+    QThread::msleep(1500);
+    QProcess resumed;
+    ASSERT_TRUE(startBatch(resumed, config,
+        arguments(outOf(session, 0),
+            {QStringLiteral("--session"), url(session), QStringLiteral("--resume")})));
+    ASSERT_TRUE(resumed.waitForFinished(60000));
+    EXPECT_EQ(resumed.exitCode(), 0) << resumed.readAll().toStdString();
+    EXPECT_EQ(TempConfig::readFile(outOf(session, 0)), TempConfig::readFile(reference));
+    EXPECT_EQ(storedCellsOf(session), kCells);
+}
+
+} // namespace
