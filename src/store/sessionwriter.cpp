@@ -58,7 +58,7 @@ bool SessionWriter::flush(int timeoutMs)
     m_commitNow = true;
     m_wake.notify_one();
     return m_progress.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        return m_committed >= target || m_failing;
+        return m_committed >= target || m_failing || m_lost;
     }) && m_committed >= target;
 }
 

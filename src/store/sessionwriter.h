@@ -34,8 +34,8 @@ public:
     bool start(QString *error);
     // From any thread.
     void enqueue(const StoredCell &cell);
-    // Waits until everything enqueued so far is committed (true), the write failed or the time
-    // ran out (false).
+    // Waits until everything enqueued so far is committed (true), the write failed, the server
+    // is out of reach or the time ran out (false).
     bool flush(int timeoutMs = 10000);
     // Tries the queued answers again now.
     void retry();
