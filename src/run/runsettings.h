@@ -42,6 +42,8 @@ public:
     // Certificate authorities (PEM) that https services and proxies must be signed by, in
     // place of libcurl's bundle; empty: libcurl's.
     QString caFile;
+    // The User-Agent of every request in place of the service definitions'; empty: theirs.
+    QString userAgent;
 
     // Every field from the store; a key never saved gives its first-start value. Thread limit
     // and count both take the thread count, and the ignore text is lower-cased. An encoding
