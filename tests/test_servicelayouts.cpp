@@ -92,6 +92,7 @@ const Case kCases[] = {
     {"baidu-2016", {2, 7}, count()},
     {"baidu-2022", {2, 7}, count()},
     {"baidu-noresult-2020", {2, 7}, count(0)},
+    {"baidu-noresult-2024", {2, 7}, count(0)},
     {"baidu-nourl", {2, 7}, count(0)},
     {"baidu-verify-2020", {2, 7, 8}, blocked()},
     {"baidunews-2015", {8}, count()},

@@ -33,7 +33,7 @@ struct Layout
     bool results; // result items follow
 };
 
-constexpr std::array<Layout, 31> kLayouts = {{
+constexpr std::array<Layout, 32> kLayouts = {{
     // Google, Chinese: the count between "找到" and "条结果" (获得 about 2011), "约" only when
     // it is an estimate; since 2019 the block is id="result-stats".
     {"google-zh-2011", GoogleWeb, true, "link - Google 搜索", "",
@@ -112,6 +112,10 @@ constexpr std::array<Layout, 31> kLayouts = {{
         "style=\"font-family:宋体\">“</span><em>{SITE}</em><span style=\"font-family:宋体\">”"
         "</span>相关的网页。</p></div></div>",
         false},
+    {"baidu-noresult-2024", BaiduWeb, true, "site_百度搜索", "",
+        "<div id=\"content_left\"><div class=\"nors\"><p>抱歉，没有找到与“{SITE}”相关的网页。</p>"
+        "</div></div>",
+        false},
     {"baidu-nourl", BaiduWeb, true, "site_百度搜索", "",
         "<div class=\"nors\"><p>没有找到该URL。您可以直接访问&nbsp;<a href=\"http://{SITE}\">"
         "{SITE}</a>，还可<a href=\"http://zhanzhang.baidu.com/sitesubmit\">提交网址</a>给我们。"
@@ -146,7 +150,8 @@ constexpr std::array<Layout, 31> kLayouts = {{
         "<div class=\"search-info\"><p class=\"num-tips\">搜狗已为您找到约{N}条相关结果</p></div>",
         true},
     {"sogou-noresult-2021", SogouWeb | SogouNews, true, "site - 搜狗搜索", "",
-        "<div class=\"no-result\">没有找到与“<em>{SITE}</em>”相关的网页</div>", false},
+        "<div class=\"no-result\"><p>抱歉，没有找到与“<em>{SITE}</em>”相关的网页。</p></div>",
+        false},
     // The anti-spider page at the query's own address, UTF-8, status 200.
     {"sogou-antispider-2020", SogouWeb | SogouNews, true, "搜狗搜索", "",
         "<div class=\"content-box\"><p class=\"p2\">用户您好，我们的系统检测到您网络中存在异常访问"
@@ -168,8 +173,9 @@ constexpr std::array<Layout, 31> kLayouts = {{
         "search results</span></h2></div>",
         true},
     {"yahoo-noresult", Yahoo, true, "domain:site - Yahoo Search Results", "",
-        "<ol class=\"searchCenterMiddle\"><li><p>We did not find results for: <b>{SITE}</b>. "
-        "Try the suggestions below.</p></li></ol>",
+        "<ol class=\"searchCenterMiddle\"><li class=\"first last\"><div class=\"dd zrp\"><div "
+        "class=\"compText mb-15 fz-m fc-4th\"><p class=\"\">We did not find results for: <strong>"
+        "<b>{SITE}</b></strong>. </p></div></div></li></ol>",
         false},
     {"yahoo-999", Yahoo, true, "Yahoo", "",
         "<p>Sorry, Unable to process request at this time -- error 999.</p>", false},
