@@ -429,6 +429,16 @@ TEST(ServiceCatalog, PairsOfMarkersAndScriptsAheadOfTheCount)
         {&google, "<div id=\"result-stats\">找到 3 条结果<nobr>", QueryAnswer::value(3)},
         {&google, "<div id=resultStats>获得约 40 条结果<nobr>", QueryAnswer::value(40)},
         {&google, "<div id=\"result-stats\">About many results", notRecognised},
+        // Nothing matched the quoted query; the count is the query's without quotes.
+        {&google,
+            "<p>No results found for <b>&quot;link:a.cn&quot;</b>.</p><div id=\"result-stats\">"
+            "About 2,250,000 results",
+            QueryAnswer::value(0)},
+        // The same words in a snippet of a result are no such notice.
+        {&google,
+            "<div id=\"result-stats\">About 12 results</div><span>No results found for "
+            "<em>shoes</em></span>",
+            QueryAnswer::value(12)},
         // A page for clients without JavaScript is a refusal of its own; a verification page
         // still reads as one.
         {&google, "<noscript><meta content=\"0;url=/httpservice/retry/enablejs?sei=a\">",

@@ -85,6 +85,7 @@ const Case kCases[] = {
     {"google-en-exact", {1}, count(3)},
     {"google-en-one", {1}, count(1)},
     {"google-en-noresult", {1}, count(0)},
+    {"google-en-unquoted", {1}, count(0)},
     {"google-en-sorry", {1}, blocked()},
     {"google-consent-2021", {1}, blocked()},
     {"google-nojs-2025", {1}, blocked(Reason::ScriptRequired)},

@@ -301,6 +301,9 @@ QueryAnswer ServiceCatalog::readPage(const Def &def, const QByteArray &page)
         return count ? QueryAnswer::value(*count) : QueryAnswer::failed(Reason::PageNotRecognised);
     }
     const QByteArray converted = convertPage(def, page);
+    // The count on such a page is another query's.
+    if (containsAny(converted, def.otherQueryMarkers))
+        return QueryAnswer::value(0);
     std::optional<ScriptSpans> scripts;
     bool found = false;
     for (const Def::CountMarkers &m : countMarkers(def)) {

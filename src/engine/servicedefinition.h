@@ -57,6 +57,9 @@ struct ServiceDefinition
     // A page with one of these and no count: the service sends no results to a client without
     // JavaScript (a refusal of its own).
     QList<QByteArray> scriptMarkers;
+    // A page with one of these shows the results of a query other than ours (the service
+    // dropped the quotes because nothing matched): a true 0, whatever count it shows.
+    QList<QByteArray> otherQueryMarkers;
     // What the request says of its client (latin-1 header values); empty: none of ours.
     QByteArray userAgent;
     QByteArray acceptLanguage;

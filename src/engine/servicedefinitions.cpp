@@ -316,6 +316,10 @@ const QList<std::pair<const char *, FieldReader>> &fieldReaders()
             [](const QJsonValue &v, Def &d, QString *why) {
                 return readGbkList(v, &d.scriptMarkers, why);
             }},
+        {"otherQueryMarkers",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                return readGbkList(v, &d.otherQueryMarkers, why);
+            }},
         {"userAgent",
             [](const QJsonValue &v, Def &d, QString *why) {
                 return readHeaderValue(v, &d.userAgent, why);
@@ -533,6 +537,7 @@ QByteArray ServiceDefinitions::toJson() const
             {QStringLiteral("countOutsideScript"), d.countOutsideScript},
             {QStringLiteral("moreCounts"), more},
             {QStringLiteral("scriptMarkers"), texts(d.scriptMarkers)},
+            {QStringLiteral("otherQueryMarkers"), texts(d.otherQueryMarkers)},
             {QStringLiteral("userAgent"), QString::fromLatin1(d.userAgent)},
             {QStringLiteral("acceptLanguage"), QString::fromLatin1(d.acceptLanguage)},
         });

@@ -33,7 +33,7 @@ struct Layout
     bool results; // result items follow
 };
 
-constexpr std::array<Layout, 32> kLayouts = {{
+constexpr std::array<Layout, 33> kLayouts = {{
     // Google, Chinese: the count between "找到" and "条结果" (获得 about 2011), "约" only when
     // it is an estimate; since 2019 the block is id="result-stats".
     {"google-zh-2011", GoogleWeb, true, "link - Google 搜索", "",
@@ -68,6 +68,12 @@ constexpr std::array<Layout, 32> kLayouts = {{
         "<div id=\"topstuff\"><div class=\"card-section\"><p role=\"heading\">Your search - <em>"
         "{SITE}</em> - did not match any documents.</p><p>Suggestions:</p></div></div>",
         false},
+    // Nothing matched the quoted query: the results and count of the query without quotes.
+    {"google-en-unquoted", GoogleWeb, true, "link - Google Search", "",
+        "<div id=\"topstuff\"><div class=\"card-section\"><p>No results found for <b>"
+        "&quot;{SITE}&quot;</b>.</p><p>Results for <b>{SITE}</b> (without quotes):</p></div></div>"
+        "<div id=\"resultStats\">About 2,250,000 results<nobr> (0.28 seconds)&nbsp;</nobr></div>",
+        true},
     {"google-en-sorry", GoogleWeb, true, "https://www.google.com/search", "",
         "<div id=\"infoDiv\">Our systems have detected unusual traffic from your computer network. "
         "This page checks to see if it's really you sending the requests, and not a robot.</div>",
