@@ -103,7 +103,7 @@ const Case kCases[] = {
     {"sogou-2021", {4, 10}, count()},
     {"sogou-noresult-2021", {4, 10}, count(0)},
     {"sogou-antispider-2020", {4, 10}, blocked()},
-    {"sogounews-2016", {10}, count()},
+    {"sogounews-gbk", {10}, count()},
     {"yahoo-2016", {5}, count()},
     {"yahoo-2020", {5}, count()},
     {"yahoo-noresult", {5}, count(0)},

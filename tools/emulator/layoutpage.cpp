@@ -134,15 +134,15 @@ constexpr std::array<Layout, 33> kLayouts = {{
         false},
 
     // Baidu news: "找到相关新闻约N篇" (header bar 2015, filter bar 2019), then, with news on the
-    // web search, "百度为您找到相关资讯约N个" (2021).
+    // web search, "百度为您找到相关资讯约N篇" (2021).
     {"baidunews-2015", BaiduNews, true, "百度新闻搜索_site", "",
         "<div id=\"header_top_bar\"><span class=\"nums\">找到相关新闻约{N}篇</span></div>", true},
     {"baidunews-2019", BaiduNews, true, "百度新闻搜索_site", "",
         "<div class=\"filt-area\"><span class=\"filt-result\">找到相关新闻约{N}篇</span></div>",
         true},
     {"baidunews-2021", BaiduNews, true, "百度资讯搜索_site",
-        "<script>var s_news={tip:'找到相关资讯约0个<'};</script>",
-        "<div class=\"head_nums_cont_inner\"><span class=\"nums_text\">百度为您找到相关资讯约{N}个"
+        "<script>var s_news={tip:'找到相关资讯约0篇'};</script>",
+        "<div class=\"head_nums_cont_inner\"><span class=\"nums_text\">百度为您找到相关资讯约{N}篇"
         "</span></div>",
         true},
 
@@ -165,8 +165,9 @@ constexpr std::array<Layout, 33> kLayouts = {{
         "</div>",
         false},
 
-    // Sogou news before the news search moved: GBK, the count in scd_num.
-    {"sogounews-2016", SogouNews, false, "site - 搜狗新闻", "",
+    // Sogou news in GBK with the count in scd_num, as the emulator's own page: the page is
+    // still read as GBK once the kind decides between GBK and UTF-8.
+    {"sogounews-gbk", SogouNews, false, "site - 搜狗新闻", "",
         "<div class=\"filt-result\">找到相关新闻约<span id=\"scd_num\">{N}</span>篇</div>", true},
 
     // Yahoo: "N results" after the pager's Next (2016), then "About N search results" (2020).
