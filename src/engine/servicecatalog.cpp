@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QtNumeric>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -73,13 +74,15 @@ public:
     // The end of the script at, else -1.
     qsizetype scriptEndAt(qsizetype at) const
     {
-        for (const auto &[from, to] : m_spans) {
-            if (at < from)
-                return -1;
-            if (at < to)
-                return to;
-        }
-        return -1;
+        // The last script that starts at or before at.
+        const auto after = std::upper_bound(m_spans.begin(), m_spans.end(), at,
+            [](qsizetype a, const std::pair<qsizetype, qsizetype> &span) {
+                return a < span.first;
+            });
+        if (after == m_spans.begin())
+            return -1;
+        const auto &span = *(after - 1);
+        return at < span.second ? span.second : -1;
     }
 
 private:
@@ -93,6 +96,8 @@ QList<Def::CountMarkers> countMarkers(const Def &def)
     pairs += def.moreCounts;
     return pairs;
 }
+
+constexpr qsizetype kLongestCountText = 4096;
 
 // What one pair finds on a converted page: the text of the first occurrence that reads as a
 // count (or of the first at all when none does), and whether any start had its end after it.
@@ -110,6 +115,7 @@ PairMatch matchPair(const QByteArray &page, const Def::CountMarkers &m,
     if (m.start.isEmpty() || m.end.isEmpty())
         return match;
     qsizetype from = 0;
+    qsizetype end = -1;
     for (;;) {
         const qsizetype start = page.indexOf(m.start, from);
         if (start < 0)
@@ -124,12 +130,22 @@ PairMatch matchPair(const QByteArray &page, const Def::CountMarkers &m,
             }
         }
         const qsizetype valueAt = start + m.start.size();
-        const qsizetype end = page.indexOf(m.end, valueAt);
+        // The first end at or after valueAt: the one found for an earlier start while it lies
+        // ahead, so a page of many starts is searched once.
+        if (end < valueAt)
+            end = page.indexOf(m.end, valueAt);
         // No end after this start: none after a later one either.
         if (end < 0)
             return match;
-        const QByteArray text = page.mid(valueAt, end - valueAt);
-        const auto count = ServiceCatalog::readCount(text, remove);
+        const qsizetype length = end - valueAt;
+        // Far more than any count with its words: no count, and not worth copying again.
+        if (length > kLongestCountText && match.found) {
+            from = start + 1;
+            continue;
+        }
+        const QByteArray text = page.mid(valueAt, length);
+        const auto count
+            = length > kLongestCountText ? std::nullopt : ServiceCatalog::readCount(text, remove);
         if (!match.found)
             match.text = text;
         match.found = true;
