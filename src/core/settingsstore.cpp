@@ -139,6 +139,19 @@ int SettingsStore::intValue(Key key) const
     return storedNumber(m_settings.get(), key);
 }
 
+qint64 SettingsStore::int64Value(Key key) const
+{
+    Q_ASSERT(entry(key).type == Type::Int);
+    const QString name = keyName(key);
+    if (m_settings && m_settings->contains(name)) {
+        bool ok = false;
+        const qint64 v = m_settings->value(name).toLongLong(&ok);
+        if (ok)
+            return v;
+    }
+    return entry(key).firstStart;
+}
+
 bool SettingsStore::flagValue(Key key) const
 {
     Q_ASSERT(entry(key).type == Type::Flag);
@@ -153,6 +166,13 @@ QString SettingsStore::textValue(Key key) const
 }
 
 void SettingsStore::setInt(Key key, int value)
+{
+    Q_ASSERT(entry(key).type == Type::Int);
+    if (m_settings)
+        m_settings->setValue(keyName(key), value);
+}
+
+void SettingsStore::setInt64(Key key, qint64 value)
 {
     Q_ASSERT(entry(key).type == Type::Int);
     if (m_settings)
