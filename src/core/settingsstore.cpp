@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+
 #include <QStandardPaths>
 #include <QStringList>
 #include <QVariant>
+#include <limits>
 
 namespace {
 
@@ -82,13 +84,15 @@ const KeyEntry &entry(Key key)
 }
 
 // The number the file holds under key; the first-start value when there is none.
-int storedNumber(const QSettings *settings, Key key)
+// The key's number, or its first-start value when it holds none within [low, high].
+qint64 storedNumber(const QSettings *settings, Key key,
+    qint64 low = std::numeric_limits<int>::min(), qint64 high = std::numeric_limits<int>::max())
 {
     const QString name = SettingsStore::keyName(key);
     if (settings && settings->contains(name)) {
         bool ok = false;
-        const int v = settings->value(name).toInt(&ok);
-        if (ok)
+        const qint64 v = settings->value(name).toLongLong(&ok);
+        if (ok && low <= v && v <= high)
             return v;
     }
     return entry(key).firstStart;
@@ -136,20 +140,14 @@ QString SettingsStore::fileName() const
 int SettingsStore::intValue(Key key) const
 {
     Q_ASSERT(entry(key).type == Type::Int);
-    return storedNumber(m_settings.get(), key);
+    return static_cast<int>(storedNumber(m_settings.get(), key));
 }
 
 qint64 SettingsStore::int64Value(Key key) const
 {
     Q_ASSERT(entry(key).type == Type::Int);
-    const QString name = keyName(key);
-    if (m_settings && m_settings->contains(name)) {
-        bool ok = false;
-        const qint64 v = m_settings->value(name).toLongLong(&ok);
-        if (ok)
-            return v;
-    }
-    return entry(key).firstStart;
+    return storedNumber(m_settings.get(), key, std::numeric_limits<qint64>::min(),
+        std::numeric_limits<qint64>::max());
 }
 
 bool SettingsStore::flagValue(Key key) const
