@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-
 #include <QStandardPaths>
 #include <QStringList>
 #include <QVariant>
+
 #include <limits>
 
 namespace {
