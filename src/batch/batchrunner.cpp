@@ -328,7 +328,10 @@ bool BatchRunner::startSession(const BatchOptions &o)
     m_serverWait.setInterval(std::chrono::seconds(o.serverWaitSeconds));
     connect(&m_serverWait, &QTimer::timeout, this, &BatchRunner::giveUpOnServer);
     connect(m_session.get(), &SessionControl::serverUnreachable, this,
-        [this, wait = o.serverWaitSeconds](const QString &server, const QString &reason) {
+        [this, wait = o.serverWaitSeconds](const QString &server, QString reason) {
+            // The pool's reasons name the server too.
+            if (reason.startsWith(server + QStringLiteral(": ")))
+                reason.remove(0, server.size() + 2);
             printErr(QStringLiteral("refscope-batch: lost the connection to the session server "
                                     "%1 (%2); retrying for up to %3 s, the answers kept meanwhile")
                          .arg(server, reason.simplified())

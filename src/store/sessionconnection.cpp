@@ -58,11 +58,13 @@ bool SessionConnection::connect()
     if (!m_location.isServer())
         return true;
     QSqlQuery q(m_db);
-    // The server's notices ("schema already exists") are not news to the user. A commit is
+    // The server's notices and warnings ("schema already exists", "terminating connection due
+    // to immediate shutdown command") are not news to the user: what fails comes back as the
+    // statement's error, and a lost connection is told once by its owner. A commit is
     // what lets a row count as done: it must outlast a crash of the server, whatever the
     // server's own default. The name is checked to be letters, digits and _ when the URL is
     // read; the schema may not exist yet.
-    if (!q.exec(QStringLiteral("SET client_min_messages TO warning"))
+    if (!q.exec(QStringLiteral("SET client_min_messages TO error"))
         || !q.exec(QStringLiteral("SET synchronous_commit TO on"))
         || !q.exec(QStringLiteral("SET search_path TO \"%1\"").arg(m_location.session))) {
         m_error = q.lastError().text();
