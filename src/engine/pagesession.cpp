@@ -9,11 +9,17 @@
 
 #include <curl/curl.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -58,8 +64,10 @@ struct PageSession::Impl
 
     static size_t onWrite(char *data, size_t size, size_t count, void *user);
     static size_t onHeader(char *data, size_t size, size_t count, void *user);
-    static int onSocketOption(void *user, curl_socket_t, curlsocktype);
-    static int onPrerequest(void *user, char *, char *, int, int);
+    static int onSocketOption(void *user, curl_socket_t socket, curlsocktype purpose);
+    static int onCloseSocket(void *user, curl_socket_t socket);
+    static int onPrerequest(void *user, char *, char *, int, int localPort);
+    bool hasUnreadBytes(int localPort);
 
     Options options;
     std::atomic<bool> aborted {false};
@@ -81,6 +89,15 @@ struct PageSession::Impl
     bool stalled = false;
     int retryAfter = -1;
     std::chrono::steady_clock::time_point lastByte;
+    bool staleConnection = false; // the request was not sent: its kept connection had bytes
+
+    // Every socket libcurl holds open, and whether a request has gone out on it.
+    struct OpenSocket
+    {
+        curl_socket_t fd;
+        bool asked;
+    };
+    std::vector<OpenSocket> sockets;
     std::optional<QByteArray> proxy; // kept alive for libcurl, which holds only the pointer
     QByteArray caFile; // empty: libcurl's bundle
     QByteArray defaultCaFile; // libcurl's bundle, read at open; empty when it has none
@@ -122,6 +139,8 @@ bool PageSession::Impl::open()
     curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &Impl::onSocketOption);
     curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, this);
+    curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &Impl::onCloseSocket);
+    curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, this);
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Impl::onPrerequest);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, this);
     if (options.share)
@@ -210,17 +229,58 @@ size_t PageSession::Impl::onHeader(char *data, size_t size, size_t count, void *
     return bytes;
 }
 
-int PageSession::Impl::onSocketOption(void *user, curl_socket_t, curlsocktype)
+int PageSession::Impl::onSocketOption(void *user, curl_socket_t socket, curlsocktype purpose)
 {
     auto *self = static_cast<Impl *>(user);
     self->connecting = true;
     self->awaitingBytes = false;
+    if (purpose == CURLSOCKTYPE_IPCXN)
+        self->sockets.push_back({socket, false});
     return CURL_SOCKOPT_OK;
 }
 
-int PageSession::Impl::onPrerequest(void *user, char *, char *, int, int)
+int PageSession::Impl::onCloseSocket(void *user, curl_socket_t socket)
 {
     auto *self = static_cast<Impl *>(user);
+    std::erase_if(self->sockets, [socket](const OpenSocket &s) { return s.fd == socket; });
+    return ::close(socket);
+}
+
+// A kept connection is reused only when nothing arrived on it since its last response. libcurl
+// takes such a connection for alive (its check only sees a closed socket), and the bytes waiting
+// there (a reply sent unasked, a 408 before the server's close) would then be read as the answer
+// to the request about to go out. A fresh connection is not looked at: what a TLS server sends
+// after the handshake is no answer to anything.
+bool PageSession::Impl::hasUnreadBytes(int localPort)
+{
+    for (OpenSocket &open : sockets) {
+        sockaddr_storage address {};
+        socklen_t length = sizeof address;
+        if (::getsockname(open.fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            continue;
+        int port = -1;
+        if (address.ss_family == AF_INET)
+            port = ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
+        else if (address.ss_family == AF_INET6)
+            port = ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+        if (port != localPort)
+            continue;
+        const bool used = open.asked;
+        open.asked = true;
+        pollfd p {open.fd, POLLIN, 0};
+        return used && ::poll(&p, 1, 0) > 0;
+    }
+    return false;
+}
+
+int PageSession::Impl::onPrerequest(void *user, char *, char *, int, int localPort)
+{
+    auto *self = static_cast<Impl *>(user);
+    if (self->hasUnreadBytes(localPort)) {
+        // Not sent; the fetch goes again on a new connection.
+        self->staleConnection = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
     self->connecting = false;
     self->awaitingBytes = true;
     self->lastByte = std::chrono::steady_clock::now();
@@ -310,28 +370,38 @@ FetchResult PageSession::Impl::fetch(const QByteArray &url)
     };
     CURLcode result = CURLE_OK;
     bool pastDeadline = false;
-    for (int attempt = 0;; ++attempt) {
+    bool freshConnection = false;
+    for (int attempt = 0;;) {
         assembler.reset();
         rawBytes = 0;
         tooLarge = false;
         connecting = false;
         awaitingBytes = false;
         stalled = false;
+        staleConnection = false;
         retryAfter = -1;
         errorText[0] = 0;
         // A server that drips a byte now and then never stalls; the deadline ends it.
         if (options.deadlineSeconds > 0)
             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(qMax<qint64>(1, msLeft())));
         result = transfer();
+        if (staleConnection && !freshConnection && !aborted.load()) {
+            // Its kept connection is closed with the transfer; a new one answers this request.
+            freshConnection = true;
+            curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+            continue;
+        }
         pastDeadline = options.deadlineSeconds > 0 && result == CURLE_OPERATION_TIMEDOUT && !stalled
             && msLeft() <= 0;
         const bool connectFailed
             = result == CURLE_COULDNT_CONNECT || (result == CURLE_OPERATION_TIMEDOUT && connecting);
-        if (pastDeadline || !connectFailed || attempt >= options.connectRetries
+        if (pastDeadline || !connectFailed || attempt++ >= options.connectRetries
             || (options.deadlineSeconds > 0 && msLeft() <= options.connectRetryDelayMs)
             || !waitUnlessAborted(options.connectRetryDelayMs))
             break;
     }
+    if (freshConnection)
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 0L);
 
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
