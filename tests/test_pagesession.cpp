@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <future>
 #include <optional>
@@ -837,6 +841,36 @@ TEST_F(PageSessionHttpsTest, OneSessionKeepsAConnectionToEachOfTwelveHosts)
     EXPECT_EQ(emulator.totalRequests(), 3 * kHosts);
     EXPECT_EQ(emulator.connectionCount(), kHosts);
     EXPECT_EQ(emulator.emulator().requestsByHost().size(), kHosts);
+}
+
+// --- the open-file limit -----------------------------------------------------------------
+
+// With no descriptor left the socket cannot be made: that is this process's fault, told apart
+// from an unreachable server, and nothing reaches the server. With one free again it fetches.
+TEST_F(PageSessionTest, NoDescriptorLeftIsALocalFaultNotAnUnreachableServer)
+{
+    server.setResponse("/p", ScriptedResponse::ok("page"));
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> filler;
+    for (int fd; (fd = ::fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0 && filler.size() < 1024;)
+        filler.push_back(fd);
+    EXPECT_TRUE(PageSession::descriptorsExhausted());
+    const FetchResult starved = session.fetch(server.url("/p"));
+    for (const int fd : filler)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    EXPECT_FALSE(starved.ok);
+    EXPECT_EQ(starved.failure, FetchResult::Failure::NoDescriptors) << qPrintable(starved.error);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_FALSE(PageSession::descriptorsExhausted());
+    const FetchResult fed = session.fetch(server.url("/p"));
+    EXPECT_TRUE(fed.ok) << qPrintable(fed.error);
+    EXPECT_EQ(fed.body, "page");
 }
 
 // --- bytes on an idle kept connection --------------------------------------------------

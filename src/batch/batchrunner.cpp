@@ -1,5 +1,6 @@
 #include "batch/batchrunner.h"
 
+#include "batch/descriptorbudget.h"
 #include "batch/signalwatcher.h"
 #include "core/encodingdetector.h"
 #include "core/gbk.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -32,6 +34,27 @@ namespace {
 void printErr(const QString &text)
 {
     std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+}
+
+// Why the result file could not be written at the end, found before the first query; empty when
+// it can be. A regular file (or a new one) is written through a temporary file beside it, so its
+// folder must take a new file; a device or pipe is written directly.
+QString outputProblem(const QString &output, const QString &siteFile)
+{
+    const QFileInfo out(output);
+    if (!out.absoluteDir().exists())
+        return QStringLiteral("no such folder");
+    if (out.isDir())
+        return QStringLiteral("it is a folder");
+    if (!siteFile.isEmpty() && out.exists()
+        && out.canonicalFilePath() == QFileInfo(siteFile).canonicalFilePath())
+        return QStringLiteral("it is the site file");
+    if (out.exists() && !out.isFile())
+        return {};
+    QTemporaryFile probe(out.absoluteDir().filePath(QStringLiteral(".refscope-XXXXXX")));
+    if (!probe.open())
+        return probe.errorString();
+    return {};
 }
 
 } // namespace
@@ -189,6 +212,7 @@ bool BatchRunner::start(const BatchOptions &o)
         printErr(QStringLiteral("refscope-batch: the length range is empty"));
         return false;
     }
+    fitWorkersToDescriptors();
     QString proxyError;
     m_proxyRotation = m_settings->proxyRotation(&proxyError);
     if (!m_proxyRotation) {
@@ -204,10 +228,9 @@ bool BatchRunner::start(const BatchOptions &o)
     m_output = o.output;
     m_outputEncoding = o.outputEncoding;
     if (!m_output.isEmpty()) {
-        const QFileInfo out(m_output);
-        if (!out.absoluteDir().exists()) {
-            printErr(
-                QStringLiteral("refscope-batch: cannot write %1: no such folder").arg(m_output));
+        const QString problem = outputProblem(m_output, o.siteFile);
+        if (!problem.isEmpty()) {
+            printErr(QStringLiteral("refscope-batch: cannot write %1: %2").arg(m_output, problem));
             return false;
         }
     }
@@ -223,6 +246,12 @@ bool BatchRunner::start(const BatchOptions &o)
     m_dispatcher->setDefinitions(definitions);
     m_dispatcher->setProxies(m_proxyRotation);
     m_dispatcher->setCaFile(*caFile);
+    connect(m_dispatcher.get(), &Dispatcher::localFault, this, [this](qint64 rowId) {
+        if (m_localFaults.isEmpty())
+            printErr(QStringLiteral("refscope-batch: 打开的文件太多: this process ran out of file "
+                                    "descriptors; sites it could not ask are left not asked"));
+        m_localFaults.insert(rowId);
+    });
     connect(m_dispatcher.get(), &Dispatcher::serviceRefused, this,
         [](const QString &service, const QString &reason) {
             printErr(
@@ -259,6 +288,26 @@ bool BatchRunner::start(const BatchOptions &o)
         m_shared->start();
     m_runControl->start();
     return true;
+}
+
+void BatchRunner::fitWorkersToDescriptors()
+{
+    const long softLimit = DescriptorBudget::raiseSoftLimit();
+    int kinds = 0;
+    for (int k = 1; k <= RunSettings::kKindCount; ++k)
+        kinds += m_settings->kind(k) ? 1 : 0;
+    const int wanted = m_settings->threadLimit;
+    const int fit = DescriptorBudget::workersWithin(
+        softLimit, DescriptorBudget::inUse(), DescriptorBudget::perWorker(kinds), wanted);
+    if (fit >= wanted)
+        return;
+    printErr(QStringLiteral("refscope-batch: the open-file limit (%1) leaves room for %2 threads, "
+                            "not %3; running %2")
+                 .arg(softLimit)
+                 .arg(fit)
+                 .arg(wanted));
+    m_settings->threadLimit = fit;
+    m_settings->threadCount = qMin(m_settings->threadCount.load(), fit);
 }
 
 void BatchRunner::maybeFinish()
@@ -419,13 +468,26 @@ void BatchRunner::finish()
     // The last rows finished here are done in the pool too (those watching see them).
     if (m_shared)
         m_shared->release();
+    int unstored = 0;
     if (m_session) {
-        if (!m_session->flush())
-            printErr(QStringLiteral("refscope-batch: not every answer reached the session %1")
-                         .arg(m_session->path()));
+        if (!m_session->flush()) {
+            unstored
+                = int(qMax<qint64>(1, m_session->enqueuedCells() - m_session->committedCells()));
+            printErr(QStringLiteral("refscope-batch: not every answer reached the session %1: "
+                                    "%2 answers not stored")
+                         .arg(m_session->path())
+                         .arg(unstored));
+        }
         m_session->close();
     }
     writeResults(nullptr);
+    if (!m_localFaults.isEmpty()) {
+        printErr(QStringLiteral("refscope-batch: %1 sites not asked: 打开的文件太多")
+                     .arg(m_localFaults.size()));
+        m_exitCode = m_exitCode == 0 ? 3 : m_exitCode;
+    }
+    if (unstored > 0)
+        m_exitCode = m_exitCode == 0 ? 4 : m_exitCode;
     // Every row is written; one that never finished makes the run a failure all the same.
     const int unfinished = m_model->waitingCount() + m_dispatcher->runningWorkers();
     if (unfinished > 0) {

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -48,6 +49,8 @@ Q_SIGNALS:
 private:
     bool importSites(const BatchOptions &options);
     void applyOptions(const BatchOptions &options);
+    // Raises the open-file limit and starts no more workers than it leaves room for.
+    void fitWorkersToDescriptors();
     void maybeFinish();
     void finish();
     void showProgress(bool final);
@@ -74,6 +77,7 @@ private:
     std::shared_ptr<ProxyRotation> m_proxyRotation;
     QString m_output;
     TextEncoding m_outputEncoding = TextEncoding::Gbk;
+    QSet<qint64> m_localFaults; // rows left not asked for lack of file descriptors
     bool m_runDone = false;
     int m_exitCode = 0;
     bool m_finished = false;

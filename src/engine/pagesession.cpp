@@ -9,6 +9,7 @@
 
 #include <curl/curl.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <mutex>
@@ -64,6 +66,7 @@ struct PageSession::Impl
 
     static size_t onWrite(char *data, size_t size, size_t count, void *user);
     static size_t onHeader(char *data, size_t size, size_t count, void *user);
+    static curl_socket_t onOpenSocket(void *user, curlsocktype purpose, curl_sockaddr *address);
     static int onSocketOption(void *user, curl_socket_t socket, curlsocktype purpose);
     static int onCloseSocket(void *user, curl_socket_t socket);
     static int onPrerequest(void *user, char *, char *, int, int localPort);
@@ -90,6 +93,7 @@ struct PageSession::Impl
     int retryAfter = -1;
     std::chrono::steady_clock::time_point lastByte;
     bool staleConnection = false; // the request was not sent: its kept connection had bytes
+    bool noDescriptors = false; // a socket could not be made: the open-file limit
 
     // Every socket libcurl holds open, and whether a request has gone out on it.
     struct OpenSocket
@@ -139,6 +143,8 @@ bool PageSession::Impl::open()
     curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &Impl::onSocketOption);
     curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, this);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &Impl::onOpenSocket);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, this);
     curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &Impl::onCloseSocket);
     curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, this);
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Impl::onPrerequest);
@@ -227,6 +233,16 @@ size_t PageSession::Impl::onHeader(char *data, size_t size, size_t count, void *
             self->awaitingBytes = false;
     }
     return bytes;
+}
+
+curl_socket_t PageSession::Impl::onOpenSocket(void *user, curlsocktype, curl_sockaddr *address)
+{
+    auto *self = static_cast<Impl *>(user);
+    const curl_socket_t fd
+        = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (fd == CURL_SOCKET_BAD && (errno == EMFILE || errno == ENFILE))
+        self->noDescriptors = true;
+    return fd;
 }
 
 int PageSession::Impl::onSocketOption(void *user, curl_socket_t socket, curlsocktype purpose)
@@ -379,6 +395,7 @@ FetchResult PageSession::Impl::fetch(const QByteArray &url)
         awaitingBytes = false;
         stalled = false;
         staleConnection = false;
+        noDescriptors = false;
         retryAfter = -1;
         errorText[0] = 0;
         // A server that drips a byte now and then never stalls; the deadline ends it.
@@ -412,9 +429,15 @@ FetchResult PageSession::Impl::fetch(const QByteArray &url)
     if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &finalUrl) == CURLE_OK && finalUrl)
         out.finalUrl = finalUrl;
     using Failure = FetchResult::Failure;
+    // A look-up fails, too, when its thread cannot get its descriptors.
+    const bool localLimit = noDescriptors
+        || (result == CURLE_COULDNT_RESOLVE_HOST && PageSession::descriptorsExhausted());
     if (aborted.load()) {
         out.failure = Failure::Aborted;
         out.error = QStringLiteral("aborted");
+    } else if (localLimit && result != CURLE_OK) {
+        out.failure = Failure::NoDescriptors;
+        out.error = QStringLiteral("too many open files");
     } else if (stalled) {
         out.failure = Failure::TimeOut;
         out.error = QStringLiteral("no data for %1 s").arg(options.stallSeconds);
@@ -469,6 +492,16 @@ PageSession::PageSession(const Options &options)
 PageSession::~PageSession()
 {
     d->close();
+}
+
+bool PageSession::descriptorsExhausted()
+{
+    const int probe = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+    if (probe >= 0) {
+        ::close(probe);
+        return false;
+    }
+    return errno == EMFILE || errno == ENFILE;
 }
 
 bool PageSession::open()
