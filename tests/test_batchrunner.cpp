@@ -281,12 +281,40 @@ TEST_F(BatchCommandTest, BadInputEndsWithAClearMessage)
         {QStringList {QStringLiteral("/proc/self/mem"), QStringLiteral("-o"),
              config.dir() + QStringLiteral("/r.csv")},
             "无法读取文件：/proc/self/mem\n输入/输出错误"},
+        // A file name is never taken for a site, there or not.
+        {QStringList {QStringLiteral("nonexistent.txt")}, "cannot read the site file"},
+        {QStringList {config.dir() + QStringLiteral("/gone")}, "cannot read the site file"},
+        {QStringList {QStringLiteral("/dev/zero")}, "文件太大"},
+        // A result file that could not be written is refused before the first query.
+        {QStringList {sites, QStringLiteral("-o"), config.dir()}, "it is a folder"},
+        {QStringList {sites, QStringLiteral("-o"), sites}, "it is the site file"},
+        {QStringList {sites, QStringLiteral("-o"), QStringLiteral("/proc/r.csv")},
+            "cannot write /proc/r.csv"},
+        {QStringList {QStringLiteral("--session"),
+             QStringLiteral("postgresql://ann@127.0.0.1/lists?session=public"), sites},
+            "the server's own schema"},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
         const Run r = run(common("1") + c.arguments);
         EXPECT_NE(r.exitCode, 0) << c.message;
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.constData();
     }
+    EXPECT_EQ(emulator.totalRequests(), 0) << "nothing was asked";
+    EXPECT_EQ(TempConfig::readFile(sites), "a.example\n") << "the site list is the user's";
+}
+
+// A deadline of 0 is no deadline at all, and the help says so.
+TEST_F(BatchCommandTest, DeadlineZeroMeansNone)
+{
+    emulator.setLatencyMs(1500);
+    const Run r = run(common("1")
+        + QStringList {
+            QStringLiteral("--deadline"), QStringLiteral("0"), QStringLiteral("a.example")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(r.out, expectedLine("a.example", {1}) + "\n");
+    const Run help = run({QStringLiteral("--help")});
+    EXPECT_TRUE(help.out.contains("0: no limit")) << help.out.constData();
 }
 
 // Under a low soft open-file limit the batch raises it to the hard one; where the hard one is
