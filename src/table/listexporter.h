@@ -42,6 +42,11 @@ public:
     static ExportOutcome writeSelected(const ResultModel &model, const QList<int> &rowsAscending,
         const QString &path, TextEncoding encoding = TextEncoding::Gbk);
 
+    // Lines from a source that knows its end: appendNext appends the next whole line (GBK, its
+    // line end included) and answers whether it did; false ends the file. lines is how many.
+    static ExportOutcome writeLines(const QString &path, TextEncoding encoding,
+        const std::function<bool(QByteArray &out)> &appendNext);
+
     // The address a site opens in the browser; empty unless it is an http or https address.
     static QString siteAddress(const QByteArray &siteGbk);
 };
