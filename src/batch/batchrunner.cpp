@@ -14,6 +14,7 @@
 #include "run/runsettings.h"
 #include "run/sessioncontrol.h"
 #include "run/sharedrun.h"
+#include "store/sessionwriter.h"
 #include "table/listexporter.h"
 #include "table/resultlineformatter.h"
 #include "table/resultmodel.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -312,7 +314,7 @@ void BatchRunner::fitWorkersToDescriptors()
 
 void BatchRunner::maybeFinish()
 {
-    if (m_runDone && !m_finished && m_dispatcher->runningWorkers() == 0)
+    if (m_runDone && !m_finished && !m_waitingForSession && m_dispatcher->runningWorkers() == 0)
         finish();
 }
 
@@ -463,31 +465,38 @@ void BatchRunner::interrupt(int signal)
 
 void BatchRunner::finish()
 {
-    m_finished = true;
-    showProgress(true);
-    // The last rows finished here are done in the pool too (those watching see them).
-    if (m_shared)
-        m_shared->release();
-    int unstored = 0;
-    if (m_session) {
-        if (!m_session->flush()) {
-            unstored
-                = int(qMax<qint64>(1, m_session->enqueuedCells() - m_session->committedCells()));
-            printErr(QStringLiteral("refscope-batch: not every answer reached the session %1: "
-                                    "%2 answers not stored")
-                         .arg(m_session->path())
-                         .arg(unstored));
-        }
-        m_session->close();
+    // A signal while the answers waited has ended the command already.
+    if (m_finished)
+        return;
+    if (!m_waitingForSession) {
+        showProgress(true);
+        // The last rows finished here are done in the pool too (those watching see them).
+        if (m_shared)
+            m_shared->release();
     }
+    // Answers the session has not taken (a full disk) wait as they do mid-run: the writer tries
+    // them again every 2 s, and the command ends once they are in (or on a signal).
+    if (m_session && !m_session->flush(m_waitingForSession ? 1000 : 10000)) {
+        if (!m_waitingForSession) {
+            m_waitingForSession = true;
+            printErr(QStringLiteral("refscope-batch: %1 answers have not reached the session %2 "
+                                    "yet; waiting until it can be written")
+                         .arg(m_session->enqueuedCells() - m_session->committedCells())
+                         .arg(m_session->path()));
+        }
+        QTimer::singleShot(SessionWriter::kRetryIntervalMs, this, &BatchRunner::finish);
+        return;
+    }
+    m_waitingForSession = false;
+    m_finished = true;
+    if (m_session)
+        m_session->close();
     writeResults(nullptr);
     if (!m_localFaults.isEmpty()) {
         printErr(QStringLiteral("refscope-batch: %1 sites not asked: 打开的文件太多")
                      .arg(m_localFaults.size()));
         m_exitCode = m_exitCode == 0 ? 3 : m_exitCode;
     }
-    if (unstored > 0)
-        m_exitCode = m_exitCode == 0 ? 4 : m_exitCode;
     // Every row is written; one that never finished makes the run a failure all the same.
     const int unfinished = m_model->waitingCount() + m_dispatcher->runningWorkers();
     if (unfinished > 0) {

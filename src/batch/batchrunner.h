@@ -79,6 +79,7 @@ private:
     TextEncoding m_outputEncoding = TextEncoding::Gbk;
     QSet<qint64> m_localFaults; // rows left not asked for lack of file descriptors
     bool m_runDone = false;
+    bool m_waitingForSession = false; // the run is over; answers wait for the session to take them
     int m_exitCode = 0;
     bool m_finished = false;
     bool m_tty = false;
