@@ -9,11 +9,16 @@
 
 #include <curl/curl.h>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -46,6 +51,46 @@ int retryAfterSeconds(const QByteArray &value)
     if (!when.isValid())
         return -1;
     return int(qBound<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(when), qint64(24) * 3600));
+}
+
+// The socket calls of the kept-connection check, on POSIX and on Winsock.
+curl_socket_t openSocket(int family, int type, int protocol)
+{
+#ifdef Q_OS_WIN
+    return ::socket(family, type, protocol);
+#else
+    return ::socket(family, type | SOCK_CLOEXEC, protocol);
+#endif
+}
+
+int closeSocket(curl_socket_t socket)
+{
+#ifdef Q_OS_WIN
+    return ::closesocket(socket);
+#else
+    return ::close(socket);
+#endif
+}
+
+bool isReadable(curl_socket_t socket)
+{
+#ifdef Q_OS_WIN
+    WSAPOLLFD p {socket, POLLRDNORM, 0};
+    return ::WSAPoll(&p, 1, 0) > 0;
+#else
+    pollfd p {socket, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+#endif
+}
+
+// The last socket call failed for want of a descriptor.
+bool outOfDescriptors()
+{
+#ifdef Q_OS_WIN
+    return ::WSAGetLastError() == WSAEMFILE;
+#else
+    return errno == EMFILE || errno == ENFILE;
+#endif
 }
 
 } // namespace
@@ -238,9 +283,8 @@ size_t PageSession::Impl::onHeader(char *data, size_t size, size_t count, void *
 curl_socket_t PageSession::Impl::onOpenSocket(void *user, curlsocktype, curl_sockaddr *address)
 {
     auto *self = static_cast<Impl *>(user);
-    const curl_socket_t fd
-        = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-    if (fd == CURL_SOCKET_BAD && (errno == EMFILE || errno == ENFILE))
+    const curl_socket_t fd = openSocket(address->family, address->socktype, address->protocol);
+    if (fd == CURL_SOCKET_BAD && outOfDescriptors())
         self->noDescriptors = true;
     return fd;
 }
@@ -259,7 +303,7 @@ int PageSession::Impl::onCloseSocket(void *user, curl_socket_t socket)
 {
     auto *self = static_cast<Impl *>(user);
     std::erase_if(self->sockets, [socket](const OpenSocket &s) { return s.fd == socket; });
-    return ::close(socket);
+    return closeSocket(socket);
 }
 
 // A kept connection is reused only when nothing arrived on it since its last response. libcurl
@@ -283,8 +327,7 @@ bool PageSession::Impl::hasUnreadBytes(int localPort)
             continue;
         const bool used = open.asked;
         open.asked = true;
-        pollfd p {open.fd, POLLIN, 0};
-        return used && ::poll(&p, 1, 0) > 0;
+        return used && isReadable(open.fd);
     }
     return false;
 }
@@ -496,12 +539,16 @@ PageSession::~PageSession()
 
 bool PageSession::descriptorsExhausted()
 {
+#ifdef Q_OS_WIN
+    return false; // no per-process descriptor limit of this kind
+#else
     const int probe = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
     if (probe >= 0) {
         ::close(probe);
         return false;
     }
     return errno == EMFILE || errno == ENFILE;
+#endif
 }
 
 bool PageSession::open()
