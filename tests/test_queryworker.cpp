@@ -343,6 +343,11 @@ TEST_F(QueryWorkerTest, UnreachableHostFailsEveryKindAndStillEnds)
 // fault told once for the row, and the site still ends. With descriptors again it is asked.
 TEST_F(QueryWorkerTest, NoDescriptorLeftLeavesTheSiteNotAskedAndSaysSo)
 {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' runtime opens a pipe to check memory it is asked about (UBSan's vptr
+    // check): with no descriptor left it takes every object for a bad one.
+    GTEST_SKIP() << "the sanitizers need file descriptors of their own";
+#endif
     tick({1, 2});
     rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
