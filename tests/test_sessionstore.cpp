@@ -498,6 +498,8 @@ TEST_F(FullDiskTest, FullMediumPausesTheRunAndContinueFinishesItWithoutLoss)
     SessionStore store(SessionLocation::sqliteFile(path));
     ASSERT_TRUE(store.open());
     EXPECT_EQ(store.cellCount(runId), sites * 2);
+    // The pauses asked nothing twice: every cell went out once.
+    EXPECT_EQ(emulator.totalRequests(), sites * 2);
     ResultModel back;
     const auto run = store.latestRun();
     ASSERT_TRUE(store.loadTable(run->listId, &*run, back));

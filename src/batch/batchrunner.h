@@ -48,7 +48,8 @@ Q_SIGNALS:
 
 private:
     bool importSites(const BatchOptions &options);
-    void applyOptions(const BatchOptions &options);
+    // False, having said why, when an option cannot be used.
+    bool applyOptions(const BatchOptions &options);
     // Raises the open-file limit and starts no more workers than it leaves room for.
     void fitWorkersToDescriptors();
     void maybeFinish();

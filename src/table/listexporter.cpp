@@ -116,7 +116,7 @@ ExportOutcome writeFile(
 } // namespace
 
 bool ListExporter::passesFilter(
-    const ResultModel &model, int row, int filterItem, int filterMin, int filterMax)
+    const ResultModel &model, int row, int filterItem, qint64 filterMin, qint64 filterMax)
 {
     if (filterItem < 1)
         return true;
@@ -141,13 +141,13 @@ ExportOutcome ListExporter::writeUrls(
 }
 
 ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
-    int filterItem, int filterMin, int filterMax, TextEncoding encoding)
+    int filterItem, qint64 filterMin, qint64 filterMax, TextEncoding encoding)
 {
     return writeResults(model, path, filterItem, filterMin, filterMax, nullptr, encoding);
 }
 
 ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
-    int filterItem, int filterMin, int filterMax, const std::function<bool(int row)> &include,
+    int filterItem, qint64 filterMin, qint64 filterMax, const std::function<bool(int row)> &include,
     TextEncoding encoding)
 {
     return writeFile(path, encoding, model.rows(), [&](qsizetype i, QByteArray &out) {
