@@ -222,7 +222,6 @@ bool BatchRunner::start(const BatchOptions &o)
         printErr(QStringLiteral("refscope-batch: the length range is empty"));
         return false;
     }
-    fitWorkersToDescriptors();
     QString proxyError;
     m_proxyRotation = m_settings->proxyRotation(&proxyError);
     if (!m_proxyRotation) {
@@ -250,9 +249,11 @@ bool BatchRunner::start(const BatchOptions &o)
     if (!o.resume && !importSites(o))
         return false;
 
+    const auto hosts = std::make_shared<const ServiceHosts>(
+        o.hostsAt.isEmpty() ? ServiceHosts::load(*m_store) : ServiceHosts::allAt(o.hostsAt));
+    fitWorkersToDescriptors(*definitions, *hosts);
     m_dispatcher = std::make_unique<Dispatcher>(*m_model, *m_settings);
-    m_dispatcher->setHosts(std::make_shared<const ServiceHosts>(
-        o.hostsAt.isEmpty() ? ServiceHosts::load(*m_store) : ServiceHosts::allAt(o.hostsAt)));
+    m_dispatcher->setHosts(hosts);
     // The settings' agent, when set, speaks for every service.
     m_dispatcher->setDefinitions(std::make_shared<const ServiceDefinitions>(
         definitions->withUserAgent(m_settings->userAgent.toUtf8())));
@@ -302,15 +303,20 @@ bool BatchRunner::start(const BatchOptions &o)
     return true;
 }
 
-void BatchRunner::fitWorkersToDescriptors()
+void BatchRunner::fitWorkersToDescriptors(
+    const ServiceDefinitions &definitions, const ServiceHosts &hosts)
 {
     const long softLimit = DescriptorBudget::raiseSoftLimit();
-    int kinds = 0;
-    for (int k = 1; k <= RunSettings::kKindCount; ++k)
-        kinds += m_settings->kind(k) ? 1 : 0;
+    // A worker keeps a connection to each service host it asks.
+    QSet<QByteArray> asked;
+    for (int k = 1; k <= RunSettings::kKindCount; ++k) {
+        const ServiceDefinition &def = definitions.kind(k);
+        if (m_settings->kind(k) && def.reader != ServiceDefinition::Reader::None)
+            asked.insert(hosts.value(def.request.host));
+    }
     const int wanted = m_settings->threadLimit;
-    const int fit = DescriptorBudget::workersWithin(
-        softLimit, DescriptorBudget::inUse(), DescriptorBudget::perWorker(kinds), wanted);
+    const int fit = DescriptorBudget::workersWithin(softLimit, DescriptorBudget::inUse(),
+        DescriptorBudget::perWorker(int(asked.size())), wanted);
     if (fit >= wanted)
         return;
     printErr(QStringLiteral("refscope-batch: the open-file limit (%1) leaves room for %2 threads, "

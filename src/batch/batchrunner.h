@@ -19,6 +19,7 @@ class SessionControl;
 class SharedRun;
 class SignalWatcher;
 class ServiceDefinitions;
+class ServiceHosts;
 class ResultModel;
 class RunControl;
 class RunSettings;
@@ -51,7 +52,7 @@ private:
     // False, having said why, when an option cannot be used.
     bool applyOptions(const BatchOptions &options);
     // Raises the open-file limit and starts no more workers than it leaves room for.
-    void fitWorkersToDescriptors();
+    void fitWorkersToDescriptors(const ServiceDefinitions &definitions, const ServiceHosts &hosts);
     void maybeFinish();
     void finish();
     void showProgress(bool final);

@@ -5,9 +5,9 @@
 class DescriptorBudget
 {
 public:
-    // What a worker may hold at once: its session's wake-up pair, a name look-up's pair, and a
-    // kept connection to each service host of the kinds asked.
-    static int perWorker(int kinds) { return 4 + kinds; }
+    // What a worker may hold at once: its session's wake-up pair, a name look-up's pair, a
+    // redirect's connection, and a kept connection to each service host it asks.
+    static int perWorker(int hosts) { return 5 + hosts; }
     // Kept aside for the rest of the process: the session database and its journal, the result
     // file, the settings, Qt's own.
     static constexpr int kReserve = 32;
