@@ -186,7 +186,12 @@ ControlPanel::ControlPanel(RunSettings &settings, RunControl &runControl, QWidge
     createMoreMenu();
     createShortcuts();
 
-    // The end of a run, stopped or done, brings the buttons back.
+    // Pause follows the run: every start (a Start, a resume, a re-query of failed cells) enables
+    // it, the end of a run, stopped or done, brings the buttons back.
+    connect(&m_runControl, &RunControl::started, this, [this] {
+        button(Control::PauseContinue)->setEnabled(true);
+        button(Control::PauseContinue)->setText(QStringLiteral("暂停"));
+    });
     connect(&m_runControl, &RunControl::runReset, this, &ControlPanel::resetRun);
     // A pause the panel did not ask for (a session that cannot be written) shows as well.
     connect(&m_runControl, &RunControl::pausedChanged, this, [this](bool paused) {
@@ -218,7 +223,11 @@ void ControlPanel::createMoreMenu()
     add("导出所有网址", "actionExportAllUrls",
         [this] { Q_EMIT exportUrlsRequested(ListOperations::UrlSet::All); });
     menu->addSeparator();
-    add("导出查询结果", "actionExportResults", [this] { Q_EMIT exportResultsRequested(); });
+    add("导出查询结果", "actionExportResults", [this] {
+        // The filter on screen, whatever the last Start read.
+        readExportFilter();
+        Q_EMIT exportResultsRequested();
+    });
     menu->addSeparator();
     add("重新查询失败项", "actionRequeryFailed", [this] { Q_EMIT requeryFailedRequested(); });
     m_moreButton->setPopupMenu(menu);
@@ -495,6 +504,24 @@ void ControlPanel::loadSettings()
     m_filterCombo->setCurrentIndex(stored.filterItem.load());
 }
 
+void ControlPanel::readExportFilter()
+{
+    m_settings.filterMin = itemInt(Control::FilterMin);
+    m_settings.filterMax = itemInt(Control::FilterMax);
+    m_settings.filterItem = m_filterCombo->currentIndex();
+}
+
+void ControlPanel::readImportRules()
+{
+    m_settings.urlFilePath = edit(Control::SiteFile)->text();
+    m_settings.withWww = isChecked(Control::WithWww) ? 1 : 0;
+    m_settings.doubleQuote = isChecked(Control::DoubleQuote) ? 1 : 0;
+    m_settings.siteFileEncoding = encodingChoice();
+    m_settings.ignoreText = TextUtil::lowerAscii(Gbk::fromUnicode(edit(Control::Ignore)->text()));
+    m_settings.lengthMin = itemInt(Control::LengthMin);
+    m_settings.lengthMax = itemInt(Control::LengthMax);
+}
+
 bool ControlPanel::readControls(bool validate)
 {
     for (int k = 1; k <= RunSettings::kKindCount; ++k)
@@ -503,9 +530,7 @@ bool ControlPanel::readControls(bool validate)
     m_settings.doubleQuote = isChecked(Control::DoubleQuote) ? 1 : 0;
     m_settings.siteFileEncoding = encodingChoice();
 
-    m_settings.filterMin = itemInt(Control::FilterMin);
-    m_settings.filterMax = itemInt(Control::FilterMax);
-    m_settings.filterItem = m_filterCombo->currentIndex();
+    readExportFilter();
 
     m_settings.ignoreText = TextUtil::lowerAscii(Gbk::fromUnicode(edit(Control::Ignore)->text()));
 
@@ -525,6 +550,11 @@ bool ControlPanel::readControls(bool validate)
         return false;
     }
 
+    // At Start the box shows the limit that runs: a count above the cap is the cap.
+    if (validate && m_settings.threadLimit > RunControl::kFirstLimitCap) {
+        m_settings.threadLimit = RunControl::kFirstLimitCap;
+        edit(Control::ThreadCount)->setText(QString::number(RunControl::kFirstLimitCap));
+    }
     m_settings.threadCount = m_settings.threadLimit.load();
     if (m_settings.threadLimit < 1) {
         if (validate) {
@@ -580,22 +610,37 @@ void ControlPanel::browseSiteFile()
 
 void ControlPanel::importFile(const QString &path)
 {
+    if (refuseImportWhileRunning())
+        return;
     edit(Control::SiteFile)->setText(path);
     importSites();
 }
 
+bool ControlPanel::refuseImportWhileRunning()
+{
+    // A new list would take the place of the rows the workers are answering: their answers
+    // would reach neither the table nor the session. Workers of a stopped run finish first.
+    if (!m_runControl.runStarted() && m_runControl.runningWorkers() == 0)
+        return false;
+    Prompter::warn(this,
+        m_runControl.runStarted()
+            ? QStringLiteral("正在查询，不能导入网址。请先停止查询。")
+            : QStringLiteral("还有正在运行的线程，请等它们结束后再导入网址。"));
+    return true;
+}
+
 void ControlPanel::importSites()
 {
+    if (refuseImportWhileRunning())
+        return;
     m_settings.urlFilePath = edit(Control::SiteFile)->text();
     if (m_settings.urlFilePath.isEmpty()) {
         Prompter::warn(this, QStringLiteral("请指定导入文件路径！"));
         gotoControl(Control::SiteFile);
         return;
     }
-    m_settings.withWww = isChecked(Control::WithWww) ? 1 : 0;
-    m_settings.doubleQuote = isChecked(Control::DoubleQuote) ? 1 : 0;
-    m_settings.siteFileEncoding = encodingChoice();
-    button(Control::PauseContinue)->setEnabled(true);
+    // The rules on screen, whatever the last Start read.
+    readImportRules();
     Q_EMIT importRequested();
 }
 

@@ -146,6 +146,11 @@ private:
     void resetRun();
     void browseSiteFile();
     void importSites();
+    // Warns and says true while a run is on or its workers still end.
+    bool refuseImportWhileRunning();
+    // What an import and an export read from the panel when they are asked for.
+    void readImportRules();
+    void readExportFilter();
     void startOrStop();
     void pauseOrContinue();
     void applyDoubleQuote();

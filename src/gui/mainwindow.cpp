@@ -541,6 +541,13 @@ QStringList MainWindow::recentSessions()
     return paths;
 }
 
+QString MainWindow::lastSession()
+{
+    SettingsStore store;
+    store.open();
+    return store.textValue(QStringLiteral("sessions/current"));
+}
+
 void MainWindow::rememberSession(const QString &path)
 {
     QStringList paths = recentSessions();
@@ -550,6 +557,8 @@ void MainWindow::rememberSession(const QString &path)
     store.open();
     for (int i = 1; i <= 8; ++i)
         store.setText(QStringLiteral("sessions/recent%1").arg(i), paths.value(i - 1));
+    // Written at once, not at the close: after a crash the next start opens it again.
+    store.setText(QStringLiteral("sessions/current"), path);
     store.sync();
 }
 
@@ -620,16 +629,24 @@ void MainWindow::openSession(const QString &path)
     if (m_changeAction)
         m_changeAction->setChecked(false);
     if (!m_session->open(SessionLocation::sqliteFile(path), true)) {
-        Prompter::warn(this,
-            QStringLiteral("无法打开会话：%1\n\n%2")
-                .arg(QDir::toNativeSeparators(path), m_session->lastError()));
         m_sharedSession->follow();
         updateTitle();
+        setPane(0, keptSessionText());
+        Prompter::warn(this,
+            QStringLiteral("无法打开会话：%1\n\n%2\n\n%3")
+                .arg(QDir::toNativeSeparators(path), m_session->lastError(), keptSessionText()));
         return;
     }
     rememberSession(path);
     sessionChanged();
     offerResume();
+}
+
+QString MainWindow::keptSessionText() const
+{
+    if (m_session && m_session->isOpen())
+        return QStringLiteral("仍在使用会话“%1”。").arg(m_session->name());
+    return QStringLiteral("没有打开的会话，查询结果不会保存。");
 }
 
 void MainWindow::chooseServerSession(const QString &url, const QString &problem)
@@ -658,6 +675,7 @@ void MainWindow::openServerSession(const SessionLocation &location)
     if (!m_session->open(location, true)) {
         m_sharedSession->follow();
         updateTitle();
+        setPane(0, keptSessionText());
         // Asked again, with why: most often the password the server wants.
         chooseServerSession(
             location.displayName(), QStringLiteral("无法打开会话：") + m_session->lastError());

@@ -56,7 +56,8 @@ QString SessionControl::name() const
 
 bool SessionControl::open(const SessionLocation &location, bool loadTable)
 {
-    close();
+    // The session that is open stays open until the new one can be used: a server that
+    // refuses or a file that holds no session leaves the table and its session as they were.
     if (location.isSqlite())
         QDir().mkpath(QFileInfo(location.database).absolutePath());
     auto store = std::make_unique<SessionStore>(location);
@@ -70,6 +71,9 @@ bool SessionControl::open(const SessionLocation &location, bool loadTable)
         m_error = error;
         return false;
     }
+    const bool hadSession = isOpen();
+    const SessionLocation previous = m_location;
+    close();
     connect(writer.get(), &SessionWriter::writeFailed, this, &SessionControl::onWriteFailed);
     connect(writer.get(), &SessionWriter::writeRecovered, this, &SessionControl::onWriteRecovered);
     m_location = location;
@@ -81,15 +85,21 @@ bool SessionControl::open(const SessionLocation &location, bool loadTable)
     m_ending.reset();
     if (!loadTable)
         return true;
-    m_run = m_store->latestRun();
-    m_listId = m_run ? m_run->listId : m_store->latestListId();
+    // The table is the list imported last, with its run when it ran since.
+    m_listId = m_store->latestListId();
+    m_run = m_store->latestRunOf(m_listId);
     if (m_listId == 0) {
         m_model.beginLoad();
         m_model.endLoad();
         return true;
     }
     if (!m_store->loadTable(m_listId, m_run ? &*m_run : nullptr, m_model)) {
-        m_error = m_store->lastError();
+        error = m_store->lastError();
+        close();
+        // The table that was shown comes back with its session.
+        if (hadSession)
+            open(previous, true);
+        m_error = error;
         return false;
     }
     return true;

@@ -37,8 +37,9 @@ public:
     // folder.
     static QString defaultSessionPath();
 
-    // Opens (or creates) the session. With loadTable the model takes its latest run's list and
-    // answers; rows that run left unfinished wait. False with lastError().
+    // Opens (or creates) the session. With loadTable the model takes the list imported last and
+    // the answers of its run since; rows that run left unfinished wait. False with lastError(),
+    // and the session open before stays open.
     bool open(const SessionLocation &location, bool loadTable);
     // Commits what is queued and ends the open session; a run still open stays open.
     void close();
