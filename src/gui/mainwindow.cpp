@@ -292,6 +292,39 @@ void MainWindow::importSiteList()
         m_view->clearSortIndicator();
     recordImportIfLoaded(before);
     showListLoaded(rows);
+    const LoadOutcome &load = m_operations.lastLoad();
+    if (!load.opened)
+        return;
+    const QString encoding = encodingName(load.encoding);
+    if (load.replacedLines == 0) {
+        setPane(0, QStringLiteral("加载网址列表结束（编码：%1）。").arg(encoding));
+        return;
+    }
+    setPane(0,
+        QStringLiteral("加载网址列表结束（编码：%1，%2 行含有无法识别的字节）。")
+            .arg(encoding)
+            .arg(load.replacedLines));
+    Prompter::warn(this,
+        QStringLiteral("网址文件按 %1 读取时，有 %2 行含有无法识别的字节（已换成替换字符）。\n\n"
+                       "如果文件不是 %1 编码，请在“编码”中选择正确的编码后重新导入。")
+            .arg(encoding)
+            .arg(load.replacedLines));
+}
+
+QString MainWindow::encodingName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case TextEncoding::Utf16Le:
+        return QStringLiteral("UTF-16 LE");
+    case TextEncoding::Utf16Be:
+        return QStringLiteral("UTF-16 BE");
+    case TextEncoding::Auto:
+    case TextEncoding::Gbk:
+        break;
+    }
+    return QStringLiteral("GBK");
 }
 
 void MainWindow::showListLoaded(int rows)

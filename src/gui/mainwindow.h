@@ -66,6 +66,8 @@ public:
     static QString lastSession();
     // The processes at work on a shared session, as the status bar tells them.
     static QString workersText(const QList<WorkerActivity> &workers);
+    // A file encoding as the status bar names it.
+    static QString encodingName(TextEncoding encoding);
     SharedSession *sharedSession() const { return m_sharedSession; }
 
 protected:

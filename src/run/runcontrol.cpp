@@ -71,6 +71,9 @@ void RunControl::pauseContinue()
         m_stallTimer.start(m_stallLeftMs);
     m_stallLeftMs = -1;
     Q_EMIT pausedChanged(false);
+    // The slots the pause left free are filled now, not at the next tick.
+    if (m_state == RunState::Running && m_dispatchTimer.isActive())
+        Q_EMIT dispatchRequested(m_settings.threadLimit.load() - m_running);
 }
 
 void RunControl::rowsWaitAgain()
