@@ -180,7 +180,7 @@ TEST_F(BatchCommandTest, EncodingsOfTheSitesAndOfTheResultFile)
             QStringLiteral("--output-encoding"), QStringLiteral("utf-8"), sites,
             QStringLiteral("-o"), out});
     ASSERT_EQ(utf8.exitCode, 0) << utf8.err.constData();
-    const QByteArray start = "\xEF\xBB\xBF" + QStringLiteral("\"café.example\",\"").toUtf8();
+    const QByteArray start = "\xEF\xBB\xBF" + QStringLiteral("\"é.example\",\"").toUtf8();
     EXPECT_TRUE(TempConfig::readFile(out).startsWith(start));
 }
 
