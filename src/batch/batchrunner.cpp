@@ -46,7 +46,7 @@ BatchRunner::~BatchRunner()
         m_dispatcher->shutdown();
 }
 
-void BatchRunner::applyOptions(const BatchOptions &o)
+bool BatchRunner::applyOptions(const BatchOptions &o)
 {
     RunSettings &s = *m_settings;
     if (o.kinds) {
@@ -69,8 +69,14 @@ void BatchRunner::applyOptions(const BatchOptions &o)
         s.doubleQuote = 1;
     if (o.www)
         s.withWww = 1;
-    if (o.ignore)
-        s.ignoreText = TextUtil::lowerAscii(Gbk::fromUnicode(*o.ignore));
+    if (o.ignore) {
+        QString bad;
+        if (!s.setIgnoreWords(*o.ignore, &bad)) {
+            printErr(QStringLiteral("refscope-batch: --ignore: \"%1\" cannot be part of a site")
+                         .arg(bad));
+            return false;
+        }
+    }
     if (o.length) {
         s.lengthMin = o.length->first;
         s.lengthMax = o.length->second;
@@ -93,6 +99,7 @@ void BatchRunner::applyOptions(const BatchOptions &o)
     }
     if (o.caFile)
         s.caFile = *o.caFile;
+    return true;
 }
 
 bool BatchRunner::importSites(const BatchOptions &o)
@@ -175,7 +182,8 @@ bool BatchRunner::start(const BatchOptions &o)
     m_store->open();
     m_settings = std::make_unique<RunSettings>();
     m_settings->load(*m_store);
-    applyOptions(o);
+    if (!applyOptions(o))
+        return false;
 
     if (m_settings->threadLimit < 1) {
         printErr(QStringLiteral("refscope-batch: the thread count must be at least 1"));

@@ -71,9 +71,12 @@ public:
     // number or flag key holds no number. intValue reads the number keys, flagValue the flags
     // (any number but 0 is on), textValue any key (a number key as the text the file holds).
     int intValue(Key key) const;
+    // A number key read or written whole, past 32 bits (the filter range).
+    qint64 int64Value(Key key) const;
     bool flagValue(Key key) const;
     QString textValue(Key key) const;
     void setInt(Key key, int value);
+    void setInt64(Key key, qint64 value);
     void setFlag(Key key, bool on);
     void setText(Key key, const QString &value);
 

@@ -6,6 +6,7 @@
 #include "engine/pagesession.h"
 
 #include <QUrl>
+#include <QtNumeric>
 
 #include <limits>
 
@@ -105,37 +106,75 @@ std::optional<qint64> ServiceCatalog::readCount(
         text.replace(r, QByteArray());
     const qsizetype n = text.size();
     qsizetype i = 0;
-    while (i < n && isSpace(text[i]))
-        ++i;
+    const auto skipSpace = [&] {
+        while (i < n && isSpace(text[i]))
+            ++i;
+    };
+    const auto isDigit = [&](qsizetype at) { return at < n && text[at] >= '0' && text[at] <= '9'; };
+    skipSpace();
     if (i < n && text[i] == '+')
         ++i;
-    qint64 count = 0;
-    bool digits = false;
+    if (!isDigit(i))
+        return std::nullopt;
+    // The whole part, white space inside allowed ("1 230"), then a decimal part.
+    qint64 whole = 0;
+    bool overflow = false;
     while (i < n) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            const int d = c - '0';
-            if (count > (std::numeric_limits<qint64>::max() - d) / 10)
-                return std::nullopt;
-            count = count * 10 + d;
-            digits = true;
+        if (isDigit(i)) {
+            overflow = overflow || qMulOverflow(whole, qint64(10), &whole)
+                || qAddOverflow(whole, qint64(text[i] - '0'), &whole);
             ++i;
             continue;
         }
-        // White space inside a number: "1 230".
         qsizetype j = i;
         while (j < n && isSpace(text[j]))
             ++j;
-        if (digits && j > i && j < n && text[j] >= '0' && text[j] <= '9') {
+        if (j > i && isDigit(j)) {
             i = j;
             continue;
         }
         break;
     }
-    if (!digits)
+    QByteArrayView fractionDigits;
+    if (i + 1 < n && text[i] == '.' && isDigit(i + 1)) {
+        const qsizetype from = ++i;
+        while (isDigit(i))
+            ++i;
+        fractionDigits = QByteArrayView(text).sliced(from, i - from);
+        while (fractionDigits.endsWith('0'))
+            fractionDigits.chop(1);
+    }
+    skipSpace();
+    // The Chinese units (GBK): 万 ten thousand, 亿 a hundred million, 万亿 both.
+    static const QByteArray wan = QByteArrayLiteral("\xCD\xF2");
+    static const QByteArray yi = QByteArrayLiteral("\xD2\xDA");
+    int unitDigits = 0;
+    const QByteArrayView rest = QByteArrayView(text).sliced(i);
+    if (rest.startsWith(wan) && rest.sliced(2).startsWith(yi)) {
+        unitDigits = 12;
+        i += 4;
+    } else if (rest.startsWith(yi)) {
+        unitDigits = 8;
+        i += 2;
+    } else if (rest.startsWith(wan)) {
+        unitDigits = 4;
+        i += 2;
+    }
+    skipSpace();
+    // Anything else after the number ("42abc", "1e5", "1.234.567") is not a count we know how
+    // to read; nor is a decimal that its unit does not make whole ("1.2", "1.23456万").
+    if (overflow || i < n || fractionDigits.size() > unitDigits)
         return std::nullopt;
-    // "1.234.567" and "1.2万" are not counts we can read truthfully.
-    if (i + 1 < n && text[i] == '.' && text[i + 1] >= '0' && text[i + 1] <= '9')
+    qint64 unit = 1;
+    for (int d = 0; d < unitDigits; ++d)
+        unit *= 10;
+    qint64 fraction = 0;
+    for (const char c : fractionDigits)
+        fraction = fraction * 10 + (c - '0');
+    for (qsizetype d = fractionDigits.size(); d < unitDigits; ++d)
+        fraction *= 10;
+    qint64 count = 0;
+    if (qMulOverflow(whole, unit, &count) || qAddOverflow(count, fraction, &count))
         return std::nullopt;
     return count;
 }

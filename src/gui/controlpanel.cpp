@@ -26,6 +26,7 @@
 #include <QRegularExpressionValidator>
 
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -225,8 +226,8 @@ void ControlPanel::createMoreMenu()
     menu->addSeparator();
     add("导出查询结果", "actionExportResults", [this] {
         // The filter on screen, whatever the last Start read.
-        readExportFilter();
-        Q_EMIT exportResultsRequested();
+        if (readExportFilter(true))
+            Q_EMIT exportResultsRequested();
     });
     menu->addSeparator();
     add("重新查询失败项", "actionRequeryFailed", [this] { Q_EMIT requeryFailedRequested(); });
@@ -469,6 +470,7 @@ void ControlPanel::loadSettings()
     m_settings.lengthMax = stored.lengthMax.load();
     m_settings.intervalSeconds = stored.intervalSeconds.load();
     m_settings.urlFilePath = stored.urlFilePath;
+    m_settings.ignoreWords = stored.ignoreWords;
     m_settings.ignoreText = stored.ignoreText;
     for (int k = 1; k <= 7; ++k)
         m_settings.setKind(k, stored.kind(k));
@@ -504,22 +506,40 @@ void ControlPanel::loadSettings()
     m_filterCombo->setCurrentIndex(stored.filterItem.load());
 }
 
-void ControlPanel::readExportFilter()
+bool ControlPanel::readExportFilter(bool validate)
 {
-    m_settings.filterMin = itemInt(Control::FilterMin);
-    m_settings.filterMax = itemInt(Control::FilterMax);
+    // The range runs to 63 bits, as the counts do; an empty box is 0.
+    for (const Control id : {Control::FilterMin, Control::FilterMax}) {
+        const QString text = edit(id)->text().trimmed();
+        bool ok = text.isEmpty();
+        const qint64 bound = ok ? 0 : text.toLongLong(&ok);
+        if (!ok && validate) {
+            Prompter::warn(this, QStringLiteral("数值范围“%1”不是一个有效的数值。").arg(text));
+            gotoControl(id);
+            return false;
+        }
+        (id == Control::FilterMin ? m_settings.filterMin : m_settings.filterMax)
+            = ok ? bound : std::numeric_limits<qint64>::max();
+    }
     m_settings.filterItem = m_filterCombo->currentIndex();
+    return true;
 }
 
-void ControlPanel::readImportRules()
+bool ControlPanel::readImportRules()
 {
+    QString badWord;
+    if (!m_settings.setIgnoreWords(edit(Control::Ignore)->text(), &badWord)) {
+        Prompter::warn(this, QStringLiteral("忽略检测中的“%1”不能是网址的一部分。").arg(badWord));
+        gotoControl(Control::Ignore);
+        return false;
+    }
     m_settings.urlFilePath = edit(Control::SiteFile)->text();
     m_settings.withWww = isChecked(Control::WithWww) ? 1 : 0;
     m_settings.doubleQuote = isChecked(Control::DoubleQuote) ? 1 : 0;
     m_settings.siteFileEncoding = encodingChoice();
-    m_settings.ignoreText = TextUtil::lowerAscii(Gbk::fromUnicode(edit(Control::Ignore)->text()));
     m_settings.lengthMin = itemInt(Control::LengthMin);
     m_settings.lengthMax = itemInt(Control::LengthMax);
+    return true;
 }
 
 bool ControlPanel::readControls(bool validate)
@@ -530,9 +550,15 @@ bool ControlPanel::readControls(bool validate)
     m_settings.doubleQuote = isChecked(Control::DoubleQuote) ? 1 : 0;
     m_settings.siteFileEncoding = encodingChoice();
 
-    readExportFilter();
+    if (!readExportFilter(validate))
+        return false;
 
-    m_settings.ignoreText = TextUtil::lowerAscii(Gbk::fromUnicode(edit(Control::Ignore)->text()));
+    QString badWord;
+    if (!m_settings.setIgnoreWords(edit(Control::Ignore)->text(), &badWord) && validate) {
+        Prompter::warn(this, QStringLiteral("忽略检测中的“%1”不能是网址的一部分。").arg(badWord));
+        gotoControl(Control::Ignore);
+        return false;
+    }
 
     m_settings.threadLimit = itemInt(Control::ThreadCount);
     m_settings.intervalSeconds = itemInt(Control::Interval);
@@ -640,8 +666,8 @@ void ControlPanel::importSites()
         return;
     }
     // The rules on screen, whatever the last Start read.
-    readImportRules();
-    Q_EMIT importRequested();
+    if (readImportRules())
+        Q_EMIT importRequested();
 }
 
 bool ControlPanel::startRun()
