@@ -500,4 +500,36 @@ TEST_F(QueryWorkerTest, SitesGoThroughTheirProxyAndADeadOneIsSetAside)
     EXPECT_EQ(emulator.totalRequests(), 5);
 }
 
+// Each service is asked with its definition's agent and languages (Chinese first for the
+// Chinese services); the settings' agent, when set, replaces every definition's.
+TEST_F(QueryWorkerTest, EachServiceIsAskedWithItsDefinitionsClientHeaders)
+{
+    ScriptedHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    auto hosts = std::make_shared<ServiceHosts>(
+        ServiceHosts::allAt("127.0.0.1:" + QByteArray::number(server.port())));
+    tick({4, 5});
+    run("headers.example", 0, hosts);
+    const ServiceDefinition sogou = definitions->kind(4);
+    const ServiceDefinition yahoo = definitions->kind(5);
+    EXPECT_TRUE(sogou.acceptLanguage.startsWith("zh-CN"));
+    EXPECT_TRUE(yahoo.acceptLanguage.startsWith("en"));
+    QList<ReceivedRequest> r = server.requests();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_TRUE(r[0].target.startsWith("/web?query="));
+    EXPECT_EQ(r[0].values("User-Agent"), QList<QByteArray> {sogou.userAgent});
+    EXPECT_EQ(r[0].values("Accept-Language"), QList<QByteArray> {sogou.acceptLanguage});
+    EXPECT_EQ(r[1].values("User-Agent"), QList<QByteArray> {yahoo.userAgent});
+    EXPECT_EQ(r[1].values("Accept-Language"), QList<QByteArray> {yahoo.acceptLanguage});
+
+    definitions = std::make_shared<const ServiceDefinitions>(
+        ServiceDefinitions::builtIn().withUserAgent("Own Agent/3.1"));
+    run("headers.example", 0, hosts);
+    r = server.requests();
+    ASSERT_EQ(r.size(), 4);
+    for (int i : {2, 3})
+        EXPECT_EQ(r[i].values("User-Agent"), QList<QByteArray> {"Own Agent/3.1"});
+    EXPECT_EQ(r[2].values("Accept-Language"), QList<QByteArray> {sogou.acceptLanguage});
+}
+
 } // namespace

@@ -228,7 +228,9 @@ bool BatchRunner::start(const BatchOptions &o)
     m_dispatcher = std::make_unique<Dispatcher>(*m_model, *m_settings);
     m_dispatcher->setHosts(std::make_shared<const ServiceHosts>(
         o.hostsAt.isEmpty() ? ServiceHosts::load(*m_store) : ServiceHosts::allAt(o.hostsAt)));
-    m_dispatcher->setDefinitions(definitions);
+    // The settings' agent, when set, speaks for every service.
+    m_dispatcher->setDefinitions(std::make_shared<const ServiceDefinitions>(
+        definitions->withUserAgent(m_settings->userAgent.toUtf8())));
     m_dispatcher->setProxies(m_proxyRotation);
     m_dispatcher->setCaFile(*caFile);
     connect(m_dispatcher.get(), &Dispatcher::serviceRefused, this,

@@ -60,6 +60,7 @@ constexpr KeyEntry kKeys[] = {
     {Key::ProxyUrl, "proxyurl", Type::Text, 0},
     {Key::ProxyListFile, "proxylist", Type::Text, 0},
     {Key::CaFile, "cafile", Type::Text, 0},
+    {Key::UserAgent, "useragent", Type::Text, 0},
 };
 
 constexpr bool entriesInKeyOrder()

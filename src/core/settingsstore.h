@@ -47,8 +47,9 @@ public:
         ProxyUrl, // never with a password: that is kept in ProxyPasswordFile
         ProxyListFile,
         CaFile, // certificate authorities (PEM) trusted for https; empty: libcurl's bundle
+        UserAgent, // the User-Agent of every request in place of the definitions'; empty: theirs
     };
-    static constexpr int kKeyCount = static_cast<int>(Key::CaFile) + 1;
+    static constexpr int kKeyCount = static_cast<int>(Key::UserAgent) + 1;
 
     // The name of key in the file.
     static QString keyName(Key key);

@@ -479,6 +479,7 @@ void ControlPanel::loadSettings()
     // The proxies and the CA file too, or the save at the end would write them back empty.
     m_settings.loadProxy(*m_store);
     m_settings.caFile = stored.caFile;
+    m_settings.userAgent = stored.userAgent;
 
     edit(Control::SiteFile)->setText(stored.urlFilePath);
     m_encodingCombo->setCurrentIndex(static_cast<int>(stored.siteFileEncoding));

@@ -105,6 +105,7 @@ void RunSettings::load(const SettingsStore &store)
         : encoding == static_cast<int>(TextEncoding::Utf8)             ? TextEncoding::Utf8
                                                                        : TextEncoding::Auto;
     caFile = store.textValue(Key::CaFile);
+    userAgent = store.textValue(Key::UserAgent).trimmed();
     loadProxy(store);
 }
 
@@ -151,6 +152,7 @@ void RunSettings::save(SettingsStore &store) const
     store.setInt(Key::ThreadCeiling, threadCeiling);
     store.setInt(Key::SiteFileEncoding, static_cast<int>(siteFileEncoding));
     store.setText(Key::CaFile, caFile);
+    store.setText(Key::UserAgent, userAgent);
     QString ignored;
     saveProxy(store, &ignored);
 }

@@ -45,6 +45,8 @@ public:
     // Certificate authorities (PEM) that https services and proxies must be signed by, in
     // place of libcurl's bundle; empty: libcurl's.
     QString caFile;
+    // The User-Agent of every request in place of the service definitions'; empty: theirs.
+    QString userAgent;
 
     // Takes the words and their compared form; false, with the word that cannot be part of a
     // site in badWord, when one cannot (the others are taken all the same).
