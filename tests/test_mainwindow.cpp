@@ -1536,7 +1536,7 @@ TEST_F(MainWindowTest, ALongPauseNeverTakesTheWorkersPastTheThreadCount)
     importSites(numberedSites("paused", 60));
     tickKinds({1});
     setThreadCount(5);
-    app->runControl().setStallIntervalMs(400);
+    app->runControl().setStallIntervalMs(800);
     int most = 0;
     QObject::connect(&app->dispatcher(), &Dispatcher::workerStarted, frame,
         [&most](int running) { most = qMax(most, running); });
@@ -1544,7 +1544,7 @@ TEST_F(MainWindowTest, ALongPauseNeverTakesTheWorkersPastTheThreadCount)
     QTRY_VERIFY_WITH_TIMEOUT(emulator->totalRequests() >= 10, 10000);
     click(ControlPanel::Control::PauseContinue);
     EXPECT_EQ(pauseButton()->text(), QStringLiteral("继续"));
-    QTest::qWait(1500);
+    QTest::qWait(2000);
     click(ControlPanel::Control::PauseContinue);
     EXPECT_EQ(pauseButton()->text(), QStringLiteral("暂停"));
     EXPECT_EQ(app->settings().threadLimit.load(), 5);

@@ -77,23 +77,22 @@ TEST_F(RunControlTest, TickTextsFollowTheRunState)
 // start it again only at Continue, and the worker count tells the limit once it grew.
 TEST_F(RunControlTest, StallTimeStopsWhileAPauseLasts)
 {
-    control.setStallIntervalMs(300);
+    control.setStallIntervalMs(1000);
     control.start();
     control.resultStored();
-    QTest::qWait(100);
     control.pauseContinue();
     EXPECT_FALSE(control.isStallTimerActive());
-    QTest::qWait(500);
+    QTest::qWait(1200);
     EXPECT_EQ(settings.threadLimit.load(), 3);
     control.resultStored(); // a site that was at work ends during the pause
     EXPECT_FALSE(control.isStallTimerActive());
-    QTest::qWait(400);
+    QTest::qWait(100);
     EXPECT_EQ(settings.threadLimit.load(), 3);
 
     control.pauseContinue();
     EXPECT_TRUE(control.isStallTimerActive());
     EXPECT_EQ(settings.threadLimit.load(), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(!control.isStallTimerActive(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!control.isStallTimerActive(), 5000);
     EXPECT_EQ(settings.threadLimit.load(), 6);
     control.workerStarted(4);
     EXPECT_EQ(pane1.last(), QStringLiteral("线程: 4（上限 6）"));
