@@ -87,9 +87,11 @@ void EncodingDetector::feed(const char *data, qsizetype size)
         m_head.append(data, qMin<qsizetype>(size, 3 - m_head.size()));
     if (m_choice != TextEncoding::Auto)
         return;
-    if (m_uchardet && !decided() && m_uchardetFed < kUchardetBytes) {
-        uchardet_handle_data(m_uchardet.get(), data, static_cast<size_t>(size));
-        m_uchardetFed += size;
+    // The same first bytes however the file is cut into pieces.
+    const qint64 forUchardet = qMin<qint64>(size, kUchardetBytes - m_uchardetFed);
+    if (m_uchardet && !decided() && forUchardet > 0) {
+        uchardet_handle_data(m_uchardet.get(), data, static_cast<size_t>(forUchardet));
+        m_uchardetFed += forUchardet;
     }
     scan(reinterpret_cast<const unsigned char *>(data),
         reinterpret_cast<const unsigned char *>(data) + size);
