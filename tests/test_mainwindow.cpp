@@ -1641,6 +1641,21 @@ TEST_F(MainWindowTest, ARestartComesBackToTheSessionAndTheListLastImported)
         EXPECT_EQ(cell(r, QueryKinds::columnOf(1)),
             QString::number(
                 ServiceEmulator::expectedCount(1, "b" + QByteArray::number(r + 1) + ".example")));
+
+    // The file gone: the default session, said once.
+    app.reset();
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(named + suffix);
+    prompter.clear();
+    start(true);
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes[0].text,
+        QStringLiteral("无法打开上次的会话：%1\n\n文件不存在\n\n已打开默认会话。").arg(named));
+    EXPECT_EQ(frame->windowTitle(), MainWindow::displayTitle() + QStringLiteral(" - 默认会话"));
+    app.reset();
+    prompter.clear();
+    start(true);
+    EXPECT_TRUE(prompter.boxes.isEmpty());
 }
 
 // The status bar names the encoding a file was read in; a file that does not read in it warns.

@@ -93,9 +93,12 @@ bool DesktopApp::init(bool show)
     bool opened = false;
     if (!last.isEmpty()) {
         SessionLocation location;
-        if (!SessionLocation::isServerUrl(last) && !QFileInfo::exists(last))
+        if (!SessionLocation::isServerUrl(last) && !QFileInfo::exists(last)) {
             lastSessionError = QStringLiteral("文件不存在");
-        else if (SessionLocation::fromText(last, &location, &lastSessionError))
+            // Said once: the next start opens the default session without a word.
+            store.setText(QStringLiteral("sessions/current"), QString());
+            store.sync();
+        } else if (SessionLocation::fromText(last, &location, &lastSessionError))
             opened = m_session->open(location, true);
         if (!opened && lastSessionError.isEmpty())
             lastSessionError = m_session->lastError();
