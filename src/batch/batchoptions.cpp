@@ -286,11 +286,28 @@ bool isHelp(const QString &argument)
     return argument == QLatin1String("-h") || argument == QLatin1String("--help");
 }
 
-// With -o, or a single argument naming an existing file, the argument is the site file.
+// A site file by its name, there or not: a name ending in an extension the site files have, or a
+// path (a separator before any dot: "/tmp/x", "./x", "lists/x"; "shop.example/x" is a site).
+bool looksLikeFile(const QString &argument)
+{
+    const QString suffix = QFileInfo(argument).suffix().toLower();
+    if (suffix == QLatin1String("txt") || suffix == QLatin1String("csv"))
+        return true;
+    const qsizetype separator = argument.indexOf(QRegularExpression(QStringLiteral("[/\\\\]")));
+    if (separator < 0 || argument.contains(QLatin1String("://")))
+        return false;
+    const qsizetype dot = argument.indexOf(QLatin1Char('.'));
+    return dot < 0 || dot > separator || argument.startsWith(QLatin1String("./"))
+        || argument.startsWith(QLatin1String("../"));
+}
+
+// With -o, or a single argument naming a file (one that is there, or a name only a file has),
+// the argument is the site file; a missing one is then an error, never a site.
 bool placeSites(BatchOptions &o, const QStringList &positional, QString *error)
 {
     if (!o.readStdin && positional.size() == 1
-        && (!o.output.isEmpty() || QFileInfo(positional.first()).isFile())) {
+        && (!o.output.isEmpty() || QFileInfo(positional.first()).isFile()
+            || looksLikeFile(positional.first()))) {
         o.siteFile = positional.first();
         return true;
     }
@@ -323,7 +340,7 @@ QString BatchOptions::usage()
         "  --kinds LIST        query kinds to run, e.g. 1,2,7 (1..13)\n"
         "  --threads N         thread count (the first limit is at most 30)\n"
         "  --interval S        seconds each worker waits after its site\n"
-        "  --deadline S        seconds a whole fetch may take (default 30)\n"
+        "  --deadline S        seconds a whole fetch may take (default 30; 0: no limit)\n"
         "  --retries N         tries again of a fetch that failed: unreachable, timed out,\n"
         "                      HTTP 5xx (default 0)\n"
         "  --service-gap MS    least milliseconds between two requests to one service\n"

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -18,6 +19,7 @@ class SessionControl;
 class SharedRun;
 class SignalWatcher;
 class ServiceDefinitions;
+class ServiceHosts;
 class ResultModel;
 class RunControl;
 class RunSettings;
@@ -49,6 +51,8 @@ private:
     bool importSites(const BatchOptions &options);
     // False, having said why, when an option cannot be used.
     bool applyOptions(const BatchOptions &options);
+    // Raises the open-file limit and starts no more workers than it leaves room for.
+    void fitWorkersToDescriptors(const ServiceDefinitions &definitions, const ServiceHosts &hosts);
     void maybeFinish();
     void finish();
     void showProgress(bool final);
@@ -75,7 +79,9 @@ private:
     std::shared_ptr<ProxyRotation> m_proxyRotation;
     QString m_output;
     TextEncoding m_outputEncoding = TextEncoding::Gbk;
+    QSet<qint64> m_localFaults; // rows left not asked for lack of file descriptors
     bool m_runDone = false;
+    bool m_waitingForSession = false; // the run is over; answers wait for the session to take them
     int m_exitCode = 0;
     bool m_finished = false;
     bool m_tty = false;

@@ -80,6 +80,11 @@ MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultMode
             statusBar()->showMessage(
                 QStringLiteral("%1 拒绝了查询 (%2)").arg(service, reason), kNoticeMs);
         });
+    // A local fault: the site's cells stay not asked, and the user learns why.
+    connect(&m_dispatcher, &Dispatcher::localFault, this, [this] {
+        statusBar()->showMessage(
+            QStringLiteral("打开的文件太多：有的站点未能查询，请减少线程数"), kNoticeMs);
+    });
     connectPanel();
     connectView();
     acceptSiteFileDrops();

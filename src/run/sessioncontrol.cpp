@@ -335,8 +335,9 @@ void SessionControl::endRun(RunEnd end)
         return;
     // On a server other processes may still be at work on the run: one of them stopping
     // leaves it open for the rest; its end, every row done, ends it for all.
-    if (!m_location.isServer() || end == RunEnd::Done)
-        m_store->endRun(m_run->runId, end);
+    // A run end that could not be written (a full disk) is written again at close.
+    if ((!m_location.isServer() || end == RunEnd::Done) && !m_store->endRun(m_run->runId, end))
+        m_ending = end;
     m_run->end = end;
 }
 
