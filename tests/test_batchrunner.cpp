@@ -191,16 +191,17 @@ TEST_F(BatchCommandTest, ResultFileOnADeviceIsWrittenOrFailsWithTheReason)
 
 TEST_F(BatchCommandTest, EncodingsOfTheSitesAndOfTheResultFile)
 {
-    // "é" in UTF-8 reads as GBK's common 茅, so the guess takes GBK; a choice says otherwise.
+    // A lone "é" in UTF-8 reads as GBK's common 茅, so the guess takes GBK; a choice says
+    // otherwise.
     const QString sites
-        = config.writeFile(QStringLiteral("sites.txt"), QStringLiteral("café.example\n").toUtf8());
+        = config.writeFile(QStringLiteral("sites.txt"), QStringLiteral("é.example\n").toUtf8());
     const auto firstField
         = [](const Run &r) { return QString::fromUtf8(r.out.left(r.out.indexOf(','))); };
     const Run guessed = run(common("1") + QStringList {sites});
-    EXPECT_EQ(firstField(guessed), QStringLiteral("\"caf茅.example\"")) << guessed.err.constData();
+    EXPECT_EQ(firstField(guessed), QStringLiteral("\"茅.example\"")) << guessed.err.constData();
     const Run chosen = run(
         common("1") + QStringList {QStringLiteral("--encoding"), QStringLiteral("utf-8"), sites});
-    EXPECT_EQ(firstField(chosen), QStringLiteral("\"café.example\"")) << chosen.err.constData();
+    EXPECT_EQ(firstField(chosen), QStringLiteral("\"é.example\"")) << chosen.err.constData();
     // Standard input is UTF-8 unless --encoding says otherwise.
     const QByteArray input = QStringLiteral("café.example\n").toUtf8();
     EXPECT_EQ(firstField(run(common("1") + QStringList {QStringLiteral("-")}, input)),
@@ -218,7 +219,7 @@ TEST_F(BatchCommandTest, EncodingsOfTheSitesAndOfTheResultFile)
             QStringLiteral("--output-encoding"), QStringLiteral("utf-8"), sites,
             QStringLiteral("-o"), out});
     ASSERT_EQ(utf8.exitCode, 0) << utf8.err.constData();
-    const QByteArray start = "\xEF\xBB\xBF" + QStringLiteral("\"café.example\",\"").toUtf8();
+    const QByteArray start = "\xEF\xBB\xBF" + QStringLiteral("\"é.example\",\"").toUtf8();
     EXPECT_TRUE(TempConfig::readFile(out).startsWith(start));
 }
 

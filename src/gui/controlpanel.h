@@ -146,6 +146,12 @@ private:
     void resetRun();
     void browseSiteFile();
     void importSites();
+    // Warns and says true while a run is on or its workers still end.
+    bool refuseImportWhileRunning();
+    // What an import and an export read from the panel when they are asked for; false, with
+    // the problem shown, when the ignore words or (validated) a filter bound cannot be used.
+    bool readImportRules();
+    bool readExportFilter(bool validate);
     void startOrStop();
     void pauseOrContinue();
     void applyDoubleQuote();

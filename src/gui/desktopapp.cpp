@@ -13,6 +13,7 @@
 #include "table/resultmodel.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -83,9 +84,26 @@ bool DesktopApp::init(bool show)
     // The default session: a user who never opens the menu still loses nothing.
     m_session
         = std::make_unique<SessionControl>(*m_model, *m_settings, *m_dispatcher, *m_runControl);
+    // The session open when the program last ended (closed or crashed) comes back, with its
+    // resume; else, or when it cannot be opened, the default session.
     const QString sessionPath = SessionControl::defaultSessionPath();
     QString sessionError;
-    if (!m_session->open(SessionLocation::sqliteFile(sessionPath), true))
+    QString lastSessionError;
+    const QString last = MainWindow::lastSession();
+    bool opened = false;
+    if (!last.isEmpty()) {
+        SessionLocation location;
+        if (!SessionLocation::isServerUrl(last) && !QFileInfo::exists(last)) {
+            lastSessionError = QStringLiteral("文件不存在");
+            // Said once: the next start opens the default session without a word.
+            store.setText(QStringLiteral("sessions/current"), QString());
+            store.sync();
+        } else if (SessionLocation::fromText(last, &location, &lastSessionError))
+            opened = m_session->open(location, true);
+        if (!opened && lastSessionError.isEmpty())
+            lastSessionError = m_session->lastError();
+    }
+    if (!opened && !m_session->open(SessionLocation::sqliteFile(sessionPath), true))
         sessionError = m_session->lastError();
     m_window->attachSession(*m_session);
     if (show) {
@@ -98,6 +116,12 @@ bool DesktopApp::init(bool show)
     if (!definitionsError.isEmpty())
         Prompter::warn(m_window.get(),
             QStringLiteral("服务定义文件有误，已使用内置定义：\n\n") + definitionsError);
+    if (!lastSessionError.isEmpty())
+        Prompter::warn(m_window.get(),
+            QStringLiteral("无法打开上次的会话：%1\n\n%2\n\n%3")
+                .arg(last, lastSessionError,
+                    sessionError.isEmpty() ? QStringLiteral("已打开默认会话。") : QString())
+                .trimmed());
     if (!sessionError.isEmpty())
         Prompter::warn(m_window.get(),
             QStringLiteral("无法打开会话：%1\n\n%2").arg(sessionPath, sessionError));

@@ -297,6 +297,39 @@ void MainWindow::importSiteList()
         m_view->clearSortIndicator();
     recordImportIfLoaded(before);
     showListLoaded(rows);
+    const LoadOutcome &load = m_operations.lastLoad();
+    if (!load.opened)
+        return;
+    const QString encoding = encodingName(load.encoding);
+    if (load.replacedLines == 0) {
+        setPane(0, QStringLiteral("加载网址列表结束（编码：%1）。").arg(encoding));
+        return;
+    }
+    setPane(0,
+        QStringLiteral("加载网址列表结束（编码：%1，%2 行含有无法识别的字节）。")
+            .arg(encoding)
+            .arg(load.replacedLines));
+    Prompter::warn(this,
+        QStringLiteral("网址文件按 %1 读取时，有 %2 行含有无法识别的字节（已换成替换字符）。\n\n"
+                       "如果文件不是 %1 编码，请在“编码”中选择正确的编码后重新导入。")
+            .arg(encoding)
+            .arg(load.replacedLines));
+}
+
+QString MainWindow::encodingName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case TextEncoding::Utf16Le:
+        return QStringLiteral("UTF-16 LE");
+    case TextEncoding::Utf16Be:
+        return QStringLiteral("UTF-16 BE");
+    case TextEncoding::Auto:
+    case TextEncoding::Gbk:
+        break;
+    }
+    return QStringLiteral("GBK");
 }
 
 void MainWindow::showListLoaded(int rows)
@@ -551,6 +584,13 @@ QStringList MainWindow::recentSessions()
     return paths;
 }
 
+QString MainWindow::lastSession()
+{
+    SettingsStore store;
+    store.open();
+    return store.textValue(QStringLiteral("sessions/current"));
+}
+
 void MainWindow::rememberSession(const QString &path)
 {
     QStringList paths = recentSessions();
@@ -560,6 +600,8 @@ void MainWindow::rememberSession(const QString &path)
     store.open();
     for (int i = 1; i <= 8; ++i)
         store.setText(QStringLiteral("sessions/recent%1").arg(i), paths.value(i - 1));
+    // Written at once, not at the close: after a crash the next start opens it again.
+    store.setText(QStringLiteral("sessions/current"), path);
     store.sync();
 }
 
@@ -630,16 +672,24 @@ void MainWindow::openSession(const QString &path)
     if (m_changeAction)
         m_changeAction->setChecked(false);
     if (!m_session->open(SessionLocation::sqliteFile(path), true)) {
-        Prompter::warn(this,
-            QStringLiteral("无法打开会话：%1\n\n%2")
-                .arg(QDir::toNativeSeparators(path), m_session->lastError()));
         m_sharedSession->follow();
         updateTitle();
+        setPane(0, keptSessionText());
+        Prompter::warn(this,
+            QStringLiteral("无法打开会话：%1\n\n%2\n\n%3")
+                .arg(QDir::toNativeSeparators(path), m_session->lastError(), keptSessionText()));
         return;
     }
     rememberSession(path);
     sessionChanged();
     offerResume();
+}
+
+QString MainWindow::keptSessionText() const
+{
+    if (m_session && m_session->isOpen())
+        return QStringLiteral("仍在使用会话“%1”。").arg(m_session->name());
+    return QStringLiteral("没有打开的会话，查询结果不会保存。");
 }
 
 void MainWindow::chooseServerSession(const QString &url, const QString &problem)
@@ -668,6 +718,7 @@ void MainWindow::openServerSession(const SessionLocation &location)
     if (!m_session->open(location, true)) {
         m_sharedSession->follow();
         updateTitle();
+        setPane(0, keptSessionText());
         // Asked again, with why: most often the password the server wants.
         chooseServerSession(
             location.displayName(), QStringLiteral("无法打开会话：") + m_session->lastError());

@@ -61,8 +61,13 @@ public:
     // The most recent sessions opened, newest first: files, and server URLs without their
     // password.
     static QStringList recentSessions();
+    // The session opened last from the menu (a file, or a server URL without its password);
+    // empty when none was.
+    static QString lastSession();
     // The processes at work on a shared session, as the status bar tells them.
     static QString workersText(const QList<WorkerActivity> &workers);
+    // A file encoding as the status bar names it.
+    static QString encodingName(TextEncoding encoding);
     SharedSession *sharedSession() const { return m_sharedSession; }
 
 protected:
@@ -115,6 +120,8 @@ private:
     void recordImportIfLoaded(qint64 idBefore);
     QStringList kindTitles() const;
     bool refuseWhileRunning();
+    // After a failed open: which session the table is still kept in.
+    QString keptSessionText() const;
 
     RunSettings &m_settings;
     RunControl &m_runControl;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "table/sitelistimporter.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
@@ -36,6 +38,8 @@ public:
     // Replaces the rows with the site file's; the number of rows read, 0 (rows kept, warning
     // shown) when the file cannot be read.
     int loadSiteList();
+    // How the last load went: the encoding it read the file in, the lines it could not read.
+    const LoadOutcome &lastLoad() const { return m_lastLoad; }
     // Rows deleted.
     int cleanDuplicates();
     int cleanInvalid();
@@ -66,6 +70,7 @@ private:
     RunSettings &m_settings;
     QPointer<QObject> m_dialogOwner;
     QString m_exportFolder;
+    LoadOutcome m_lastLoad;
     std::shared_ptr<const ServiceHosts> m_hosts;
     std::shared_ptr<const ServiceDefinitions> m_definitions;
 };
