@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -34,6 +35,9 @@ public:
         const QByteArray &json, const QString &fileName, QString *error) const;
     // Every field of every kind, in the form the override file takes.
     QByteArray toJson() const;
+
+    // The names of the secrets ({secret:NAME}) the definition's request takes, in order.
+    static QStringList secretNames(const ServiceDefinition &def);
 
     // Kind 1..13; an empty definition for any other number.
     const ServiceDefinition &kind(int k) const;

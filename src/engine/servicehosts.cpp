@@ -15,9 +15,9 @@ struct Entry
     const char *defaultValue;
 };
 
-const std::array<Entry, 14> &entries()
+const std::array<Entry, 16> &entries()
 {
-    static const std::array<Entry, 14> table = {{
+    static const std::array<Entry, 16> table = {{
         {"googleWebHost", &ServiceHosts::googleWebHost, "www.google.com.hk"},
         {"googleNewsHost", &ServiceHosts::googleNewsHost, "news.google.com.hk"},
         {"googleToolbarHost", &ServiceHosts::googleToolbarHost, "toolbarqueries.google.com"},
@@ -30,6 +30,8 @@ const std::array<Entry, 14> &entries()
         {"sogouNewsHost", &ServiceHosts::sogouNewsHost, "news.sogou.com"},
         {"sosoNewsHost", &ServiceHosts::sosoNewsHost, "news.soso.com"},
         {"chinazOutlinkHost", &ServiceHosts::chinazOutlinkHost, "outlink.chinaz.com"},
+        {"openPageRankHost", &ServiceHosts::openPageRankHost, "https://openpagerank.com"},
+        {"googleApiHost", &ServiceHosts::googleApiHost, "https://www.googleapis.com"},
         {"yahooTrackingToken", &ServiceHosts::yahooTrackingToken, "A0geu8VRjUpOVmEAb2NXNyoA"},
         {"yahooCnSiteDomain", &ServiceHosts::yahooCnSiteDomain, "cn.yahoo.com"},
     }};

@@ -1,7 +1,10 @@
 #include "gui/desktopapp.h"
 
 #include "core/prompter.h"
+#include "core/querykind.h"
+#include "core/secretsfile.h"
 #include "core/settingsstore.h"
+#include "engine/servicecatalog.h"
 #include "engine/servicedefinitions.h"
 #include "engine/servicehosts.h"
 #include "gui/mainwindow.h"
@@ -74,6 +77,13 @@ bool DesktopApp::init(bool show)
     for (int k = 1; k <= ServiceDefinitions::kKindCount; ++k)
         titles << definitions->kind(k).title;
     m_model->setQueryTitles(titles);
+    for (int k = 1; k <= ServiceDefinitions::kKindCount; ++k) {
+        if (ServiceCatalog::isRetiredAt(definitions->kind(k), *hosts))
+            m_model->setRetiredReason(QueryKinds::columnOf(k), definitions->kind(k).retiredReason);
+    }
+    QString secretsError;
+    m_dispatcher->setSecrets(std::make_shared<const SecretValues>(
+        SecretsFile(SecretsFile::pathBeside(SettingsStore::filePath())).read(&secretsError)));
 
     m_window = std::make_unique<MainWindow>(
         *m_settings, *m_runControl, *m_model, *m_dispatcher, *m_operations);
