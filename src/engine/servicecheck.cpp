@@ -32,7 +32,9 @@ std::vector<ServiceCheck::Line> ServiceCheck::run(const std::bitset<14> &kinds)
         QString missing;
         const auto request
             = ServiceCatalog::requestOf(def, kSite, false, *m_hosts, *m_secrets, &missing);
-        if (ServiceCatalog::isRetiredAt(def, *m_hosts)) {
+        // A kind that asks nothing has no count to check, wherever its host points.
+        if (ServiceCatalog::isRetiredAt(def, *m_hosts)
+            || def.reader == ServiceDefinition::Reader::None) {
             line.answer = QueryAnswer::retired();
         } else if (!request) {
             line.answer = QueryAnswer::failed(QueryAnswer::Reason::MissingKey);
