@@ -161,7 +161,20 @@ std::shared_ptr<const ServiceDefinitions> BatchRunner::loadDefinitions(
         *error = QStringLiteral("cannot read the service definitions %1").arg(path);
         return nullptr;
     }
-    auto definitions = ServiceDefinitions::inForce(path, error);
+    SettingsStore store;
+    store.open();
+    QStringList apis;
+    for (const QString &name : store.textValue(ServiceDefinitions::apiSettingsKey())
+                                   .split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (!ServiceDefinitions::apiNames().contains(name.trimmed())) {
+            *error = QStringLiteral("%1 names \"%2\", which is not one of the API definitions (%3)")
+                         .arg(ServiceDefinitions::apiSettingsKey(), name.trimmed(),
+                             ServiceDefinitions::apiNames().join(QStringLiteral(", ")));
+            return nullptr;
+        }
+        apis << name.trimmed();
+    }
+    auto definitions = ServiceDefinitions::inForce(path, apis, error);
     return error->isEmpty() ? definitions : nullptr;
 }
 
@@ -183,7 +196,7 @@ SecretValues BatchRunner::loadSecrets(const BatchOptions &o, QString *warning)
 namespace {
 
 // What a check line says, in the words of the table's cells.
-QString checkResultText(const ServiceCheck::Line &line, const ServiceDefinition &def)
+QString checkResultText(const ServiceCheck::Line &line)
 {
     const QueryAnswer &a = line.answer;
     switch (a.outcome) {
@@ -191,7 +204,7 @@ QString checkResultText(const ServiceCheck::Line &line, const ServiceDefinition 
         return a.count == 0 ? QStringLiteral("0（无结果）") : QString::number(a.count);
     case QueryAnswer::Outcome::Retired:
         return ResultModel::stateText(CellState::Retired) + QStringLiteral("：")
-            + def.retiredReason;
+            + line.retiredReason;
     case QueryAnswer::Outcome::Blocked:
         return ResultModel::stateText(CellState::Blocked) + QStringLiteral("：") + a.reasonText();
     case QueryAnswer::Outcome::Failed:
@@ -261,8 +274,7 @@ int BatchRunner::checkServices(const BatchOptions &o)
         qUtf8Printable(QStringLiteral("kind\tcolumn\tservice\tresult (%1)")
                            .arg(QLatin1String(ServiceCheck::kSite))));
     for (const ServiceCheck::Line &line : lines) {
-        const ServiceDefinition &def = definitions->kind(line.kind);
-        QString result = checkResultText(line, def);
+        QString result = checkResultText(line);
         if (line.answer.reason == QueryAnswer::Reason::PageNotRecognised) {
             QString saveError;
             const QString saved = ServiceCheck::savePage(folder, line, &saveError);

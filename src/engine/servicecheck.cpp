@@ -28,7 +28,7 @@ std::vector<ServiceCheck::Line> ServiceCheck::run(const std::bitset<14> &kinds)
         if (m_aborted)
             break;
         const ServiceDefinition &def = m_definitions->kind(kind);
-        Line line {kind, def.title, def.service, QueryAnswer::value(0), {}};
+        Line line {kind, def.title, def.service, QueryAnswer::value(0), {}, {}};
         QString missing;
         const auto request
             = ServiceCatalog::requestOf(def, kSite, false, *m_hosts, *m_secrets, &missing);
@@ -36,6 +36,7 @@ std::vector<ServiceCheck::Line> ServiceCheck::run(const std::bitset<14> &kinds)
         if (ServiceCatalog::isRetiredAt(def, *m_hosts)
             || def.reader == ServiceDefinition::Reader::None) {
             line.answer = QueryAnswer::retired();
+            line.retiredReason = def.retiredReason;
         } else if (!request) {
             line.answer = QueryAnswer::failed(QueryAnswer::Reason::MissingKey);
         } else if (!request->url.isEmpty()) {

@@ -33,6 +33,7 @@ public:
         QString service;
         QueryAnswer answer;
         QByteArray page; // the reply, when it was not recognised
+        QString retiredReason; // of a retired kind, as its definition says it
     };
 
     ServiceCheck(std::shared_ptr<const ServiceDefinitions> definitions,

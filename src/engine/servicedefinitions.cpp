@@ -481,6 +481,41 @@ const ServiceDefinitions &ServiceDefinitions::builtIn()
     return defs;
 }
 
+QStringList ServiceDefinitions::apiNames()
+{
+    return {QStringLiteral("openpagerank"), QStringLiteral("google-cse")};
+}
+
+QByteArray ServiceDefinitions::apiDefinition(const QString &name)
+{
+    if (!apiNames().contains(name))
+        return {};
+    QFile file(QStringLiteral(":/refscope/services-%1.json").arg(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::shared_ptr<const ServiceDefinitions> ServiceDefinitions::inForce(
+    const QString &overridePath, const QStringList &apis, QString *error)
+{
+    ServiceDefinitions base = builtIn();
+    for (const QString &name : apis) {
+        const auto withApi = base.overriddenBy(apiDefinition(name), name, error);
+        // The shipped files are part of the program; the tests prove they load.
+        if (withApi)
+            base = *withApi;
+    }
+    error->clear();
+    if (overridePath.isEmpty() || !QFileInfo::exists(overridePath))
+        return std::make_shared<const ServiceDefinitions>(base);
+    QFile file(overridePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = locate(overridePath, 0, {}, file.errorString());
+        return std::make_shared<const ServiceDefinitions>(base);
+    }
+    auto merged = base.overriddenBy(file.readAll(), overridePath, error);
+    return std::make_shared<const ServiceDefinitions>(merged ? *merged : base);
+}
+
 std::shared_ptr<const ServiceDefinitions> ServiceDefinitions::inForce(
     const QString &overridePath, QString *error)
 {

@@ -25,6 +25,17 @@ public:
     // the field.
     static std::shared_ptr<const ServiceDefinitions> inForce(
         const QString &overridePath, QString *error);
+    // The same with the chosen API definitions shipped with the program (apiNames) between
+    // the built-in ones and the file.
+    static std::shared_ptr<const ServiceDefinitions> inForce(
+        const QString &overridePath, const QStringList &apis, QString *error);
+    // The API definitions shipped with the program, by name ("openpagerank", "google-cse"):
+    // each a file of the override form (src/res/services-NAME.json), off unless chosen.
+    static QStringList apiNames();
+    static QByteArray apiDefinition(const QString &name);
+    // The settings key that names the chosen ones, separated by ",".
+    static QString apiSettingsKey() { return QStringLiteral("services/apis"); }
+
     // `services.json` in the settings file's folder.
     static QString overridePathBeside(const QString &settingsFile);
 

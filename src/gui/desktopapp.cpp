@@ -1,13 +1,9 @@
 #include "gui/desktopapp.h"
 
 #include "core/prompter.h"
-#include "core/querykind.h"
-#include "core/secretsfile.h"
 #include "core/settingsstore.h"
-#include "engine/servicecatalog.h"
-#include "engine/servicedefinitions.h"
-#include "engine/servicehosts.h"
 #include "gui/mainwindow.h"
+#include "gui/servicesetup.h"
 #include "run/dispatcher.h"
 #include "run/listoperations.h"
 #include "run/runcontrol.h"
@@ -63,30 +59,10 @@ bool DesktopApp::init(bool show)
     m_operations = std::make_unique<ListOperations>(*m_model, *m_settings);
     m_runControl = std::make_unique<RunControl>(*m_settings);
     m_runControl->attach(*m_dispatcher);
-    SettingsStore store;
-    store.open();
-    const auto hosts = std::make_shared<const ServiceHosts>(ServiceHosts::load(store));
-    m_dispatcher->setHosts(hosts);
-    m_operations->setHosts(hosts);
-    QString definitionsError;
-    const auto definitions = ServiceDefinitions::inForce(
-        ServiceDefinitions::overridePathBeside(SettingsStore::filePath()), &definitionsError);
-    m_dispatcher->setDefinitions(definitions);
-    m_operations->setDefinitions(definitions);
-    QStringList titles;
-    for (int k = 1; k <= ServiceDefinitions::kKindCount; ++k)
-        titles << definitions->kind(k).title;
-    m_model->setQueryTitles(titles);
-    for (int k = 1; k <= ServiceDefinitions::kKindCount; ++k) {
-        if (ServiceCatalog::isRetiredAt(definitions->kind(k), *hosts))
-            m_model->setRetiredReason(QueryKinds::columnOf(k), definitions->kind(k).retiredReason);
-    }
-    QString secretsError;
-    m_dispatcher->setSecrets(std::make_shared<const SecretValues>(
-        SecretsFile(SecretsFile::pathBeside(SettingsStore::filePath())).read(&secretsError)));
-
     m_window = std::make_unique<MainWindow>(
         *m_settings, *m_runControl, *m_model, *m_dispatcher, *m_operations);
+    const QString servicesProblem
+        = ServiceSetup::apply(*m_dispatcher, *m_operations, *m_model, m_window->panel());
 
     // The default session: a user who never opens the menu still loses nothing.
     m_session
@@ -103,9 +79,8 @@ bool DesktopApp::init(bool show)
         m_window->showMaximized();
     }
     // A bad override file leaves the built-in definitions in force; the user learns why.
-    if (!definitionsError.isEmpty())
-        Prompter::warn(m_window.get(),
-            QStringLiteral("服务定义文件有误，已使用内置定义：\n\n") + definitionsError);
+    if (!servicesProblem.isEmpty())
+        Prompter::warn(m_window.get(), servicesProblem);
     if (!sessionError.isEmpty())
         Prompter::warn(m_window.get(),
             QStringLiteral("无法打开会话：%1\n\n%2").arg(sessionPath, sessionError));
