@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -262,9 +263,15 @@ QueryAnswer ServiceCatalog::readApiAnswer(const Def &def, const FetchResult &fet
         if (v >= 0 && v < 9.2e18 && v == double(qint64(v)))
             return QueryAnswer::value(qint64(v));
     } else if (at && at->isString()) {
-        const QByteArray text = at->toString().toLatin1();
-        const auto count = readCount(text, def.countRemove);
-        if (count && !text.trimmed().isEmpty())
+        // A text in a JSON reply is the whole count or none: "12abc" is no count.
+        QByteArray text = at->toString().toLatin1();
+        for (const QByteArray &r : def.countRemove)
+            text.replace(r, QByteArray());
+        text = text.trimmed();
+        const bool digits = !text.isEmpty()
+            && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const auto count = digits ? readCount(text, {}) : std::nullopt;
+        if (count)
             return QueryAnswer::value(*count);
     }
     return QueryAnswer::failed(Reason::PageNotRecognised);
