@@ -657,3 +657,35 @@ TEST_F(BatchCommandTest, AnApiKeyIsReadFromTheSecretsFileAndShownNowhere)
         << missing.err.constData();
     EXPECT_FALSE(missing.err.contains("garbledkey"));
 }
+
+// The API definitions chosen in the window (services/apis) are the batch command's too.
+TEST_F(BatchCommandTest, TheApisChosenInTheSettingsAreAsked)
+{
+    {
+        SettingsStore store;
+        store.open();
+        store.setText(QStringLiteral("services/apis"), QStringLiteral("openpagerank"));
+        ASSERT_TRUE(store.sync());
+    }
+    const QString secrets = config.writeFile(QStringLiteral("secrets"), "OPENPAGERANK_KEY=k1\n");
+    QFile::setPermissions(secrets, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const Run r = run(common("6") + QStringList {QStringLiteral("a.example")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QByteArray rankCell
+        = ",\"" + QByteArray::number(ServiceEmulator::expectedRank("a.example")) + "\",";
+    EXPECT_TRUE(r.out.contains(rankCell)) << r.out.constData();
+    // The API was asked, not the toolbar.
+    const QList<QByteArray> log = emulator.requestLog();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith("GET /api/v1.0/getPageRank?")) << log[0].constData();
+
+    {
+        SettingsStore store;
+        store.open();
+        store.setText(QStringLiteral("services/apis"), QStringLiteral("openpagerank,nosuchapi"));
+        ASSERT_TRUE(store.sync());
+    }
+    const Run bad = run(common("6") + QStringList {QStringLiteral("a.example")});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains("nosuchapi")) << bad.err.constData();
+}
