@@ -54,6 +54,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -1412,7 +1413,12 @@ TEST_F(MainWindowTest, ApiKeysFromTheToolsMenuChooseTheApiAndStayOwnerOnly)
     click(ControlPanel::Control::StartStop);
     QTRY_COMPARE_WITH_TIMEOUT(cell(0, QueryKinds::columnOf(6)),
         QString::number(ServiceEmulator::expectedRank("a.example")), 10000);
-    EXPECT_EQ(emulator->requestCount(6), 1);
+    // Through the API, not the toolbar.
+    const QList<QByteArray> log = emulator->requestLog();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+        [](const QByteArray &line) { return line.startsWith("GET /api/v1.0/getPageRank?"); }));
+    EXPECT_FALSE(std::any_of(
+        log.begin(), log.end(), [](const QByteArray &line) { return line.contains("/tbr?"); }));
 
     // Opened again the key is not shown; the settings file never holds it.
     action("actionApiKeys")->trigger();
