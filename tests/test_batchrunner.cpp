@@ -5,8 +5,10 @@
 #include "emulator/serviceemulator.h"
 #include "emulator/throwawaycertificate.h"
 #include "engine/proxyrotation.h"
+#include "engine/servicedefinitions.h"
 #include "support/devicenode.h"
 #include "support/loopbackproxy.h"
+#include "support/scriptedhttpserver.h"
 #include "support/tempconfig.h"
 
 #include <QDir>
@@ -133,6 +135,36 @@ TEST_F(BatchCommandTest, SitesOnTheCommandLinePrintInOrderWithFailures)
         "b.example\na.example\n");
     ASSERT_EQ(filtered.exitCode, 0) << filtered.err.constData();
     EXPECT_EQ(filtered.out, expectedLine("a.example", {1}) + "\n");
+}
+
+// An ignore word GBK cannot hold is compared in the form its site takes (never as "?"), and the
+// filter's bounds run past 32 bits.
+TEST_F(BatchCommandTest, IgnoreWordsOutsideGbkAndFilterBoundsPast32Bits)
+{
+    ScriptedHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    const ServiceDefinition &def = ServiceDefinitions::builtIn().kind(7);
+    // One worker asks the sites in order: each answer goes to the next site queried.
+    for (const QByteArray count : {"99,999,999,999,999", "99,999,999,998", "5"})
+        server.enqueue(
+            ScriptedResponse::ok("<p>" + def.countStart + count + def.countEnd + "</p>"));
+    const Run r = run({QStringLiteral("--hosts"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+        QStringLiteral("--kinds"), QStringLiteral("7"), QStringLiteral("--threads"),
+        QStringLiteral("1"), QStringLiteral("--ignore"), QStringLiteral("ñ"),
+        QStringLiteral("--filter"), QStringLiteral("7:0-99999999999"),
+        QStringLiteral("big.example"), QStringLiteral("fit.example"), QStringLiteral("ñ.com"),
+        QStringLiteral("a?b.com")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(server.requests().size(), 3);
+    const QList<QByteArray> lines = r.out.split('\n');
+    ASSERT_EQ(lines.size(), 4) << r.out.constData();
+    EXPECT_TRUE(lines[0].startsWith("\"fit.example\"")) << lines[0].constData();
+    EXPECT_TRUE(lines[0].contains(",\"99999999998\"")) << lines[0].constData();
+    const QByteArray ignored
+        = QByteArray("\"xn--ida.com\",\"") + QStringLiteral("用户忽略！").toUtf8() + '"';
+    EXPECT_TRUE(lines[1].startsWith(ignored)) << lines[1].constData();
+    EXPECT_TRUE(lines[2].startsWith("\"a?b.com\"")) << lines[2].constData();
+    EXPECT_TRUE(lines[2].contains(",\"5\"")) << lines[2].constData();
 }
 
 TEST_F(BatchCommandTest, ResultFileOnADeviceIsWrittenOrFailsWithTheReason)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <optional>
@@ -263,7 +264,9 @@ TEST_F(PageSessionTest, RedirectToOtherSchemeIsNotFollowed)
     EXPECT_EQ(server.requests().size(), 1);
 }
 
-TEST_F(PageSessionTest, SendsExactlyTheTwoHeaders)
+// Without client headers of its own a session speaks as a current desktop browser: its agent,
+// the browser's Accept, every compression libcurl undoes; no language and no cookie yet.
+TEST_F(PageSessionTest, SendsTheHeadersOfABrowser)
 {
     server.setResponse("/start?q=a%20b", ScriptedResponse::redirect(302, "/end"));
     server.setResponse("/end", ScriptedResponse::ok("done"));
@@ -274,21 +277,98 @@ TEST_F(PageSessionTest, SendsExactlyTheTwoHeaders)
     EXPECT_EQ(requests[0].requestLine, "GET /start?q=a%20b HTTP/1.1");
     EXPECT_EQ(requests[1].requestLine, "GET /end HTTP/1.1");
     for (const ReceivedRequest &request : requests) {
-        QList<QPair<QByteArray, QByteArray>> others;
-        for (const auto &header : request.headers) {
-            if (header.first.compare("Host", Qt::CaseInsensitive) != 0)
-                others.append(header);
-        }
-        const QList<QPair<QByteArray, QByteArray>> expected = {
-            {"Accept", "*/*"},
-            {"User-Agent", "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"},
-        };
-        EXPECT_EQ(others, expected) << request.raw.constData();
+        QList<QByteArray> names;
+        for (const auto &header : request.headers)
+            names << header.first.toLower();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (QList<QByteArray> {"accept", "accept-encoding", "host", "user-agent"}))
+            << request.raw.constData();
         EXPECT_EQ(request.values("Host"),
             QList<QByteArray> {"127.0.0.1:" + QByteArray::number(server.port())});
-        EXPECT_TRUE(request.values("Accept-Encoding").isEmpty());
-        EXPECT_TRUE(request.raw.contains("\r\nAccept: */*\r\n"));
+        EXPECT_EQ(
+            request.values("User-Agent"), QList<QByteArray> {PageSession::defaultUserAgent()});
+        EXPECT_TRUE(PageSession::defaultUserAgent().startsWith("Mozilla/5.0 (Windows NT 10.0"));
+        EXPECT_EQ(request.values("Accept"),
+            QList<QByteArray> {"text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"});
+        ASSERT_EQ(request.values("Accept-Encoding").size(), 1);
+        EXPECT_TRUE(request.values("Accept-Encoding").front().contains("gzip"));
     }
+}
+
+// The client headers given apply to every fetch from then on, redirects included, and can be
+// changed between fetches; an empty agent is the default one again.
+TEST_F(PageSessionTest, ClientHeadersAsGiven)
+{
+    server.setResponse("/a", ScriptedResponse::redirect(302, "/b"));
+    server.setResponse("/b", ScriptedResponse::ok("b"));
+    session.setClientHeaders("Agent/1.0 (test)", "zh-CN,zh;q=0.9,en;q=0.8");
+    ASSERT_TRUE(session.fetch(server.url("/a")).ok);
+    session.setClientHeaders({}, "en-US,en;q=0.9");
+    ASSERT_TRUE(session.fetch(server.url("/b")).ok);
+    session.setClientHeaders({}, {});
+    ASSERT_TRUE(session.fetch(server.url("/b")).ok);
+
+    const QList<ReceivedRequest> r = server.requests();
+    ASSERT_EQ(r.size(), 4);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(r[i].values("User-Agent"), QList<QByteArray> {"Agent/1.0 (test)"});
+        EXPECT_EQ(r[i].values("Accept-Language"), QList<QByteArray> {"zh-CN,zh;q=0.9,en;q=0.8"});
+    }
+    EXPECT_EQ(r[2].values("User-Agent"), QList<QByteArray> {PageSession::defaultUserAgent()});
+    EXPECT_EQ(r[2].values("Accept-Language"), QList<QByteArray> {"en-US,en;q=0.9"});
+    EXPECT_TRUE(r[3].values("Accept-Language").isEmpty());
+    // The headers given before open() hold once it is open.
+    PageSession fresh;
+    fresh.setClientHeaders("Early/2", "de");
+    ASSERT_TRUE(fresh.open());
+    ASSERT_TRUE(fresh.fetch(server.url("/b")).ok);
+    EXPECT_EQ(server.requests().back().values("User-Agent"), QList<QByteArray> {"Early/2"});
+    EXPECT_EQ(server.requests().back().values("Accept-Language"), QList<QByteArray> {"de"});
+}
+
+// A compressed reply arrives as the page it holds, line ends assembled as for any page.
+TEST_F(PageSessionTest, CompressedRepliesArriveDecoded)
+{
+    const QByteArray page = "<html>\n" + longLine(20000) + "\n找到约 1,234 条结果\n</html>";
+    // qCompress gives a zlib stream behind four bytes of length: "deflate" as HTTP means it.
+    const QByteArray zlib = qCompress(page).mid(4);
+    ScriptedResponse reply = ScriptedResponse::ok(zlib);
+    reply.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
+    server.setResponse("/z", reply);
+    const FetchResult r = session.fetch(server.url("/z"));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.body, PageSession::assembleBody(page));
+    // A body that claims an encoding it does not have is no page.
+    ScriptedResponse broken = ScriptedResponse::ok("not deflated at all");
+    broken.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
+    server.setResponse("/broken", broken);
+    const FetchResult bad = session.fetch(server.url("/broken"));
+    EXPECT_FALSE(bad.ok);
+    EXPECT_TRUE(bad.body.isEmpty());
+}
+
+// A cookie the server sets (a consent, a passed verification) goes back with the session's later
+// requests; another session starts with an empty jar.
+TEST_F(PageSessionTest, CookiesSetOnceAreSentAgainInTheSession)
+{
+    ScriptedResponse consent = ScriptedResponse::redirect(302, "/search?q=1");
+    consent.headers.append(
+        qMakePair(QByteArray("Set-Cookie"), QByteArray("CONSENT=YES+1; Path=/")));
+    server.setResponse("/consent", consent);
+    server.setResponse("/search?q=1", ScriptedResponse::ok("one"));
+    server.setResponse("/search?q=2", ScriptedResponse::ok("two"));
+    ASSERT_TRUE(session.fetch(server.url("/consent")).ok);
+    ASSERT_TRUE(session.fetch(server.url("/search?q=2")).ok);
+    QList<ReceivedRequest> r = server.requests();
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_TRUE(r[0].values("Cookie").isEmpty());
+    EXPECT_EQ(r[1].values("Cookie"), QList<QByteArray> {"CONSENT=YES+1"});
+    EXPECT_EQ(r[2].values("Cookie"), QList<QByteArray> {"CONSENT=YES+1"});
+
+    PageSession second;
+    ASSERT_TRUE(second.open());
+    ASSERT_TRUE(second.fetch(server.url("/search?q=2")).ok);
+    EXPECT_TRUE(server.requests().back().values("Cookie").isEmpty());
 }
 
 TEST_F(PageSessionTest, OneConnectionServesEveryFetchOfTheSession)

@@ -94,31 +94,80 @@ protected:
 
 TEST_F(SessionBatchTest, KilledRunResumesToTheSameResultFileAskingOnlyWhatWasMissing)
 {
+    // The resumed run names no site file: its sites come from the session alone. Every request
+    // the emulator answers is counted, repeats included.
+    const struct
+    {
+        const char *kinds;
+        int perSite;
+        int threads;
+    } cases[] = {{"2", 1, 1}, {"2", 1, 3}, {"1,2,4", 3, 3}, {"1,2,4", 3, 10}};
     emulator.setLatencyMs(40);
-    const QString reference = config.dir() + QStringLiteral("/reference.csv");
-    ASSERT_EQ(runToEnd(arguments(reference)), 0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("kinds %1, %2 threads")
+                         .arg(QLatin1String(c.kinds))
+                         .arg(c.threads)
+                         .toStdString());
+        QFile::remove(session);
+        const QStringList asked {QStringLiteral("--hosts"),
+            QString::fromLatin1(emulator.hostAndPort()), QStringLiteral("--kinds"),
+            QLatin1String(c.kinds), QStringLiteral("--threads"), QString::number(c.threads)};
+        const QString reference = config.dir() + QStringLiteral("/reference.csv");
+        ASSERT_EQ(runToEnd(asked + QStringList {sites, QStringLiteral("-o"), reference}), 0);
 
+        const QString out = config.dir() + QStringLiteral("/out.csv");
+        QFile::remove(out);
+        QProcess victim;
+        emulator.resetStatistics();
+        start(victim,
+            asked
+                + QStringList {
+                    QStringLiteral("--session"), session, sites, QStringLiteral("-o"), out});
+        ASSERT_TRUE(waitForStored(c.perSite * 8));
+        ::kill(static_cast<pid_t>(victim.processId()), SIGKILL);
+        ASSERT_TRUE(victim.waitForFinished(10000));
+        EXPECT_FALSE(QFile::exists(out));
+
+        const qint64 kept = storedCells();
+        ASSERT_GE(kept, c.perSite * 8);
+        ASSERT_LT(kept, kSites * c.perSite);
+        emulator.resetStatistics();
+        ASSERT_EQ(runToEnd(asked
+                      + QStringList {QStringLiteral("--session"), session,
+                          QStringLiteral("--resume"), QStringLiteral("-o"), out}),
+            0);
+        EXPECT_EQ(TempConfig::readFile(out), TempConfig::readFile(reference));
+        // Each answer the killed run had committed is not asked again; each other one once.
+        EXPECT_EQ(emulator.emulator().totalRequests(), kSites * c.perSite - kept);
+        EXPECT_EQ(storedCells(), kSites * c.perSite);
+    }
+}
+
+TEST_F(SessionBatchTest, ASessionFileInUseIsRefusedToASecondProcess)
+{
+    // Two processes on one file would each ask every row the other has not stored yet: every
+    // query of the rest of the run twice.
+    emulator.setLatencyMs(40);
     const QString out = config.dir() + QStringLiteral("/out.csv");
-    QProcess victim;
-    emulator.resetStatistics();
-    start(victim, arguments(out, {QStringLiteral("--session"), session}));
-    ASSERT_TRUE(waitForStored(30));
-    ::kill(static_cast<pid_t>(victim.processId()), SIGKILL);
-    ASSERT_TRUE(victim.waitForFinished(10000));
-    EXPECT_FALSE(QFile::exists(out));
+    QProcess first;
+    start(first, arguments(out, {QStringLiteral("--session"), session}));
+    ASSERT_TRUE(waitForStored(10));
 
-    const qint64 kept = storedCells();
-    ASSERT_GE(kept, 30);
-    ASSERT_LT(kept, kSites * 3);
-    emulator.resetStatistics();
-    ASSERT_EQ(runToEnd(arguments(
-                  out, {QStringLiteral("--session"), session, QStringLiteral("--resume")})),
-        0);
-    EXPECT_EQ(TempConfig::readFile(out), TempConfig::readFile(reference));
-    // Each answer the killed run had committed is not asked again; each other one once.
-    EXPECT_EQ(emulator.requestCount(1) + emulator.requestCount(2) + emulator.requestCount(4),
-        kSites * 3 - kept);
+    for (const QStringList &more : {QStringList {QStringLiteral("--resume")}, QStringList {}}) {
+        QProcess second;
+        start(second,
+            arguments(config.dir() + QStringLiteral("/second.csv"),
+                QStringList {QStringLiteral("--session"), session} + more));
+        ASSERT_TRUE(second.waitForFinished(20000));
+        EXPECT_NE(second.exitCode(), 0);
+        EXPECT_TRUE(second.readAllStandardError().contains("in use by another process"));
+    }
+    ASSERT_TRUE(first.waitForFinished(60000));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(emulator.emulator().totalRequests(), kSites * 3);
     EXPECT_EQ(storedCells(), kSites * 3);
+    // Once the first is done the file is free again.
+    EXPECT_EQ(runToEnd(arguments(out, {QStringLiteral("--session"), session})), 0);
 }
 
 TEST_F(SessionBatchTest, SignalsStopWriteTheDoneSitesAndExitWithTheSignal)

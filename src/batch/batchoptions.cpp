@@ -83,13 +83,29 @@ bool readLength(BatchOptions &o, const QString &, const QString &value, QString 
 bool readFilter(BatchOptions &o, const QString &, const QString &value, QString *error)
 {
     const qsizetype colon = value.indexOf(QLatin1Char(':'));
-    int item = 0, lo = 0, hi = 0;
+    int item = 0;
+    static const QRegularExpression range(
+        QStringLiteral("^\\s*(-?[^-\\s]*)\\s*-\\s*(-?\\S*)\\s*$"));
+    const auto m = range.match(value.mid(colon + 1));
     if (colon < 0 || !parseInt(value.left(colon), &item) || item < 0
-        || item > RunSettings::kKindCount || !parseRange(value.mid(colon + 1), &lo, &hi)) {
+        || item > RunSettings::kKindCount || !m.hasMatch()) {
         *error = QStringLiteral("--filter: \"%1\" is not ITEM:MIN-MAX with ITEM 0..13").arg(value);
         return false;
     }
-    o.filter = std::make_tuple(item, lo, hi);
+    // Counts run to 63 bits, so do the bounds.
+    qint64 bounds[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        bool ok = false;
+        bounds[i] = m.captured(i + 1).toLongLong(&ok);
+        if (!ok) {
+            *error
+                = QStringLiteral("--filter: the %1 \"%2\" is not a whole number of at most 63 bits")
+                      .arg(i == 0 ? QStringLiteral("lower bound") : QStringLiteral("upper bound"),
+                          m.captured(i + 1));
+            return false;
+        }
+    }
+    o.filter = std::make_tuple(item, bounds[0], bounds[1]);
     return true;
 }
 

@@ -33,7 +33,7 @@ struct BatchOptions
     bool www = false;
     std::optional<QString> ignore;
     std::optional<std::pair<int, int>> length;
-    std::optional<std::tuple<int, int, int>> filter; // item, min, max
+    std::optional<std::tuple<int, qint64, qint64>> filter; // item, min, max
     QByteArray hostsAt; // every service host at this address, e.g. 127.0.0.1:8080 or
                         // https://127.0.0.1:8443
     QString services; // service definitions over the built-in ones; empty: services.json beside

@@ -48,7 +48,7 @@ BatchRunner::~BatchRunner()
         m_dispatcher->shutdown();
 }
 
-void BatchRunner::applyOptions(const BatchOptions &o)
+bool BatchRunner::applyOptions(const BatchOptions &o)
 {
     RunSettings &s = *m_settings;
     if (o.kinds) {
@@ -71,8 +71,14 @@ void BatchRunner::applyOptions(const BatchOptions &o)
         s.doubleQuote = 1;
     if (o.www)
         s.withWww = 1;
-    if (o.ignore)
-        s.ignoreText = TextUtil::lowerAscii(Gbk::fromUnicode(*o.ignore));
+    if (o.ignore) {
+        QString bad;
+        if (!s.setIgnoreWords(*o.ignore, &bad)) {
+            printErr(QStringLiteral("refscope-batch: --ignore: \"%1\" cannot be part of a site")
+                         .arg(bad));
+            return false;
+        }
+    }
     if (o.length) {
         s.lengthMin = o.length->first;
         s.lengthMax = o.length->second;
@@ -95,6 +101,7 @@ void BatchRunner::applyOptions(const BatchOptions &o)
     }
     if (o.caFile)
         s.caFile = *o.caFile;
+    return true;
 }
 
 bool BatchRunner::importSites(const BatchOptions &o)
@@ -251,7 +258,9 @@ int BatchRunner::checkServices(const BatchOptions &o)
         printErr(QStringLiteral("refscope-batch: no kind is ticked (--kinds LIST)"));
         return 2;
     }
-    ServiceCheck check(definitions, hosts, secrets);
+    ServiceCheck check(std::make_shared<const ServiceDefinitions>(
+                           definitions->withUserAgent(settings.userAgent.toUtf8())),
+        hosts, secrets);
     if (o.proxyMode) {
         settings.proxyMode = *o.proxyMode;
         if (!o.proxyUrl.isEmpty()) {
@@ -302,7 +311,8 @@ bool BatchRunner::start(const BatchOptions &o)
     m_store->open();
     m_settings = std::make_unique<RunSettings>();
     m_settings->load(*m_store);
-    applyOptions(o);
+    if (!applyOptions(o))
+        return false;
 
     if (m_settings->threadLimit < 1) {
         printErr(QStringLiteral("refscope-batch: the thread count must be at least 1"));
@@ -347,7 +357,9 @@ bool BatchRunner::start(const BatchOptions &o)
     m_dispatcher = std::make_unique<Dispatcher>(*m_model, *m_settings);
     m_dispatcher->setHosts(std::make_shared<const ServiceHosts>(
         o.hostsAt.isEmpty() ? ServiceHosts::load(*m_store) : ServiceHosts::allAt(o.hostsAt)));
-    m_dispatcher->setDefinitions(definitions);
+    // The settings' agent, when set, speaks for every service.
+    m_dispatcher->setDefinitions(std::make_shared<const ServiceDefinitions>(
+        definitions->withUserAgent(m_settings->userAgent.toUtf8())));
     m_dispatcher->setProxies(m_proxyRotation);
     m_dispatcher->setCaFile(*caFile);
     QString secretsWarning;

@@ -54,7 +54,8 @@ Q_SIGNALS:
 
 private:
     bool importSites(const BatchOptions &options);
-    void applyOptions(const BatchOptions &options);
+    // False, having said why, when an option cannot be used.
+    bool applyOptions(const BatchOptions &options);
     void maybeFinish();
     void finish();
     void showProgress(bool final);

@@ -20,6 +20,7 @@ struct QueryAnswer
         VerificationPage,
         ServicePaused, // refused too often in a row: not asked again in this run
         Certificate, // the server's certificate is not signed by a trusted authority
+        ScriptRequired, // the service sends no results to a client without JavaScript
         ServiceRetired, // the service is gone; its definition says why
         InvalidKey, // the API refused the key
         QuotaUsed, // the API key's quota is used up

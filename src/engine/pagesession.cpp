@@ -4,6 +4,7 @@
 #include "engine/connectionshare.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QLocale>
 #include <QTimeZone>
 
@@ -17,8 +18,28 @@
 
 namespace {
 
-const char acceptHeader[] = "Accept: */*";
-const char userAgentHeader[] = "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+const char acceptHeader[]
+    = "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
+
+// The client headers: a current desktop browser's agent unless one is given, and the languages
+// when given. Null when the list cannot be made.
+curl_slist *clientHeaders(const QByteArray &userAgent, const QByteArray &acceptLanguage)
+{
+    const QByteArray agent = userAgent.isEmpty() ? PageSession::defaultUserAgent() : userAgent;
+    QList<QByteArray> lines {acceptHeader, "User-Agent: " + agent};
+    if (!acceptLanguage.isEmpty())
+        lines << "Accept-Language: " + acceptLanguage;
+    curl_slist *list = nullptr;
+    for (const QByteArray &line : lines) {
+        curl_slist *longer = curl_slist_append(list, line.constData());
+        if (!longer) {
+            curl_slist_free_all(list);
+            return nullptr;
+        }
+        list = longer;
+    }
+    return list;
+}
 
 // Upper bound of one wait for socket activity. abort() wakes the wait at once, and libcurl's
 // own timers (connect, low speed) and the stall watch shorten it.
@@ -50,6 +71,7 @@ struct PageSession::Impl
 
     bool open();
     void close();
+    bool applyHeaders(const QByteArray &userAgent, const QByteArray &acceptLanguage);
     void applyProxy(CURL *e);
     void applyCaFile(CURL *e);
     CURLcode transfer();
@@ -69,6 +91,8 @@ struct PageSession::Impl
     CURLM *multi = nullptr;
     CURL *easy = nullptr;
     curl_slist *headers = nullptr;
+    QByteArray userAgent; // of the header list in use; empty: the default
+    QByteArray acceptLanguage;
     char errorText[CURL_ERROR_SIZE] = {};
 
     // State of the attempt in progress.
@@ -94,15 +118,14 @@ bool PageSession::Impl::open()
         return true;
     CURLM *newMulti = curl_multi_init();
     CURL *newEasy = curl_easy_init();
-    curl_slist *list = curl_slist_append(nullptr, acceptHeader);
-    curl_slist *full = list ? curl_slist_append(list, userAgentHeader) : nullptr;
-    if (!newMulti || !newEasy || !full) {
-        curl_slist_free_all(full ? full : list);
+    curl_slist *list = clientHeaders(userAgent, acceptLanguage);
+    if (!newMulti || !newEasy || !list) {
+        curl_slist_free_all(list);
         curl_easy_cleanup(newEasy);
         curl_multi_cleanup(newMulti);
         return false;
     }
-    headers = full;
+    headers = list;
 
     curl_multi_setopt(newMulti, CURLMOPT_MAXCONNECTS, long(options.keptConnections));
     CURL *e = newEasy;
@@ -116,8 +139,13 @@ bool PageSession::Impl::open()
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(options.maxRedirects));
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    // Replaces libcurl's own Accept; no User-Agent or Accept-Encoding of libcurl's is added.
+    // Replaces libcurl's own Accept; no User-Agent of libcurl's is added.
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+    // Every encoding libcurl can undo is offered, and the page arrives decoded.
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    // A cookie jar in memory for the session's life: a consent or verification cookie a
+    // service sets is sent back on the next request.
+    curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
@@ -138,6 +166,24 @@ bool PageSession::Impl::open()
     std::lock_guard lock(handleMutex);
     multi = newMulti;
     easy = newEasy;
+    return true;
+}
+
+bool PageSession::Impl::applyHeaders(const QByteArray &agent, const QByteArray &languages)
+{
+    if (agent == userAgent && languages == acceptLanguage)
+        return true;
+    userAgent = agent;
+    acceptLanguage = languages;
+    // Before open() there is no list yet: open() makes it from these.
+    if (!easy)
+        return true;
+    curl_slist *list = clientHeaders(agent, languages);
+    if (!list)
+        return false;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+    curl_slist_free_all(headers);
+    headers = list;
     return true;
 }
 
@@ -453,6 +499,17 @@ bool PageSession::close()
 void PageSession::setDeadlineSeconds(int seconds)
 {
     d->options.deadlineSeconds = qMax(0, seconds);
+}
+
+QByteArray PageSession::defaultUserAgent()
+{
+    return QByteArrayLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 "
+                             "(KHTML, like Gecko) Chrome/131.0.0.0 Safari/537.36");
+}
+
+void PageSession::setClientHeaders(const QByteArray &userAgent, const QByteArray &acceptLanguage)
+{
+    d->applyHeaders(userAgent, acceptLanguage);
 }
 
 void PageSession::setCaFile(const QByteArray &path)

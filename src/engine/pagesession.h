@@ -8,7 +8,9 @@
 #include <optional>
 
 // One worker's internet session on libcurl: one easy handle reused for every fetch of its site,
-// so a connection to the same server is reused. Every call but abort() runs on the worker's
+// so a connection to the same server is reused. Requests look like a desktop browser's:
+// compressed replies are accepted (and arrive decoded), and cookies the servers set are kept in
+// memory for the session's life and sent back. Every call but abort() runs on the worker's
 // thread and blocks.
 struct FetchResult
 {
@@ -84,6 +86,11 @@ public:
     // signed by from now on, in place of libcurl's CA bundle; libcurl's CA folder, where it has
     // one, is still read. Empty: libcurl's bundle again. Verification is never turned off.
     void setCaFile(const QByteArray &path);
+    // What the fetches from now on say of their client: the User-Agent (empty: the default, a
+    // current desktop browser's) and the Accept-Language (empty: none). Values are one header
+    // line each (printable ASCII).
+    void setClientHeaders(const QByteArray &userAgent, const QByteArray &acceptLanguage);
+    static QByteArray defaultUserAgent();
     // The whole-fetch time limit of the fetches from now on (0: none).
     void setDeadlineSeconds(int seconds);
     // Ends the session; a second call finds nothing and returns true.

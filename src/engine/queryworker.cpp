@@ -172,6 +172,7 @@ bool QueryWorker::runQuery(const QueryTask &task, int kind, quint64 epoch)
         case ServiceGate::Pass::Go:
             break;
         }
+        m_session.setClientHeaders(def.userAgent, def.acceptLanguage);
         const FetchResult fetched = m_session.fetch(*request);
         if (fetched.failure == FetchResult::Failure::Aborted)
             return false;

@@ -40,6 +40,7 @@ std::vector<ServiceCheck::Line> ServiceCheck::run(const std::bitset<14> &kinds)
         } else if (!request) {
             line.answer = QueryAnswer::failed(QueryAnswer::Reason::MissingKey);
         } else if (!request->url.isEmpty()) {
+            m_session.setClientHeaders(def.userAgent, def.acceptLanguage);
             const FetchResult fetched = m_session.fetch(*request);
             if (fetched.failure == FetchResult::Failure::Aborted)
                 break;

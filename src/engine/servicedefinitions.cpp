@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -107,6 +108,24 @@ bool readAscii(const QJsonValue &v, QByteArray *out, QString *why)
     return true;
 }
 
+// A header value: printable ASCII, spaces included, nothing that could end the header line.
+bool readHeaderValue(const QJsonValue &v, QByteArray *out, QString *why)
+{
+    if (!v.isString()) {
+        *why = QStringLiteral("must be a text");
+        return false;
+    }
+    const QString text = v.toString();
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) {
+            *why = QStringLiteral("must be printable ASCII");
+            return false;
+        }
+    }
+    *out = text.trimmed().toLatin1();
+    return true;
+}
+
 bool readGbkList(const QJsonValue &v, QList<QByteArray> *out, QString *why)
 {
     if (!v.isArray()) {
@@ -125,6 +144,39 @@ bool readGbkList(const QJsonValue &v, QList<QByteArray> *out, QString *why)
         items << bytes;
     }
     *out = items;
+    return true;
+}
+
+bool readCountMarkers(const QJsonValue &v, QList<Def::CountMarkers> *out, QString *why)
+{
+    const QString form = QStringLiteral(
+        "must be a list of {\"start\": ..., \"end\": ..., \"outsideScript\": ...}");
+    if (!v.isArray()) {
+        *why = form;
+        return false;
+    }
+    QList<Def::CountMarkers> pairs;
+    for (const QJsonValue &item : v.toArray()) {
+        const QJsonObject o = item.toObject();
+        Def::CountMarkers m;
+        const QJsonValue script = o.value(QLatin1String("outsideScript"));
+        if (!item.isObject() || !readGbk(o.value(QLatin1String("start")), &m.start, why)
+            || !readGbk(o.value(QLatin1String("end")), &m.end, why) || m.start.isEmpty()
+            || m.end.isEmpty() || !(script.isUndefined() || script.isBool())) {
+            *why = form;
+            return false;
+        }
+        m.outsideScript = script.toBool(false);
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (it.key() != QLatin1String("start") && it.key() != QLatin1String("end")
+                && it.key() != QLatin1String("outsideScript")) {
+                *why = form;
+                return false;
+            }
+        }
+        pairs << m;
+    }
+    *out = pairs;
     return true;
 }
 
@@ -373,6 +425,35 @@ const QList<std::pair<const char *, FieldReader>> &fieldReaders()
                 d.apiErrors = errors;
                 why->clear();
                 return true;
+            }},
+        {"countOutsideScript",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                if (!v.isBool()) {
+                    *why = QStringLiteral("must be true or false");
+                    return false;
+                }
+                d.countOutsideScript = v.toBool();
+                return true;
+            }},
+        {"moreCounts",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                return readCountMarkers(v, &d.moreCounts, why);
+            }},
+        {"scriptMarkers",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                return readGbkList(v, &d.scriptMarkers, why);
+            }},
+        {"otherQueryMarkers",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                return readGbkList(v, &d.otherQueryMarkers, why);
+            }},
+        {"userAgent",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                return readHeaderValue(v, &d.userAgent, why);
+            }},
+        {"acceptLanguage",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                return readHeaderValue(v, &d.acceptLanguage, why);
             }},
     };
     return readers;
@@ -665,6 +746,12 @@ QByteArray ServiceDefinitions::toJson() const
             ? QJsonValue(QJsonObject {{QStringLiteral("since"), d.retiredSince},
                 {QStringLiteral("reason"), d.retiredReason}})
             : QJsonValue(QJsonValue::Null);
+        QJsonArray more;
+        for (const Def::CountMarkers &m : d.moreCounts) {
+            more.append(QJsonObject {{QStringLiteral("start"), Gbk::toUnicode(m.start)},
+                {QStringLiteral("end"), Gbk::toUnicode(m.end)},
+                {QStringLiteral("outsideScript"), m.outsideScript}});
+        }
         kinds.append(QJsonObject {
             {QStringLiteral("kind"), k},
             {QStringLiteral("title"), d.title},
@@ -689,6 +776,12 @@ QByteArray ServiceDefinitions::toJson() const
             {QStringLiteral("body"), QString::fromUtf8(d.body)},
             {QStringLiteral("countPointer"), d.countPointer},
             {QStringLiteral("apiErrors"), apiErrors},
+            {QStringLiteral("countOutsideScript"), d.countOutsideScript},
+            {QStringLiteral("moreCounts"), more},
+            {QStringLiteral("scriptMarkers"), texts(d.scriptMarkers)},
+            {QStringLiteral("otherQueryMarkers"), texts(d.otherQueryMarkers)},
+            {QStringLiteral("userAgent"), QString::fromLatin1(d.userAgent)},
+            {QStringLiteral("acceptLanguage"), QString::fromLatin1(d.acceptLanguage)},
         });
     }
     return QJsonDocument(
@@ -704,6 +797,20 @@ QStringList ServiceDefinitions::secretNames(const ServiceDefinition &def)
         collectSecrets(h, &names);
     collectSecrets(def.body, &names);
     return names;
+}
+
+ServiceDefinitions ServiceDefinitions::withUserAgent(const QByteArray &agent) const
+{
+    ServiceDefinitions out = *this;
+    const QByteArray value = agent.trimmed();
+    // A value that could end the header line is no agent at all.
+    const bool usable = !value.isEmpty()
+        && std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+    if (usable) {
+        for (int k = 1; k <= kKindCount; ++k)
+            out.m_kinds[k].userAgent = value;
+    }
+    return out;
 }
 
 const ServiceDefinition &ServiceDefinitions::kind(int k) const

@@ -50,6 +50,10 @@ public:
     // The names of the secrets ({secret:NAME}) the definition's request takes, in order.
     static QStringList secretNames(const ServiceDefinition &def);
 
+    // These definitions with every kind's User-Agent replaced by agent (the settings' override);
+    // unchanged for an empty agent or one that is not printable ASCII.
+    ServiceDefinitions withUserAgent(const QByteArray &agent) const;
+
     // Kind 1..13; an empty definition for any other number.
     const ServiceDefinition &kind(int k) const;
 

@@ -781,11 +781,11 @@ void MainWindow::exportHistory()
 {
     if (!m_session)
         return;
-    const QString path
-        = Prompter::chooseCsvSaveFile(this, QStringLiteral("history_export.csv")).path;
-    if (path.isEmpty())
+    const Prompter::ExportFileChoice choice
+        = Prompter::chooseCsvSaveFile(this, QStringLiteral("history_export.csv"));
+    if (choice.path.isEmpty())
         return;
-    const int lines = m_session->exportHistory(path, kindTitles());
+    const int lines = m_session->exportHistory(choice.path, kindTitles(), choice.encoding);
     if (lines < 0) {
         Prompter::warn(this, QStringLiteral("无法导出历史：%1").arg(m_session->lastError()));
         return;

@@ -26,8 +26,11 @@ QString ServiceSetup::apply(
             apis << name.trimmed();
     }
     QString definitionsError;
-    const auto definitions = ServiceDefinitions::inForce(
-        ServiceDefinitions::overridePathBeside(SettingsStore::filePath()), apis, &definitionsError);
+    const auto definitions = std::make_shared<const ServiceDefinitions>(
+        ServiceDefinitions::inForce(
+            ServiceDefinitions::overridePathBeside(SettingsStore::filePath()), apis,
+            &definitionsError)
+            ->withUserAgent(store.textValue(SettingsStore::Key::UserAgent).toUtf8()));
     QString secretsError;
     const auto secrets = std::make_shared<const SecretValues>(
         SecretsFile(SecretsFile::pathBeside(SettingsStore::filePath())).read(&secretsError));

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 
 SessionControl::SessionControl(ResultModel &model, RunSettings &settings, Dispatcher &dispatcher,
@@ -54,20 +55,57 @@ QString SessionControl::name() const
     return QFileInfo(path()).completeBaseName();
 }
 
+bool SessionControl::lockFile(const SessionLocation &location, std::unique_ptr<QLockFile> *lock)
+{
+    if (!location.isSqlite())
+        return true;
+    QDir().mkpath(QFileInfo(location.database).absolutePath());
+    const QString lockPath
+        = QFileInfo(location.database).absoluteFilePath() + QStringLiteral(".lock");
+    // The same file again: the lock is ours already.
+    if (m_lock && m_location.isSqlite()
+        && QFileInfo(m_location.database).absoluteFilePath()
+            == QFileInfo(location.database).absoluteFilePath()) {
+        *lock = std::move(m_lock);
+        return true;
+    }
+    auto file = std::make_unique<QLockFile>(lockPath);
+    // Only a live holder counts: the lock of a process that was killed is taken over.
+    file->setStaleLockTime(0);
+    if (file->tryLock(0)) {
+        *lock = std::move(file);
+        return true;
+    }
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (file->error() == QLockFile::LockFailedError && file->getLockInfo(&pid, &host, &app))
+        m_error = QStringLiteral("the session is in use by another process (%1, PID %2)")
+                      .arg(app.isEmpty() ? QStringLiteral("?") : app)
+                      .arg(pid);
+    else
+        m_error = QStringLiteral("cannot create the lock file %1").arg(lockPath);
+    return false;
+}
+
 bool SessionControl::open(const SessionLocation &location, bool loadTable)
 {
+    std::unique_ptr<QLockFile> lock;
+    if (!lockFile(location, &lock))
+        return false;
     close();
-    if (location.isSqlite())
-        QDir().mkpath(QFileInfo(location.database).absolutePath());
+    m_lock = std::move(lock);
     auto store = std::make_unique<SessionStore>(location);
     if (!store->open()) {
         m_error = store->lastError();
+        m_lock.reset();
         return false;
     }
     auto writer = std::make_unique<SessionWriter>(location);
     QString error;
     if (!writer->start(&error)) {
         m_error = error;
+        m_lock.reset();
         return false;
     }
     connect(writer.get(), &SessionWriter::writeFailed, this, &SessionControl::onWriteFailed);
@@ -104,6 +142,7 @@ void SessionControl::close()
     m_writer->stop();
     m_writer.reset();
     m_store.reset();
+    m_lock.reset();
     m_run.reset();
     m_listId = 0;
     m_recording = false;
@@ -341,13 +380,14 @@ QList<SiteHistoryPoint> SessionControl::siteHistory(int row)
     return m_store->siteHistory(m_model.siteView(row));
 }
 
-int SessionControl::exportHistory(const QString &path, const QStringList &kindTitles)
+int SessionControl::exportHistory(
+    const QString &path, const QStringList &kindTitles, TextEncoding encoding)
 {
     if (!m_store)
         return -1;
     // What is still queued belongs in the history too.
     flush();
-    const int lines = m_store->exportHistory(path, kindTitles);
+    const int lines = m_store->exportHistory(path, kindTitles, encoding);
     if (lines < 0)
         m_error = m_store->lastError();
     return lines;

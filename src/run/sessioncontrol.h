@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/textencoding.h"
 #include "store/runrecord.h"
 #include "store/sessionlocation.h"
 #include "store/sitehistorypoint.h"
@@ -13,6 +14,7 @@
 #include <optional>
 
 class Dispatcher;
+class QLockFile;
 class ResultModel;
 class RunControl;
 class RunSettings;
@@ -38,7 +40,9 @@ public:
     static QString defaultSessionPath();
 
     // Opens (or creates) the session. With loadTable the model takes its latest run's list and
-    // answers; rows that run left unfinished wait. False with lastError().
+    // answers; rows that run left unfinished wait. False with lastError(). A session file is
+    // this process's alone while it is open: another process that has it open makes this
+    // fail, and the session open before stays open.
     bool open(const SessionLocation &location, bool loadTable);
     // Commits what is queued and ends the open session; a run still open stays open.
     void close();
@@ -85,7 +89,8 @@ public:
     int loadBaselines();
     QList<SiteHistoryPoint> siteHistory(int row);
     // Lines written, -1 with lastError().
-    int exportHistory(const QString &path, const QStringList &kindTitles);
+    int exportHistory(const QString &path, const QStringList &kindTitles,
+        TextEncoding encoding = TextEncoding::Gbk);
 
     // The writer: for tests and the benchmark.
     SessionWriter *writer() const { return m_writer.get(); }
@@ -106,6 +111,7 @@ private:
     void onPausedChanged(bool paused);
     quint16 selectedKinds() const;
     void endRun(RunEnd end);
+    bool lockFile(const SessionLocation &location, std::unique_ptr<QLockFile> *lock);
 
     ResultModel &m_model;
     RunSettings &m_settings;
@@ -114,6 +120,8 @@ private:
     SessionLocation m_location;
     std::unique_ptr<SessionStore> m_store;
     std::unique_ptr<SessionWriter> m_writer;
+    // Held while a session file is open, so that no other process runs its rows as well.
+    std::unique_ptr<QLockFile> m_lock;
     qint64 m_listId = 0;
     std::optional<RunRecord> m_run;
     // Set when the run was told to end while workers still ran: it ends with the last.

@@ -4,6 +4,8 @@
 #include "core/querykind.h"
 #include "store/sessionschema.h"
 #include "store/sitechunk.h"
+#include "table/listexporter.h"
+#include "table/resultlineformatter.h"
 #include "table/resultmodel.h"
 
 #include <QCryptographicHash>
@@ -597,13 +599,9 @@ QList<SiteHistoryPoint> SessionStore::siteHistory(QByteArrayView site)
     return points;
 }
 
-int SessionStore::exportHistory(const QString &path, const QStringList &kindTitles)
+int SessionStore::exportHistory(
+    const QString &path, const QStringList &kindTitles, TextEncoding encoding)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        fail(QDir::toNativeSeparators(path), file.errorString());
-        return -1;
-    }
     const QList<RunRecord> all = runs();
     QList<qint64> lists;
     for (const RunRecord &r : all) {
@@ -613,51 +611,62 @@ int SessionStore::exportHistory(const QString &path, const QStringList &kindTitl
     QHash<qint64, RunRecord> byId;
     for (const RunRecord &r : all)
         byId.insert(r.runId, r);
-    int lines = 0;
-    QByteArray block;
-    bool written = true;
-    for (const qint64 listId : lists) {
-        ResultModel sites;
+
+    // The lists one after another, each with its sites read once; a failed read ends the file.
+    qsizetype nextList = 0;
+    ResultModel sites;
+    std::optional<QSqlQuery> q;
+    bool failed = false;
+    const auto openList = [&] {
+        const qint64 listId = lists[nextList++];
         sites.beginLoad();
         const bool read = readRows(listId, sites);
         sites.endLoad();
         if (!read)
-            return -1;
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral(
+            return false;
+        q.emplace(m_db);
+        q->setForwardOnly(true);
+        q->prepare(QStringLiteral(
             "SELECT c.row_index, c.run_id, c.kind, c.outcome, c.reason, c.http_status, c.value "
             "FROM cells c JOIN runs r ON r.run_id = c.run_id WHERE r.list_id = ? ORDER BY "
             "c.row_index, c.run_id, c.kind"));
-        q.addBindValue(listId);
-        if (!exec(q, QStringLiteral("reading the history")))
-            return -1;
-        while (q.next() && written) {
-            const RunRecord run = byId.value(q.value(1).toLongLong());
-            const int kind = q.value(2).toInt();
-            block += '"' + sites.siteAtLoadIndex(q.value(0).toInt()).toByteArray() + "\",";
-            block += QByteArray::number(run.runId) + ",\"";
-            block += QDateTime::fromMSecsSinceEpoch(run.startedAtMs)
-                         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                         .toLatin1();
-            block += "\"," + QByteArray::number(kind) + ",\"";
-            block += Gbk::fromUnicode(kindTitles.value(kind - 1)) + "\",\"";
-            block += cellText(QueryAnswer::fromStored(q.value(3).toInt(), q.value(4).toInt(),
-                         q.value(5).toInt(), q.value(6).toLongLong()))
-                + "\"\r\n";
-            ++lines;
-            if (block.size() >= (1 << 20)) {
-                written = file.write(block) == block.size();
-                block.clear();
+        q->addBindValue(listId);
+        return exec(*q, QStringLiteral("reading the history"));
+    };
+    const auto appendNext = [&](QByteArray &out) {
+        while (!q || !q->next()) {
+            if (nextList >= lists.size())
+                return false;
+            if (!openList()) {
+                failed = true;
+                return false;
             }
         }
-    }
-    if (written && !block.isEmpty())
-        written = file.write(block) == block.size();
-    if (!written || !file.commit()) {
-        fail(QDir::toNativeSeparators(path), file.errorString());
-        file.cancelWriting();
+        const RunRecord run = byId.value(q->value(1).toLongLong());
+        const int kind = q->value(2).toInt();
+        ResultLineFormatter::appendQuoted(out, sites.siteAtLoadIndex(q->value(0).toInt()));
+        out += ',' + QByteArray::number(run.runId) + ',';
+        ResultLineFormatter::appendQuoted(out,
+            QDateTime::fromMSecsSinceEpoch(run.startedAtMs)
+                .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                .toLatin1());
+        out += ',' + QByteArray::number(kind) + ',';
+        ResultLineFormatter::appendQuoted(out, Gbk::fromUnicode(kindTitles.value(kind - 1)));
+        out += ',';
+        ResultLineFormatter::appendQuoted(out,
+            cellText(QueryAnswer::fromStored(q->value(3).toInt(), q->value(4).toInt(),
+                q->value(5).toInt(), q->value(6).toLongLong())));
+        out += "\r\n";
+        return true;
+    };
+    const ExportOutcome outcome = ListExporter::writeLines(path, encoding, appendNext);
+    q.reset();
+    // A failed read has said why; the file it cut short is not kept.
+    if (failed)
+        return -1;
+    if (!outcome.ok) {
+        m_error = outcome.error;
         return -1;
     }
-    return lines;
+    return outcome.lines;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/textencoding.h"
 #include "store/runrecord.h"
 #include "store/sessionlocation.h"
 #include "store/sitehistorypoint.h"
@@ -64,9 +65,11 @@ public:
     std::vector<qint64> previousCounts(const RunRecord &run, int kind, int rowCount);
     // Every answer the session holds for the site (in any of its lists), in run order.
     QList<SiteHistoryPoint> siteHistory(QByteArrayView site);
-    // One CSV line per site, run and kind (GBK, CR LF): the site, the run, its start, the kind,
-    // its title and the cell's text. The number of lines, or -1 with lastError().
-    int exportHistory(const QString &path, const QStringList &kindTitles);
+    // One CSV line per site, run and kind (CR LF; GBK, or UTF-8 behind a byte-order mark): the
+    // site, the run, its start, the kind, its title and the cell's text. The number of lines, or
+    // -1 with lastError(). Written as the result exports are: a failed write keeps an older file.
+    int exportHistory(const QString &path, const QStringList &kindTitles,
+        TextEncoding encoding = TextEncoding::Gbk);
 
 private:
     bool useSessionSchema();

@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -76,9 +77,10 @@ private:
 // Writes count candidate lines: addLine(i, block) appends line i (GBK) to the block and answers
 // whether it wrote one. Blocks hold whole lines and go out in large writes, converted to UTF-8
 // behind a byte-order mark when asked.
-template<typename AddLine>
+template<typename AddLine, typename Done = bool (*)()>
 ExportOutcome writeFile(
-    const QString &path, TextEncoding encoding, qsizetype count, AddLine addLine)
+    const QString &path, TextEncoding encoding, qsizetype count, AddLine addLine,
+    Done done = [] { return false; })
 {
     ExportTarget target(path);
     if (!target.open())
@@ -91,7 +93,7 @@ ExportOutcome writeFile(
     QByteArray block;
     block.reserve(kBlock + 4096);
     int lines = 0;
-    for (qsizetype i = 0; i < count && written; ++i) {
+    for (qsizetype i = 0; i < count && written && !done(); ++i) {
         if (addLine(i, block))
             ++lines;
         if (block.size() >= kBlock) {
@@ -114,7 +116,7 @@ ExportOutcome writeFile(
 } // namespace
 
 bool ListExporter::passesFilter(
-    const ResultModel &model, int row, int filterItem, int filterMin, int filterMax)
+    const ResultModel &model, int row, int filterItem, qint64 filterMin, qint64 filterMax)
 {
     if (filterItem < 1)
         return true;
@@ -139,13 +141,13 @@ ExportOutcome ListExporter::writeUrls(
 }
 
 ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
-    int filterItem, int filterMin, int filterMax, TextEncoding encoding)
+    int filterItem, qint64 filterMin, qint64 filterMax, TextEncoding encoding)
 {
     return writeResults(model, path, filterItem, filterMin, filterMax, nullptr, encoding);
 }
 
 ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
-    int filterItem, int filterMin, int filterMax, const std::function<bool(int row)> &include,
+    int filterItem, qint64 filterMin, qint64 filterMax, const std::function<bool(int row)> &include,
     TextEncoding encoding)
 {
     return writeFile(path, encoding, model.rows(), [&](qsizetype i, QByteArray &out) {
@@ -170,6 +172,19 @@ ExportOutcome ListExporter::writeSelected(const ResultModel &model, const QList<
         out.append("\r\n");
         return true;
     });
+}
+
+ExportOutcome ListExporter::writeLines(const QString &path, TextEncoding encoding,
+    const std::function<bool(QByteArray &out)> &appendNext)
+{
+    bool more = true;
+    return writeFile(
+        path, encoding, std::numeric_limits<qsizetype>::max(),
+        [&](qsizetype, QByteArray &out) {
+            more = more && appendNext(out);
+            return more;
+        },
+        [&] { return !more; });
 }
 
 QString ListExporter::siteAddress(const QByteArray &siteGbk)
