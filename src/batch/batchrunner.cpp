@@ -211,7 +211,7 @@ QString checkResultText(const ServiceCheck::Line &line)
         return a.count == 0 ? QStringLiteral("0（无结果）") : QString::number(a.count);
     case QueryAnswer::Outcome::Retired:
         return ResultModel::stateText(CellState::Retired) + QStringLiteral("：")
-            + line.retiredReason;
+            + (line.retiredReason.isEmpty() ? a.reasonText() : line.retiredReason);
     case QueryAnswer::Outcome::Blocked:
         return ResultModel::stateText(CellState::Blocked) + QStringLiteral("：") + a.reasonText();
     case QueryAnswer::Outcome::Failed:
