@@ -81,8 +81,9 @@ void ServiceCheckDialog::showLines(const std::vector<ServiceCheck::Line> &lines)
     int row = 0;
     for (const ServiceCheck::Line &line : lines) {
         QString result = resultText(line);
-        QString tip
-            = line.answer.outcome == QueryAnswer::Outcome::Retired ? line.retiredReason : result;
+        QString tip = result;
+        if (line.answer.outcome == QueryAnswer::Outcome::Retired && !line.retiredReason.isEmpty())
+            tip = line.retiredReason;
         if (line.answer.reason == QueryAnswer::Reason::PageNotRecognised) {
             QString error;
             const QString saved = ServiceCheck::savePage(folder, line, &error);
