@@ -608,6 +608,19 @@ TEST_F(BatchCommandTest, RetiredKindsOnTheirOwnHostsSayStopped)
     EXPECT_EQ(r.out,
         "\"a.example\",\"完成\",\"\",\"已停止\",\"\",\"\",\"已停止\",\"\",\"\",\"已停止\",\"\","
         "\"已停止\",\"已停止\",\"\"\n");
+    EXPECT_EQ(emulator.totalRequests(), 0);
+    // Pointed at the emulator they are asked and read as before.
+    const Run asked = run(common("3,6,11,12") + QStringList {QStringLiteral("a.example")});
+    ASSERT_EQ(asked.exitCode, 0) << asked.err.constData();
+    QByteArray expected = "\"a.example\",\"完成\"";
+    for (int k = 2; k <= 13; ++k) {
+        const QByteArray count = k == 6
+            ? QByteArray::number(ServiceEmulator::expectedRank("a.example"))
+            : QByteArray::number(ServiceEmulator::expectedCount(k, "a.example"));
+        expected += ",\"" + (QList<int> {3, 6, 11, 12}.contains(k) ? count : QByteArray()) + '"';
+    }
+    EXPECT_EQ(asked.out, expected + '\n');
+    EXPECT_EQ(emulator.totalRequests(), 4);
     const Run check = run({QStringLiteral("--kinds"), QStringLiteral("3,6,11,12"),
         QStringLiteral("--check-services")});
     EXPECT_EQ(check.exitCode, 0) << check.out.constData();
