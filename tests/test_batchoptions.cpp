@@ -51,6 +51,8 @@ TEST(BatchOptions, RejectsWhatItCannotUse)
         {args({"--proxy-list", "p.txt", "--proxy", "h.example:1"}),
             "--proxy and --proxy-list exclude each other"},
         {args({"--proxy"}), "option --proxy needs a value"},
+        {args({"--server-wait", "0"}), "--server-wait must be at least 1"},
+        {args({"--server-wait", "soon"}), "--server-wait: \"soon\" is not a number"},
     };
     for (const auto &c : cases) {
         QString error;

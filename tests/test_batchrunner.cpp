@@ -35,13 +35,20 @@ protected:
         QByteArray err;
     };
 
-    Run run(const QStringList &arguments, const QByteArray &input = {})
+    // The batch command, or (with a launcher such as prlimit and its arguments) the launcher
+    // running it.
+    Run run(const QStringList &arguments, const QByteArray &input = {},
+        const QStringList &launcher = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("REFSCOPE_CONFIG"), config.path());
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(REFSCOPE_BATCH_PATH), arguments);
+        if (launcher.isEmpty())
+            p.start(QStringLiteral(REFSCOPE_BATCH_PATH), arguments);
+        else
+            p.start(launcher.first(),
+                launcher.mid(1) + QStringList {QStringLiteral(REFSCOPE_BATCH_PATH)} + arguments);
         if (!p.waitForStarted(10000))
             return {};
         if (!input.isEmpty())
@@ -309,11 +316,77 @@ TEST_F(BatchCommandTest, BadInputEndsWithAClearMessage)
         {QStringList {QStringLiteral("/proc/self/mem"), QStringLiteral("-o"),
              config.dir() + QStringLiteral("/r.csv")},
             "无法读取文件：/proc/self/mem\n输入/输出错误"},
+        // A file name is never taken for a site, there or not.
+        {QStringList {QStringLiteral("nonexistent.txt")}, "cannot read the site file"},
+        {QStringList {config.dir() + QStringLiteral("/gone")}, "cannot read the site file"},
+        {QStringList {QStringLiteral("/dev/zero")}, "文件太大"},
+        // A result file that could not be written is refused before the first query.
+        {QStringList {sites, QStringLiteral("-o"), config.dir()}, "it is a folder"},
+        {QStringList {sites, QStringLiteral("-o"), sites}, "it is the site file"},
+        {QStringList {sites, QStringLiteral("-o"), QStringLiteral("/proc/r.csv")},
+            "cannot write /proc/r.csv"},
+        {QStringList {QStringLiteral("--session"),
+             QStringLiteral("postgresql://ann@127.0.0.1/lists?session=public"), sites},
+            "the server's own schema"},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
         const Run r = run(common("1") + c.arguments);
         EXPECT_NE(r.exitCode, 0) << c.message;
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.constData();
+    }
+    EXPECT_EQ(emulator.totalRequests(), 0) << "nothing was asked";
+    EXPECT_EQ(TempConfig::readFile(sites), "a.example\n") << "the site list is the user's";
+}
+
+// A deadline of 0 is no deadline at all, and the help says so.
+TEST_F(BatchCommandTest, DeadlineZeroMeansNone)
+{
+    emulator.setLatencyMs(1500);
+    const Run r = run(common("1")
+        + QStringList {
+            QStringLiteral("--deadline"), QStringLiteral("0"), QStringLiteral("a.example")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(r.out, expectedLine("a.example", {1}) + "\n");
+    const Run help = run({QStringLiteral("--help")});
+    EXPECT_TRUE(help.out.contains("0: no limit")) << help.out.constData();
+}
+
+// Under a low soft open-file limit the batch raises it to the hard one; where the hard one is
+// low too it starts only the threads it has descriptors for, says so once, and every site still
+// gets its answers.
+TEST_F(BatchCommandTest, TheOpenFileLimitIsRaisedOrTheThreadsFitIt)
+{
+    QByteArray list;
+    QByteArray expected;
+    for (int i = 1; i <= 60; ++i) {
+        const QByteArray site = "s" + QByteArray::number(i) + ".example";
+        list += site + '\n';
+        expected += expectedLine(site, {1}) + "\r\n";
+    }
+    const QString sites = config.writeFile(QStringLiteral("sites.txt"), list);
+    const struct
+    {
+        const char *limit;
+        bool fewerThreads;
+    } cases[] = {
+        {"--nofile=64:4096", false},
+        {"--nofile=64:64", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.limit);
+        const QString out = config.dir() + QStringLiteral("/results.csv");
+        QFile::remove(out);
+        const Run r = run(common("1")
+                + QStringList {QStringLiteral("--threads"), QStringLiteral("60"), sites,
+                    QStringLiteral("-o"), out},
+            {}, {QStringLiteral("prlimit"), QString::fromLatin1(c.limit), QStringLiteral("--")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_EQ(r.err.contains("the open-file limit (64) leaves room for"), c.fewerThreads)
+            << r.err.constData();
+        EXPECT_EQ(r.err.count("open-file limit"), c.fewerThreads ? 1 : 0);
+        EXPECT_FALSE(r.err.contains("打开的文件太多")) << r.err.constData();
+        EXPECT_EQ(TempConfig::readFile(out), expected);
     }
 }
 

@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <future>
@@ -917,6 +921,110 @@ TEST_F(PageSessionHttpsTest, OneSessionKeepsAConnectionToEachOfTwelveHosts)
     EXPECT_EQ(emulator.totalRequests(), 3 * kHosts);
     EXPECT_EQ(emulator.connectionCount(), kHosts);
     EXPECT_EQ(emulator.emulator().requestsByHost().size(), kHosts);
+}
+
+// --- the open-file limit -----------------------------------------------------------------
+
+// With no descriptor left the socket cannot be made: that is this process's fault, told apart
+// from an unreachable server, and nothing reaches the server. With one free again it fetches.
+TEST_F(PageSessionTest, NoDescriptorLeftIsALocalFaultNotAnUnreachableServer)
+{
+    server.setResponse("/p", ScriptedResponse::ok("page"));
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> filler;
+    for (int fd; (fd = ::fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0 && filler.size() < 1024;)
+        filler.push_back(fd);
+    EXPECT_TRUE(PageSession::descriptorsExhausted());
+    const FetchResult starved = session.fetch(server.url("/p"));
+    for (const int fd : filler)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    EXPECT_FALSE(starved.ok);
+    EXPECT_EQ(starved.failure, FetchResult::Failure::NoDescriptors) << qPrintable(starved.error);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_FALSE(PageSession::descriptorsExhausted());
+    const FetchResult fed = session.fetch(server.url("/p"));
+    EXPECT_TRUE(fed.ok) << qPrintable(fed.error);
+    EXPECT_EQ(fed.body, "page");
+}
+
+// --- bytes on an idle kept connection --------------------------------------------------
+
+// A kept connection on which the server said something unasked (a stray reply, a 408 before it
+// closed) is not asked again: the next page is its own server's answer, over http and https.
+TEST(PageSessionIdleConnection, BytesSentUnaskedNeverAnswerTheNextRequest)
+{
+    qputenv("no_proxy", "127.0.0.1");
+    qputenv("NO_PROXY", "127.0.0.1");
+    const ThrowawayCertificate certificate;
+    ASSERT_TRUE(certificate.isValid()) << qPrintable(certificate.errorString());
+    const QByteArray stray = "HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\ncount 777777";
+    const struct
+    {
+        const char *name;
+        QByteArray unasked;
+        bool closeAfter;
+        bool otherHostBetween; // a page of another server between the two
+        int connections; // the second page came on the first connection only when it is clean
+    } cases[] = {
+        {"nothing unasked: the connection is kept", {}, false, false, 1},
+        {"nothing unasked, another host between", {}, false, true, 1},
+        {"a stray reply 0.3 s after the real one", stray, false, false, 2},
+        {"a stray reply, another host between", stray, false, true, 2},
+        {"a 408 on the idle connection, then its close",
+            "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Length: 0\r\n\r\n", true,
+            false, 2},
+    };
+    for (const bool tls : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(tls ? "https: " : "http: ") + c.name);
+            std::optional<ScriptedHttpServer> server;
+            std::optional<ScriptedHttpServer> other;
+            if (tls) {
+                server.emplace(certificate);
+                other.emplace(certificate);
+            } else {
+                server.emplace();
+                other.emplace();
+            }
+            ASSERT_TRUE(server->isListening());
+            ASSERT_TRUE(other->isListening());
+            other->setResponse("/other", ScriptedResponse::ok("other"));
+            ScriptedResponse first = ScriptedResponse::ok("count 120841");
+            first.unasked = c.unasked;
+            first.unaskedDelayMs = 300;
+            first.closeAfterUnasked = c.closeAfter;
+            server->setResponse("/first", first);
+            server->setResponse("/second", ScriptedResponse::ok("count 120842"));
+
+            PageSession session;
+            ASSERT_TRUE(session.open());
+            session.setCaFile(QFile::encodeName(certificate.certificatePath()));
+            const FetchResult one = session.fetch(server->url("/first"));
+            ASSERT_TRUE(one.ok) << qPrintable(one.error);
+            EXPECT_EQ(one.body, "count 120841");
+            if (!c.unasked.isEmpty()) {
+                ASSERT_TRUE(server->waitForUnaskedSent(1, 5000));
+            }
+            if (c.otherHostBetween) {
+                EXPECT_EQ(session.fetch(other->url("/other")).body, "other");
+            }
+
+            const FetchResult two = session.fetch(server->url("/second"));
+            EXPECT_TRUE(two.ok) << qPrintable(two.error);
+            EXPECT_EQ(two.status, 200);
+            EXPECT_EQ(two.body, "count 120842");
+            const QList<ReceivedRequest> requests = server->requests();
+            ASSERT_EQ(requests.size(), 2) << "the second request reached the server";
+            EXPECT_EQ(requests[1].target, "/second");
+            EXPECT_EQ(requests[1].connection, c.connections);
+        }
+    }
 }
 
 TEST(PageSessionText, AssembleBody)

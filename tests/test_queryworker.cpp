@@ -20,6 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <set>
 #include <thread>
@@ -459,6 +463,41 @@ TEST_F(QueryWorkerTest, UnreachableHostFailsEveryKindAndStillEnds)
         EXPECT_EQ(results[i].answer, QueryAnswer::failed(Reason::Unreachable));
     // Kind 9 asks nothing.
     EXPECT_EQ(results[3].answer, QueryAnswer::value(0));
+}
+
+// With no file descriptor left the site is not asked: no answer at all (never 失败), the local
+// fault told once for the row, and the site still ends. With descriptors again it is asked.
+TEST_F(QueryWorkerTest, NoDescriptorLeftLeavesTheSiteNotAskedAndSaysSo)
+{
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' runtime opens a pipe to check memory it is asked about (UBSan's vptr
+    // check): with no descriptor left it takes every object for a bad one.
+    GTEST_SKIP() << "the sanitizers need file descriptors of their own";
+#endif
+    tick({1, 2});
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> filler;
+    for (int fd; (fd = ::fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0 && filler.size() < 1024;)
+        filler.push_back(fd);
+    ASSERT_TRUE(worker.assign(task("site.example")));
+    const bool ended = recorder.waitSitesDone(1);
+    for (const int fd : filler)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(recorder.results().empty());
+    EXPECT_EQ(recorder.localFaults(), std::vector<qint64> {77});
+
+    recorder.reset();
+    const auto results = run("site.example");
+    ASSERT_EQ(results.size(), 2u);
+    for (const QueryResult &r : results)
+        EXPECT_TRUE(r.answer.isCount());
+    EXPECT_TRUE(recorder.localFaults().empty());
 }
 
 TEST_F(QueryWorkerTest, SiteIsQueriedInLowerCaseAndQuotesSkipKind13)

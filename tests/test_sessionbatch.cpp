@@ -3,8 +3,10 @@
 #include "store/sessionstore.h"
 #include "support/tempconfig.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -256,6 +258,66 @@ TEST_F(SessionBatchTest, SecondRunOfTheSameListIsANewRunOfTheSameList)
         0);
     EXPECT_EQ(emulator.totalRequests(), 0);
     EXPECT_EQ(TempConfig::readFile(out), before);
+}
+
+// The disk fills up while the last answers are on their way: the command does not end (nor
+// with 0) until the session has taken them; with room again it ends, every answer stored.
+TEST_F(SessionBatchTest, AFullDiskAtTheEndWaitsUntilEveryAnswerIsStored)
+{
+    const QString small = config.dir() + QStringLiteral("/small");
+    QDir().mkpath(small);
+    if (QProcess::execute(QStringLiteral("mount"),
+            {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                QStringLiteral("size=1m"), QStringLiteral("tmpfs"), small})
+        != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), small});
+    });
+    const QString onSmall = small + QStringLiteral("/s.db");
+    const QString filler = small + QStringLiteral("/filler");
+    // Both answers come at once, after the disk is full, and end the run.
+    emulator.setLatencyMs(1500);
+    const QString two = config.writeFile(QStringLiteral("two.txt"), "a.example\nb.example\n");
+    const QString out = config.dir() + QStringLiteral("/out.csv");
+    QProcess p;
+    start(p,
+        {QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
+            QStringLiteral("--kinds"), QStringLiteral("1"), QStringLiteral("--threads"),
+            QStringLiteral("2"), QStringLiteral("--session"), onSmall, two, QStringLiteral("-o"),
+            out});
+    QByteArray err;
+    const auto waitForError = [&](const char *text, int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!err.contains(text) && clock.elapsed() < ms && p.state() != QProcess::NotRunning) {
+            p.waitForReadyRead(100);
+            err += p.readAllStandardError();
+        }
+        return err.contains(text);
+    };
+    // Asking: the list is in the session.
+    ASSERT_TRUE(waitForError("progress: 0/", 20000)) << err.constData();
+    {
+        QFile fill(filler);
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (fill.write(block) == block.size() && fill.flush()) { }
+    }
+    ASSERT_TRUE(waitForError("have not reached the session", 30000)) << err.constData();
+    EXPECT_FALSE(p.waitForFinished(3000)) << "it still waits; exit " << p.exitCode();
+
+    ASSERT_TRUE(QFile::remove(filler));
+    ASSERT_TRUE(p.waitForFinished(30000));
+    err += p.readAllStandardError();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << err.constData();
+    SessionStore store(SessionLocation::sqliteFile(onSmall));
+    ASSERT_TRUE(store.open());
+    const auto run = store.latestRun();
+    ASSERT_TRUE(run);
+    EXPECT_EQ(store.cellCount(run->runId), 2);
+    EXPECT_EQ(run->end, RunEnd::Done);
 }
 
 } // namespace

@@ -49,6 +49,7 @@ struct BatchOptions
     QString session; // session database: every answer is written as it arrives; empty: none
     bool resume = false; // continue the session's latest run instead of reading sites
     int leaseSeconds = 30; // a shared session: how long a claim lasts without renewal
+    int serverWaitSeconds = 300; // a session on a server: how long a lost server is waited for
 
     // Parses the arguments (without the program name). On failure returns nothing and sets
     // error; "--help" returns nothing with an empty error and sets help.

@@ -10,11 +10,24 @@
 
 #include <curl/curl.h>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -61,6 +74,46 @@ int retryAfterSeconds(const QByteArray &value)
     return int(qBound<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(when), qint64(24) * 3600));
 }
 
+// The socket calls of the kept-connection check, on POSIX and on Winsock.
+curl_socket_t openSocket(int family, int type, int protocol)
+{
+#ifdef Q_OS_WIN
+    return ::socket(family, type, protocol);
+#else
+    return ::socket(family, type | SOCK_CLOEXEC, protocol);
+#endif
+}
+
+int closeSocket(curl_socket_t socket)
+{
+#ifdef Q_OS_WIN
+    return ::closesocket(socket);
+#else
+    return ::close(socket);
+#endif
+}
+
+bool isReadable(curl_socket_t socket)
+{
+#ifdef Q_OS_WIN
+    WSAPOLLFD p {socket, POLLRDNORM, 0};
+    return ::WSAPoll(&p, 1, 0) > 0;
+#else
+    pollfd p {socket, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+#endif
+}
+
+// The last socket call failed for want of a descriptor.
+bool outOfDescriptors()
+{
+#ifdef Q_OS_WIN
+    return ::WSAGetLastError() == WSAEMFILE;
+#else
+    return errno == EMFILE || errno == ENFILE;
+#endif
+}
+
 } // namespace
 
 struct PageSession::Impl
@@ -81,8 +134,11 @@ struct PageSession::Impl
 
     static size_t onWrite(char *data, size_t size, size_t count, void *user);
     static size_t onHeader(char *data, size_t size, size_t count, void *user);
-    static int onSocketOption(void *user, curl_socket_t, curlsocktype);
-    static int onPrerequest(void *user, char *, char *, int, int);
+    static curl_socket_t onOpenSocket(void *user, curlsocktype purpose, curl_sockaddr *address);
+    static int onSocketOption(void *user, curl_socket_t socket, curlsocktype purpose);
+    static int onCloseSocket(void *user, curl_socket_t socket);
+    static int onPrerequest(void *user, char *, char *, int, int localPort);
+    bool hasUnreadBytes(int localPort);
 
     Options options;
     std::atomic<bool> aborted {false};
@@ -106,6 +162,16 @@ struct PageSession::Impl
     bool stalled = false;
     int retryAfter = -1;
     std::chrono::steady_clock::time_point lastByte;
+    bool staleConnection = false; // the request was not sent: its kept connection had bytes
+    bool noDescriptors = false; // a socket could not be made: the open-file limit
+
+    // Every socket libcurl holds open, and whether a request has gone out on it.
+    struct OpenSocket
+    {
+        curl_socket_t fd;
+        bool asked;
+    };
+    std::vector<OpenSocket> sockets;
     std::optional<QByteArray> proxy; // kept alive for libcurl, which holds only the pointer
     QByteArray caFile; // empty: libcurl's bundle
     QByteArray defaultCaFile; // libcurl's bundle, read at open; empty when it has none
@@ -152,6 +218,10 @@ bool PageSession::Impl::open()
     curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &Impl::onSocketOption);
     curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, this);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &Impl::onOpenSocket);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &Impl::onCloseSocket);
+    curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, this);
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Impl::onPrerequest);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, this);
     if (options.share)
@@ -258,17 +328,66 @@ size_t PageSession::Impl::onHeader(char *data, size_t size, size_t count, void *
     return bytes;
 }
 
-int PageSession::Impl::onSocketOption(void *user, curl_socket_t, curlsocktype)
+curl_socket_t PageSession::Impl::onOpenSocket(void *user, curlsocktype, curl_sockaddr *address)
+{
+    auto *self = static_cast<Impl *>(user);
+    const curl_socket_t fd = openSocket(address->family, address->socktype, address->protocol);
+    if (fd == CURL_SOCKET_BAD && outOfDescriptors())
+        self->noDescriptors = true;
+    return fd;
+}
+
+int PageSession::Impl::onSocketOption(void *user, curl_socket_t socket, curlsocktype purpose)
 {
     auto *self = static_cast<Impl *>(user);
     self->connecting = true;
     self->awaitingBytes = false;
+    if (purpose == CURLSOCKTYPE_IPCXN)
+        self->sockets.push_back({socket, false});
     return CURL_SOCKOPT_OK;
 }
 
-int PageSession::Impl::onPrerequest(void *user, char *, char *, int, int)
+int PageSession::Impl::onCloseSocket(void *user, curl_socket_t socket)
 {
     auto *self = static_cast<Impl *>(user);
+    std::erase_if(self->sockets, [socket](const OpenSocket &s) { return s.fd == socket; });
+    return closeSocket(socket);
+}
+
+// A kept connection is reused only when nothing arrived on it since its last response. libcurl
+// takes such a connection for alive (its check only sees a closed socket), and the bytes waiting
+// there (a reply sent unasked, a 408 before the server's close) would then be read as the answer
+// to the request about to go out. A fresh connection is not looked at: what a TLS server sends
+// after the handshake is no answer to anything.
+bool PageSession::Impl::hasUnreadBytes(int localPort)
+{
+    for (OpenSocket &open : sockets) {
+        sockaddr_storage address {};
+        socklen_t length = sizeof address;
+        if (::getsockname(open.fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            continue;
+        int port = -1;
+        if (address.ss_family == AF_INET)
+            port = ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
+        else if (address.ss_family == AF_INET6)
+            port = ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+        if (port != localPort)
+            continue;
+        const bool used = open.asked;
+        open.asked = true;
+        return used && isReadable(open.fd);
+    }
+    return false;
+}
+
+int PageSession::Impl::onPrerequest(void *user, char *, char *, int, int localPort)
+{
+    auto *self = static_cast<Impl *>(user);
+    if (self->hasUnreadBytes(localPort)) {
+        // Not sent; the fetch goes again on a new connection.
+        self->staleConnection = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
     self->connecting = false;
     self->awaitingBytes = true;
     self->lastByte = std::chrono::steady_clock::now();
@@ -358,28 +477,39 @@ FetchResult PageSession::Impl::fetch(const QByteArray &url)
     };
     CURLcode result = CURLE_OK;
     bool pastDeadline = false;
-    for (int attempt = 0;; ++attempt) {
+    bool freshConnection = false;
+    for (int attempt = 0;;) {
         assembler.reset();
         rawBytes = 0;
         tooLarge = false;
         connecting = false;
         awaitingBytes = false;
         stalled = false;
+        staleConnection = false;
+        noDescriptors = false;
         retryAfter = -1;
         errorText[0] = 0;
         // A server that drips a byte now and then never stalls; the deadline ends it.
         if (options.deadlineSeconds > 0)
             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(qMax<qint64>(1, msLeft())));
         result = transfer();
+        if (staleConnection && !freshConnection && !aborted.load()) {
+            // Its kept connection is closed with the transfer; a new one answers this request.
+            freshConnection = true;
+            curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+            continue;
+        }
         pastDeadline = options.deadlineSeconds > 0 && result == CURLE_OPERATION_TIMEDOUT && !stalled
             && msLeft() <= 0;
         const bool connectFailed
             = result == CURLE_COULDNT_CONNECT || (result == CURLE_OPERATION_TIMEDOUT && connecting);
-        if (pastDeadline || !connectFailed || attempt >= options.connectRetries
+        if (pastDeadline || !connectFailed || attempt++ >= options.connectRetries
             || (options.deadlineSeconds > 0 && msLeft() <= options.connectRetryDelayMs)
             || !waitUnlessAborted(options.connectRetryDelayMs))
             break;
     }
+    if (freshConnection)
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 0L);
 
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -390,9 +520,15 @@ FetchResult PageSession::Impl::fetch(const QByteArray &url)
     if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &finalUrl) == CURLE_OK && finalUrl)
         out.finalUrl = finalUrl;
     using Failure = FetchResult::Failure;
+    // A look-up fails, too, when its thread cannot get its descriptors.
+    const bool localLimit = noDescriptors
+        || (result == CURLE_COULDNT_RESOLVE_HOST && PageSession::descriptorsExhausted());
     if (aborted.load()) {
         out.failure = Failure::Aborted;
         out.error = QStringLiteral("aborted");
+    } else if (localLimit && result != CURLE_OK) {
+        out.failure = Failure::NoDescriptors;
+        out.error = QStringLiteral("too many open files");
     } else if (stalled) {
         out.failure = Failure::TimeOut;
         out.error = QStringLiteral("no data for %1 s").arg(options.stallSeconds);
@@ -473,6 +609,20 @@ PageSession::PageSession(const Options &options)
 PageSession::~PageSession()
 {
     d->close();
+}
+
+bool PageSession::descriptorsExhausted()
+{
+#ifdef Q_OS_WIN
+    return false; // no per-process descriptor limit of this kind
+#else
+    const int probe = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+    if (probe >= 0) {
+        ::close(probe);
+        return false;
+    }
+    return errno == EMFILE || errno == ENFILE;
+#endif
 }
 
 bool PageSession::open()

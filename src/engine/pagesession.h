@@ -16,7 +16,18 @@ struct FetchResult
 {
     // Why a fetch gave no page.
     // Certificate: the server's certificate could not be verified (or the CA file read).
-    enum class Failure { None, Unreachable, TimeOut, HttpStatus, TooLarge, Aborted, Certificate };
+    // NoDescriptors: this process could not open a socket (its open-file limit): nothing was
+    // asked, and the server is not to blame.
+    enum class Failure {
+        None,
+        Unreachable,
+        TimeOut,
+        HttpStatus,
+        TooLarge,
+        Aborted,
+        Certificate,
+        NoDescriptors
+    };
 
     QByteArray
         body; // the assembled page; empty when ok is false (FetchRequest::keepErrorBody aside)
@@ -74,6 +85,8 @@ public:
 
     // Creates the session; false when it cannot be created (or the session was aborted).
     bool open();
+    // True when this process cannot open one more file descriptor now (its open-file limit).
+    static bool descriptorsExhausted();
     // One GET. The body comes back as assembleBody() makes it; an empty body on any failure.
     FetchResult fetch(const QByteArray &url);
     // The same for a request with its own method, headers and body.

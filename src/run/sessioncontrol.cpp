@@ -94,6 +94,7 @@ bool SessionControl::open(const SessionLocation &location, bool loadTable)
     if (!lockFile(location, &lock))
         return false;
     close();
+    m_unstored = 0;
     m_lock = std::move(lock);
     auto store = std::make_unique<SessionStore>(location);
     if (!store->open()) {
@@ -110,6 +111,10 @@ bool SessionControl::open(const SessionLocation &location, bool loadTable)
     }
     connect(writer.get(), &SessionWriter::writeFailed, this, &SessionControl::onWriteFailed);
     connect(writer.get(), &SessionWriter::writeRecovered, this, &SessionControl::onWriteRecovered);
+    connect(writer.get(), &SessionWriter::connectionLost, this,
+        [this](const QString &reason) { setLinkLost(Link::Writer, true, reason); });
+    connect(writer.get(), &SessionWriter::connectionBack, this,
+        [this] { setLinkLost(Link::Writer, false); });
     m_location = location;
     m_store = std::move(store);
     m_writer = std::move(writer);
@@ -140,8 +145,10 @@ void SessionControl::close()
     if (m_ending)
         endRun(*m_ending);
     m_writer->stop();
+    m_unstored = m_writer->queuedCells();
     m_writer.reset();
     m_store.reset();
+    m_lostLinks = 0;
     m_lock.reset();
     m_run.reset();
     m_listId = 0;
@@ -317,8 +324,9 @@ void SessionControl::endRun(RunEnd end)
         return;
     // On a server other processes may still be at work on the run: one of them stopping
     // leaves it open for the rest; its end, every row done, ends it for all.
-    if (!m_location.isServer() || end == RunEnd::Done)
-        m_store->endRun(m_run->runId, end);
+    // A run end that could not be written (a full disk) is written again at close.
+    if ((!m_location.isServer() || end == RunEnd::Done) && !m_store->endRun(m_run->runId, end))
+        m_ending = end;
     m_run->end = end;
 }
 
@@ -391,4 +399,20 @@ int SessionControl::exportHistory(
     if (lines < 0)
         m_error = m_store->lastError();
     return lines;
+}
+
+void SessionControl::setLinkLost(Link link, bool lost, const QString &reason)
+{
+    const unsigned bit = 1u << static_cast<int>(link);
+    const unsigned before = m_lostLinks;
+    m_lostLinks = lost ? m_lostLinks | bit : m_lostLinks & ~bit;
+    if (before == 0 && m_lostLinks != 0)
+        Q_EMIT serverUnreachable(m_location.displayName(), reason);
+    else if (before != 0 && m_lostLinks == 0)
+        Q_EMIT serverReachable(m_location.displayName());
+}
+
+void SessionControl::forgetLink(Link link)
+{
+    m_lostLinks &= ~(1u << static_cast<int>(link));
 }

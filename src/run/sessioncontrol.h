@@ -92,6 +92,22 @@ public:
     int exportHistory(const QString &path, const QStringList &kindTitles,
         TextEncoding encoding = TextEncoding::Gbk);
 
+    // The connections a session on a server keeps besides the table's: while any of them has
+    // lost the server (and is trying again), the server is unreachable.
+    enum class Link {
+        Writer,
+        Pool,
+        Watcher,
+    };
+    void setLinkLost(Link link, bool lost, const QString &reason = {});
+    // The link's owner is gone: it counts no more, and nothing is said.
+    void forgetLink(Link link);
+    bool isServerUnreachable() const { return m_lostLinks != 0; }
+    // Answers from now on are not recorded (the run is being given up).
+    void stopRecording() { m_recording = false; }
+    // Answers the writer still held, not stored, when the session was last closed.
+    qint64 unstoredCells() const { return m_unstored; }
+
     // The writer: for tests and the benchmark.
     SessionWriter *writer() const { return m_writer.get(); }
 
@@ -100,6 +116,10 @@ Q_SIGNALS:
     void writeFailed(const QString &database, const QString &reason);
     // The writer can write again.
     void writeRecovered();
+    // A connection to the session's server was lost and is being made again; every one is
+    // back. The run goes on meanwhile, its answers kept queued.
+    void serverUnreachable(const QString &server, const QString &reason);
+    void serverReachable(const QString &server);
 
 private:
     void onRunStarted();
@@ -133,4 +153,7 @@ private:
     bool m_startPending = false;
     std::function<bool()> m_runJoiner;
     QString m_error;
+    // A bit per Link that has lost the server.
+    unsigned m_lostLinks = 0;
+    qint64 m_unstored = 0;
 };
