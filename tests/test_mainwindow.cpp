@@ -51,6 +51,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
@@ -606,7 +607,9 @@ TEST_F(MainWindowTest, StatusBarPanesTitleAndToggle)
                 QStringLiteral("导出历史..."), QString(), QStringLiteral("退出(&X)")}},
         {QStringLiteral("查看(&V)"),
             {QStringLiteral("状态栏(&S)"), QStringLiteral("侧边拦(&L)"), QStringLiteral("变化")}},
-        {QStringLiteral("工具(&T)"), {QStringLiteral("网络设置(&N)...")}},
+        {QStringLiteral("工具(&T)"),
+            {QStringLiteral("网络设置(&N)..."), QStringLiteral("API 密钥(&K)..."),
+                QStringLiteral("检查服务(&C)...")}},
         {QStringLiteral("帮助(&H)"), {QStringLiteral("关于(&A)")}},
     };
     QStringList popups;
@@ -1698,6 +1701,115 @@ TEST_F(MainWindowTest, AnImportTellsItsEncodingAndWarnsOfBytesItCouldNotRead)
     }
     EXPECT_EQ(
         cell(0, ResultModel::ColSite), QStringLiteral("%ef%bf%bd%ef%bf%bd%ef%bf%bd%ef%bf%bd.com"));
+}
+
+} // namespace
+
+namespace {
+
+// 工具 > API 密钥: the shipped API definitions are chosen there and the keys typed into masked
+// fields; the key lands in the owner-only secrets file only, and the next run asks the API.
+TEST_F(MainWindowTest, ApiKeysFromTheToolsMenuChooseTheApiAndStayOwnerOnly)
+{
+    start(true);
+    action("actionApiKeys")->trigger();
+    auto *dialog = frame->findChild<QDialog *>(QStringLiteral("apiKeysDialog"));
+    ASSERT_NE(dialog, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 2000);
+    auto *use = dialog->findChild<QCheckBox *>(QStringLiteral("apiCheck_openpagerank"));
+    auto *key = dialog->findChild<QLineEdit *>(QStringLiteral("secretEdit_OPENPAGERANK_KEY"));
+    ASSERT_NE(use, nullptr);
+    ASSERT_NE(key, nullptr);
+    EXPECT_FALSE(use->isChecked()); // off until chosen
+    EXPECT_EQ(key->echoMode(), QLineEdit::Password);
+    use->setChecked(true);
+    key->setText(QStringLiteral("k-window-5150"));
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->findChild<QDialog *>(QStringLiteral("apiKeysDialog")), 2000);
+
+    const QString secrets = config.dir() + QStringLiteral("/secrets");
+    EXPECT_TRUE(TempConfig::readFile(secrets).contains("OPENPAGERANK_KEY=k-window-5150"));
+    EXPECT_FALSE(QFile::permissions(secrets)
+        & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
+
+    // The page rank column is the API's now: a run reads the rank through it.
+    importSites("a.example\n");
+    tickKinds({6});
+    click(ControlPanel::Control::StartStop);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(0, QueryKinds::columnOf(6)),
+        QString::number(ServiceEmulator::expectedRank("a.example")), 10000);
+    // Through the API, not the toolbar.
+    const QList<QByteArray> log = emulator->requestLog();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+        [](const QByteArray &line) { return line.startsWith("GET /api/v1.0/getPageRank?"); }));
+    EXPECT_FALSE(std::any_of(
+        log.begin(), log.end(), [](const QByteArray &line) { return line.contains("/tbr?"); }));
+
+    // Opened again the key is not shown; the settings file never holds it.
+    action("actionApiKeys")->trigger();
+    dialog = frame->findChild<QDialog *>(QStringLiteral("apiKeysDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->findChild<QLineEdit *>(QStringLiteral("secretEdit_OPENPAGERANK_KEY"))
+                    ->text()
+                    .isEmpty());
+    EXPECT_TRUE(
+        dialog->findChild<QCheckBox *>(QStringLiteral("apiCheck_openpagerank"))->isChecked());
+    dialog->reject();
+    app.reset();
+    EXPECT_FALSE(TempConfig::readFile(config.path()).contains("k-window-5150"));
+    EXPECT_TRUE(TempConfig::readFile(config.path()).contains("openpagerank"));
+}
+
+// 工具 > 检查服务 asks every ticked kind once and shows a line for each; a page the
+// definitions cannot read is kept beside the settings.
+TEST_F(MainWindowTest, CheckServicesShowsALinePerTickedKind)
+{
+    start(true);
+    tickKinds({2, 3, 4});
+    emulator->setNoMarkers(true);
+    action("actionCheckServices")->trigger();
+    auto *dialog = frame->findChild<QDialog *>(QStringLiteral("serviceCheckDialog"));
+    ASSERT_NE(dialog, nullptr);
+    auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("serviceCheckTable"));
+    ASSERT_NE(table, nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 3, 10000);
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("baidu.com"));
+    EXPECT_TRUE(table->item(0, 2)->text().startsWith(QStringLiteral("失败：无法识别的页面")));
+    EXPECT_TRUE(QFile::exists(config.dir() + QStringLiteral("/unrecognised-4.html")));
+    dialog->reject();
+}
+
+// A retired service on its built-in host: its check box and its cells say why; it is not
+// asked. Pointed at the emulator it is asked as any other.
+TEST_F(MainWindowTest, RetiredKindsSayStoppedAndWhy)
+{
+    start();
+    auto *box = panel()->findChild<QCheckBox *>(QString::fromLatin1(kKindBoxes[3]));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->toolTip().contains(QStringLiteral("已停止"))) << box->toolTip().toStdString();
+    EXPECT_TRUE(box->toolTip().contains(QStringLiteral("2011-11-21")));
+    EXPECT_FALSE(panel()
+                     ->findChild<QCheckBox *>(QString::fromLatin1(kKindBoxes[2]))
+                     ->toolTip()
+                     .contains(QStringLiteral("已停止")));
+    importSites("a.example\n");
+    tickKinds({3, 12});
+    click(ControlPanel::Control::StartStop);
+    const int column = QueryKinds::columnOf(3);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(0, column), QStringLiteral("已停止"), 5000);
+    EXPECT_TRUE(model()
+                    .index(0, column)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .contains(QStringLiteral("Site Explorer")));
+    QTRY_COMPARE_WITH_TIMEOUT(cell(0, QueryKinds::columnOf(12)), QStringLiteral("已停止"), 5000);
+    app.reset();
+
+    start(true);
+    EXPECT_FALSE(panel()
+                     ->findChild<QCheckBox *>(QString::fromLatin1(kKindBoxes[3]))
+                     ->toolTip()
+                     .contains(QStringLiteral("已停止")));
 }
 
 } // namespace

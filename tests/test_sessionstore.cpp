@@ -73,11 +73,12 @@ TEST(SessionStore, EveryReasonComesBack)
         cells.push_back(cell(0, r - 1, 1, QueryAnswer::failed(reason, r == 3 ? 502 : 0)));
         cells.push_back(cell(0, r - 1, 2, QueryAnswer::blocked(reason)));
     }
+    cells.push_back(cell(0, 0, 3, QueryAnswer::retired()));
     {
         SessionStore store(SessionLocation::sqliteFile(path));
         ASSERT_TRUE(store.open()) << store.lastError().toStdString();
-        const qint64 run
-            = store.beginRun(store.saveList(model, QStringLiteral("s.txt")), bit(1) | bit(2));
+        const qint64 run = store.beginRun(
+            store.saveList(model, QStringLiteral("s.txt")), bit(1) | bit(2) | bit(3));
         ASSERT_GT(run, 0);
         for (StoredCell &c : cells)
             c.runId = run;
@@ -94,6 +95,8 @@ TEST(SessionStore, EveryReasonComesBack)
         EXPECT_EQ(back.answer(r - 1, 2), cells[size_t(2 * r - 2)].answer) << r;
         EXPECT_EQ(back.answer(r - 1, 3), cells[size_t(2 * r - 1)].answer) << r;
     }
+    EXPECT_EQ(back.answer(0, 4), QueryAnswer::retired());
+    EXPECT_EQ(back.cellText(0, 4), ResultModel::stateTextGbk(CellState::Retired));
 }
 
 // A session's table comes back as it was: verdicts, deletions, answers of every kind, and the

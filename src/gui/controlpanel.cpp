@@ -422,6 +422,23 @@ QLineEdit *ControlPanel::edit(Control id) const
     return qobject_cast<QLineEdit *>(control(id));
 }
 
+void ControlPanel::showRetiredKinds(const QStringList &reasons)
+{
+    for (int k = 1; k <= RunSettings::kKindCount; ++k) {
+        QCheckBox *box = check(kKindBox[k]);
+        if (!box)
+            continue;
+        const QString reason = reasons.value(k - 1);
+        // The caption again where the box is too narrow for it, the reason of a retired one.
+        const QString caption = box->width() < box->sizeHint().width() ? box->text() : QString();
+        if (reason.isEmpty())
+            box->setToolTip(caption);
+        else
+            box->setToolTip((caption.isEmpty() ? QString() : caption + QLatin1Char('\n'))
+                + QStringLiteral("已停止：") + reason);
+    }
+}
+
 QCheckBox *ControlPanel::check(Control id) const
 {
     return qobject_cast<QCheckBox *>(control(id));

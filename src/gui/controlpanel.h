@@ -102,6 +102,9 @@ public:
     bool startRun();
     // Ticks exactly these kinds (bit k for kind k): a resumed run asks what it asked before.
     void checkKinds(quint16 kinds);
+    // Why the service of each kind (1..13, at index k - 1) is gone, empty for a live one: the
+    // tooltip of its check box. A retired kind can still be ticked.
+    void showRetiredKinds(const QStringList &reasons);
 
     // The settings store the panel owns; null once the settings are saved.
     SettingsStore *store() const { return m_store.get(); }

@@ -2,9 +2,8 @@
 
 #include "core/prompter.h"
 #include "core/settingsstore.h"
-#include "engine/servicedefinitions.h"
-#include "engine/servicehosts.h"
 #include "gui/mainwindow.h"
+#include "gui/servicesetup.h"
 #include "run/dispatcher.h"
 #include "run/listoperations.h"
 #include "run/runcontrol.h"
@@ -61,25 +60,10 @@ bool DesktopApp::init(bool show)
     m_operations = std::make_unique<ListOperations>(*m_model, *m_settings);
     m_runControl = std::make_unique<RunControl>(*m_settings);
     m_runControl->attach(*m_dispatcher);
-    SettingsStore store;
-    store.open();
-    const auto hosts = std::make_shared<const ServiceHosts>(ServiceHosts::load(store));
-    m_dispatcher->setHosts(hosts);
-    m_operations->setHosts(hosts);
-    QString definitionsError;
-    const auto definitions = std::make_shared<const ServiceDefinitions>(
-        ServiceDefinitions::inForce(
-            ServiceDefinitions::overridePathBeside(SettingsStore::filePath()), &definitionsError)
-            ->withUserAgent(store.textValue(SettingsStore::Key::UserAgent).toUtf8()));
-    m_dispatcher->setDefinitions(definitions);
-    m_operations->setDefinitions(definitions);
-    QStringList titles;
-    for (int k = 1; k <= ServiceDefinitions::kKindCount; ++k)
-        titles << definitions->kind(k).title;
-    m_model->setQueryTitles(titles);
-
     m_window = std::make_unique<MainWindow>(
         *m_settings, *m_runControl, *m_model, *m_dispatcher, *m_operations);
+    const QString servicesProblem
+        = ServiceSetup::apply(*m_dispatcher, *m_operations, *m_model, m_window->panel());
 
     // The default session: a user who never opens the menu still loses nothing.
     m_session
@@ -96,6 +80,8 @@ bool DesktopApp::init(bool show)
         if (!SessionLocation::isServerUrl(last) && !QFileInfo::exists(last)) {
             lastSessionError = QStringLiteral("文件不存在");
             // Said once: the next start opens the default session without a word.
+            SettingsStore store;
+            store.open();
             store.setText(QStringLiteral("sessions/current"), QString());
             store.sync();
         } else if (SessionLocation::fromText(last, &location, &lastSessionError))
@@ -113,9 +99,8 @@ bool DesktopApp::init(bool show)
         m_window->showMaximized();
     }
     // A bad override file leaves the built-in definitions in force; the user learns why.
-    if (!definitionsError.isEmpty())
-        Prompter::warn(m_window.get(),
-            QStringLiteral("服务定义文件有误，已使用内置定义：\n\n") + definitionsError);
+    if (!servicesProblem.isEmpty())
+        Prompter::warn(m_window.get(), servicesProblem);
     if (!lastSessionError.isEmpty())
         Prompter::warn(m_window.get(),
             QStringLiteral("无法打开上次的会话：%1\n\n%2\n\n%3")

@@ -2,12 +2,17 @@
 
 #include "core/prompter.h"
 #include "core/querykind.h"
+#include "core/secretsfile.h"
 #include "core/settingsstore.h"
+#include "engine/servicecheck.h"
+#include "gui/apikeysdialog.h"
 #include "gui/controlpanel.h"
 #include "gui/historychart.h"
 #include "gui/networksettingsdialog.h"
 #include "gui/resultview.h"
 #include "gui/serversessiondialog.h"
+#include "gui/servicecheckdialog.h"
+#include "gui/servicesetup.h"
 #include "gui/sidebar.h"
 #include "gui/sitefiledrop.h"
 #include "run/dispatcher.h"
@@ -206,6 +211,15 @@ void MainWindow::createMenus()
         QStringLiteral("网络设置(&N)..."), this, &MainWindow::showNetworkSettings);
     network->setObjectName(QStringLiteral("actionNetworkSettings"));
     network->setStatusTip(QStringLiteral("设置查询所经的代理服务器"));
+    QAction *apiKeys
+        = tools->addAction(QStringLiteral("API 密钥(&K)..."), this, &MainWindow::showApiKeys);
+    apiKeys->setObjectName(QStringLiteral("actionApiKeys"));
+    apiKeys->setStatusTip(QStringLiteral("选择用 API 查询的服务，填写它们的密钥"));
+    QAction *check
+        = tools->addAction(QStringLiteral("检查服务(&C)..."), this, &MainWindow::checkServices);
+    check->setObjectName(QStringLiteral("actionCheckServices"));
+    check->setStatusTip(
+        QStringLiteral("用一个知名网站查询每个勾选的项目一次，看服务定义是否仍然有效"));
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     QAction *about = help->addAction(QStringLiteral("关于(&A)"), this, &MainWindow::showAbout);
@@ -478,6 +492,47 @@ void MainWindow::showNetworkSettings()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this] {
         setPane(0, QStringLiteral("网络设置已保存: ") + NetworkSettingsDialog::summary(m_settings));
+    });
+    dialog->open();
+}
+
+void MainWindow::checkServices()
+{
+    m_panel->readControls(false);
+    std::bitset<14> kinds;
+    for (int k = 1; k <= RunSettings::kKindCount; ++k)
+        kinds.set(size_t(k), m_settings.kind(k));
+    if (kinds.none()) {
+        setPane(0, QStringLiteral("请先勾选要检查的项目。"));
+        return;
+    }
+    QString error;
+    const auto caFile = m_settings.caFilePath(&error);
+    const auto proxies = m_settings.proxyRotation(&error);
+    if (!caFile || !proxies) {
+        Prompter::warn(this, error);
+        return;
+    }
+    QString secretsError;
+    auto check = std::make_unique<ServiceCheck>(m_dispatcher.workers().definitions(),
+        m_dispatcher.hosts(),
+        std::make_shared<const SecretValues>(
+            SecretsFile(SecretsFile::pathBeside(SettingsStore::filePath())).read(&secretsError)));
+    check->setProxy(proxies->pick());
+    check->setCaFile(*caFile);
+    auto *dialog = new ServiceCheckDialog(std::move(check), kinds, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void MainWindow::showApiKeys()
+{
+    auto *dialog = new ApiKeysDialog(*m_dispatcher.workers().definitions(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this] {
+        const QString problem = ServiceSetup::apply(m_dispatcher, m_operations, m_model, m_panel);
+        setPane(0,
+            problem.isEmpty() ? QStringLiteral("API 设置已保存，下次开始查询时生效。") : problem);
     });
     dialog->open();
 }

@@ -78,6 +78,9 @@ protected:
 
 private:
     void createMenus();
+    // 工具 > 检查服务 and 工具 > API 密钥.
+    void checkServices();
+    void showApiKeys();
     // Menu prompts in pane 0 while the menu is open, "就绪" when it closes.
     void trackMenu(QMenu *menu);
     void createStatusBar();

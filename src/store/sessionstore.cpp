@@ -60,6 +60,8 @@ QByteArray cellText(const QueryAnswer &a)
         return ResultModel::stateTextGbk(CellState::Failed);
     case QueryAnswer::Outcome::Blocked:
         return ResultModel::stateTextGbk(CellState::Blocked);
+    case QueryAnswer::Outcome::Retired:
+        return ResultModel::stateTextGbk(CellState::Retired);
     }
     return {};
 }
