@@ -3,12 +3,12 @@
 #include "report/htmlreport.h"
 #include "store/reportdata.h"
 #include "store/sessionstore.h"
+#include "support/pdftools.h"
 #include "support/reportsession.h"
 #include "support/tempconfig.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -45,27 +45,6 @@ Batch runBatch(const QStringList &args)
     b.out = QString::fromUtf8(p.readAllStandardOutput());
     b.err = QString::fromUtf8(p.readAllStandardError());
     return b;
-}
-
-// A poppler tool run on a file: its standard output, or nothing when it failed.
-std::optional<QString> poppler(const QString &tool, const QStringList &args)
-{
-    QProcess p;
-    p.start(tool, args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString &path)
-{
-    const auto info = poppler(QStringLiteral("pdfinfo"), {path});
-    if (!info)
-        return -1;
-    const auto m = QRegularExpression(
-        QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption)
-                       .match(*info);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 class ReportTest : public ::testing::Test
@@ -274,15 +253,13 @@ TEST_F(ReportTest, PdfReportOpensWithChineseText)
         = runBatch({QStringLiteral("--session"), m_session, QStringLiteral("--report"), pdf});
     ASSERT_EQ(b.exitCode, 0) << b.err.toStdString();
     EXPECT_TRUE(b.out.contains(QStringLiteral("2 pages"))) << b.out.toStdString();
-    EXPECT_EQ(pdfPages(pdf), 2);
-    const auto text = poppler(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_EQ(PdfTools::pages(pdf), 2);
+    const auto text = PdfTools::text(pdf);
     ASSERT_TRUE(text);
     for (const QString &expected : {QStringLiteral("中文站点.cn"), QStringLiteral("例子.中国"),
              QStringLiteral("请求超时"), QStringLiteral("失败或被拦截"), QueryKinds::item(2)})
         EXPECT_TRUE(text->contains(expected)) << expected.toStdString();
-    const auto secondPage = poppler(QStringLiteral("pdftotext"),
-        {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"), pdf,
-            QStringLiteral("-")});
+    const auto secondPage = PdfTools::text(pdf, 2, 2);
     ASSERT_TRUE(secondPage);
     EXPECT_TRUE(secondPage->contains(QueryKinds::item(1)));
     EXPECT_FALSE(secondPage->contains(QStringLiteral("最新数值")));
@@ -293,12 +270,10 @@ TEST_F(ReportTest, PdfReportOpensWithChineseText)
     const Batch l
         = runBatch({QStringLiteral("--session"), longSession, QStringLiteral("--report"), longPdf});
     ASSERT_EQ(l.exitCode, 0) << l.err.toStdString();
-    const int pages = pdfPages(longPdf);
+    const int pages = PdfTools::pages(longPdf);
     EXPECT_GT(pages, 3);
     EXPECT_TRUE(l.out.contains(QStringLiteral("%1 pages").arg(pages))) << l.out.toStdString();
-    const auto last = poppler(QStringLiteral("pdftotext"),
-        {QStringLiteral("-f"), QString::number(pages - 1), QStringLiteral("-l"),
-            QString::number(pages), longPdf, QStringLiteral("-")});
+    const auto last = PdfTools::text(longPdf, pages - 1, pages);
     ASSERT_TRUE(last);
     EXPECT_TRUE(last->contains(QueryKinds::item(1)) && last->contains(QueryKinds::item(2)));
 }

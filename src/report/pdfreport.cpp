@@ -131,12 +131,12 @@ private:
         const bool since = m_data.since.isValid();
         QStringList header = {QStringLiteral("网站"), QStringLiteral("服务"),
             QStringLiteral("最新"), QStringLiteral("较上次")};
-        QList<double> shares = {0.36, 0.28, 0.12, 0.12};
+        QList<double> shares = {0.32, 0.24, 0.13, 0.13};
         if (since) {
             header << ReportFormat::sinceTitle(m_data.since);
-            shares << 0.12;
+            shares << 0.18;
         } else {
-            shares[1] = 0.40;
+            shares[1] = 0.42;
         }
         QList<QStringList> rows;
         for (const ReportData::Site &site : section.sites) {
