@@ -147,6 +147,11 @@ protected:
     }
     // The text of a cell as the list shows it.
     QString cell(int row, int column) const { return model().index(row, column).data().toString(); }
+    // A cell as the list shows it (through its filter).
+    QModelIndex shownIndex(int row, int column) const
+    {
+        return view()->model()->index(row, column);
+    }
     QStringList sitesInOrder() const
     {
         QStringList s;
@@ -178,10 +183,10 @@ protected:
         view()->clearSelection();
         for (int r : rows)
             view()->selectionModel()->select(
-                model().index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                shownIndex(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         if (!rows.isEmpty())
             view()->selectionModel()->setCurrentIndex(
-                model().index(rows.first(), 0), QItemSelectionModel::NoUpdate);
+                shownIndex(rows.first(), 0), QItemSelectionModel::NoUpdate);
     }
     // Triggers an item of the list's context menu for the current row.
     void triggerContextAction(const char *name)
@@ -492,7 +497,7 @@ TEST_F(MainWindowTest, SideBarDocksLeftAndFollowsItsMenuItem)
     EXPECT_FALSE(bar->isFloating());
     EXPECT_NEAR(bar->defaultWidth(), 350, 30);
     EXPECT_EQ(bar->width(), bar->defaultWidth());
-    EXPECT_LT(bar->geometry().right(), view()->geometry().left());
+    EXPECT_LT(bar->geometry().right(), frame->centralWidget()->geometry().left());
     // The panel fills the bar, also after its edge was dragged.
     auto *scroll = qobject_cast<QScrollArea *>(bar->widget());
     ASSERT_NE(scroll, nullptr);
@@ -934,7 +939,7 @@ TEST_F(MainWindowTest, DoubleClickAndContextMenuOpenPages)
     importSites("shop.example\r\nnews.example\r\n");
     QWidget *viewport = view()->viewport();
     auto centre = [&](int row, int column) {
-        const QModelIndex index = model().index(row, column);
+        const QModelIndex index = shownIndex(row, column);
         view()->scrollTo(index);
         return view()->visualRect(index).center();
     };
@@ -1004,7 +1009,8 @@ TEST_F(MainWindowTest, DoubleClickAndContextMenuOpenPages)
     QCoreApplication::sendEvent(viewport, &event);
     EXPECT_EQ(items,
         QStringList({QStringLiteral("打开网页"), QStringLiteral("导出选中行"),
-            QStringLiteral("历史趋势")}));
+            QStringLiteral("历史趋势"), QString(), QStringLiteral("删除选中行"),
+            QStringLiteral("撤销删除")}));
     EXPECT_EQ(prompter.openedUrls, QStringList({QStringLiteral("http://news.example")}));
     EXPECT_EQ(promptWhileOpen, QStringLiteral("在浏览器中打开对方网站"));
     EXPECT_EQ(frame->paneText(0), QStringLiteral("已在浏览器中打开网页。"));
@@ -1048,7 +1054,7 @@ TEST_F(MainWindowTest, SideBarComesBackToItsWidthAndItsPanelScrolls)
     // Drag the bar's edge 100 px to the right, as a person would.
     QWindow *window = frame->windowHandle();
     const QPoint edge(
-        (bar->geometry().right() + view()->geometry().left()) / 2, bar->geometry().center().y());
+        (bar->geometry().right() + frame->centralWidget()->geometry().left()) / 2, bar->geometry().center().y());
     QTest::mousePress(window, Qt::LeftButton, {}, edge);
     for (int dx = 10; dx <= 100; dx += 10)
         QTest::mouseMove(window, edge + QPoint(dx, 0));
@@ -1191,7 +1197,7 @@ TEST_F(MainWindowTest, ClippedTextsShowInFullAsTooltips)
         QWidget *target = c.inHeader ? header->viewport() : view()->viewport();
         const QPoint at = c.inHeader
             ? QPoint(header->sectionViewportPosition(c.column) + c.width / 2, header->height() / 2)
-            : view()->visualRect(model().index(0, c.column)).center();
+            : view()->visualRect(shownIndex(0, c.column)).center();
         QHelpEvent help(QEvent::ToolTip, at, target->mapToGlobal(at));
         QCoreApplication::sendEvent(target, &help);
         if (c.tip.isEmpty()) {

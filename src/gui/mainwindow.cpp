@@ -6,6 +6,7 @@
 #include "gui/controlpanel.h"
 #include "gui/historychart.h"
 #include "gui/networksettingsdialog.h"
+#include "gui/resultfilterbar.h"
 #include "gui/resultview.h"
 #include "gui/serversessiondialog.h"
 #include "gui/sidebar.h"
@@ -56,7 +57,7 @@ MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultMode
     setWindowIcon(QIcon(QStringLiteral(":/refscope/refscope.png")));
 
     m_view = new ResultView(m_model, m_operations, this);
-    setCentralWidget(m_view);
+    setCentralWidget(createListArea());
     m_operations.setDialogOwner(m_view);
     m_dispatcher.setDialogOwner(m_view);
 
@@ -82,6 +83,7 @@ MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultMode
         });
     connectPanel();
     connectView();
+    connectRowDeletion();
     acceptSiteFileDrops();
 
     createMenus();
@@ -136,7 +138,7 @@ void MainWindow::connectPanel()
     });
     connect(m_panel, &ControlPanel::exportResultsRequested, this, [this] {
         runAfterShowing(QStringLiteral("正在导出列表数据..."), [this] {
-            const int lines = m_operations.exportResults();
+            const int lines = m_operations.exportResults(m_filterBar->exportedRows());
             setPane(0, QStringLiteral("共导出了 %1 条列表数据。").arg(lines));
         });
     });
@@ -153,6 +155,36 @@ void MainWindow::connectView()
             setPane(0, QStringLiteral("共导出了 %1 条选中行数据。").arg(lines));
         });
     });
+}
+
+QWidget *MainWindow::createListArea()
+{
+    auto *area = new QWidget(this);
+    area->setObjectName(QStringLiteral("listArea"));
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_filterBar = new ResultFilterBar(m_view, area);
+    layout->addWidget(m_filterBar);
+    layout->addWidget(m_view, 1);
+    addAction(m_filterBar->findAction());
+    connect(m_filterBar, &ResultFilterBar::statusText, this,
+        [this](const QString &text) { setPane(0, text); });
+    return area;
+}
+
+void MainWindow::connectRowDeletion()
+{
+    connect(&m_runControl, &RunControl::started, m_view, [this] { m_view->setRowsLocked(true); });
+    for (auto signal : {&RunControl::runDone, &RunControl::runStopped})
+        connect(&m_runControl, signal, m_view, [this] { m_view->setRowsLocked(false); });
+    const auto record = [this] {
+        if (m_session && !m_session->recordRemovals())
+            showWriteFailure(m_session->path(), m_session->lastError());
+        showListLoaded(m_model.rows());
+    };
+    connect(m_view, &ResultView::rowsDeleted, this, record);
+    connect(m_view, &ResultView::rowsRestored, this, record);
 }
 
 void MainWindow::acceptSiteFileDrops()

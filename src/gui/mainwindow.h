@@ -13,6 +13,7 @@ class Dispatcher;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class ResultFilterBar;
 class ResultModel;
 class ResultView;
 class RunControl;
@@ -39,6 +40,7 @@ public:
     ~MainWindow() override;
 
     ResultView *view() const { return m_view; }
+    ResultFilterBar *filterBar() const { return m_filterBar; }
     SideBar *sideBar() const { return m_sideBar; }
     ControlPanel *panel() const { return m_panel; }
     // Status pane 0, 1 or 2 as shown.
@@ -78,6 +80,9 @@ private:
     void createStatusBar();
     void connectPanel();
     void connectView();
+    // The filter bar over the list, and the list's deletions into the session.
+    QWidget *createListArea();
+    void connectRowDeletion();
     void acceptSiteFileDrops();
     void setPane(int pane, const QString &text);
     // Shows what is about to happen, then does it once the text has been drawn.
@@ -122,6 +127,7 @@ private:
     Dispatcher &m_dispatcher;
     ListOperations &m_operations;
     ResultView *m_view = nullptr;
+    ResultFilterBar *m_filterBar = nullptr;
     ControlPanel *m_panel = nullptr;
     SideBar *m_sideBar = nullptr;
     QLabel *m_panes[3] = {nullptr, nullptr, nullptr};

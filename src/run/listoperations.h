@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -43,7 +44,8 @@ public:
     // (an error box says why). The save choice opens in the folder of the last export, else in
     // the site file's.
     int exportUrls(UrlSet set);
-    int exportResults();
+    // include, when given, picks the model's rows written (the rows the filter shows).
+    int exportResults(const std::function<bool(int row)> &include = {});
     int exportSelectedRows(const QList<int> &rowsAscending);
     // The folder the last export of this session wrote to; empty before the first.
     QString lastExportFolder() const { return m_exportFolder; }

@@ -85,7 +85,8 @@ public:
     int loadBaselines();
     QList<SiteHistoryPoint> siteHistory(int row);
     // Lines written, -1 with lastError().
-    int exportHistory(const QString &path, const QStringList &kindTitles);
+    int exportHistory(
+        const QString &path, const QStringList &kindTitles, const QStringList &headerTitles = {});
 
     // The writer: for tests and the benchmark.
     SessionWriter *writer() const { return m_writer.get(); }

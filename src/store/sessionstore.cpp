@@ -595,7 +595,8 @@ QList<SiteHistoryPoint> SessionStore::siteHistory(QByteArrayView site)
     return points;
 }
 
-int SessionStore::exportHistory(const QString &path, const QStringList &kindTitles)
+int SessionStore::exportHistory(
+    const QString &path, const QStringList &kindTitles, const QStringList &headerTitles)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -614,6 +615,13 @@ int SessionStore::exportHistory(const QString &path, const QStringList &kindTitl
     int lines = 0;
     QByteArray block;
     bool written = true;
+    for (qsizetype i = 0; i < headerTitles.size(); ++i) {
+        QByteArray title = Gbk::fromUnicode(headerTitles[i]);
+        title.replace('"', "\"\"");
+        block += (i > 0 ? ",\"" : "\"") + title + '"';
+    }
+    if (!headerTitles.isEmpty())
+        block += "\r\n";
     for (const qint64 listId : lists) {
         ResultModel sites;
         sites.beginLoad();

@@ -65,8 +65,10 @@ public:
     // Every answer the session holds for the site (in any of its lists), in run order.
     QList<SiteHistoryPoint> siteHistory(QByteArrayView site);
     // One CSV line per site, run and kind (GBK, CR LF): the site, the run, its start, the kind,
-    // its title and the cell's text. The number of lines, or -1 with lastError().
-    int exportHistory(const QString &path, const QStringList &kindTitles);
+    // its title and the cell's text. The number of lines, or -1 with lastError(). headerTitles,
+    // when given, are written first as a line of quoted titles (not counted).
+    int exportHistory(
+        const QString &path, const QStringList &kindTitles, const QStringList &headerTitles = {});
 
 private:
     bool useSessionSchema();

@@ -77,8 +77,8 @@ private:
 // whether it wrote one. Blocks hold whole lines and go out in large writes, converted to UTF-8
 // behind a byte-order mark when asked.
 template<typename AddLine>
-ExportOutcome writeFile(
-    const QString &path, TextEncoding encoding, qsizetype count, AddLine addLine)
+ExportOutcome writeFile(const QString &path, TextEncoding encoding, qsizetype count,
+    AddLine addLine, const QByteArray &firstLine = {})
 {
     ExportTarget target(path);
     if (!target.open())
@@ -90,6 +90,8 @@ ExportOutcome writeFile(
     bool written = !utf8 || target.write(TextEncodings::byteOrderMark(encoding).toByteArray());
     QByteArray block;
     block.reserve(kBlock + 4096);
+    if (!firstLine.isEmpty())
+        block += firstLine + "\r\n";
     int lines = 0;
     for (qsizetype i = 0; i < count && written; ++i) {
         if (addLine(i, block))
@@ -139,15 +141,30 @@ ExportOutcome ListExporter::writeUrls(
 }
 
 ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
-    int filterItem, int filterMin, int filterMax, TextEncoding encoding)
+    int filterItem, int filterMin, int filterMax, TextEncoding encoding, bool headerRow)
 {
-    return writeResults(model, path, filterItem, filterMin, filterMax, nullptr, encoding);
+    return writeResults(
+        model, path, filterItem, filterMin, filterMax, nullptr, encoding, headerRow);
+}
+
+QByteArray ListExporter::titleLine(const ResultModel &model)
+{
+    QByteArray line;
+    for (int c = ResultModel::ColSite; c <= ResultModel::ColLastQuery; ++c) {
+        if (c > ResultModel::ColSite)
+            line += ',';
+        QByteArray title = Gbk::fromUnicode(model.headerData(c, Qt::Horizontal).toString());
+        title.replace('"', "\"\"");
+        line += '"' + title + '"';
+    }
+    return line;
 }
 
 ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
     int filterItem, int filterMin, int filterMax, const std::function<bool(int row)> &include,
-    TextEncoding encoding)
+    TextEncoding encoding, bool headerRow)
 {
+    const QByteArray titles = headerRow ? titleLine(model) : QByteArray();
     return writeFile(path, encoding, model.rows(), [&](qsizetype i, QByteArray &out) {
         const int row = static_cast<int>(i);
         if ((include && !include(row))
@@ -156,12 +173,13 @@ ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString
         ResultLineFormatter::appendLine(out, model, row, ResultLineFormatter::SiteQuoting::Quoted);
         out.append("\r\n");
         return true;
-    });
+    }, titles);
 }
 
 ExportOutcome ListExporter::writeSelected(const ResultModel &model, const QList<int> &rowsAscending,
-    const QString &path, TextEncoding encoding)
+    const QString &path, TextEncoding encoding, bool headerRow)
 {
+    const QByteArray titles = headerRow ? titleLine(model) : QByteArray();
     return writeFile(path, encoding, rowsAscending.size(), [&](qsizetype i, QByteArray &out) {
         const int row = rowsAscending[i];
         if (row < 0 || row >= model.rows())
@@ -169,7 +187,7 @@ ExportOutcome ListExporter::writeSelected(const ResultModel &model, const QList<
         ResultLineFormatter::appendLine(out, model, row, ResultLineFormatter::SiteQuoting::Bare);
         out.append("\r\n");
         return true;
-    });
+    }, titles);
 }
 
 QString ListExporter::siteAddress(const QByteArray &siteGbk)

@@ -1,8 +1,10 @@
 #include "table/resultmodel.h"
+
 #include "core/querykind.h"
 
 #include "core/gbk.h"
 #include "core/textutil.h"
+#include "table/rowfilter.h"
 
 #include <algorithm>
 #include <array>
@@ -787,4 +789,92 @@ void ResultModel::compact(const std::vector<bool> &doomed)
         ++kept;
     }
     m_order.resize(kept);
+}
+
+std::vector<ResultModel::SiteSpan> ResultModel::filterCandidates(const RowFilter &filter) const
+{
+    std::vector<SiteSpan> spans;
+    spans.reserve(m_order.size());
+    const bool anyColumn = !isQueryColumn(filter.column);
+    const int first = anyColumn ? 0 : filter.column - ColFirstQuery;
+    const int last = anyColumn ? kQueryColumns - 1 : first;
+    const bool testsCells = filter.testsCells();
+    const std::optional<CellState> wanted = filter.wantedState();
+    // One tight pass: this runs on the main thread over every row.
+    for (const quint32 loadIndex : m_order) {
+        const Row &r = m_rows[loadIndex];
+        bool passes = !testsCells;
+        for (int c = first; !passes && c <= last; ++c) {
+            const CellState s = r.states[c];
+            const qint64 key = s == CellState::Number ? r.values[c] : 0;
+            passes = (!wanted || s == *wanted) && key >= filter.min && key <= filter.max;
+        }
+        if (passes)
+            spans.push_back({loadIndex, r.siteLength, r.siteOffset});
+    }
+    return spans;
+}
+
+void ResultModel::restoreRows(const std::vector<std::pair<int, quint32>> &rows)
+{
+    std::vector<std::pair<int, quint32>> back;
+    back.reserve(rows.size());
+    for (const auto &[position, loadIndex] : rows) {
+        if (loadIndex < m_rows.size() && m_positions[loadIndex] < 0)
+            back.emplace_back(position, loadIndex);
+    }
+    if (back.empty())
+        return;
+    // Runs of consecutive positions, each one insertion; many runs are one reset, as deleting
+    // does.
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t i = 0; i < back.size(); ++i) {
+        if (!runs.empty() && back[i].first == back[i - 1].first + 1)
+            runs.back().second = i;
+        else
+            runs.emplace_back(i, i);
+    }
+    constexpr size_t kMaxRanges = 16;
+    const bool reset = runs.size() > kMaxRanges;
+    if (reset) {
+        beginResetModel();
+        std::vector<quint32> order;
+        order.reserve(m_order.size() + back.size());
+        size_t kept = 0;
+        for (const auto &[position, loadIndex] : back) {
+            while (int(order.size()) < position && kept < m_order.size())
+                order.push_back(m_order[kept++]);
+            order.push_back(loadIndex);
+        }
+        order.insert(order.end(), m_order.begin() + qsizetype(kept), m_order.end());
+        m_order.swap(order);
+        for (size_t r = 0; r < m_order.size(); ++r)
+            m_positions[m_order[r]] = static_cast<qint32>(r);
+    }
+    for (const auto &[first, last] : runs) {
+        if (reset)
+            break;
+        const int at = qBound(0, back[first].first, this->rows());
+        const int count = int(last - first + 1);
+        beginInsertRows(QModelIndex(), at, at + count - 1);
+        std::vector<quint32> run;
+        run.reserve(size_t(count));
+        for (size_t i = first; i <= last; ++i)
+            run.push_back(back[i].second);
+        m_order.insert(m_order.begin() + at, run.begin(), run.end());
+        for (size_t r = at; r < m_order.size(); ++r)
+            m_positions[m_order[r]] = static_cast<qint32>(r);
+        endInsertRows();
+    }
+    bool waits = false;
+    for (const auto &row : back) {
+        if (rowWaits(m_rows[row.second])) {
+            ++m_waiting;
+            waits = true;
+        }
+    }
+    if (reset)
+        endResetModel();
+    if (waits)
+        Q_EMIT rowsRequeued();
 }

@@ -31,6 +31,8 @@ enum class CellState : quint8 {
 // source of the view. Rows are kept compactly (the sites in one byte arena, a number and a state
 // per query cell) so that a million rows stay small and fast. Every row has a stable id for the
 // workers; positions change with sorting and deleting, ids do not.
+struct RowFilter;
+
 class ResultModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -157,6 +159,22 @@ public:
     // Deletes the rows for which pred answers true. pred sees every row once, in ascending order,
     // before anything changes. Order is kept; ids of the rows left keep working.
     int removeRowsIf(const std::function<bool(int row)> &pred);
+
+    // Where a row's site lies in siteArena(), for the filter's thread.
+    struct SiteSpan
+    {
+        quint32 loadIndex = 0;
+        quint32 length = 0;
+        qint64 offset = 0;
+    };
+    // The filter's first pass, over the cells: the rows in their order whose cells pass it
+    // (every row when it tests no cell), with their sites.
+    std::vector<SiteSpan> filterCandidates(const RowFilter &filter) const;
+    // The bytes of every site of the load, shared (a load makes new ones).
+    QByteArray siteArena() const { return m_arena; }
+    // Puts deleted rows back at the positions they had (undoing a delete): pairs of position
+    // and load index, in ascending order of position. Rows not deleted are left alone.
+    void restoreRows(const std::vector<std::pair<int, quint32>> &rows);
 
 Q_SIGNALS:
     // Rows that did not wait wait again (requeueFailed): a scan for waiting rows starts over.
