@@ -46,8 +46,8 @@ FrozenColumnView::FrozenColumnView(ResultView *view, int lastColumn)
     // A click on a frozen title sorts as a click on the view's own.
     QHeaderView *viewColumns = view->horizontalHeader();
     connect(columns, &QHeaderView::sectionClicked, viewColumns, &QHeaderView::sectionClicked);
-    connect(viewColumns, &QHeaderView::sortIndicatorChanged, columns,
-        &QHeaderView::setSortIndicator);
+    connect(
+        viewColumns, &QHeaderView::sortIndicatorChanged, columns, &QHeaderView::setSortIndicator);
     connect(viewColumns, &QHeaderView::sectionResized, this, [this](int column) {
         if (column <= m_lastColumn)
             followView();

@@ -758,11 +758,17 @@ void MainWindow::exportHistory()
 {
     if (!m_session)
         return;
-    const QString path
-        = Prompter::chooseCsvSaveFile(this, QStringLiteral("history_export.csv")).path;
+    const Prompter::ExportFileChoice file
+        = Prompter::chooseCsvSaveFile(this, QStringLiteral("history_export.csv"));
+    const QString path = file.path;
     if (path.isEmpty())
         return;
-    const int lines = m_session->exportHistory(path, kindTitles());
+    const QStringList header = file.headerRow
+        ? QStringList(
+            {QStringLiteral("网址"), QStringLiteral("查询编号"), QStringLiteral("查询时间"),
+                QStringLiteral("项目编号"), QStringLiteral("项目"), QStringLiteral("结果")})
+        : QStringList();
+    const int lines = m_session->exportHistory(path, kindTitles(), header);
     if (lines < 0) {
         Prompter::warn(this, QStringLiteral("无法导出历史：%1").arg(m_session->lastError()));
         return;

@@ -165,29 +165,37 @@ ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString
     TextEncoding encoding, bool headerRow)
 {
     const QByteArray titles = headerRow ? titleLine(model) : QByteArray();
-    return writeFile(path, encoding, model.rows(), [&](qsizetype i, QByteArray &out) {
-        const int row = static_cast<int>(i);
-        if ((include && !include(row))
-            || !passesFilter(model, row, filterItem, filterMin, filterMax))
-            return false;
-        ResultLineFormatter::appendLine(out, model, row, ResultLineFormatter::SiteQuoting::Quoted);
-        out.append("\r\n");
-        return true;
-    }, titles);
+    return writeFile(
+        path, encoding, model.rows(),
+        [&](qsizetype i, QByteArray &out) {
+            const int row = static_cast<int>(i);
+            if ((include && !include(row))
+                || !passesFilter(model, row, filterItem, filterMin, filterMax))
+                return false;
+            ResultLineFormatter::appendLine(
+                out, model, row, ResultLineFormatter::SiteQuoting::Quoted);
+            out.append("\r\n");
+            return true;
+        },
+        titles);
 }
 
 ExportOutcome ListExporter::writeSelected(const ResultModel &model, const QList<int> &rowsAscending,
     const QString &path, TextEncoding encoding, bool headerRow)
 {
     const QByteArray titles = headerRow ? titleLine(model) : QByteArray();
-    return writeFile(path, encoding, rowsAscending.size(), [&](qsizetype i, QByteArray &out) {
-        const int row = rowsAscending[i];
-        if (row < 0 || row >= model.rows())
-            return false;
-        ResultLineFormatter::appendLine(out, model, row, ResultLineFormatter::SiteQuoting::Bare);
-        out.append("\r\n");
-        return true;
-    }, titles);
+    return writeFile(
+        path, encoding, rowsAscending.size(),
+        [&](qsizetype i, QByteArray &out) {
+            const int row = rowsAscending[i];
+            if (row < 0 || row >= model.rows())
+                return false;
+            ResultLineFormatter::appendLine(
+                out, model, row, ResultLineFormatter::SiteQuoting::Bare);
+            out.append("\r\n");
+            return true;
+        },
+        titles);
 }
 
 QString ListExporter::siteAddress(const QByteArray &siteGbk)

@@ -107,7 +107,8 @@ void ResultFilterModel::connectSource()
         Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     });
     connect(s, &QAbstractItemModel::dataChanged, this, &ResultFilterModel::onSourceDataChanged);
-    connect(s, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+    connect(
+        s, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
 }
 
 int ResultFilterModel::rowCount(const QModelIndex &parent) const
@@ -170,8 +171,7 @@ int ResultFilterModel::rowOfSource(int sourceRow) const
     if (!m_filtering)
         return sourceRow;
     const int row = lowerBound(sourceRow);
-    return row < static_cast<int>(m_rows.size()) && positionOf(m_rows[row]) == sourceRow ? row
-                                                                                         : -1;
+    return row < static_cast<int>(m_rows.size()) && positionOf(m_rows[row]) == sourceRow ? row : -1;
 }
 
 std::vector<bool> ResultFilterModel::shownSourceRows() const
@@ -234,8 +234,7 @@ void ResultFilterModel::startMatch()
                 rows->push_back(span.loadIndex);
         }
         QMetaObject::invokeMethod(
-            this,
-            [this, rows, serial, version] { finishMatch(std::move(*rows), serial, version); },
+            this, [this, rows, serial, version] { finishMatch(std::move(*rows), serial, version); },
             Qt::QueuedConnection);
     });
 }
@@ -329,7 +328,8 @@ void ResultFilterModel::reorderAfterSort()
     rows.reserve(m_rows.size());
     const int n = m_source.rows();
     for (int position = 0; position < n; ++position) {
-        const auto loadIndex = static_cast<quint32>(ResultModel::loadIndexOf(m_source.rowId(position)));
+        const auto loadIndex
+            = static_cast<quint32>(ResultModel::loadIndexOf(m_source.rowId(position)));
         if (shown[loadIndex])
             rows.push_back(loadIndex);
     }

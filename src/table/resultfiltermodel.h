@@ -65,8 +65,8 @@ private:
     // The first of the rows shown whose model position is at least sourceRow.
     int lowerBound(int sourceRow) const;
     void reorderAfterSort();
-    void onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
-        const QList<int> &roles);
+    void onSourceDataChanged(
+        const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
 
     ResultModel &m_source;
     RowFilter m_filter;
