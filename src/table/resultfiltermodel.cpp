@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <thread>
 
 namespace {
 // More changes than this between two matches are one reset, as the model does for deletions.
 constexpr size_t kMaxChanges = 16;
 constexpr int kRefreshMs = 1000;
+constexpr int kMatchThreads = 4;
 } // namespace
 
 ResultFilterModel::ResultFilterModel(ResultModel &source, QObject *parent)
@@ -215,28 +217,60 @@ void ResultFilterModel::startMatch()
     m_matching = true;
     m_matchAgain = false;
     m_refresh.stop();
-    auto spans = std::make_shared<const std::vector<ResultModel::SiteSpan>>(
-        m_source.filterCandidates(m_filter));
-    const QByteArray arena = m_source.siteArena();
+    auto candidates
+        = std::make_shared<const std::vector<quint32>>(m_source.filterCandidates(m_filter));
+    std::shared_ptr<const ResultModel::SiteTable> sites;
     const QByteArray text = RowFilter::foldedText(m_filter.text);
+    if (!text.isEmpty())
+        sites = m_source.siteTable();
     const quint64 serial = m_serial;
     const quint64 version = m_version;
-    m_pool.start([this, spans, arena, text, serial, version] {
+    m_pool.start([this, candidates, sites, text, serial, version] {
         auto rows = std::make_shared<std::vector<quint32>>();
-        rows->reserve(spans->size());
-        size_t seen = 0;
-        for (const ResultModel::SiteSpan &span : *spans) {
-            if ((++seen & 0xFFFF) == 0 && m_stopping)
-                return;
-            if (text.isEmpty()
-                || RowFilter::siteContains(
-                    QByteArrayView(arena.constData() + span.offset, span.length), text))
-                rows->push_back(span.loadIndex);
-        }
+        if (text.isEmpty())
+            *rows = *candidates;
+        else if (sites && !matchSites(*candidates, *sites, text, rows.get()))
+            return;
         QMetaObject::invokeMethod(
             this, [this, rows, serial, version] { finishMatch(std::move(*rows), serial, version); },
             Qt::QueuedConnection);
     });
+}
+
+bool ResultFilterModel::matchSites(const std::vector<quint32> &candidates,
+    const ResultModel::SiteTable &sites, const QByteArray &text, std::vector<quint32> *rows) const
+{
+    // A few threads, each on its own stretch of the rows; their finds joined in order.
+    const size_t n = candidates.size();
+    const size_t parts = n < 65536 ? 1 : size_t(kMatchThreads);
+    std::vector<std::vector<quint32>> found(parts);
+    const auto work = [&](size_t part) {
+        const size_t from = n * part / parts;
+        const size_t to = n * (part + 1) / parts;
+        std::vector<quint32> &out = found[part];
+        for (size_t i = from; i < to; ++i) {
+            if (((i - from) & 0xFFFF) == 0 && m_stopping)
+                return;
+            const quint32 loadIndex = candidates[i];
+            if (RowFilter::siteContains(sites.site(loadIndex), text))
+                out.push_back(loadIndex);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t part = 1; part < parts; ++part)
+        helpers.emplace_back(work, part);
+    work(0);
+    for (std::thread &t : helpers)
+        t.join();
+    if (m_stopping)
+        return false;
+    size_t total = 0;
+    for (const auto &part : found)
+        total += part.size();
+    rows->reserve(total);
+    for (const auto &part : found)
+        rows->insert(rows->end(), part.begin(), part.end());
+    return true;
 }
 
 void ResultFilterModel::finishMatch(std::vector<quint32> rows, quint64 serial, quint64 version)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "table/resultmodel.h"
 #include "table/rowfilter.h"
 
 #include <QAbstractTableModel>
@@ -10,14 +11,12 @@
 #include <memory>
 #include <vector>
 
-class ResultModel;
-
 // The table as the view shows it: every row of the result model, or with a filter only the
 // rows that match, in the model's order. The cells are matched on the main thread in one tight
-// pass, the site texts on a thread of its own; the rows found are swapped in at once (as a few
-// insertions and removals where little changed, so the selection stays). While cells change
-// (a run) the rows are matched again at most once a second. Rows are kept by load index, so
-// sorting and deleting in the model need no new match.
+// pass, the site texts on threads of their own (over the load's read-only site table); the rows
+// found are swapped in at once (as a few insertions and removals where little changed, so the
+// selection stays). While cells change (a run) the rows are matched again at most once a second.
+// Rows are kept by load index, so sorting and deleting in the model need no new match.
 class ResultFilterModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -56,6 +55,10 @@ Q_SIGNALS:
 private:
     void connectSource();
     void startMatch();
+    // On the match's thread: the candidates whose site holds the folded text. False when the
+    // model is going away.
+    bool matchSites(const std::vector<quint32> &candidates, const ResultModel::SiteTable &sites,
+        const QByteArray &text, std::vector<quint32> *rows) const;
     void finishMatch(std::vector<quint32> rows, quint64 serial, quint64 version);
     void swapIn(std::vector<quint32> rows);
     // Applies the change from m_rows to rows as insertions and removals; false when that

@@ -200,8 +200,11 @@ void ResultModel::beginLoad(qsizetype expectedRows, qsizetype expectedSiteBytes)
     std::vector<quint32>().swap(m_order);
     std::vector<qint32>().swap(m_positions);
     m_arena = QByteArray();
+    m_siteTable.reset();
+    std::vector<qint64>().swap(m_siteStarts);
     const auto reserveRows = static_cast<size_t>(std::clamp<qsizetype>(expectedRows, 0, INT_MAX));
     m_rows.reserve(reserveRows);
+    m_siteStarts.reserve(reserveRows + 1);
     m_order.reserve(reserveRows);
     m_positions.reserve(reserveRows);
     if (expectedSiteBytes > 0)
@@ -216,6 +219,7 @@ void ResultModel::appendRow(QByteArrayView siteGbk, CellState verdict)
     Row r;
     r.siteOffset = m_arena.size();
     r.siteLength = static_cast<quint32>(siteGbk.size());
+    m_siteStarts.push_back(r.siteOffset);
     r.states[0] = verdict;
     if (verdict == CellState::Empty)
         ++m_waiting;
@@ -234,6 +238,7 @@ void ResultModel::appendRemovedRow(QByteArrayView siteGbk)
     Row r;
     r.siteOffset = m_arena.size();
     r.siteLength = static_cast<quint32>(siteGbk.size());
+    m_siteStarts.push_back(r.siteOffset);
     r.states[0] = CellState::Done;
     m_arena.append(siteGbk);
     m_rows.push_back(r);
@@ -339,6 +344,9 @@ void ResultModel::endLoad()
     if (!m_loading)
         return;
     m_loading = false;
+    m_siteStarts.push_back(m_arena.size());
+    m_siteTable = std::make_shared<const SiteTable>(SiteTable {m_arena, std::move(m_siteStarts)});
+    m_siteStarts = {};
     endResetModel();
 }
 
@@ -791,28 +799,29 @@ void ResultModel::compact(const std::vector<bool> &doomed)
     m_order.resize(kept);
 }
 
-std::vector<ResultModel::SiteSpan> ResultModel::filterCandidates(const RowFilter &filter) const
+std::vector<quint32> ResultModel::filterCandidates(const RowFilter &filter) const
 {
-    std::vector<SiteSpan> spans;
-    spans.reserve(m_order.size());
+    if (!filter.testsCells())
+        return m_order;
+    std::vector<quint32> rows;
+    rows.reserve(m_order.size() / 4);
     const bool anyColumn = !isQueryColumn(filter.column);
     const int first = anyColumn ? 0 : filter.column - ColFirstQuery;
     const int last = anyColumn ? kQueryColumns - 1 : first;
-    const bool testsCells = filter.testsCells();
     const std::optional<CellState> wanted = filter.wantedState();
     // One tight pass: this runs on the main thread over every row.
     for (const quint32 loadIndex : m_order) {
         const Row &r = m_rows[loadIndex];
-        bool passes = !testsCells;
-        for (int c = first; !passes && c <= last; ++c) {
+        for (int c = first; c <= last; ++c) {
             const CellState s = r.states[c];
             const qint64 key = s == CellState::Number ? r.values[c] : 0;
-            passes = (!wanted || s == *wanted) && key >= filter.min && key <= filter.max;
+            if ((!wanted || s == *wanted) && key >= filter.min && key <= filter.max) {
+                rows.push_back(loadIndex);
+                break;
+            }
         }
-        if (passes)
-            spans.push_back({loadIndex, r.siteLength, r.siteOffset});
     }
-    return spans;
+    return rows;
 }
 
 void ResultModel::restoreRows(const std::vector<std::pair<int, quint32>> &rows)

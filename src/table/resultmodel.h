@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -160,18 +161,24 @@ public:
     // before anything changes. Order is kept; ids of the rows left keep working.
     int removeRowsIf(const std::function<bool(int row)> &pred);
 
-    // Where a row's site lies in siteArena(), for the filter's thread.
-    struct SiteSpan
+    // The sites of the load for another thread: their bytes and, by load index, where each
+    // starts (one more entry: the end). Read-only and shared; made by the load.
+    struct SiteTable
     {
-        quint32 loadIndex = 0;
-        quint32 length = 0;
-        qint64 offset = 0;
+        QByteArray arena;
+        std::vector<qint64> starts;
+        QByteArrayView site(quint32 loadIndex) const
+        {
+            return QByteArrayView(
+                arena.constData() + starts[loadIndex], starts[loadIndex + 1] - starts[loadIndex]);
+        }
     };
-    // The filter's first pass, over the cells: the rows in their order whose cells pass it
-    // (every row when it tests no cell), with their sites.
-    std::vector<SiteSpan> filterCandidates(const RowFilter &filter) const;
-    // The bytes of every site of the load, shared (a load makes new ones).
-    QByteArray siteArena() const { return m_arena; }
+    std::shared_ptr<const SiteTable> siteTable() const { return m_siteTable; }
+    // The load indexes of the rows, in their order.
+    const std::vector<quint32> &order() const { return m_order; }
+    // The filter's pass over the cells, on this thread: the load indexes of the rows, in their
+    // order, whose cells pass it (every row when it tests no cell).
+    std::vector<quint32> filterCandidates(const RowFilter &filter) const;
     // Puts deleted rows back at the positions they had (undoing a delete): pairs of position
     // and load index, in ascending order of position. Rows not deleted are left alone.
     void restoreRows(const std::vector<std::pair<int, quint32>> &rows);
@@ -229,4 +236,7 @@ private:
     // Per query column: the previous counts by load index, empty without a baseline.
     std::vector<qint64> m_baselines[kQueryColumns];
     bool m_changeView = false;
+    std::shared_ptr<const SiteTable> m_siteTable;
+    // While loading: where each site starts in the arena.
+    std::vector<qint64> m_siteStarts;
 };
