@@ -9,6 +9,7 @@
 #include "gui/resultfilterbar.h"
 #include "gui/resultview.h"
 #include "gui/serversessiondialog.h"
+#include "gui/servicepanel.h"
 #include "gui/sidebar.h"
 #include "gui/sitefiledrop.h"
 #include "run/dispatcher.h"
@@ -68,6 +69,10 @@ MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultMode
     m_sideBarWidth = m_sideBar->defaultWidth();
     resizeDocks({m_sideBar}, {m_sideBarWidth}, Qt::Horizontal);
     m_sideBar->installEventFilter(this);
+    // Off to start with: the 查看 menu shows it.
+    m_servicePanel = new ServicePanel(m_dispatcher, m_runControl, this);
+    addDockWidget(Qt::RightDockWidgetArea, m_servicePanel);
+    m_servicePanel->hide();
 
     connect(&m_runControl, &RunControl::statusText, this, &MainWindow::setPane);
     connect(&m_runControl, &RunControl::started, this, &MainWindow::onRunStarted);
@@ -227,6 +232,7 @@ void MainWindow::createMenus()
     connect(
         statusAction, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
     viewMenu->addAction(m_sideBar->toggleViewAction());
+    viewMenu->addAction(m_servicePanel->toggleViewAction());
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
     QAction *network = tools->addAction(

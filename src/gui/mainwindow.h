@@ -18,6 +18,7 @@ class ResultModel;
 class ResultView;
 class RunControl;
 class RunSettings;
+class ServicePanel;
 class SessionControl;
 struct SessionLocation;
 class SharedSession;
@@ -41,6 +42,7 @@ public:
 
     ResultView *view() const { return m_view; }
     ResultFilterBar *filterBar() const { return m_filterBar; }
+    ServicePanel *servicePanel() const { return m_servicePanel; }
     SideBar *sideBar() const { return m_sideBar; }
     ControlPanel *panel() const { return m_panel; }
     // Status pane 0, 1 or 2 as shown.
@@ -128,6 +130,7 @@ private:
     ListOperations &m_operations;
     ResultView *m_view = nullptr;
     ResultFilterBar *m_filterBar = nullptr;
+    ServicePanel *m_servicePanel = nullptr;
     ControlPanel *m_panel = nullptr;
     SideBar *m_sideBar = nullptr;
     QLabel *m_panes[3] = {nullptr, nullptr, nullptr};
