@@ -581,7 +581,8 @@ TEST_F(MainWindowTest, StatusBarPanesTitleAndToggle)
             {QStringLiteral("新建会话"), QStringLiteral("打开会话"), QStringLiteral("最近的会话"),
                 QStringLiteral("导出历史..."), QString(), QStringLiteral("退出(&X)")}},
         {QStringLiteral("查看(&V)"),
-            {QStringLiteral("状态栏(&S)"), QStringLiteral("侧边拦(&L)"), QStringLiteral("变化")}},
+            {QStringLiteral("状态栏(&S)"), QStringLiteral("侧边拦(&L)"), QStringLiteral("服务状态"),
+                QStringLiteral("变化")}},
         {QStringLiteral("工具(&T)"), {QStringLiteral("网络设置(&N)...")}},
         {QStringLiteral("帮助(&H)"), {QStringLiteral("关于(&A)")}},
     };
@@ -1008,9 +1009,9 @@ TEST_F(MainWindowTest, DoubleClickAndContextMenuOpenPages)
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
     QCoreApplication::sendEvent(viewport, &event);
     EXPECT_EQ(items,
-        QStringList({QStringLiteral("打开网页"), QStringLiteral("导出选中行"),
-            QStringLiteral("历史趋势"), QString(), QStringLiteral("删除选中行"),
-            QStringLiteral("撤销删除")}));
+        QStringList(
+            {QStringLiteral("打开网页"), QStringLiteral("导出选中行"), QStringLiteral("历史趋势"),
+                QString(), QStringLiteral("删除选中行"), QStringLiteral("撤销删除")}));
     EXPECT_EQ(prompter.openedUrls, QStringList({QStringLiteral("http://news.example")}));
     EXPECT_EQ(promptWhileOpen, QStringLiteral("在浏览器中打开对方网站"));
     EXPECT_EQ(frame->paneText(0), QStringLiteral("已在浏览器中打开网页。"));
@@ -1053,8 +1054,8 @@ TEST_F(MainWindowTest, SideBarComesBackToItsWidthAndItsPanelScrolls)
 
     // Drag the bar's edge 100 px to the right, as a person would.
     QWindow *window = frame->windowHandle();
-    const QPoint edge(
-        (bar->geometry().right() + frame->centralWidget()->geometry().left()) / 2, bar->geometry().center().y());
+    const QPoint edge((bar->geometry().right() + frame->centralWidget()->geometry().left()) / 2,
+        bar->geometry().center().y());
     QTest::mousePress(window, Qt::LeftButton, {}, edge);
     for (int dx = 10; dx <= 100; dx += 10)
         QTest::mouseMove(window, edge + QPoint(dx, 0));

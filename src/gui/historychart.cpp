@@ -58,7 +58,7 @@ HistoryChart::HistoryChart(QWidget *parent)
     side->addWidget(m_logScale);
     side->addWidget(m_table, 2);
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(m_view, 3);
+    layout->addWidget(m_view, 5);
     layout->addLayout(side, 2);
 
     connect(m_logScale, &QCheckBox::toggled, this, &HistoryChart::setLogScale);
@@ -151,15 +151,21 @@ void HistoryChart::setHistory(const QList<SiteHistoryPoint> &points, const QStri
     }
 
     m_time = new QDateTimeAxis(c);
-    m_time->setFormat(QStringLiteral("MM-dd HH:mm"));
     m_time->setTitleText(QStringLiteral("时间"));
     c->addAxis(m_time, Qt::AlignBottom);
     if (!runs.isEmpty()) {
         const qint64 first = runStart.value(runs.first());
-        const qint64 last = runStart.value(runs.last());
-        // A single run still gets an axis with some width.
-        m_time->setRange(QDateTime::fromMSecsSinceEpoch(first - 60000),
-            QDateTime::fromMSecsSinceEpoch(qMax(last, first) + 60000));
+        const qint64 last = qMax(first, runStart.value(runs.last()));
+        // A little room at both ends; a single run still gets an axis with some width.
+        const qint64 pad = qMax<qint64>((last - first) / 20, 30000);
+        m_time->setRange(QDateTime::fromMSecsSinceEpoch(first - pad),
+            QDateTime::fromMSecsSinceEpoch(last + pad));
+        const qint64 span = last - first + 2 * pad;
+        m_time->setFormat(span < 24 * 3600 * 1000 ? QStringLiteral("HH:mm:ss")
+                : span < 180LL * 24 * 3600 * 1000 ? QStringLiteral("MM-dd")
+                                                  : QStringLiteral("yyyy-MM"));
+        m_time->setTickCount(4);
+        m_time->setLabelsAngle(-30);
     }
     m_linear = new QValueAxis(c);
     m_linear->setLabelFormat(QStringLiteral("%.0f"));

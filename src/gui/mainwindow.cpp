@@ -806,7 +806,7 @@ void MainWindow::showHistory(int row)
     chart->setHistory(m_session->siteHistory(row), kindTitles());
     auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(chart);
-    dialog->resize(960, 480);
+    dialog->resize(1100, 560);
     dialog->show();
 }
 
