@@ -235,7 +235,7 @@ TEST_F(MainWindowTest, EveryStatusTextOfARequest)
             QStringLiteral("加载网址列表结束。"), QStringLiteral("线程: 0"),
             QStringLiteral("网址个数: 4")},
         {"invalid urls, cancelled", [&] { Q_EMIT panel()->exportUrlsRequested(Set::Invalid); },
-            QStringLiteral("正在导出网址..."), QStringLiteral("共导出了 0 个无效网址。"), {}, {}},
+            QStringLiteral("正在导出网址..."), QStringLiteral("已取消导出。"), {}, {}},
         {"valid urls",
             [&] {
                 prompter.queueSaveFileName(out);
@@ -249,8 +249,7 @@ TEST_F(MainWindowTest, EveryStatusTextOfARequest)
             },
             QStringLiteral("正在导出网址..."), QStringLiteral("共导出了 4 个网址。"), {}, {}},
         {"results, cancelled", [&] { action("actionExportResults")->trigger(); },
-            QStringLiteral("正在导出列表数据..."), QStringLiteral("共导出了 0 条列表数据。"), {},
-            {}},
+            QStringLiteral("正在导出列表数据..."), QStringLiteral("已取消导出。"), {}, {}},
         {"selected rows",
             [&] {
                 prompter.queueSaveFileName(out);
@@ -260,8 +259,7 @@ TEST_F(MainWindowTest, EveryStatusTextOfARequest)
             QStringLiteral("正在导出选中行..."), QStringLiteral("共导出了 2 条选中行数据。"), {},
             {}},
         {"selected rows, cancelled", [&] { triggerContextAction("actionExportSelectedRows"); },
-            QStringLiteral("正在导出选中行..."), QStringLiteral("共导出了 0 条选中行数据。"), {},
-            {}},
+            QStringLiteral("正在导出选中行..."), QStringLiteral("已取消导出。"), {}, {}},
         {"copy",
             [&] {
                 selectRows({1, 2, 3});
@@ -1241,7 +1239,7 @@ TEST_F(MainWindowTest, ShortcutsWorkWhereverTheFocusIs)
 
     prompter.clear();
     QTest::keyClick(view(), Qt::Key_E, Qt::ControlModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共导出了 0 条列表数据。"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("已取消导出。"), 5000);
     ASSERT_EQ(prompter.fileChoices.size(), 1);
     EXPECT_EQ(
         prompter.fileChoices[0].proposedName, config.dir() + QStringLiteral("/result_export.csv"));

@@ -123,8 +123,11 @@ void MainWindow::connectPanel()
         });
     });
     connect(m_panel, &ControlPanel::exportUrlsRequested, this, [this](ListOperations::UrlSet set) {
-        runAfterShowing(QStringLiteral("正在导出网址..."),
-            [this, set] { showUrlsExported(set, m_operations.exportUrls(set)); });
+        runAfterShowing(QStringLiteral("正在导出网址..."), [this, set] {
+            const int lines = m_operations.exportUrls(set);
+            if (!showExportCancelled())
+                showUrlsExported(set, lines);
+        });
     });
     connect(m_panel, &ControlPanel::proxiesChosen, this,
         [this](std::shared_ptr<ProxyRotation> proxies) {
@@ -144,7 +147,8 @@ void MainWindow::connectPanel()
     connect(m_panel, &ControlPanel::exportResultsRequested, this, [this] {
         runAfterShowing(QStringLiteral("正在导出列表数据..."), [this] {
             const int lines = m_operations.exportResults(m_filterBar->exportedRows());
-            setPane(0, QStringLiteral("共导出了 %1 条列表数据。").arg(lines));
+            if (!showExportCancelled())
+                setPane(0, QStringLiteral("共导出了 %1 条列表数据。").arg(lines));
         });
     });
 }
@@ -157,9 +161,18 @@ void MainWindow::connectView()
     connect(m_view, &ResultView::exportSelectedRequested, this, [this](const QList<int> &rows) {
         runAfterShowing(QStringLiteral("正在导出选中行..."), [this, rows] {
             const int lines = m_operations.exportSelectedRows(rows);
-            setPane(0, QStringLiteral("共导出了 %1 条选中行数据。").arg(lines));
+            if (!showExportCancelled())
+                setPane(0, QStringLiteral("共导出了 %1 条选中行数据。").arg(lines));
         });
     });
+}
+
+bool MainWindow::showExportCancelled()
+{
+    if (!m_operations.lastExportCancelled())
+        return false;
+    setPane(0, QStringLiteral("已取消导出。"));
+    return true;
 }
 
 QWidget *MainWindow::createListArea()
@@ -274,10 +287,17 @@ void MainWindow::createStatusBar()
     bar->addWidget(m_panes[0], 1);
     m_progress = new QProgressBar(bar);
     m_progress->setObjectName(QStringLiteral("runProgress"));
-    m_progress->setMaximumWidth(200);
+    // Room for the longest text it shows, so it is never cut.
+    m_progress->setFixedWidth(m_progress->fontMetrics().horizontalAdvance(
+                                  QStringLiteral("0000000/0000000，剩余 000000 秒"))
+        + 32);
     m_progress->setFormat(QStringLiteral("%v/%m"));
     m_progress->hide();
     bar->addPermanentWidget(m_progress);
+    // A pause shows at once, not at the next tick.
+    connect(&m_runControl, &RunControl::pausedChanged, this, [this](bool paused) {
+        setPane(0, paused ? QStringLiteral("暂停运行...") : QStringLiteral("正在执行..."));
+    });
     m_workers = new QLabel(bar);
     m_workers->setObjectName(QStringLiteral("sharedWorkersLabel"));
     m_workers->setFrameShape(QFrame::StyledPanel);
@@ -509,6 +529,9 @@ void MainWindow::attachSession(SessionControl &session)
     connect(m_sharedSession, &SharedSession::rowsArrived, this, &MainWindow::updateProgress);
     m_sharedSession->follow();
     updateTitle();
+    // The session open from the start is a recent one too.
+    if (m_session->isOpen())
+        rememberSession(m_session->path());
     if (m_model.rows() > 0)
         showListLoaded(m_model.rows());
 }
@@ -589,6 +612,9 @@ void MainWindow::rememberSession(const QString &path)
     for (int i = 1; i <= 8; ++i)
         store.setText(QStringLiteral("sessions/recent%1").arg(i), paths.value(i - 1));
     store.sync();
+    // A disabled menu never asks for its items: it is filled now.
+    if (m_recentMenu)
+        fillRecentMenu();
 }
 
 void MainWindow::fillRecentMenu()

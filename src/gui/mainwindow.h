@@ -84,6 +84,8 @@ private:
     void connectView();
     // The filter bar over the list, and the list's deletions into the session.
     QWidget *createListArea();
+    // After an export: a cancelled choice says so (true) instead of a count.
+    bool showExportCancelled();
     void connectRowDeletion();
     void acceptSiteFileDrops();
     void setPane(int pane, const QString &text);

@@ -66,6 +66,7 @@ QString ListOperations::proposedPath(const QString &name) const
 template<typename Write>
 int ListOperations::exportTo(const QString &path, Write write)
 {
+    m_exportCancelled = path.isEmpty();
     if (path.isEmpty())
         return 0;
     const ExportOutcome outcome = write(path);

@@ -47,6 +47,8 @@ public:
     // include, when given, picks the model's rows written (the rows the filter shows).
     int exportResults(const std::function<bool(int row)> &include = {});
     int exportSelectedRows(const QList<int> &rowsAscending);
+    // The last export's file choice was cancelled: nothing was written, and nothing failed.
+    bool lastExportCancelled() const { return m_exportCancelled; }
     // The folder the last export of this session wrote to; empty before the first.
     QString lastExportFolder() const { return m_exportFolder; }
     // The site in the browser; NoPage for an empty site.
@@ -68,6 +70,7 @@ private:
     RunSettings &m_settings;
     QPointer<QObject> m_dialogOwner;
     QString m_exportFolder;
+    bool m_exportCancelled = false;
     std::shared_ptr<const ServiceHosts> m_hosts;
     std::shared_ptr<const ServiceDefinitions> m_definitions;
 };
