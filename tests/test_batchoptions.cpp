@@ -30,6 +30,11 @@ TEST(BatchOptions, RejectsWhatItCannotUse)
         {args({"--length", "3"}), "--length: \"3\" is not MIN-MAX"},
         {args({"--filter", "2:10"}), "--filter: \"2:10\" is not ITEM:MIN-MAX with ITEM 0..13"},
         {args({"--filter", "20:1-2"}), "--filter: \"20:1-2\" is not ITEM:MIN-MAX with ITEM 0..13"},
+        {args({"--filter", "7:0-abc"}),
+            "--filter: the upper bound \"abc\" is not a whole number of at most 63 bits"},
+        {args({"--filter", "7:9223372036854775808-1"}),
+            "--filter: the lower bound \"9223372036854775808\" is not a whole number of at most "
+            "63 bits"},
         {args({"--bogus"}), "unknown option --bogus"},
         {args({"-o"}), "option -o needs a value"},
         {args({"--quote", "--output"}), "option --output needs a value"},
@@ -46,6 +51,8 @@ TEST(BatchOptions, RejectsWhatItCannotUse)
         {args({"--proxy-list", "p.txt", "--proxy", "h.example:1"}),
             "--proxy and --proxy-list exclude each other"},
         {args({"--proxy"}), "option --proxy needs a value"},
+        {args({"--server-wait", "0"}), "--server-wait must be at least 1"},
+        {args({"--server-wait", "soon"}), "--server-wait: \"soon\" is not a number"},
     };
     for (const auto &c : cases) {
         QString error;
@@ -86,7 +93,12 @@ TEST(BatchOptions, SitesOrASiteFile)
     EXPECT_TRUE(o->www);
     EXPECT_EQ(*o->ignore, QStringLiteral("shop news"));
     EXPECT_EQ(*o->length, std::make_pair(3, 10));
-    EXPECT_EQ(*o->filter, std::make_tuple(2, 10, 100));
+    EXPECT_EQ(*o->filter, std::make_tuple(2, qint64(10), qint64(100)));
+    // Bounds run to 63 bits, as the counts do.
+    const auto wide
+        = BatchOptions::parse(args({"--filter", "7:0-99999999999", "a.example"}), &error, &help);
+    ASSERT_TRUE(wide.has_value()) << error.toStdString();
+    EXPECT_EQ(*wide->filter, std::make_tuple(7, qint64(0), qint64(99999999999)));
     EXPECT_EQ(o->sites, args({"a.example", "b.example"}));
     EXPECT_TRUE(o->siteFile.isEmpty());
     EXPECT_FALSE(o->encoding.has_value());

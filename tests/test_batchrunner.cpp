@@ -5,8 +5,10 @@
 #include "emulator/serviceemulator.h"
 #include "emulator/throwawaycertificate.h"
 #include "engine/proxyrotation.h"
+#include "engine/servicedefinitions.h"
 #include "support/devicenode.h"
 #include "support/loopbackproxy.h"
+#include "support/scriptedhttpserver.h"
 #include "support/tempconfig.h"
 
 #include <QJsonArray>
@@ -30,13 +32,20 @@ protected:
         QByteArray err;
     };
 
-    Run run(const QStringList &arguments, const QByteArray &input = {})
+    // The batch command, or (with a launcher such as prlimit and its arguments) the launcher
+    // running it.
+    Run run(const QStringList &arguments, const QByteArray &input = {},
+        const QStringList &launcher = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("REFSCOPE_CONFIG"), config.path());
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(REFSCOPE_BATCH_PATH), arguments);
+        if (launcher.isEmpty())
+            p.start(QStringLiteral(REFSCOPE_BATCH_PATH), arguments);
+        else
+            p.start(launcher.first(),
+                launcher.mid(1) + QStringList {QStringLiteral(REFSCOPE_BATCH_PATH)} + arguments);
         if (!p.waitForStarted(10000))
             return {};
         if (!input.isEmpty())
@@ -130,6 +139,36 @@ TEST_F(BatchCommandTest, SitesOnTheCommandLinePrintInOrderWithFailures)
         "b.example\na.example\n");
     ASSERT_EQ(filtered.exitCode, 0) << filtered.err.constData();
     EXPECT_EQ(filtered.out, expectedLine("a.example", {1}) + "\n");
+}
+
+// An ignore word GBK cannot hold is compared in the form its site takes (never as "?"), and the
+// filter's bounds run past 32 bits.
+TEST_F(BatchCommandTest, IgnoreWordsOutsideGbkAndFilterBoundsPast32Bits)
+{
+    ScriptedHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    const ServiceDefinition &def = ServiceDefinitions::builtIn().kind(7);
+    // One worker asks the sites in order: each answer goes to the next site queried.
+    for (const QByteArray count : {"99,999,999,999,999", "99,999,999,998", "5"})
+        server.enqueue(
+            ScriptedResponse::ok("<p>" + def.countStart + count + def.countEnd + "</p>"));
+    const Run r = run({QStringLiteral("--hosts"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+        QStringLiteral("--kinds"), QStringLiteral("7"), QStringLiteral("--threads"),
+        QStringLiteral("1"), QStringLiteral("--ignore"), QStringLiteral("ñ"),
+        QStringLiteral("--filter"), QStringLiteral("7:0-99999999999"),
+        QStringLiteral("big.example"), QStringLiteral("fit.example"), QStringLiteral("ñ.com"),
+        QStringLiteral("a?b.com")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(server.requests().size(), 3);
+    const QList<QByteArray> lines = r.out.split('\n');
+    ASSERT_EQ(lines.size(), 4) << r.out.constData();
+    EXPECT_TRUE(lines[0].startsWith("\"fit.example\"")) << lines[0].constData();
+    EXPECT_TRUE(lines[0].contains(",\"99999999998\"")) << lines[0].constData();
+    const QByteArray ignored
+        = QByteArray("\"xn--ida.com\",\"") + QStringLiteral("用户忽略！").toUtf8() + '"';
+    EXPECT_TRUE(lines[1].startsWith(ignored)) << lines[1].constData();
+    EXPECT_TRUE(lines[2].startsWith("\"a?b.com\"")) << lines[2].constData();
+    EXPECT_TRUE(lines[2].contains(",\"5\"")) << lines[2].constData();
 }
 
 TEST_F(BatchCommandTest, ResultFileOnADeviceIsWrittenOrFailsWithTheReason)
@@ -274,11 +313,77 @@ TEST_F(BatchCommandTest, BadInputEndsWithAClearMessage)
         {QStringList {QStringLiteral("/proc/self/mem"), QStringLiteral("-o"),
              config.dir() + QStringLiteral("/r.csv")},
             "无法读取文件：/proc/self/mem\n输入/输出错误"},
+        // A file name is never taken for a site, there or not.
+        {QStringList {QStringLiteral("nonexistent.txt")}, "cannot read the site file"},
+        {QStringList {config.dir() + QStringLiteral("/gone")}, "cannot read the site file"},
+        {QStringList {QStringLiteral("/dev/zero")}, "文件太大"},
+        // A result file that could not be written is refused before the first query.
+        {QStringList {sites, QStringLiteral("-o"), config.dir()}, "it is a folder"},
+        {QStringList {sites, QStringLiteral("-o"), sites}, "it is the site file"},
+        {QStringList {sites, QStringLiteral("-o"), QStringLiteral("/proc/r.csv")},
+            "cannot write /proc/r.csv"},
+        {QStringList {QStringLiteral("--session"),
+             QStringLiteral("postgresql://ann@127.0.0.1/lists?session=public"), sites},
+            "the server's own schema"},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
         const Run r = run(common("1") + c.arguments);
         EXPECT_NE(r.exitCode, 0) << c.message;
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.constData();
+    }
+    EXPECT_EQ(emulator.totalRequests(), 0) << "nothing was asked";
+    EXPECT_EQ(TempConfig::readFile(sites), "a.example\n") << "the site list is the user's";
+}
+
+// A deadline of 0 is no deadline at all, and the help says so.
+TEST_F(BatchCommandTest, DeadlineZeroMeansNone)
+{
+    emulator.setLatencyMs(1500);
+    const Run r = run(common("1")
+        + QStringList {
+            QStringLiteral("--deadline"), QStringLiteral("0"), QStringLiteral("a.example")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(r.out, expectedLine("a.example", {1}) + "\n");
+    const Run help = run({QStringLiteral("--help")});
+    EXPECT_TRUE(help.out.contains("0: no limit")) << help.out.constData();
+}
+
+// Under a low soft open-file limit the batch raises it to the hard one; where the hard one is
+// low too it starts only the threads it has descriptors for, says so once, and every site still
+// gets its answers.
+TEST_F(BatchCommandTest, TheOpenFileLimitIsRaisedOrTheThreadsFitIt)
+{
+    QByteArray list;
+    QByteArray expected;
+    for (int i = 1; i <= 60; ++i) {
+        const QByteArray site = "s" + QByteArray::number(i) + ".example";
+        list += site + '\n';
+        expected += expectedLine(site, {1}) + "\r\n";
+    }
+    const QString sites = config.writeFile(QStringLiteral("sites.txt"), list);
+    const struct
+    {
+        const char *limit;
+        bool fewerThreads;
+    } cases[] = {
+        {"--nofile=64:4096", false},
+        {"--nofile=64:64", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.limit);
+        const QString out = config.dir() + QStringLiteral("/results.csv");
+        QFile::remove(out);
+        const Run r = run(common("1")
+                + QStringList {QStringLiteral("--threads"), QStringLiteral("60"), sites,
+                    QStringLiteral("-o"), out},
+            {}, {QStringLiteral("prlimit"), QString::fromLatin1(c.limit), QStringLiteral("--")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_EQ(r.err.contains("the open-file limit (64) leaves room for"), c.fewerThreads)
+            << r.err.constData();
+        EXPECT_EQ(r.err.count("open-file limit"), c.fewerThreads ? 1 : 0);
+        EXPECT_FALSE(r.err.contains("打开的文件太多")) << r.err.constData();
+        EXPECT_EQ(TempConfig::readFile(out), expected);
     }
 }
 

@@ -722,8 +722,10 @@ TEST_F(MainWindowTest, AboutTellsTheName)
 // tells when a service starts refusing.
 TEST_F(MainWindowTest, CountsRefusalsAndFailuresShowTheirTextsAndReasons)
 {
-    start(true);
-    importSites("plain.example\r\nfail429.example\r\nunterminated.example\r\n");
+    // One worker, the refusal last: its Retry-After of 30 s would hold back a site asked after
+    // it past the test's waits.
+    start(true, [](SettingsStore &store) { store.setInt(SettingsStore::Key::ThreadCount, 1); });
+    importSites("plain.example\r\nunterminated.example\r\nfail429.example\r\n");
     tickKinds({4});
     QSignalSpy notices(frame->statusBar(), &QStatusBar::messageChanged);
     click(ControlPanel::Control::StartStop);
@@ -740,8 +742,8 @@ TEST_F(MainWindowTest, CountsRefusalsAndFailuresShowTheirTextsAndReasons)
     } cells[] = {
         {0, QString::number(ServiceEmulator::expectedCount(4, "plain.example")), QString(),
             CellState::Number},
-        {1, QStringLiteral("被拦截"), QStringLiteral("HTTP 429"), CellState::Blocked},
-        {2, QStringLiteral("失败"), QStringLiteral("无法识别的页面"), CellState::Failed},
+        {2, QStringLiteral("被拦截"), QStringLiteral("HTTP 429"), CellState::Blocked},
+        {1, QStringLiteral("失败"), QStringLiteral("无法识别的页面"), CellState::Failed},
     };
     for (const auto &c : cells) {
         const QModelIndex index = model().index(c.row, column);

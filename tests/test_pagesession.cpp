@@ -17,6 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <optional>
@@ -263,7 +268,9 @@ TEST_F(PageSessionTest, RedirectToOtherSchemeIsNotFollowed)
     EXPECT_EQ(server.requests().size(), 1);
 }
 
-TEST_F(PageSessionTest, SendsExactlyTheTwoHeaders)
+// Without client headers of its own a session speaks as a current desktop browser: its agent,
+// the browser's Accept, every compression libcurl undoes; no language and no cookie yet.
+TEST_F(PageSessionTest, SendsTheHeadersOfABrowser)
 {
     server.setResponse("/start?q=a%20b", ScriptedResponse::redirect(302, "/end"));
     server.setResponse("/end", ScriptedResponse::ok("done"));
@@ -274,21 +281,98 @@ TEST_F(PageSessionTest, SendsExactlyTheTwoHeaders)
     EXPECT_EQ(requests[0].requestLine, "GET /start?q=a%20b HTTP/1.1");
     EXPECT_EQ(requests[1].requestLine, "GET /end HTTP/1.1");
     for (const ReceivedRequest &request : requests) {
-        QList<QPair<QByteArray, QByteArray>> others;
-        for (const auto &header : request.headers) {
-            if (header.first.compare("Host", Qt::CaseInsensitive) != 0)
-                others.append(header);
-        }
-        const QList<QPair<QByteArray, QByteArray>> expected = {
-            {"Accept", "*/*"},
-            {"User-Agent", "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"},
-        };
-        EXPECT_EQ(others, expected) << request.raw.constData();
+        QList<QByteArray> names;
+        for (const auto &header : request.headers)
+            names << header.first.toLower();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (QList<QByteArray> {"accept", "accept-encoding", "host", "user-agent"}))
+            << request.raw.constData();
         EXPECT_EQ(request.values("Host"),
             QList<QByteArray> {"127.0.0.1:" + QByteArray::number(server.port())});
-        EXPECT_TRUE(request.values("Accept-Encoding").isEmpty());
-        EXPECT_TRUE(request.raw.contains("\r\nAccept: */*\r\n"));
+        EXPECT_EQ(
+            request.values("User-Agent"), QList<QByteArray> {PageSession::defaultUserAgent()});
+        EXPECT_TRUE(PageSession::defaultUserAgent().startsWith("Mozilla/5.0 (Windows NT 10.0"));
+        EXPECT_EQ(request.values("Accept"),
+            QList<QByteArray> {"text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"});
+        ASSERT_EQ(request.values("Accept-Encoding").size(), 1);
+        EXPECT_TRUE(request.values("Accept-Encoding").front().contains("gzip"));
     }
+}
+
+// The client headers given apply to every fetch from then on, redirects included, and can be
+// changed between fetches; an empty agent is the default one again.
+TEST_F(PageSessionTest, ClientHeadersAsGiven)
+{
+    server.setResponse("/a", ScriptedResponse::redirect(302, "/b"));
+    server.setResponse("/b", ScriptedResponse::ok("b"));
+    session.setClientHeaders("Agent/1.0 (test)", "zh-CN,zh;q=0.9,en;q=0.8");
+    ASSERT_TRUE(session.fetch(server.url("/a")).ok);
+    session.setClientHeaders({}, "en-US,en;q=0.9");
+    ASSERT_TRUE(session.fetch(server.url("/b")).ok);
+    session.setClientHeaders({}, {});
+    ASSERT_TRUE(session.fetch(server.url("/b")).ok);
+
+    const QList<ReceivedRequest> r = server.requests();
+    ASSERT_EQ(r.size(), 4);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(r[i].values("User-Agent"), QList<QByteArray> {"Agent/1.0 (test)"});
+        EXPECT_EQ(r[i].values("Accept-Language"), QList<QByteArray> {"zh-CN,zh;q=0.9,en;q=0.8"});
+    }
+    EXPECT_EQ(r[2].values("User-Agent"), QList<QByteArray> {PageSession::defaultUserAgent()});
+    EXPECT_EQ(r[2].values("Accept-Language"), QList<QByteArray> {"en-US,en;q=0.9"});
+    EXPECT_TRUE(r[3].values("Accept-Language").isEmpty());
+    // The headers given before open() hold once it is open.
+    PageSession fresh;
+    fresh.setClientHeaders("Early/2", "de");
+    ASSERT_TRUE(fresh.open());
+    ASSERT_TRUE(fresh.fetch(server.url("/b")).ok);
+    EXPECT_EQ(server.requests().back().values("User-Agent"), QList<QByteArray> {"Early/2"});
+    EXPECT_EQ(server.requests().back().values("Accept-Language"), QList<QByteArray> {"de"});
+}
+
+// A compressed reply arrives as the page it holds, line ends assembled as for any page.
+TEST_F(PageSessionTest, CompressedRepliesArriveDecoded)
+{
+    const QByteArray page = "<html>\n" + longLine(20000) + "\n找到约 1,234 条结果\n</html>";
+    // qCompress gives a zlib stream behind four bytes of length: "deflate" as HTTP means it.
+    const QByteArray zlib = qCompress(page).mid(4);
+    ScriptedResponse reply = ScriptedResponse::ok(zlib);
+    reply.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
+    server.setResponse("/z", reply);
+    const FetchResult r = session.fetch(server.url("/z"));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.body, PageSession::assembleBody(page));
+    // A body that claims an encoding it does not have is no page.
+    ScriptedResponse broken = ScriptedResponse::ok("not deflated at all");
+    broken.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
+    server.setResponse("/broken", broken);
+    const FetchResult bad = session.fetch(server.url("/broken"));
+    EXPECT_FALSE(bad.ok);
+    EXPECT_TRUE(bad.body.isEmpty());
+}
+
+// A cookie the server sets (a consent, a passed verification) goes back with the session's later
+// requests; another session starts with an empty jar.
+TEST_F(PageSessionTest, CookiesSetOnceAreSentAgainInTheSession)
+{
+    ScriptedResponse consent = ScriptedResponse::redirect(302, "/search?q=1");
+    consent.headers.append(
+        qMakePair(QByteArray("Set-Cookie"), QByteArray("CONSENT=YES+1; Path=/")));
+    server.setResponse("/consent", consent);
+    server.setResponse("/search?q=1", ScriptedResponse::ok("one"));
+    server.setResponse("/search?q=2", ScriptedResponse::ok("two"));
+    ASSERT_TRUE(session.fetch(server.url("/consent")).ok);
+    ASSERT_TRUE(session.fetch(server.url("/search?q=2")).ok);
+    QList<ReceivedRequest> r = server.requests();
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_TRUE(r[0].values("Cookie").isEmpty());
+    EXPECT_EQ(r[1].values("Cookie"), QList<QByteArray> {"CONSENT=YES+1"});
+    EXPECT_EQ(r[2].values("Cookie"), QList<QByteArray> {"CONSENT=YES+1"});
+
+    PageSession second;
+    ASSERT_TRUE(second.open());
+    ASSERT_TRUE(second.fetch(server.url("/search?q=2")).ok);
+    EXPECT_TRUE(server.requests().back().values("Cookie").isEmpty());
 }
 
 TEST_F(PageSessionTest, OneConnectionServesEveryFetchOfTheSession)
@@ -837,6 +921,110 @@ TEST_F(PageSessionHttpsTest, OneSessionKeepsAConnectionToEachOfTwelveHosts)
     EXPECT_EQ(emulator.totalRequests(), 3 * kHosts);
     EXPECT_EQ(emulator.connectionCount(), kHosts);
     EXPECT_EQ(emulator.emulator().requestsByHost().size(), kHosts);
+}
+
+// --- the open-file limit -----------------------------------------------------------------
+
+// With no descriptor left the socket cannot be made: that is this process's fault, told apart
+// from an unreachable server, and nothing reaches the server. With one free again it fetches.
+TEST_F(PageSessionTest, NoDescriptorLeftIsALocalFaultNotAnUnreachableServer)
+{
+    server.setResponse("/p", ScriptedResponse::ok("page"));
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> filler;
+    for (int fd; (fd = ::fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0 && filler.size() < 1024;)
+        filler.push_back(fd);
+    EXPECT_TRUE(PageSession::descriptorsExhausted());
+    const FetchResult starved = session.fetch(server.url("/p"));
+    for (const int fd : filler)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    EXPECT_FALSE(starved.ok);
+    EXPECT_EQ(starved.failure, FetchResult::Failure::NoDescriptors) << qPrintable(starved.error);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_FALSE(PageSession::descriptorsExhausted());
+    const FetchResult fed = session.fetch(server.url("/p"));
+    EXPECT_TRUE(fed.ok) << qPrintable(fed.error);
+    EXPECT_EQ(fed.body, "page");
+}
+
+// --- bytes on an idle kept connection --------------------------------------------------
+
+// A kept connection on which the server said something unasked (a stray reply, a 408 before it
+// closed) is not asked again: the next page is its own server's answer, over http and https.
+TEST(PageSessionIdleConnection, BytesSentUnaskedNeverAnswerTheNextRequest)
+{
+    qputenv("no_proxy", "127.0.0.1");
+    qputenv("NO_PROXY", "127.0.0.1");
+    const ThrowawayCertificate certificate;
+    ASSERT_TRUE(certificate.isValid()) << qPrintable(certificate.errorString());
+    const QByteArray stray = "HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\ncount 777777";
+    const struct
+    {
+        const char *name;
+        QByteArray unasked;
+        bool closeAfter;
+        bool otherHostBetween; // a page of another server between the two
+        int connections; // the second page came on the first connection only when it is clean
+    } cases[] = {
+        {"nothing unasked: the connection is kept", {}, false, false, 1},
+        {"nothing unasked, another host between", {}, false, true, 1},
+        {"a stray reply 0.3 s after the real one", stray, false, false, 2},
+        {"a stray reply, another host between", stray, false, true, 2},
+        {"a 408 on the idle connection, then its close",
+            "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Length: 0\r\n\r\n", true,
+            false, 2},
+    };
+    for (const bool tls : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(tls ? "https: " : "http: ") + c.name);
+            std::optional<ScriptedHttpServer> server;
+            std::optional<ScriptedHttpServer> other;
+            if (tls) {
+                server.emplace(certificate);
+                other.emplace(certificate);
+            } else {
+                server.emplace();
+                other.emplace();
+            }
+            ASSERT_TRUE(server->isListening());
+            ASSERT_TRUE(other->isListening());
+            other->setResponse("/other", ScriptedResponse::ok("other"));
+            ScriptedResponse first = ScriptedResponse::ok("count 120841");
+            first.unasked = c.unasked;
+            first.unaskedDelayMs = 300;
+            first.closeAfterUnasked = c.closeAfter;
+            server->setResponse("/first", first);
+            server->setResponse("/second", ScriptedResponse::ok("count 120842"));
+
+            PageSession session;
+            ASSERT_TRUE(session.open());
+            session.setCaFile(QFile::encodeName(certificate.certificatePath()));
+            const FetchResult one = session.fetch(server->url("/first"));
+            ASSERT_TRUE(one.ok) << qPrintable(one.error);
+            EXPECT_EQ(one.body, "count 120841");
+            if (!c.unasked.isEmpty()) {
+                ASSERT_TRUE(server->waitForUnaskedSent(1, 5000));
+            }
+            if (c.otherHostBetween) {
+                EXPECT_EQ(session.fetch(other->url("/other")).body, "other");
+            }
+
+            const FetchResult two = session.fetch(server->url("/second"));
+            EXPECT_TRUE(two.ok) << qPrintable(two.error);
+            EXPECT_EQ(two.status, 200);
+            EXPECT_EQ(two.body, "count 120842");
+            const QList<ReceivedRequest> requests = server->requests();
+            ASSERT_EQ(requests.size(), 2) << "the second request reached the server";
+            EXPECT_EQ(requests[1].target, "/second");
+            EXPECT_EQ(requests[1].connection, c.connections);
+        }
+    }
 }
 
 TEST(PageSessionText, AssembleBody)

@@ -53,6 +53,14 @@ TEST(SessionLocation, ServerUrlsAreReadAndShownWithoutTheirPassword)
         {"postgresql://ann:pw@db.example/lists?session=Bad", false, "", 0, "", "", "", ""},
         {"postgresql://ann:pw@db.example/lists?session=x%22%3Bdrop", false, "", 0, "", "", "", ""},
         {"postgresql://ann:pw@db.example/?session=a", false, "", 0, "", "", "", ""},
+        // The server's own schemas are no session.
+        {"postgresql://ann:pw@db.example/lists?session=public", false, "", 0, "", "", "", ""},
+        {"postgresql://ann:pw@db.example/lists?session=information_schema", false, "", 0, "", "",
+            "", ""},
+        {"postgresql://ann:pw@db.example/lists?session=pg_catalog", false, "", 0, "", "", "", ""},
+        {"postgresql://ann:pw@db.example/lists?session=pg_x", false, "", 0, "", "", "", ""},
+        {"postgresql://ann@db.example/lists?session=pgdata", true, "db.example", 5432, "ann", "",
+            "lists", "pgdata"},
         {"postgresql://ann:pw@/lists", false, "", 0, "", "", "", ""},
         {"postgresql://ann:pw@db.example/a/b", false, "", 0, "", "", "", ""},
     };

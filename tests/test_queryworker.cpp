@@ -1,3 +1,4 @@
+#include "core/gbk.h"
 #include "core/querykind.h"
 #include "emulator/emulatorthread.h"
 #include "emulator/serviceemulator.h"
@@ -17,6 +18,10 @@
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -241,6 +246,51 @@ TEST_F(QueryWorkerTest, EveryKindTellsCountsZerosRefusalsAndFailuresApart)
     EXPECT_EQ(ServiceEmulator::expectedCount(4, "hugecount.example"), 99999999999);
 }
 
+// What a page writes between the markers, read by the worker from a real fetch.
+TEST_F(QueryWorkerTest, CountFormsOnAPage)
+{
+    ScriptedHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    const auto hosts = std::make_shared<const ServiceHosts>(
+        ServiceHosts::allAt("127.0.0.1:" + QByteArray::number(server.port())));
+    const ServiceDefinition &baidu = definitions->kind(2);
+    const struct
+    {
+        const char *between;
+        QueryAnswer answer;
+    } cases[] = {
+        {"约1,230", QueryAnswer::value(1230)},
+        {"12万", QueryAnswer::value(120000)},
+        {"约 12 万", QueryAnswer::value(120000)},
+        {"3亿", QueryAnswer::value(300000000)},
+        {"1.5亿", QueryAnswer::value(150000000)},
+        {"1.2万", QueryAnswer::value(12000)},
+        {"9,223,372,036,854,775,807", QueryAnswer::value(std::numeric_limits<qint64>::max())},
+        {"9,223,372,036,854,775,808", QueryAnswer::failed(Reason::PageNotRecognised)},
+        {"1.23456万", QueryAnswer::failed(Reason::PageNotRecognised)},
+        {"1.5", QueryAnswer::failed(Reason::PageNotRecognised)},
+        {"42abc", QueryAnswer::failed(Reason::PageNotRecognised)},
+        {"1e5", QueryAnswer::failed(Reason::PageNotRecognised)},
+        {"-5", QueryAnswer::failed(Reason::PageNotRecognised)},
+        {"+5", QueryAnswer::value(5)},
+    };
+    tick({2});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.between);
+        const QByteArray page = "<html><body><div>" + baidu.countStart
+            + Gbk::fromUnicode(QString::fromUtf8(c.between)) + baidu.countEnd
+            + "/div></body></html>";
+        ScriptedResponse response = ScriptedResponse::ok(page);
+        response.headers.append(
+            qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=gbk")));
+        server.enqueue(response);
+        recorder.reset();
+        const auto results = run("count.example", 0, hosts);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].answer, c.answer);
+    }
+}
+
 TEST_F(QueryWorkerTest, AFailedFetchSaysWhy)
 {
     tick({1, 6});
@@ -287,6 +337,41 @@ TEST_F(QueryWorkerTest, UnreachableHostFailsEveryKindAndStillEnds)
         EXPECT_EQ(results[i].answer, QueryAnswer::failed(Reason::Unreachable));
     // Kind 9 asks nothing.
     EXPECT_EQ(results[3].answer, QueryAnswer::value(0));
+}
+
+// With no file descriptor left the site is not asked: no answer at all (never 失败), the local
+// fault told once for the row, and the site still ends. With descriptors again it is asked.
+TEST_F(QueryWorkerTest, NoDescriptorLeftLeavesTheSiteNotAskedAndSaysSo)
+{
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' runtime opens a pipe to check memory it is asked about (UBSan's vptr
+    // check): with no descriptor left it takes every object for a bad one.
+    GTEST_SKIP() << "the sanitizers need file descriptors of their own";
+#endif
+    tick({1, 2});
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> filler;
+    for (int fd; (fd = ::fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0 && filler.size() < 1024;)
+        filler.push_back(fd);
+    ASSERT_TRUE(worker.assign(task("site.example")));
+    const bool ended = recorder.waitSitesDone(1);
+    for (const int fd : filler)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(recorder.results().empty());
+    EXPECT_EQ(recorder.localFaults(), std::vector<qint64> {77});
+
+    recorder.reset();
+    const auto results = run("site.example");
+    ASSERT_EQ(results.size(), 2u);
+    for (const QueryResult &r : results)
+        EXPECT_TRUE(r.answer.isCount());
+    EXPECT_TRUE(recorder.localFaults().empty());
 }
 
 TEST_F(QueryWorkerTest, SiteIsQueriedInLowerCaseAndQuotesSkipKind13)
@@ -452,6 +537,38 @@ TEST_F(QueryWorkerTest, SitesGoThroughTheirProxyAndADeadOneIsSetAside)
     // Every request that reached the server went through the proxy.
     EXPECT_EQ(good.forwardedRequests(), 5);
     EXPECT_EQ(emulator.totalRequests(), 5);
+}
+
+// Each service is asked with its definition's agent and languages (Chinese first for the
+// Chinese services); the settings' agent, when set, replaces every definition's.
+TEST_F(QueryWorkerTest, EachServiceIsAskedWithItsDefinitionsClientHeaders)
+{
+    ScriptedHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    auto hosts = std::make_shared<ServiceHosts>(
+        ServiceHosts::allAt("127.0.0.1:" + QByteArray::number(server.port())));
+    tick({4, 5});
+    run("headers.example", 0, hosts);
+    const ServiceDefinition sogou = definitions->kind(4);
+    const ServiceDefinition yahoo = definitions->kind(5);
+    EXPECT_TRUE(sogou.acceptLanguage.startsWith("zh-CN"));
+    EXPECT_TRUE(yahoo.acceptLanguage.startsWith("en"));
+    QList<ReceivedRequest> r = server.requests();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_TRUE(r[0].target.startsWith("/web?query="));
+    EXPECT_EQ(r[0].values("User-Agent"), QList<QByteArray> {sogou.userAgent});
+    EXPECT_EQ(r[0].values("Accept-Language"), QList<QByteArray> {sogou.acceptLanguage});
+    EXPECT_EQ(r[1].values("User-Agent"), QList<QByteArray> {yahoo.userAgent});
+    EXPECT_EQ(r[1].values("Accept-Language"), QList<QByteArray> {yahoo.acceptLanguage});
+
+    definitions = std::make_shared<const ServiceDefinitions>(
+        ServiceDefinitions::builtIn().withUserAgent("Own Agent/3.1"));
+    run("headers.example", 0, hosts);
+    r = server.requests();
+    ASSERT_EQ(r.size(), 4);
+    for (int i : {2, 3})
+        EXPECT_EQ(r[i].values("User-Agent"), QList<QByteArray> {"Own Agent/3.1"});
+    EXPECT_EQ(r[2].values("Accept-Language"), QList<QByteArray> {sogou.acceptLanguage});
 }
 
 } // namespace

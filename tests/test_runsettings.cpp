@@ -109,9 +109,11 @@ TEST(RunSettings, SaveWritesEveryKeyAndLoadsBackTheSameRecord)
     saved.lengthMax = 30;
     saved.filterItem = 13;
     saved.filterMin = -1;
-    saved.filterMax = 5000;
+    saved.filterMax = 99999999999;
     saved.urlFilePath = QStringLiteral("/数据/sites.txt");
-    saved.ignoreText = Gbk::fromUnicode(QStringLiteral("casino, 博彩"));
+    // A word GBK cannot hold is compared as the site it is part of is imported: xn--.
+    EXPECT_TRUE(saved.setIgnoreWords(QStringLiteral("Casino, 博彩 ñ")));
+    EXPECT_EQ(saved.ignoreText, Gbk::fromUnicode(QStringLiteral("casino, 博彩 xn--ida")));
     for (int k = 1; k <= RunSettings::kKindCount; ++k)
         saved.setKind(k, k % 3 == 0 || k == 13);
     saved.withWww = 1;
@@ -135,9 +137,10 @@ TEST(RunSettings, SaveWritesEveryKeyAndLoadsBackTheSameRecord)
     EXPECT_EQ(stored("lmax"), QStringLiteral("30"));
     EXPECT_EQ(stored("filtitem"), QStringLiteral("13"));
     EXPECT_EQ(stored("filt1"), QStringLiteral("-1"));
-    EXPECT_EQ(stored("filt2"), QStringLiteral("5000"));
+    EXPECT_EQ(stored("filt2"), QStringLiteral("99999999999"));
     EXPECT_EQ(stored("fileurls"), QStringLiteral("/数据/sites.txt"));
-    EXPECT_EQ(stored("keypass"), QStringLiteral("casino, 博彩"));
+    // The words as the user wrote them, lower-cased as the sites are.
+    EXPECT_EQ(stored("keypass"), QStringLiteral("casino, 博彩 ñ"));
     EXPECT_EQ(stored("yahoocn"), QStringLiteral("1"));
     EXPECT_EQ(stored("pr"), QStringLiteral("1"));
     EXPECT_EQ(stored("news_google_com_hk"), QStringLiteral("1"));
@@ -155,6 +158,7 @@ TEST(RunSettings, SaveWritesEveryKeyAndLoadsBackTheSameRecord)
     RunSettings loaded;
     saved.threadCount = saved.threadLimit.load();
     EXPECT_EQ(fieldsOf(loadFrom(loaded)), fieldsOf(saved));
+    EXPECT_EQ(loaded.ignoreWords, saved.ignoreWords);
 }
 
 // --- the proxy's password ----------------------------------------------------------------

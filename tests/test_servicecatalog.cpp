@@ -223,14 +223,31 @@ TEST(ServiceCatalog, ReadCount)
         {"99,999,999,999", 99999999999},
         {"2147483648", 2147483648},
         {"9223372036854775807", std::numeric_limits<qint64>::max()},
-        {gbk("12万"), 12},
+        // Units: the whole number they stand for; a decimal before one is exact.
+        {gbk("12万"), 120000},
+        {gbk("12 万"), 120000},
+        {gbk("约 3亿"), 300000000},
+        {gbk("1.5亿"), 150000000},
+        {gbk("1.2万"), 12000},
+        {gbk("1.2500万"), 12500},
+        {gbk("2.5万亿"), 2500000000000},
+        {gbk("9223372.036854775807万亿"), std::numeric_limits<qint64>::max()},
+        {"+7", 7},
         // Not a count that can be told truthfully.
         {"9223372036854775808", std::nullopt},
         {"99999999999999999999", std::nullopt},
         {"-5", std::nullopt},
         {"-99999999999", std::nullopt},
         {"1.234.567", std::nullopt},
-        {gbk("1.2万"), std::nullopt},
+        {gbk("1.23456万"), std::nullopt},
+        {gbk("9223372.036854775808万亿"), std::nullopt},
+        {gbk("99999999999亿"), std::nullopt},
+        {"1.2", std::nullopt},
+        {"42abc", std::nullopt},
+        {"1e5", std::nullopt},
+        {gbk("12万条"), std::nullopt},
+        {gbk("万"), std::nullopt},
+        {"+-3", std::nullopt},
         {gbk("共 12"), std::nullopt},
         {"about 12", std::nullopt},
         {"", std::nullopt},
@@ -249,14 +266,14 @@ const ServiceDefinition &def(int kind)
 // their GBK bytes; its GBK twin has them all.
 TEST(ServiceCatalog, ConversionRules)
 {
-    const char *text = "<p>为您找到 9 条结果，中文</p>";
+    const char *text = "<p>为您找到 9 条结果，中文新闻</p>";
     const QByteArray utf8 = QByteArray(text);
     const QByteArray inGbk = gbk(text);
     ASSERT_NE(utf8, inGbk);
 
     enum Rule { None, Always, UnlessProbe };
-    const Rule rule[] = {None, UnlessProbe, UnlessProbe, Always, None, None, None, UnlessProbe,
-        Always, None, None, None, Always, Always};
+    const Rule rule[] = {None, UnlessProbe, UnlessProbe, Always, UnlessProbe, None, None,
+        UnlessProbe, Always, None, UnlessProbe, None, Always, Always};
     for (int kind = 1; kind <= 13; ++kind) {
         const QByteArray fromUtf8 = ServiceCatalog::convertPage(def(kind), utf8);
         const QByteArray fromGbk = ServiceCatalog::convertPage(def(kind), inGbk);
@@ -372,6 +389,69 @@ TEST(ServiceCatalog, GooglePageOfTheWorkedExample)
     const QByteArray page = gbk("<div id=resultStats>找到约 1,230 条结果<nobr>（用时 0.2 秒）");
     EXPECT_EQ(ServiceCatalog::valueText(def(1), page), gbk("约 1,230 "));
     EXPECT_EQ(ServiceCatalog::readPage(1, page), QueryAnswer::value(1230));
+}
+
+// Several pairs of markers: the first pair that reads a count wins, a later start of a pair is
+// tried when an earlier one holds no count, and a pair marked so skips what stands in scripts.
+TEST(ServiceCatalog, PairsOfMarkersAndScriptsAheadOfTheCount)
+{
+    using Reason = QueryAnswer::Reason;
+    const QueryAnswer notRecognised = QueryAnswer::failed(Reason::PageNotRecognised);
+    ServiceDefinition kind7 = def(7);
+    ASSERT_TRUE(kind7.countOutsideScript);
+    ServiceDefinition inScriptToo = kind7;
+    inScriptToo.countOutsideScript = false;
+    ServiceDefinition google = def(1);
+    const struct
+    {
+        const ServiceDefinition *def;
+        const char *page;
+        QueryAnswer answer;
+    } cases[] = {
+        // The words of the start marker in a script ahead of the count.
+        {&kind7, "<script>t='找到相关结果约0个<';</script><span>找到相关结果约1,234个</span>",
+            QueryAnswer::value(1234)},
+        {&inScriptToo, "<script>t='找到相关结果约0个<';</script><span>找到相关结果约1,234个</span>",
+            QueryAnswer::value(0)},
+        {&kind7,
+            "<SCRIPT type=\"text/javascript\">a=\"找到相关结果约9个<\"</SCRIPT >"
+            "<p>找到相关结果约5个</p>",
+            QueryAnswer::value(5)},
+        // <scripts> is no script; a script that never ends holds the rest of the page.
+        {&kind7, "<scripts>找到相关结果约7个</scripts>", QueryAnswer::value(7)},
+        {&kind7, "<script>var a=1;</script><script>x='找到相关结果约7个<'", notRecognised},
+        // A start whose text is no count, then one whose text is.
+        {&kind7, "<p>找到相关结果的网页</p>条<p>找到相关结果约8个</p>", QueryAnswer::value(8)},
+        // Google: the first pair, then the English ones; "About" is dropped.
+        {&google, "<div id=\"result-stats\">About 25,150,000,000 results<nobr> (0.5 seconds)",
+            QueryAnswer::value(25150000000)},
+        {&google, "<div id=\"result-stats\">1 result<nobr>", QueryAnswer::value(1)},
+        {&google, "<div id=\"result-stats\">找到 3 条结果<nobr>", QueryAnswer::value(3)},
+        {&google, "<div id=resultStats>获得约 40 条结果<nobr>", QueryAnswer::value(40)},
+        {&google, "<div id=\"result-stats\">About many results", notRecognised},
+        // Nothing matched the quoted query; the count is the query's without quotes.
+        {&google,
+            "<p>No results found for <b>&quot;link:a.cn&quot;</b>.</p><div id=\"result-stats\">"
+            "About 2,250,000 results",
+            QueryAnswer::value(0)},
+        // The same words in a snippet of a result are no such notice.
+        {&google,
+            "<div id=\"result-stats\">About 12 results</div><span>No results found for "
+            "<em>shoes</em></span>",
+            QueryAnswer::value(12)},
+        // A page for clients without JavaScript is a refusal of its own; a verification page
+        // still reads as one.
+        {&google, "<noscript><meta content=\"0;url=/httpservice/retry/enablejs?sei=a\">",
+            QueryAnswer::blocked(Reason::ScriptRequired)},
+        {&google,
+            "Our systems have detected unusual traffic from your computer network "
+            "/httpservice/retry/enablejs",
+            QueryAnswer::blocked(Reason::VerificationPage)},
+    };
+    for (const auto &c : cases) {
+        const QByteArray page = QByteArray(c.page);
+        EXPECT_EQ(ServiceCatalog::readPage(*c.def, page), c.answer) << c.page;
+    }
 }
 
 } // namespace

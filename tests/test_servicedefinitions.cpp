@@ -100,11 +100,45 @@ TEST(ServiceDefinitions, BadFilesAreRefusedWithWhereAndWhy)
             "s.json: kind 11, field \"doubleQuote\": must be true or false"},
         {R"({"kinds": [{"kind": 12, "resultPage": {"host": "yahooCnNewsHost"}}]})",
             "s.json: kind 12, field \"resultPage\""},
+        {R"({"kinds": [{"kind": 4, "moreCounts": [{"start": "a"}]}]})",
+            "s.json: kind 4, field \"moreCounts\": must be a list of {\"start\""},
+        {R"({"kinds": [{"kind": 4, "moreCounts": [{"start": "a", "end": "b", "x": 1}]}]})",
+            "s.json: kind 4, field \"moreCounts\": must be a list of {\"start\""},
+        {R"({"kinds": [{"kind": 4, "moreCounts": [{"start": "a", "end": "b",
+            "outsideScript": "yes"}]}]})",
+            "s.json: kind 4, field \"moreCounts\": must be a list of {\"start\""},
+        {R"({"kinds": [{"kind": 2, "countOutsideScript": 1}]})",
+            "s.json: kind 2, field \"countOutsideScript\": must be true or false"},
+        {R"({"kinds": [{"kind": 1, "scriptMarkers": [""]}]})",
+            "s.json: kind 1, field \"scriptMarkers\": must not hold an empty text"},
+        {"{\"kinds\": [{\"kind\": 1, \"userAgent\": \"Agent\\r\\nX-Evil: 1\"}]}",
+            "s.json: kind 1, field \"userAgent\": must be printable ASCII"},
+        {R"({"kinds": [{"kind": 1, "acceptLanguage": "中文"}]})",
+            "s.json: kind 1, field \"acceptLanguage\": must be printable ASCII"},
     };
     for (const auto &c : cases) {
         QString error;
         EXPECT_FALSE(builtIn().overriddenBy(c.json, QStringLiteral("s.json"), &error)) << c.json;
         EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.message))) << error.toStdString();
+    }
+}
+
+// The settings' agent replaces every kind's, and nothing else; one that could end a header line
+// is no agent.
+TEST(ServiceDefinitions, TheSettingsAgentReplacesEveryKindsAgent)
+{
+    const ServiceDefinitions own = builtIn().withUserAgent("  Own/1.0 (X11)  ");
+    for (int k = 1; k <= ServiceDefinitions::kKindCount; ++k) {
+        EXPECT_FALSE(builtIn().kind(k).userAgent.isEmpty()) << k;
+        EXPECT_EQ(own.kind(k).userAgent, "Own/1.0 (X11)") << k;
+        ServiceDefinition back = own.kind(k);
+        back.userAgent = builtIn().kind(k).userAgent;
+        EXPECT_EQ(back, builtIn().kind(k)) << k;
+    }
+    for (const QByteArray &unusable : {QByteArray(), QByteArray("  "), QByteArray("A\r\nB: c")}) {
+        const ServiceDefinitions same = builtIn().withUserAgent(unusable);
+        for (int k = 1; k <= ServiceDefinitions::kKindCount; ++k)
+            EXPECT_EQ(same.kind(k), builtIn().kind(k)) << k;
     }
 }
 

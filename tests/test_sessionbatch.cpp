@@ -3,8 +3,10 @@
 #include "store/sessionstore.h"
 #include "support/tempconfig.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -94,31 +96,80 @@ protected:
 
 TEST_F(SessionBatchTest, KilledRunResumesToTheSameResultFileAskingOnlyWhatWasMissing)
 {
+    // The resumed run names no site file: its sites come from the session alone. Every request
+    // the emulator answers is counted, repeats included.
+    const struct
+    {
+        const char *kinds;
+        int perSite;
+        int threads;
+    } cases[] = {{"2", 1, 1}, {"2", 1, 3}, {"1,2,4", 3, 3}, {"1,2,4", 3, 10}};
     emulator.setLatencyMs(40);
-    const QString reference = config.dir() + QStringLiteral("/reference.csv");
-    ASSERT_EQ(runToEnd(arguments(reference)), 0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("kinds %1, %2 threads")
+                         .arg(QLatin1String(c.kinds))
+                         .arg(c.threads)
+                         .toStdString());
+        QFile::remove(session);
+        const QStringList asked {QStringLiteral("--hosts"),
+            QString::fromLatin1(emulator.hostAndPort()), QStringLiteral("--kinds"),
+            QLatin1String(c.kinds), QStringLiteral("--threads"), QString::number(c.threads)};
+        const QString reference = config.dir() + QStringLiteral("/reference.csv");
+        ASSERT_EQ(runToEnd(asked + QStringList {sites, QStringLiteral("-o"), reference}), 0);
 
+        const QString out = config.dir() + QStringLiteral("/out.csv");
+        QFile::remove(out);
+        QProcess victim;
+        emulator.resetStatistics();
+        start(victim,
+            asked
+                + QStringList {
+                    QStringLiteral("--session"), session, sites, QStringLiteral("-o"), out});
+        ASSERT_TRUE(waitForStored(c.perSite * 8));
+        ::kill(static_cast<pid_t>(victim.processId()), SIGKILL);
+        ASSERT_TRUE(victim.waitForFinished(10000));
+        EXPECT_FALSE(QFile::exists(out));
+
+        const qint64 kept = storedCells();
+        ASSERT_GE(kept, c.perSite * 8);
+        ASSERT_LT(kept, kSites * c.perSite);
+        emulator.resetStatistics();
+        ASSERT_EQ(runToEnd(asked
+                      + QStringList {QStringLiteral("--session"), session,
+                          QStringLiteral("--resume"), QStringLiteral("-o"), out}),
+            0);
+        EXPECT_EQ(TempConfig::readFile(out), TempConfig::readFile(reference));
+        // Each answer the killed run had committed is not asked again; each other one once.
+        EXPECT_EQ(emulator.emulator().totalRequests(), kSites * c.perSite - kept);
+        EXPECT_EQ(storedCells(), kSites * c.perSite);
+    }
+}
+
+TEST_F(SessionBatchTest, ASessionFileInUseIsRefusedToASecondProcess)
+{
+    // Two processes on one file would each ask every row the other has not stored yet: every
+    // query of the rest of the run twice.
+    emulator.setLatencyMs(40);
     const QString out = config.dir() + QStringLiteral("/out.csv");
-    QProcess victim;
-    emulator.resetStatistics();
-    start(victim, arguments(out, {QStringLiteral("--session"), session}));
-    ASSERT_TRUE(waitForStored(30));
-    ::kill(static_cast<pid_t>(victim.processId()), SIGKILL);
-    ASSERT_TRUE(victim.waitForFinished(10000));
-    EXPECT_FALSE(QFile::exists(out));
+    QProcess first;
+    start(first, arguments(out, {QStringLiteral("--session"), session}));
+    ASSERT_TRUE(waitForStored(10));
 
-    const qint64 kept = storedCells();
-    ASSERT_GE(kept, 30);
-    ASSERT_LT(kept, kSites * 3);
-    emulator.resetStatistics();
-    ASSERT_EQ(runToEnd(arguments(
-                  out, {QStringLiteral("--session"), session, QStringLiteral("--resume")})),
-        0);
-    EXPECT_EQ(TempConfig::readFile(out), TempConfig::readFile(reference));
-    // Each answer the killed run had committed is not asked again; each other one once.
-    EXPECT_EQ(emulator.requestCount(1) + emulator.requestCount(2) + emulator.requestCount(4),
-        kSites * 3 - kept);
+    for (const QStringList &more : {QStringList {QStringLiteral("--resume")}, QStringList {}}) {
+        QProcess second;
+        start(second,
+            arguments(config.dir() + QStringLiteral("/second.csv"),
+                QStringList {QStringLiteral("--session"), session} + more));
+        ASSERT_TRUE(second.waitForFinished(20000));
+        EXPECT_NE(second.exitCode(), 0);
+        EXPECT_TRUE(second.readAllStandardError().contains("in use by another process"));
+    }
+    ASSERT_TRUE(first.waitForFinished(60000));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(emulator.emulator().totalRequests(), kSites * 3);
     EXPECT_EQ(storedCells(), kSites * 3);
+    // Once the first is done the file is free again.
+    EXPECT_EQ(runToEnd(arguments(out, {QStringLiteral("--session"), session})), 0);
 }
 
 TEST_F(SessionBatchTest, SignalsStopWriteTheDoneSitesAndExitWithTheSignal)
@@ -207,6 +258,66 @@ TEST_F(SessionBatchTest, SecondRunOfTheSameListIsANewRunOfTheSameList)
         0);
     EXPECT_EQ(emulator.totalRequests(), 0);
     EXPECT_EQ(TempConfig::readFile(out), before);
+}
+
+// The disk fills up while the last answers are on their way: the command does not end (nor
+// with 0) until the session has taken them; with room again it ends, every answer stored.
+TEST_F(SessionBatchTest, AFullDiskAtTheEndWaitsUntilEveryAnswerIsStored)
+{
+    const QString small = config.dir() + QStringLiteral("/small");
+    QDir().mkpath(small);
+    if (QProcess::execute(QStringLiteral("mount"),
+            {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                QStringLiteral("size=1m"), QStringLiteral("tmpfs"), small})
+        != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), small});
+    });
+    const QString onSmall = small + QStringLiteral("/s.db");
+    const QString filler = small + QStringLiteral("/filler");
+    // Both answers come at once, after the disk is full, and end the run.
+    emulator.setLatencyMs(1500);
+    const QString two = config.writeFile(QStringLiteral("two.txt"), "a.example\nb.example\n");
+    const QString out = config.dir() + QStringLiteral("/out.csv");
+    QProcess p;
+    start(p,
+        {QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
+            QStringLiteral("--kinds"), QStringLiteral("1"), QStringLiteral("--threads"),
+            QStringLiteral("2"), QStringLiteral("--session"), onSmall, two, QStringLiteral("-o"),
+            out});
+    QByteArray err;
+    const auto waitForError = [&](const char *text, int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!err.contains(text) && clock.elapsed() < ms && p.state() != QProcess::NotRunning) {
+            p.waitForReadyRead(100);
+            err += p.readAllStandardError();
+        }
+        return err.contains(text);
+    };
+    // Asking: the list is in the session.
+    ASSERT_TRUE(waitForError("progress: 0/", 20000)) << err.constData();
+    {
+        QFile fill(filler);
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (fill.write(block) == block.size() && fill.flush()) { }
+    }
+    ASSERT_TRUE(waitForError("have not reached the session", 30000)) << err.constData();
+    EXPECT_FALSE(p.waitForFinished(3000)) << "it still waits; exit " << p.exitCode();
+
+    ASSERT_TRUE(QFile::remove(filler));
+    ASSERT_TRUE(p.waitForFinished(30000));
+    err += p.readAllStandardError();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << err.constData();
+    SessionStore store(SessionLocation::sqliteFile(onSmall));
+    ASSERT_TRUE(store.open());
+    const auto run = store.latestRun();
+    ASSERT_TRUE(run);
+    EXPECT_EQ(store.cellCount(run->runId), 2);
+    EXPECT_EQ(run->end, RunEnd::Done);
 }
 
 } // namespace

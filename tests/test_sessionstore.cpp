@@ -11,6 +11,7 @@
 #include "store/sessionstore.h"
 #include "store/sessionwriter.h"
 #include "store/sitechunk.h"
+#include "support/csvreader.h"
 #include "support/tempconfig.h"
 #include "table/resultmodel.h"
 
@@ -350,10 +351,56 @@ TEST(SessionStore, ChangesAndHistoryCompareWithThePreviousRun)
 
     // A header row comes first and changes nothing after it.
     const QByteArray plain = TempConfig::readFile(csv);
-    EXPECT_EQ(
-        store.exportHistory(csv, titles, {QStringLiteral("网址"), QStringLiteral("a\"b")}), 4);
+    EXPECT_EQ(store.exportHistory(
+                  csv, titles, TextEncoding::Gbk, {QStringLiteral("网址"), QStringLiteral("a\"b")}),
+        4);
     EXPECT_EQ(TempConfig::readFile(csv),
         "\"" + Gbk::fromUnicode(QStringLiteral("网址")) + "\",\"a\"\"b\"\r\n" + plain);
+}
+
+// Sites that hold what CSV must quote read back as the same fields, in either encoding.
+TEST(SessionStore, HistoryExportIsCsvThatReadsBack)
+{
+    TempConfig dir;
+    SessionStore store(SessionLocation::sqliteFile(dir.dir() + QStringLiteral("/q.db")));
+    ASSERT_TRUE(store.open());
+    const QList<QByteArray> sites {"example.com/a\"b", "c,d.example", "e\r\nf.example",
+        Gbk::fromUnicode(QStringLiteral("中文\"网.cn"))};
+    ResultModel model;
+    QList<std::pair<QByteArray, CellState>> rows;
+    for (const QByteArray &site : sites)
+        rows.append({site, CellState::Empty});
+    load(model, rows);
+    const qint64 list = store.saveList(model, QString());
+    const qint64 run = store.beginRun(list, bit(2));
+    std::vector<StoredCell> cells;
+    for (int i = 0; i < sites.size(); ++i)
+        cells.push_back(cell(run, i, 2, QueryAnswer::value(10 + i)));
+    ASSERT_TRUE(store.writeCells(cells));
+    const QStringList titles(13, QStringLiteral("题\"目,一"));
+
+    for (const TextEncoding encoding : {TextEncoding::Gbk, TextEncoding::Utf8}) {
+        SCOPED_TRACE(TextEncodings::name(encoding).toStdString());
+        const QString csv = dir.dir() + QStringLiteral("/history.csv");
+        ASSERT_EQ(store.exportHistory(csv, titles, encoding), sites.size());
+        QByteArray bytes = TempConfig::readFile(csv);
+        if (encoding == TextEncoding::Utf8) {
+            ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+            bytes = Gbk::fromUnicode(QString::fromUtf8(bytes.mid(3)));
+        }
+        const auto records = CsvReader::read(bytes);
+        ASSERT_TRUE(records.has_value());
+        ASSERT_EQ(records->size(), sites.size());
+        for (int i = 0; i < sites.size(); ++i) {
+            const QByteArrayList &fields = (*records)[i];
+            ASSERT_EQ(fields.size(), 6);
+            EXPECT_EQ(fields[0], sites[i]);
+            EXPECT_EQ(fields[1], QByteArray::number(run));
+            EXPECT_EQ(fields[3], "2");
+            EXPECT_EQ(fields[4], Gbk::fromUnicode(titles[1]));
+            EXPECT_EQ(fields[5], QByteArray::number(10 + i));
+        }
+    }
 }
 
 // A medium that fills up: the write fails, the run pauses with the reason, nothing stored is
@@ -459,6 +506,8 @@ TEST_F(FullDiskTest, FullMediumPausesTheRunAndContinueFinishesItWithoutLoss)
     SessionStore store(SessionLocation::sqliteFile(path));
     ASSERT_TRUE(store.open());
     EXPECT_EQ(store.cellCount(runId), sites * 2);
+    // The pauses asked nothing twice: every cell went out once.
+    EXPECT_EQ(emulator.totalRequests(), sites * 2);
     ResultModel back;
     const auto run = store.latestRun();
     ASSERT_TRUE(store.loadTable(run->listId, &*run, back));

@@ -122,6 +122,7 @@ TEST(SettingsStoreKeyTable, AFreshFileReadsTheFirstStartValues)
         {Key::ProxyUrl, "proxyurl", Text, ""},
         {Key::ProxyListFile, "proxylist", Text, ""},
         {Key::CaFile, "cafile", Text, ""},
+        {Key::UserAgent, "useragent", Text, ""},
     };
 
     TempConfig config;
@@ -197,6 +198,47 @@ TEST(ServiceHostsStore, Defaults)
     SettingsStore store;
     store.open();
     EXPECT_EQ(fieldsOf(ServiceHosts::load(store)), fieldsOf(d));
+}
+
+// The live services are asked over https; a file of an earlier version that saved their bare
+// names asks them so too, while a host of the user's own without a scheme stays on http.
+TEST(ServiceHostsStore, LiveServicesAreAskedOverHttps)
+{
+    const ServiceHosts d = ServiceHosts::defaults();
+    const struct
+    {
+        const char *key;
+        QByteArray value;
+    } live[] = {
+        {"googleWebHost", "https://www.google.com.hk"},
+        {"googleNewsHost", "https://news.google.com.hk"},
+        {"baiduWebHost", "https://www.baidu.com"},
+        {"baiduNewsHost", "https://news.baidu.com"},
+        {"yahooWebHost", "https://search.yahoo.com"},
+        {"sogouWebHost", "https://www.sogou.com"},
+        {"sogouNewsHost", "https://news.sogou.com"},
+        {"chinazOutlinkHost", "https://outlink.chinaz.com"},
+    };
+    for (const auto &l : live)
+        EXPECT_EQ(d.value(l.key), l.value) << l.key;
+    // The services that are gone keep the names they had.
+    EXPECT_EQ(d.googleToolbarHost, QByteArray("toolbarqueries.google.com"));
+    EXPECT_EQ(d.sosoNewsHost, QByteArray("news.soso.com"));
+
+    TempConfig config;
+    appendToFile(config.path(),
+        "[hosts]\ngoogleWebHost=www.google.com.hk\nbaiduWebHost=WWW.BAIDU.COM\n"
+        "sogouWebHost=http://www.sogou.com\nyahooWebHost=search.example.net\n"
+        "googleToolbarHost=toolbarqueries.google.com\n");
+    SettingsStore store;
+    store.open();
+    const ServiceHosts h = ServiceHosts::load(store);
+    EXPECT_EQ(h.googleWebHost, QByteArray("https://www.google.com.hk"));
+    EXPECT_EQ(h.baiduWebHost, QByteArray("https://www.baidu.com"));
+    // A scheme the user wrote holds.
+    EXPECT_EQ(h.sogouWebHost, QByteArray("http://www.sogou.com"));
+    EXPECT_EQ(ServiceHosts::origin(h.yahooWebHost), QByteArray("http://search.example.net"));
+    EXPECT_EQ(h.googleToolbarHost, QByteArray("toolbarqueries.google.com"));
 }
 
 TEST(ServiceHostsStore, LoadTakesTheKeysThatAreSet)

@@ -54,6 +54,10 @@ protected:
     void TearDown() override
     {
         app.reset();
+        // A test that stopped the server and failed before it started it again.
+        QString ignored;
+        if (!IsSkipped())
+            server().restart(&ignored);
         for (QProcess &p : batches) {
             if (p.state() != QProcess::NotRunning) {
                 p.kill();
@@ -242,6 +246,43 @@ TEST_F(SharedSessionWindowTest, WindowTakesPartStopsAndJoinsAgain)
     EXPECT_GE(askedCells(), 2 * kSites);
     EXPECT_LE(askedCells(), 2 * kSites + 2 * windowThreads);
     EXPECT_GT(myRows(), 0);
+}
+
+// The server stopped at once and started again while the window takes part in the run: the
+// status bar says it cannot reach the server and is trying again, then that it is back; the run
+// goes on without a Continue, and the table ends with every count, each cell stored once.
+TEST_F(SharedSessionWindowTest, ServerLostMidRunIsSaidAndTheRunGoesOn)
+{
+    const QString session = QStringLiteral("restarted");
+    const QString sites = writeSites(config, "restart", kSites);
+    startBatchOn(batches[0], session, sites, 1);
+    startWindow();
+    setEdit(ControlPanel::Control::ThreadCount, QStringLiteral("2"));
+    openThroughDialog(session);
+    const QString me = SharedRun::workerName();
+    const auto myRows = [&]() -> qint64 {
+        for (const WorkerActivity &w : frame->sharedSession()->workers()) {
+            if (w.worker == me)
+                return w.doneRows;
+        }
+        return 0;
+    };
+    clickStartStop();
+    QTRY_VERIFY_WITH_TIMEOUT(myRows() >= 5, 20000);
+
+    server().stop();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        frame->paneText(0), QStringLiteral("会话服务器无法连接，正在重试……"), 10000);
+    QTest::qWait(2000);
+    QString error;
+    ASSERT_TRUE(server().restart(&error)) << error.toStdString();
+    QTRY_COMPARE_WITH_TIMEOUT(frame->paneText(0), QStringLiteral("会话服务器已重新连接。"), 20000);
+
+    waitForBatch();
+    QTRY_COMPARE_WITH_TIMEOUT(frame->paneText(0), QStringLiteral("执行完毕"), 30000);
+    EXPECT_EQ(model().waitingCount(), 0);
+    expectEveryCount();
+    EXPECT_EQ(storedCellsOf(session), 2 * kSites);
 }
 
 // The dialog keeps what it cannot use and says why; a password written into the URL moves into

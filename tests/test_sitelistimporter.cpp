@@ -225,12 +225,71 @@ TEST_F(Import, LineEnds)
         {"\n", 1},
         {"a.example\nb.example", 2},
         {"a.example\rb.example\n", 1},
+        // No line feed at all: carriage returns end the lines.
+        {"a.com\rb.com\rc.com", 3},
+        {"a.com\rb.com\r", 2},
+        {"a.com\r\rb.com\r", 3},
     };
     for (const auto &c : cases) {
         const auto outcome = loadBytes(c.bytes);
         EXPECT_TRUE(outcome.opened);
         EXPECT_EQ(outcome.rows, c.rows) << c.bytes.toHex().constData();
         EXPECT_EQ(model.rows(), c.rows) << c.bytes.toHex().constData();
+    }
+}
+
+TEST_F(Import, CarriageReturnsAloneSplitTheSites)
+{
+    loadBytes("a.com\rb.com\rc.com\r");
+    EXPECT_EQ(rowsOf(model),
+        (std::vector<Row> {{"a.com", CellState::Empty}, {"b.com", CellState::Empty},
+            {"c.com", CellState::Empty}}));
+}
+
+// A line past the length limit is one malformed row of its first bytes, whatever its length,
+// and the lines around it are read as usual.
+TEST_F(Import, AnOverlongLineIsMalformed)
+{
+    const qsizetype limit = SiteListImporter::kMaxLineBytes;
+    for (const qsizetype length : {limit + 1, qsizetype(3) << 20}) {
+        SCOPED_TRACE(length);
+        const QByteArray longLine(length, 'x');
+        loadBytes("a.com\n" + longLine + "\nb.com\n" + longLine);
+        EXPECT_EQ(rowsOf(model),
+            (std::vector<Row> {{"a.com", CellState::Empty},
+                {QByteArray(limit, 'x'), CellState::Malformed}, {"b.com", CellState::Empty},
+                {QByteArray(limit, 'x'), CellState::Malformed}}));
+    }
+}
+
+// A file over the size limit, or a device that never ends, is refused with its size; the table
+// keeps what it had.
+TEST_F(Import, AFileOverTheSizeLimitIsRefusedWithItsSize)
+{
+    loadBytes("a.example\n");
+    const QString big = write("b.example\n");
+    QFile sparse(big);
+    ASSERT_TRUE(sparse.resize(SiteListImporter::kMaxFileBytes + 1));
+    const struct
+    {
+        QString path;
+        QString size;
+    } cases[] = {
+        {big, QString::number(SiteListImporter::kMaxFileBytes + 1)},
+        {QStringLiteral("/dev/zero"), {}},
+        {QStringLiteral("/dev/urandom"), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.path));
+        const LoadOutcome outcome = load(c.path);
+        EXPECT_FALSE(outcome.opened);
+        EXPECT_TRUE(outcome.error.contains(QStringLiteral("文件太大")))
+            << qPrintable(outcome.error);
+        if (!c.size.isEmpty()) {
+            EXPECT_TRUE(outcome.error.contains(c.size)) << qPrintable(outcome.error);
+        }
+        ASSERT_EQ(model.rows(), 1);
+        EXPECT_EQ(model.site(0), QByteArray("a.example"));
     }
 }
 
@@ -495,27 +554,28 @@ TEST_F(Import, ReadErrorImportsNothingAndSaysWhy)
 
 TEST_F(Import, Utf8CharacterAcrossTheReadChunk)
 {
-    // The scan reads 1 MiB at a time; put a three-byte character across that boundary and a
-    // line longer than the read buffer after it.
+    // The scan reads 1 MiB at a time; put a three-byte character across that boundary.
     const QByteArray zhong = QStringLiteral("中").toUtf8();
-    QByteArray bytes(1024 * 1024 - 4, 'a');
-    bytes += ".x";
+    const QByteArray filler = QByteArray(58, 'a') + ".example\r\n";
+    QByteArray bytes;
+    while (bytes.size() + filler.size() < 1024 * 1024 - 100)
+        bytes += filler;
+    const int fillerRows = int(bytes.size() / filler.size());
+    const QByteArray head = QByteArray(1024 * 1024 - 2 - bytes.size() - 2, 'c') + ".x";
+    bytes += head;
     bytes += zhong;
     bytes += "\r\n";
-    const QByteArray longLine = QByteArray(3 * 1024 * 1024, 'b') + ".example";
-    bytes += longLine;
-    bytes += "\n";
     bytes += zhong + ".cn";
     const auto outcome = loadBytes(bytes);
-    ASSERT_EQ(outcome.rows, 3);
-    EXPECT_EQ(model.site(0), QByteArray(1024 * 1024 - 4, 'a') + ".x" + gbk(QStringLiteral("中")));
-    EXPECT_EQ(model.site(1), longLine);
-    EXPECT_EQ(model.site(2), gbk(QStringLiteral("中.cn")));
+    ASSERT_EQ(outcome.rows, fillerRows + 2);
+    EXPECT_EQ(model.site(fillerRows - 1), filler.trimmed());
+    EXPECT_EQ(model.site(fillerRows), head + gbk(QStringLiteral("中")));
+    EXPECT_EQ(model.site(fillerRows + 1), gbk(QStringLiteral("中.cn")));
 
     // The same file cut inside the last character is not UTF-8.
     bytes.chop(4);
     loadBytes(bytes);
-    EXPECT_EQ(model.site(0), QByteArray(1024 * 1024 - 4, 'a') + ".x" + zhong);
+    EXPECT_EQ(model.site(fillerRows), head + zhong);
 }
 
 } // namespace

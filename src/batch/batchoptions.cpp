@@ -83,13 +83,29 @@ bool readLength(BatchOptions &o, const QString &, const QString &value, QString 
 bool readFilter(BatchOptions &o, const QString &, const QString &value, QString *error)
 {
     const qsizetype colon = value.indexOf(QLatin1Char(':'));
-    int item = 0, lo = 0, hi = 0;
+    int item = 0;
+    static const QRegularExpression range(
+        QStringLiteral("^\\s*(-?[^-\\s]*)\\s*-\\s*(-?\\S*)\\s*$"));
+    const auto m = range.match(value.mid(colon + 1));
     if (colon < 0 || !parseInt(value.left(colon), &item) || item < 0
-        || item > RunSettings::kKindCount || !parseRange(value.mid(colon + 1), &lo, &hi)) {
+        || item > RunSettings::kKindCount || !m.hasMatch()) {
         *error = QStringLiteral("--filter: \"%1\" is not ITEM:MIN-MAX with ITEM 0..13").arg(value);
         return false;
     }
-    o.filter = std::make_tuple(item, lo, hi);
+    // Counts run to 63 bits, so do the bounds.
+    qint64 bounds[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        bool ok = false;
+        bounds[i] = m.captured(i + 1).toLongLong(&ok);
+        if (!ok) {
+            *error
+                = QStringLiteral("--filter: the %1 \"%2\" is not a whole number of at most 63 bits")
+                      .arg(i == 0 ? QStringLiteral("lower bound") : QStringLiteral("upper bound"),
+                          m.captured(i + 1));
+            return false;
+        }
+    }
+    o.filter = std::make_tuple(item, bounds[0], bounds[1]);
     return true;
 }
 
@@ -248,6 +264,18 @@ const OptionRule kOptionRules[] = {
             o.leaseSeconds = *seconds;
             return true;
         }},
+    {"--server-wait", nullptr, true,
+        [](BatchOptions &o, const QString &option, const QString &value, QString *error) {
+            std::optional<int> seconds;
+            if (!readNumber(option, value, error, &seconds))
+                return false;
+            if (*seconds < 1) {
+                *error = QStringLiteral("%1 must be at least 1").arg(option);
+                return false;
+            }
+            o.serverWaitSeconds = *seconds;
+            return true;
+        }},
     {"--resume", nullptr, false,
         [](BatchOptions &o, const QString &, const QString &, QString *) {
             o.resume = true;
@@ -270,11 +298,28 @@ bool isHelp(const QString &argument)
     return argument == QLatin1String("-h") || argument == QLatin1String("--help");
 }
 
-// With -o, or a single argument naming an existing file, the argument is the site file.
+// A site file by its name, there or not: a name ending in an extension the site files have, or a
+// path (a separator before any dot: "/tmp/x", "./x", "lists/x"; "shop.example/x" is a site).
+bool looksLikeFile(const QString &argument)
+{
+    const QString suffix = QFileInfo(argument).suffix().toLower();
+    if (suffix == QLatin1String("txt") || suffix == QLatin1String("csv"))
+        return true;
+    const qsizetype separator = argument.indexOf(QRegularExpression(QStringLiteral("[/\\\\]")));
+    if (separator < 0 || argument.contains(QLatin1String("://")))
+        return false;
+    const qsizetype dot = argument.indexOf(QLatin1Char('.'));
+    return dot < 0 || dot > separator || argument.startsWith(QLatin1String("./"))
+        || argument.startsWith(QLatin1String("../"));
+}
+
+// With -o, or a single argument naming a file (one that is there, or a name only a file has),
+// the argument is the site file; a missing one is then an error, never a site.
 bool placeSites(BatchOptions &o, const QStringList &positional, QString *error)
 {
     if (!o.readStdin && positional.size() == 1
-        && (!o.output.isEmpty() || QFileInfo(positional.first()).isFile())) {
+        && (!o.output.isEmpty() || QFileInfo(positional.first()).isFile()
+            || looksLikeFile(positional.first()))) {
         o.siteFile = positional.first();
         return true;
     }
@@ -307,7 +352,7 @@ QString BatchOptions::usage()
         "  --kinds LIST        query kinds to run, e.g. 1,2,7 (1..13)\n"
         "  --threads N         thread count (the first limit is at most 30)\n"
         "  --interval S        seconds each worker waits after its site\n"
-        "  --deadline S        seconds a whole fetch may take (default 30)\n"
+        "  --deadline S        seconds a whole fetch may take (default 30; 0: no limit)\n"
         "  --retries N         tries again of a fetch that failed: unreachable, timed out,\n"
         "                      HTTP 5xx (default 0)\n"
         "  --service-gap MS    least milliseconds between two requests to one service\n"
@@ -345,11 +390,18 @@ QString BatchOptions::usage()
         "  --lease SECONDS     a session on a server: the rows this process claims go back to\n"
         "                      the other processes when it has not renewed them for this long\n"
         "                      (default: 30)\n"
+        "  --server-wait S     a session on a server: how many seconds a lost server is tried\n"
+        "                      again before the run stops with exit status 4, the sites done\n"
+        "                      written (default: 300)\n"
         "  -h, --help          show this help\n"
         "\n"
         "Ctrl-C (SIGINT) or SIGTERM stops: transfers in flight are aborted, the sites done so\n"
         "far are written (with -o) and the exit status is 130 or 143; a second Ctrl-C ends at\n"
-        "once.\n");
+        "once.\n"
+        "\n"
+        "Exit status: 0 done, 1 the results could not be written, 2 a wrong option or input, 3 a\n"
+        "site could not be finished, 4 the session's server stayed out of reach, 130 or 143 a\n"
+        "signal.\n");
 }
 
 std::optional<BatchOptions> BatchOptions::parse(

@@ -33,7 +33,7 @@ struct BatchOptions
     bool www = false;
     std::optional<QString> ignore;
     std::optional<std::pair<int, int>> length;
-    std::optional<std::tuple<int, int, int>> filter; // item, min, max
+    std::optional<std::tuple<int, qint64, qint64>> filter; // item, min, max
     QByteArray hostsAt; // every service host at this address, e.g. 127.0.0.1:8080 or
                         // https://127.0.0.1:8443
     QString services; // service definitions over the built-in ones; empty: services.json beside
@@ -47,6 +47,7 @@ struct BatchOptions
     QString session; // session database: every answer is written as it arrives; empty: none
     bool resume = false; // continue the session's latest run instead of reading sites
     int leaseSeconds = 30; // a shared session: how long a claim lasts without renewal
+    int serverWaitSeconds = 300; // a session on a server: how long a lost server is waited for
 
     // Parses the arguments (without the program name). On failure returns nothing and sets
     // error; "--help" returns nothing with an empty error and sets help.

@@ -1,5 +1,6 @@
 #include "batch/batchrunner.h"
 
+#include "batch/descriptorbudget.h"
 #include "batch/signalwatcher.h"
 #include "core/encodingdetector.h"
 #include "core/gbk.h"
@@ -13,6 +14,7 @@
 #include "run/runsettings.h"
 #include "run/sessioncontrol.h"
 #include "run/sharedrun.h"
+#include "store/sessionwriter.h"
 #include "table/listexporter.h"
 #include "table/resultlineformatter.h"
 #include "table/resultmodel.h"
@@ -22,6 +24,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+#include <QTimer>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -32,6 +36,27 @@ namespace {
 void printErr(const QString &text)
 {
     std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+}
+
+// Why the result file could not be written at the end, found before the first query; empty when
+// it can be. A regular file (or a new one) is written through a temporary file beside it, so its
+// folder must take a new file; a device or pipe is written directly.
+QString outputProblem(const QString &output, const QString &siteFile)
+{
+    const QFileInfo out(output);
+    if (!out.absoluteDir().exists())
+        return QStringLiteral("no such folder");
+    if (out.isDir())
+        return QStringLiteral("it is a folder");
+    if (!siteFile.isEmpty() && out.exists()
+        && out.canonicalFilePath() == QFileInfo(siteFile).canonicalFilePath())
+        return QStringLiteral("it is the site file");
+    if (out.exists() && !out.isFile())
+        return {};
+    QTemporaryFile probe(out.absoluteDir().filePath(QStringLiteral(".refscope-XXXXXX")));
+    if (!probe.open())
+        return probe.errorString();
+    return {};
 }
 
 } // namespace
@@ -46,7 +71,7 @@ BatchRunner::~BatchRunner()
         m_dispatcher->shutdown();
 }
 
-void BatchRunner::applyOptions(const BatchOptions &o)
+bool BatchRunner::applyOptions(const BatchOptions &o)
 {
     RunSettings &s = *m_settings;
     if (o.kinds) {
@@ -69,8 +94,14 @@ void BatchRunner::applyOptions(const BatchOptions &o)
         s.doubleQuote = 1;
     if (o.www)
         s.withWww = 1;
-    if (o.ignore)
-        s.ignoreText = TextUtil::lowerAscii(Gbk::fromUnicode(*o.ignore));
+    if (o.ignore) {
+        QString bad;
+        if (!s.setIgnoreWords(*o.ignore, &bad)) {
+            printErr(QStringLiteral("refscope-batch: --ignore: \"%1\" cannot be part of a site")
+                         .arg(bad));
+            return false;
+        }
+    }
     if (o.length) {
         s.lengthMin = o.length->first;
         s.lengthMax = o.length->second;
@@ -93,6 +124,7 @@ void BatchRunner::applyOptions(const BatchOptions &o)
     }
     if (o.caFile)
         s.caFile = *o.caFile;
+    return true;
 }
 
 bool BatchRunner::importSites(const BatchOptions &o)
@@ -175,7 +207,8 @@ bool BatchRunner::start(const BatchOptions &o)
     m_store->open();
     m_settings = std::make_unique<RunSettings>();
     m_settings->load(*m_store);
-    applyOptions(o);
+    if (!applyOptions(o))
+        return false;
 
     if (m_settings->threadLimit < 1) {
         printErr(QStringLiteral("refscope-batch: the thread count must be at least 1"));
@@ -204,10 +237,9 @@ bool BatchRunner::start(const BatchOptions &o)
     m_output = o.output;
     m_outputEncoding = o.outputEncoding;
     if (!m_output.isEmpty()) {
-        const QFileInfo out(m_output);
-        if (!out.absoluteDir().exists()) {
-            printErr(
-                QStringLiteral("refscope-batch: cannot write %1: no such folder").arg(m_output));
+        const QString problem = outputProblem(m_output, o.siteFile);
+        if (!problem.isEmpty()) {
+            printErr(QStringLiteral("refscope-batch: cannot write %1: %2").arg(m_output, problem));
             return false;
         }
     }
@@ -217,12 +249,22 @@ bool BatchRunner::start(const BatchOptions &o)
     if (!o.resume && !importSites(o))
         return false;
 
+    const auto hosts = std::make_shared<const ServiceHosts>(
+        o.hostsAt.isEmpty() ? ServiceHosts::load(*m_store) : ServiceHosts::allAt(o.hostsAt));
+    fitWorkersToDescriptors(*definitions, *hosts);
     m_dispatcher = std::make_unique<Dispatcher>(*m_model, *m_settings);
-    m_dispatcher->setHosts(std::make_shared<const ServiceHosts>(
-        o.hostsAt.isEmpty() ? ServiceHosts::load(*m_store) : ServiceHosts::allAt(o.hostsAt)));
-    m_dispatcher->setDefinitions(definitions);
+    m_dispatcher->setHosts(hosts);
+    // The settings' agent, when set, speaks for every service.
+    m_dispatcher->setDefinitions(std::make_shared<const ServiceDefinitions>(
+        definitions->withUserAgent(m_settings->userAgent.toUtf8())));
     m_dispatcher->setProxies(m_proxyRotation);
     m_dispatcher->setCaFile(*caFile);
+    connect(m_dispatcher.get(), &Dispatcher::localFault, this, [this](qint64 rowId) {
+        if (m_localFaults.isEmpty())
+            printErr(QStringLiteral("refscope-batch: 打开的文件太多: this process ran out of file "
+                                    "descriptors; sites it could not ask are left not asked"));
+        m_localFaults.insert(rowId);
+    });
     connect(m_dispatcher.get(), &Dispatcher::serviceRefused, this,
         [](const QString &service, const QString &reason) {
             printErr(
@@ -261,9 +303,34 @@ bool BatchRunner::start(const BatchOptions &o)
     return true;
 }
 
+void BatchRunner::fitWorkersToDescriptors(
+    const ServiceDefinitions &definitions, const ServiceHosts &hosts)
+{
+    const long softLimit = DescriptorBudget::raiseSoftLimit();
+    // A worker keeps a connection to each service host it asks.
+    QSet<QByteArray> asked;
+    for (int k = 1; k <= RunSettings::kKindCount; ++k) {
+        const ServiceDefinition &def = definitions.kind(k);
+        if (m_settings->kind(k) && def.reader != ServiceDefinition::Reader::None)
+            asked.insert(hosts.value(def.request.host));
+    }
+    const int wanted = m_settings->threadLimit;
+    const int fit = DescriptorBudget::workersWithin(softLimit, DescriptorBudget::inUse(),
+        DescriptorBudget::perWorker(int(asked.size())), wanted);
+    if (fit >= wanted)
+        return;
+    printErr(QStringLiteral("refscope-batch: the open-file limit (%1) leaves room for %2 threads, "
+                            "not %3; running %2")
+                 .arg(softLimit)
+                 .arg(fit)
+                 .arg(wanted));
+    m_settings->threadLimit = fit;
+    m_settings->threadCount = qMin(m_settings->threadCount.load(), fit);
+}
+
 void BatchRunner::maybeFinish()
 {
-    if (m_runDone && !m_finished && m_dispatcher->runningWorkers() == 0)
+    if (m_runDone && !m_finished && !m_waitingForSession && m_dispatcher->runningWorkers() == 0)
         finish();
 }
 
@@ -313,6 +380,25 @@ bool BatchRunner::startSession(const BatchOptions &o)
     connect(m_session.get(), &SessionControl::writeRecovered, this, [] {
         printErr(
             QStringLiteral("refscope-batch: the session can be written again; the run goes on"));
+    });
+    m_serverWait.setSingleShot(true);
+    m_serverWait.setInterval(std::chrono::seconds(o.serverWaitSeconds));
+    connect(&m_serverWait, &QTimer::timeout, this, &BatchRunner::giveUpOnServer);
+    connect(m_session.get(), &SessionControl::serverUnreachable, this,
+        [this, wait = o.serverWaitSeconds](const QString &server, QString reason) {
+            // The pool's reasons name the server too.
+            if (reason.startsWith(server + QStringLiteral(": ")))
+                reason.remove(0, server.size() + 2);
+            printErr(QStringLiteral("refscope-batch: lost the connection to the session server "
+                                    "%1 (%2); retrying for up to %3 s, the answers kept meanwhile")
+                         .arg(server, reason.simplified())
+                         .arg(wait));
+            m_serverWait.start();
+        });
+    connect(m_session.get(), &SessionControl::serverReachable, this, [this](const QString &server) {
+        m_serverWait.stop();
+        printErr(QStringLiteral("refscope-batch: the session server %1 is back; the run goes on")
+                     .arg(server));
     });
     SessionLocation location;
     QString error;
@@ -412,20 +498,67 @@ void BatchRunner::interrupt(int signal)
     Q_EMIT finished(128 + signal);
 }
 
+void BatchRunner::giveUpOnServer()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    // Answers of the transfers aborted now are not answers: nothing records them.
+    m_session->stopRecording();
+    // Nothing can be marked or given back: the rows' leases run out for the others.
+    if (m_shared)
+        m_shared->stop();
+    m_runControl->stop();
+    m_dispatcher->shutdown();
+    showProgress(true);
+    const QString server = m_session->path();
+    // The writer tries once more as it ends.
+    m_session->close();
+    printErr(QStringLiteral("refscope-batch: the session server %1 was out of reach for %2 s; the "
+                            "run stops: %3 answers could not be stored in the session (the sites "
+                            "done are written; --resume asks what the session lacks)")
+                 .arg(server)
+                 .arg(m_serverWait.interval() / 1000)
+                 .arg(m_session->unstoredCells()));
+    writeResults([this](int row) { return isRowDone(row); });
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT finished(4); }, Qt::QueuedConnection);
+}
+
 void BatchRunner::finish()
 {
-    m_finished = true;
-    showProgress(true);
-    // The last rows finished here are done in the pool too (those watching see them).
-    if (m_shared)
-        m_shared->release();
-    if (m_session) {
-        if (!m_session->flush())
-            printErr(QStringLiteral("refscope-batch: not every answer reached the session %1")
-                         .arg(m_session->path()));
-        m_session->close();
+    // A signal while the answers waited has ended the command already.
+    if (m_finished)
+        return;
+    if (!m_waitingForSession) {
+        showProgress(true);
+        // The last rows finished here are done in the pool too (those watching see them).
+        if (m_shared)
+            m_shared->release();
     }
+    // Answers the session has not taken (a full disk) wait as they do mid-run: the writer tries
+    // them again every 2 s, and the command ends once they are in (or on a signal).
+    if (m_session && !m_session->flush(m_waitingForSession ? 1000 : 10000)) {
+        if (!m_waitingForSession) {
+            m_waitingForSession = true;
+            printErr(QStringLiteral("refscope-batch: %1 answers have not reached the session %2 "
+                                    "yet; waiting until it can be written")
+                         .arg(m_session->enqueuedCells() - m_session->committedCells())
+                         .arg(m_session->path()));
+        }
+        QTimer::singleShot(SessionWriter::kRetryIntervalMs, this, &BatchRunner::finish);
+        return;
+    }
+    m_waitingForSession = false;
+    m_finished = true;
+    if (m_session)
+        m_session->close();
     writeResults(nullptr);
+    if (!m_localFaults.isEmpty()) {
+        printErr(QStringLiteral("refscope-batch: %1 sites not asked: 打开的文件太多")
+                     .arg(m_localFaults.size()));
+        m_exitCode = m_exitCode == 0 ? 3 : m_exitCode;
+    }
     // Every row is written; one that never finished makes the run a failure all the same.
     const int unfinished = m_model->waitingCount() + m_dispatcher->runningWorkers();
     if (unfinished > 0) {

@@ -5,7 +5,9 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSet>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -18,6 +20,7 @@ class SessionControl;
 class SharedRun;
 class SignalWatcher;
 class ServiceDefinitions;
+class ServiceHosts;
 class ResultModel;
 class RunControl;
 class RunSettings;
@@ -47,7 +50,10 @@ Q_SIGNALS:
 
 private:
     bool importSites(const BatchOptions &options);
-    void applyOptions(const BatchOptions &options);
+    // False, having said why, when an option cannot be used.
+    bool applyOptions(const BatchOptions &options);
+    // Raises the open-file limit and starts no more workers than it leaves room for.
+    void fitWorkersToDescriptors(const ServiceDefinitions &definitions, const ServiceHosts &hosts);
     void maybeFinish();
     void finish();
     void showProgress(bool final);
@@ -55,6 +61,9 @@ private:
     bool openSession(const BatchOptions &options, const SessionLocation &location);
     // SIGINT or SIGTERM: stop, abort, write what is done, exit with 128 + the signal.
     void interrupt(int signal);
+    // The session's server stayed out of reach past --server-wait: stop, abort, write what is
+    // done, say what the session lacks, exit with 4.
+    void giveUpOnServer();
     // A row whose every ticked kind was answered, or that is never queried.
     bool isRowDone(int row) const;
     void writeResults(const std::function<bool(int row)> &include);
@@ -74,11 +83,15 @@ private:
     std::shared_ptr<ProxyRotation> m_proxyRotation;
     QString m_output;
     TextEncoding m_outputEncoding = TextEncoding::Gbk;
+    QSet<qint64> m_localFaults; // rows left not asked for lack of file descriptors
     bool m_runDone = false;
+    bool m_waitingForSession = false; // the run is over; answers wait for the session to take them
     int m_exitCode = 0;
     bool m_finished = false;
     bool m_tty = false;
     int m_total = 0;
     QElapsedTimer m_clock;
+    // Runs while the session's server is out of reach.
+    QTimer m_serverWait;
     qint64 m_lastProgressMs = -1;
 };

@@ -21,6 +21,8 @@ QString QueryAnswer::reasonText() const
         return QStringLiteral("连续被拒绝，本次运行已暂停查询");
     case Reason::Certificate:
         return QStringLiteral("服务器证书无法验证");
+    case Reason::ScriptRequired:
+        return QStringLiteral("服务要求启用 JavaScript");
     }
     return {};
 }

@@ -18,9 +18,10 @@ struct QueryAnswer
         VerificationPage,
         ServicePaused, // refused too often in a row: not asked again in this run
         Certificate, // the server's certificate is not signed by a trusted authority
+        ScriptRequired, // the service sends no results to a client without JavaScript
     };
     // New reasons go at the end: sessions keep them as numbers.
-    static constexpr Reason kLastReason = Reason::Certificate;
+    static constexpr Reason kLastReason = Reason::ScriptRequired;
 
     Outcome outcome = Outcome::Count;
     Reason reason = Reason::None;

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <limits>
+
 namespace {
 
 enum class Type { Int, Flag, Text };
@@ -58,6 +60,7 @@ constexpr KeyEntry kKeys[] = {
     {Key::ProxyUrl, "proxyurl", Type::Text, 0},
     {Key::ProxyListFile, "proxylist", Type::Text, 0},
     {Key::CaFile, "cafile", Type::Text, 0},
+    {Key::UserAgent, "useragent", Type::Text, 0},
 };
 
 constexpr bool entriesInKeyOrder()
@@ -82,13 +85,15 @@ const KeyEntry &entry(Key key)
 }
 
 // The number the file holds under key; the first-start value when there is none.
-int storedNumber(const QSettings *settings, Key key)
+// The key's number, or its first-start value when it holds none within [low, high].
+qint64 storedNumber(const QSettings *settings, Key key,
+    qint64 low = std::numeric_limits<int>::min(), qint64 high = std::numeric_limits<int>::max())
 {
     const QString name = SettingsStore::keyName(key);
     if (settings && settings->contains(name)) {
         bool ok = false;
-        const int v = settings->value(name).toInt(&ok);
-        if (ok)
+        const qint64 v = settings->value(name).toLongLong(&ok);
+        if (ok && low <= v && v <= high)
             return v;
     }
     return entry(key).firstStart;
@@ -136,7 +141,14 @@ QString SettingsStore::fileName() const
 int SettingsStore::intValue(Key key) const
 {
     Q_ASSERT(entry(key).type == Type::Int);
-    return storedNumber(m_settings.get(), key);
+    return static_cast<int>(storedNumber(m_settings.get(), key));
+}
+
+qint64 SettingsStore::int64Value(Key key) const
+{
+    Q_ASSERT(entry(key).type == Type::Int);
+    return storedNumber(m_settings.get(), key, std::numeric_limits<qint64>::min(),
+        std::numeric_limits<qint64>::max());
 }
 
 bool SettingsStore::flagValue(Key key) const
@@ -153,6 +165,13 @@ QString SettingsStore::textValue(Key key) const
 }
 
 void SettingsStore::setInt(Key key, int value)
+{
+    Q_ASSERT(entry(key).type == Type::Int);
+    if (m_settings)
+        m_settings->setValue(keyName(key), value);
+}
+
+void SettingsStore::setInt64(Key key, qint64 value)
 {
     Q_ASSERT(entry(key).type == Type::Int);
     if (m_settings)

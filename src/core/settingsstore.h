@@ -47,8 +47,9 @@ public:
         ProxyUrl, // never with a password: that is kept in ProxyPasswordFile
         ProxyListFile,
         CaFile, // certificate authorities (PEM) trusted for https; empty: libcurl's bundle
+        UserAgent, // the User-Agent of every request in place of the definitions'; empty: theirs
     };
-    static constexpr int kKeyCount = static_cast<int>(Key::CaFile) + 1;
+    static constexpr int kKeyCount = static_cast<int>(Key::UserAgent) + 1;
 
     // The name of key in the file.
     static QString keyName(Key key);
@@ -71,9 +72,12 @@ public:
     // number or flag key holds no number. intValue reads the number keys, flagValue the flags
     // (any number but 0 is on), textValue any key (a number key as the text the file holds).
     int intValue(Key key) const;
+    // A number key read or written whole, past 32 bits (the filter range).
+    qint64 int64Value(Key key) const;
     bool flagValue(Key key) const;
     QString textValue(Key key) const;
     void setInt(Key key, int value);
+    void setInt64(Key key, qint64 value);
     void setFlag(Key key, bool on);
     void setText(Key key, const QString &value);
 

@@ -4,21 +4,55 @@
 #include "engine/connectionshare.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QLocale>
 #include <QTimeZone>
 
 #include <curl/curl.h>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <mutex>
+#include <vector>
 
 namespace {
 
-const char acceptHeader[] = "Accept: */*";
-const char userAgentHeader[] = "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+const char acceptHeader[]
+    = "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
+
+// The client headers: a current desktop browser's agent unless one is given, and the languages
+// when given. Null when the list cannot be made.
+curl_slist *clientHeaders(const QByteArray &userAgent, const QByteArray &acceptLanguage)
+{
+    const QByteArray agent = userAgent.isEmpty() ? PageSession::defaultUserAgent() : userAgent;
+    QList<QByteArray> lines {acceptHeader, "User-Agent: " + agent};
+    if (!acceptLanguage.isEmpty())
+        lines << "Accept-Language: " + acceptLanguage;
+    curl_slist *list = nullptr;
+    for (const QByteArray &line : lines) {
+        curl_slist *longer = curl_slist_append(list, line.constData());
+        if (!longer) {
+            curl_slist_free_all(list);
+            return nullptr;
+        }
+        list = longer;
+    }
+    return list;
+}
 
 // Upper bound of one wait for socket activity. abort() wakes the wait at once, and libcurl's
 // own timers (connect, low speed) and the stall watch shorten it.
@@ -40,6 +74,46 @@ int retryAfterSeconds(const QByteArray &value)
     return int(qBound<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(when), qint64(24) * 3600));
 }
 
+// The socket calls of the kept-connection check, on POSIX and on Winsock.
+curl_socket_t openSocket(int family, int type, int protocol)
+{
+#ifdef Q_OS_WIN
+    return ::socket(family, type, protocol);
+#else
+    return ::socket(family, type | SOCK_CLOEXEC, protocol);
+#endif
+}
+
+int closeSocket(curl_socket_t socket)
+{
+#ifdef Q_OS_WIN
+    return ::closesocket(socket);
+#else
+    return ::close(socket);
+#endif
+}
+
+bool isReadable(curl_socket_t socket)
+{
+#ifdef Q_OS_WIN
+    WSAPOLLFD p {socket, POLLRDNORM, 0};
+    return ::WSAPoll(&p, 1, 0) > 0;
+#else
+    pollfd p {socket, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+#endif
+}
+
+// The last socket call failed for want of a descriptor.
+bool outOfDescriptors()
+{
+#ifdef Q_OS_WIN
+    return ::WSAGetLastError() == WSAEMFILE;
+#else
+    return errno == EMFILE || errno == ENFILE;
+#endif
+}
+
 } // namespace
 
 struct PageSession::Impl
@@ -50,6 +124,7 @@ struct PageSession::Impl
 
     bool open();
     void close();
+    bool applyHeaders(const QByteArray &userAgent, const QByteArray &acceptLanguage);
     void applyProxy(CURL *e);
     void applyCaFile(CURL *e);
     CURLcode transfer();
@@ -58,8 +133,11 @@ struct PageSession::Impl
 
     static size_t onWrite(char *data, size_t size, size_t count, void *user);
     static size_t onHeader(char *data, size_t size, size_t count, void *user);
-    static int onSocketOption(void *user, curl_socket_t, curlsocktype);
-    static int onPrerequest(void *user, char *, char *, int, int);
+    static curl_socket_t onOpenSocket(void *user, curlsocktype purpose, curl_sockaddr *address);
+    static int onSocketOption(void *user, curl_socket_t socket, curlsocktype purpose);
+    static int onCloseSocket(void *user, curl_socket_t socket);
+    static int onPrerequest(void *user, char *, char *, int, int localPort);
+    bool hasUnreadBytes(int localPort);
 
     Options options;
     std::atomic<bool> aborted {false};
@@ -68,6 +146,8 @@ struct PageSession::Impl
     CURLM *multi = nullptr;
     CURL *easy = nullptr;
     curl_slist *headers = nullptr;
+    QByteArray userAgent; // of the header list in use; empty: the default
+    QByteArray acceptLanguage;
     char errorText[CURL_ERROR_SIZE] = {};
 
     // State of the attempt in progress.
@@ -81,6 +161,16 @@ struct PageSession::Impl
     bool stalled = false;
     int retryAfter = -1;
     std::chrono::steady_clock::time_point lastByte;
+    bool staleConnection = false; // the request was not sent: its kept connection had bytes
+    bool noDescriptors = false; // a socket could not be made: the open-file limit
+
+    // Every socket libcurl holds open, and whether a request has gone out on it.
+    struct OpenSocket
+    {
+        curl_socket_t fd;
+        bool asked;
+    };
+    std::vector<OpenSocket> sockets;
     std::optional<QByteArray> proxy; // kept alive for libcurl, which holds only the pointer
     QByteArray caFile; // empty: libcurl's bundle
     QByteArray defaultCaFile; // libcurl's bundle, read at open; empty when it has none
@@ -92,15 +182,14 @@ bool PageSession::Impl::open()
         return true;
     CURLM *newMulti = curl_multi_init();
     CURL *newEasy = curl_easy_init();
-    curl_slist *list = curl_slist_append(nullptr, acceptHeader);
-    curl_slist *full = list ? curl_slist_append(list, userAgentHeader) : nullptr;
-    if (!newMulti || !newEasy || !full) {
-        curl_slist_free_all(full ? full : list);
+    curl_slist *list = clientHeaders(userAgent, acceptLanguage);
+    if (!newMulti || !newEasy || !list) {
+        curl_slist_free_all(list);
         curl_easy_cleanup(newEasy);
         curl_multi_cleanup(newMulti);
         return false;
     }
-    headers = full;
+    headers = list;
 
     curl_multi_setopt(newMulti, CURLMOPT_MAXCONNECTS, long(options.keptConnections));
     CURL *e = newEasy;
@@ -114,14 +203,23 @@ bool PageSession::Impl::open()
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(options.maxRedirects));
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    // Replaces libcurl's own Accept; no User-Agent or Accept-Encoding of libcurl's is added.
+    // Replaces libcurl's own Accept; no User-Agent of libcurl's is added.
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+    // Every encoding libcurl can undo is offered, and the page arrives decoded.
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    // A cookie jar in memory for the session's life: a consent or verification cookie a
+    // service sets is sent back on the next request.
+    curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &Impl::onSocketOption);
     curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, this);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &Impl::onOpenSocket);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &Impl::onCloseSocket);
+    curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, this);
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Impl::onPrerequest);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, this);
     if (options.share)
@@ -136,6 +234,24 @@ bool PageSession::Impl::open()
     std::lock_guard lock(handleMutex);
     multi = newMulti;
     easy = newEasy;
+    return true;
+}
+
+bool PageSession::Impl::applyHeaders(const QByteArray &agent, const QByteArray &languages)
+{
+    if (agent == userAgent && languages == acceptLanguage)
+        return true;
+    userAgent = agent;
+    acceptLanguage = languages;
+    // Before open() there is no list yet: open() makes it from these.
+    if (!easy)
+        return true;
+    curl_slist *list = clientHeaders(agent, languages);
+    if (!list)
+        return false;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+    curl_slist_free_all(headers);
+    headers = list;
     return true;
 }
 
@@ -210,17 +326,66 @@ size_t PageSession::Impl::onHeader(char *data, size_t size, size_t count, void *
     return bytes;
 }
 
-int PageSession::Impl::onSocketOption(void *user, curl_socket_t, curlsocktype)
+curl_socket_t PageSession::Impl::onOpenSocket(void *user, curlsocktype, curl_sockaddr *address)
+{
+    auto *self = static_cast<Impl *>(user);
+    const curl_socket_t fd = openSocket(address->family, address->socktype, address->protocol);
+    if (fd == CURL_SOCKET_BAD && outOfDescriptors())
+        self->noDescriptors = true;
+    return fd;
+}
+
+int PageSession::Impl::onSocketOption(void *user, curl_socket_t socket, curlsocktype purpose)
 {
     auto *self = static_cast<Impl *>(user);
     self->connecting = true;
     self->awaitingBytes = false;
+    if (purpose == CURLSOCKTYPE_IPCXN)
+        self->sockets.push_back({socket, false});
     return CURL_SOCKOPT_OK;
 }
 
-int PageSession::Impl::onPrerequest(void *user, char *, char *, int, int)
+int PageSession::Impl::onCloseSocket(void *user, curl_socket_t socket)
 {
     auto *self = static_cast<Impl *>(user);
+    std::erase_if(self->sockets, [socket](const OpenSocket &s) { return s.fd == socket; });
+    return closeSocket(socket);
+}
+
+// A kept connection is reused only when nothing arrived on it since its last response. libcurl
+// takes such a connection for alive (its check only sees a closed socket), and the bytes waiting
+// there (a reply sent unasked, a 408 before the server's close) would then be read as the answer
+// to the request about to go out. A fresh connection is not looked at: what a TLS server sends
+// after the handshake is no answer to anything.
+bool PageSession::Impl::hasUnreadBytes(int localPort)
+{
+    for (OpenSocket &open : sockets) {
+        sockaddr_storage address {};
+        socklen_t length = sizeof address;
+        if (::getsockname(open.fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            continue;
+        int port = -1;
+        if (address.ss_family == AF_INET)
+            port = ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
+        else if (address.ss_family == AF_INET6)
+            port = ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+        if (port != localPort)
+            continue;
+        const bool used = open.asked;
+        open.asked = true;
+        return used && isReadable(open.fd);
+    }
+    return false;
+}
+
+int PageSession::Impl::onPrerequest(void *user, char *, char *, int, int localPort)
+{
+    auto *self = static_cast<Impl *>(user);
+    if (self->hasUnreadBytes(localPort)) {
+        // Not sent; the fetch goes again on a new connection.
+        self->staleConnection = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
     self->connecting = false;
     self->awaitingBytes = true;
     self->lastByte = std::chrono::steady_clock::now();
@@ -310,28 +475,39 @@ FetchResult PageSession::Impl::fetch(const QByteArray &url)
     };
     CURLcode result = CURLE_OK;
     bool pastDeadline = false;
-    for (int attempt = 0;; ++attempt) {
+    bool freshConnection = false;
+    for (int attempt = 0;;) {
         assembler.reset();
         rawBytes = 0;
         tooLarge = false;
         connecting = false;
         awaitingBytes = false;
         stalled = false;
+        staleConnection = false;
+        noDescriptors = false;
         retryAfter = -1;
         errorText[0] = 0;
         // A server that drips a byte now and then never stalls; the deadline ends it.
         if (options.deadlineSeconds > 0)
             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(qMax<qint64>(1, msLeft())));
         result = transfer();
+        if (staleConnection && !freshConnection && !aborted.load()) {
+            // Its kept connection is closed with the transfer; a new one answers this request.
+            freshConnection = true;
+            curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+            continue;
+        }
         pastDeadline = options.deadlineSeconds > 0 && result == CURLE_OPERATION_TIMEDOUT && !stalled
             && msLeft() <= 0;
         const bool connectFailed
             = result == CURLE_COULDNT_CONNECT || (result == CURLE_OPERATION_TIMEDOUT && connecting);
-        if (pastDeadline || !connectFailed || attempt >= options.connectRetries
+        if (pastDeadline || !connectFailed || attempt++ >= options.connectRetries
             || (options.deadlineSeconds > 0 && msLeft() <= options.connectRetryDelayMs)
             || !waitUnlessAborted(options.connectRetryDelayMs))
             break;
     }
+    if (freshConnection)
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 0L);
 
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -342,9 +518,15 @@ FetchResult PageSession::Impl::fetch(const QByteArray &url)
     if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &finalUrl) == CURLE_OK && finalUrl)
         out.finalUrl = finalUrl;
     using Failure = FetchResult::Failure;
+    // A look-up fails, too, when its thread cannot get its descriptors.
+    const bool localLimit = noDescriptors
+        || (result == CURLE_COULDNT_RESOLVE_HOST && PageSession::descriptorsExhausted());
     if (aborted.load()) {
         out.failure = Failure::Aborted;
         out.error = QStringLiteral("aborted");
+    } else if (localLimit && result != CURLE_OK) {
+        out.failure = Failure::NoDescriptors;
+        out.error = QStringLiteral("too many open files");
     } else if (stalled) {
         out.failure = Failure::TimeOut;
         out.error = QStringLiteral("no data for %1 s").arg(options.stallSeconds);
@@ -401,6 +583,20 @@ PageSession::~PageSession()
     d->close();
 }
 
+bool PageSession::descriptorsExhausted()
+{
+#ifdef Q_OS_WIN
+    return false; // no per-process descriptor limit of this kind
+#else
+    const int probe = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+    if (probe >= 0) {
+        ::close(probe);
+        return false;
+    }
+    return errno == EMFILE || errno == ENFILE;
+#endif
+}
+
 bool PageSession::open()
 {
     return !d->aborted.load() && d->open();
@@ -420,6 +616,17 @@ bool PageSession::close()
 void PageSession::setDeadlineSeconds(int seconds)
 {
     d->options.deadlineSeconds = qMax(0, seconds);
+}
+
+QByteArray PageSession::defaultUserAgent()
+{
+    return QByteArrayLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 "
+                             "(KHTML, like Gecko) Chrome/131.0.0.0 Safari/537.36");
+}
+
+void PageSession::setClientHeaders(const QByteArray &userAgent, const QByteArray &acceptLanguage)
+{
+    d->applyHeaders(userAgent, acceptLanguage);
 }
 
 void PageSession::setCaFile(const QByteArray &path)

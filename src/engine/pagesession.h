@@ -7,13 +7,26 @@
 #include <optional>
 
 // One worker's internet session on libcurl: one easy handle reused for every fetch of its site,
-// so a connection to the same server is reused. Every call but abort() runs on the worker's
+// so a connection to the same server is reused. Requests look like a desktop browser's:
+// compressed replies are accepted (and arrive decoded), and cookies the servers set are kept in
+// memory for the session's life and sent back. Every call but abort() runs on the worker's
 // thread and blocks.
 struct FetchResult
 {
     // Why a fetch gave no page.
     // Certificate: the server's certificate could not be verified (or the CA file read).
-    enum class Failure { None, Unreachable, TimeOut, HttpStatus, TooLarge, Aborted, Certificate };
+    // NoDescriptors: this process could not open a socket (its open-file limit): nothing was
+    // asked, and the server is not to blame.
+    enum class Failure {
+        None,
+        Unreachable,
+        TimeOut,
+        HttpStatus,
+        TooLarge,
+        Aborted,
+        Certificate,
+        NoDescriptors
+    };
 
     QByteArray body; // the assembled page; empty whenever ok is false
     bool ok = false; // true when the last response of the chain had status 200
@@ -59,6 +72,8 @@ public:
 
     // Creates the session; false when it cannot be created (or the session was aborted).
     bool open();
+    // True when this process cannot open one more file descriptor now (its open-file limit).
+    static bool descriptorsExhausted();
     // One GET. The body comes back as assembleBody() makes it; an empty body on any failure.
     FetchResult fetch(const QByteArray &url);
     // The proxy of the fetches from now on: nothing for the environment's (http_proxy,
@@ -69,6 +84,11 @@ public:
     // signed by from now on, in place of libcurl's CA bundle; libcurl's CA folder, where it has
     // one, is still read. Empty: libcurl's bundle again. Verification is never turned off.
     void setCaFile(const QByteArray &path);
+    // What the fetches from now on say of their client: the User-Agent (empty: the default, a
+    // current desktop browser's) and the Accept-Language (empty: none). Values are one header
+    // line each (printable ASCII).
+    void setClientHeaders(const QByteArray &userAgent, const QByteArray &acceptLanguage);
+    static QByteArray defaultUserAgent();
     // The whole-fetch time limit of the fetches from now on (0: none).
     void setDeadlineSeconds(int seconds);
     // Ends the session; a second call finds nothing and returns true.

@@ -14,4 +14,7 @@ public:
     virtual void receiveResult(const QueryResult &result) = 0;
     // The worker for this row has ended: exactly once and last for every started worker.
     virtual void receiveSiteDone(qint64 rowId) = 0;
+    // The row's kinds not answered so far were not asked: this process ran out of file
+    // descriptors (a local fault, not the service's). Comes before receiveSiteDone.
+    virtual void receiveLocalFault(qint64 rowId) { Q_UNUSED(rowId); }
 };

@@ -91,7 +91,6 @@ void QueryWorker::join()
 
 void QueryWorker::run()
 {
-    const bool open = m_session.open();
     for (;;) {
         std::unique_ptr<QueryTask> task;
         {
@@ -101,8 +100,11 @@ void QueryWorker::run()
                 return;
             task = std::move(m_task);
         }
-        if (open)
+        // Opened for the first site, and again when it could not be then.
+        if (m_session.open())
             runSite(*task);
+        else if (task->receiver && PageSession::descriptorsExhausted())
+            task->receiver->receiveLocalFault(task->rowId);
         // Idle before the end is reported, so the dispatch that follows can hand it a site.
         {
             std::lock_guard lock(m_mutex);
@@ -169,9 +171,16 @@ bool QueryWorker::runQuery(const QueryTask &task, int kind, quint64 epoch)
         case ServiceGate::Pass::Go:
             break;
         }
+        m_session.setClientHeaders(def.userAgent, def.acceptLanguage);
         const FetchResult fetched = m_session.fetch(url);
         if (fetched.failure == FetchResult::Failure::Aborted)
             return false;
+        if (fetched.failure == FetchResult::Failure::NoDescriptors) {
+            // Not the service's fault: nothing is stored, the run is told.
+            if (task.receiver)
+                task.receiver->receiveLocalFault(task.rowId);
+            return false;
+        }
         reportProxy(task, fetched);
         const QueryAnswer answer = ServiceCatalog::readAnswer(def, fetched);
         m_gate.report(host, answer, fetched.retryAfterSeconds, fetched.noResponse);

@@ -45,8 +45,9 @@ public:
     // The converted page between the kind's markers; empty when either is missing.
     static QByteArray valueText(const ServiceDefinition &def, const QByteArray &page);
     // A count from the text between the markers: the remove texts dropped, white space around
-    // and inside the digits skipped. Nothing for a text that is not a whole non-negative count
-    // that fits 63 bits ("1.234.567", "-5", "abc", "99999999999999999999").
+    // and inside the digits skipped, a unit 万, 亿 or 万亿 after it multiplied in ("1.5亿" is
+    // 150000000). Nothing for a text that is not a whole non-negative count that fits 63 bits
+    // ("1.234.567", "1.2", "-5", "42abc", "1e5", "99999999999999999999").
     static std::optional<qint64> readCount(
         const QByteArray &value, const QList<QByteArray> &remove);
 

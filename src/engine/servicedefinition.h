@@ -24,6 +24,14 @@ struct ServiceDefinition
         QByteArray path; // with {query}, {yahooTrackingToken}, {yahooCnSiteDomain}
         bool operator==(const Page &) const = default;
     };
+    // One more pair of texts around the count, for a layout the first pair does not fit.
+    struct CountMarkers
+    {
+        QByteArray start;
+        QByteArray end;
+        bool outsideScript = false; // the start counts only outside <script> ... </script>
+        bool operator==(const CountMarkers &) const = default;
+    };
 
     int kind = 0;
     QString title; // the result column's title
@@ -41,6 +49,20 @@ struct ServiceDefinition
     QList<QByteArray> blockPaths; // a redirect to a path starting with one is a refusal
     QList<QByteArray> blockMarkers; // a page with one of these and no count is a refusal
     Page resultPage; // the page the browser opens; no host: none
+    // The first pair's start counts only outside <script> ... </script>, where a page's script
+    // holds the same words.
+    bool countOutsideScript = false;
+    // Further pairs, tried in order after countStart and countEnd.
+    QList<CountMarkers> moreCounts;
+    // A page with one of these and no count: the service sends no results to a client without
+    // JavaScript (a refusal of its own).
+    QList<QByteArray> scriptMarkers;
+    // A page with one of these shows the results of a query other than ours (the service
+    // dropped the quotes because nothing matched): a true 0, whatever count it shows.
+    QList<QByteArray> otherQueryMarkers;
+    // What the request says of its client (latin-1 header values); empty: none of ours.
+    QByteArray userAgent;
+    QByteArray acceptLanguage;
     bool hasResultPage() const { return !resultPage.host.isEmpty(); }
 
     bool operator==(const ServiceDefinition &) const = default;

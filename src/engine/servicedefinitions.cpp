@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -79,6 +80,24 @@ bool readAscii(const QJsonValue &v, QByteArray *out, QString *why)
     return true;
 }
 
+// A header value: printable ASCII, spaces included, nothing that could end the header line.
+bool readHeaderValue(const QJsonValue &v, QByteArray *out, QString *why)
+{
+    if (!v.isString()) {
+        *why = QStringLiteral("must be a text");
+        return false;
+    }
+    const QString text = v.toString();
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) {
+            *why = QStringLiteral("must be printable ASCII");
+            return false;
+        }
+    }
+    *out = text.trimmed().toLatin1();
+    return true;
+}
+
 bool readGbkList(const QJsonValue &v, QList<QByteArray> *out, QString *why)
 {
     if (!v.isArray()) {
@@ -97,6 +116,39 @@ bool readGbkList(const QJsonValue &v, QList<QByteArray> *out, QString *why)
         items << bytes;
     }
     *out = items;
+    return true;
+}
+
+bool readCountMarkers(const QJsonValue &v, QList<Def::CountMarkers> *out, QString *why)
+{
+    const QString form = QStringLiteral(
+        "must be a list of {\"start\": ..., \"end\": ..., \"outsideScript\": ...}");
+    if (!v.isArray()) {
+        *why = form;
+        return false;
+    }
+    QList<Def::CountMarkers> pairs;
+    for (const QJsonValue &item : v.toArray()) {
+        const QJsonObject o = item.toObject();
+        Def::CountMarkers m;
+        const QJsonValue script = o.value(QLatin1String("outsideScript"));
+        if (!item.isObject() || !readGbk(o.value(QLatin1String("start")), &m.start, why)
+            || !readGbk(o.value(QLatin1String("end")), &m.end, why) || m.start.isEmpty()
+            || m.end.isEmpty() || !(script.isUndefined() || script.isBool())) {
+            *why = form;
+            return false;
+        }
+        m.outsideScript = script.toBool(false);
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (it.key() != QLatin1String("start") && it.key() != QLatin1String("end")
+                && it.key() != QLatin1String("outsideScript")) {
+                *why = form;
+                return false;
+            }
+        }
+        pairs << m;
+    }
+    *out = pairs;
     return true;
 }
 
@@ -246,6 +298,35 @@ const QList<std::pair<const char *, FieldReader>> &fieldReaders()
         {"resultPage",
             [](const QJsonValue &v, Def &d, QString *why) {
                 return readPage(v, &d.resultPage, why);
+            }},
+        {"countOutsideScript",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                if (!v.isBool()) {
+                    *why = QStringLiteral("must be true or false");
+                    return false;
+                }
+                d.countOutsideScript = v.toBool();
+                return true;
+            }},
+        {"moreCounts",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                return readCountMarkers(v, &d.moreCounts, why);
+            }},
+        {"scriptMarkers",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                return readGbkList(v, &d.scriptMarkers, why);
+            }},
+        {"otherQueryMarkers",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                return readGbkList(v, &d.otherQueryMarkers, why);
+            }},
+        {"userAgent",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                return readHeaderValue(v, &d.userAgent, why);
+            }},
+        {"acceptLanguage",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                return readHeaderValue(v, &d.acceptLanguage, why);
             }},
     };
     return readers;
@@ -429,6 +510,12 @@ QByteArray ServiceDefinitions::toJson() const
         QJsonArray paths;
         for (const QByteArray &p : d.blockPaths)
             paths.append(QString::fromLatin1(p));
+        QJsonArray more;
+        for (const Def::CountMarkers &m : d.moreCounts) {
+            more.append(QJsonObject {{QStringLiteral("start"), Gbk::toUnicode(m.start)},
+                {QStringLiteral("end"), Gbk::toUnicode(m.end)},
+                {QStringLiteral("outsideScript"), m.outsideScript}});
+        }
         kinds.append(QJsonObject {
             {QStringLiteral("kind"), k},
             {QStringLiteral("title"), d.title},
@@ -447,11 +534,31 @@ QByteArray ServiceDefinitions::toJson() const
             {QStringLiteral("blockPaths"), paths},
             {QStringLiteral("blockMarkers"), texts(d.blockMarkers)},
             {QStringLiteral("resultPage"), page(d.resultPage)},
+            {QStringLiteral("countOutsideScript"), d.countOutsideScript},
+            {QStringLiteral("moreCounts"), more},
+            {QStringLiteral("scriptMarkers"), texts(d.scriptMarkers)},
+            {QStringLiteral("otherQueryMarkers"), texts(d.otherQueryMarkers)},
+            {QStringLiteral("userAgent"), QString::fromLatin1(d.userAgent)},
+            {QStringLiteral("acceptLanguage"), QString::fromLatin1(d.acceptLanguage)},
         });
     }
     return QJsonDocument(
         QJsonObject {{QStringLiteral("version"), 1}, {QStringLiteral("kinds"), kinds}})
         .toJson(QJsonDocument::Indented);
+}
+
+ServiceDefinitions ServiceDefinitions::withUserAgent(const QByteArray &agent) const
+{
+    ServiceDefinitions out = *this;
+    const QByteArray value = agent.trimmed();
+    // A value that could end the header line is no agent at all.
+    const bool usable = !value.isEmpty()
+        && std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+    if (usable) {
+        for (int k = 1; k <= kKindCount; ++k)
+            out.m_kinds[k].userAgent = value;
+    }
+    return out;
 }
 
 const ServiceDefinition &ServiceDefinitions::kind(int k) const

@@ -35,6 +35,10 @@ public:
     // Every field of every kind, in the form the override file takes.
     QByteArray toJson() const;
 
+    // These definitions with every kind's User-Agent replaced by agent (the settings' override);
+    // unchanged for an empty agent or one that is not printable ASCII.
+    ServiceDefinitions withUserAgent(const QByteArray &agent) const;
+
     // Kind 1..13; an empty definition for any other number.
     const ServiceDefinition &kind(int k) const;
 

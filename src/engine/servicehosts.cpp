@@ -13,25 +13,27 @@ struct Entry
     const char *name;
     Field field;
     const char *defaultValue;
+    bool https; // a live service: asked over https unless the settings name a host of their own
 };
 
 const std::array<Entry, 14> &entries()
 {
     static const std::array<Entry, 14> table = {{
-        {"googleWebHost", &ServiceHosts::googleWebHost, "www.google.com.hk"},
-        {"googleNewsHost", &ServiceHosts::googleNewsHost, "news.google.com.hk"},
-        {"googleToolbarHost", &ServiceHosts::googleToolbarHost, "toolbarqueries.google.com"},
-        {"baiduWebHost", &ServiceHosts::baiduWebHost, "www.baidu.com"},
-        {"baiduNewsHost", &ServiceHosts::baiduNewsHost, "news.baidu.com"},
-        {"yahooWebHost", &ServiceHosts::yahooWebHost, "search.yahoo.com"},
-        {"yahooCnSitemapHost", &ServiceHosts::yahooCnSitemapHost, "sitemap.cn.yahoo.com"},
-        {"yahooCnNewsHost", &ServiceHosts::yahooCnNewsHost, "news.cn.yahoo.com"},
-        {"sogouWebHost", &ServiceHosts::sogouWebHost, "www.sogou.com"},
-        {"sogouNewsHost", &ServiceHosts::sogouNewsHost, "news.sogou.com"},
-        {"sosoNewsHost", &ServiceHosts::sosoNewsHost, "news.soso.com"},
-        {"chinazOutlinkHost", &ServiceHosts::chinazOutlinkHost, "outlink.chinaz.com"},
-        {"yahooTrackingToken", &ServiceHosts::yahooTrackingToken, "A0geu8VRjUpOVmEAb2NXNyoA"},
-        {"yahooCnSiteDomain", &ServiceHosts::yahooCnSiteDomain, "cn.yahoo.com"},
+        {"googleWebHost", &ServiceHosts::googleWebHost, "www.google.com.hk", true},
+        {"googleNewsHost", &ServiceHosts::googleNewsHost, "news.google.com.hk", true},
+        {"googleToolbarHost", &ServiceHosts::googleToolbarHost, "toolbarqueries.google.com", false},
+        {"baiduWebHost", &ServiceHosts::baiduWebHost, "www.baidu.com", true},
+        {"baiduNewsHost", &ServiceHosts::baiduNewsHost, "news.baidu.com", true},
+        {"yahooWebHost", &ServiceHosts::yahooWebHost, "search.yahoo.com", true},
+        {"yahooCnSitemapHost", &ServiceHosts::yahooCnSitemapHost, "sitemap.cn.yahoo.com", false},
+        {"yahooCnNewsHost", &ServiceHosts::yahooCnNewsHost, "news.cn.yahoo.com", false},
+        {"sogouWebHost", &ServiceHosts::sogouWebHost, "www.sogou.com", true},
+        {"sogouNewsHost", &ServiceHosts::sogouNewsHost, "news.sogou.com", true},
+        {"sosoNewsHost", &ServiceHosts::sosoNewsHost, "news.soso.com", false},
+        {"chinazOutlinkHost", &ServiceHosts::chinazOutlinkHost, "outlink.chinaz.com", true},
+        {"yahooTrackingToken", &ServiceHosts::yahooTrackingToken, "A0geu8VRjUpOVmEAb2NXNyoA",
+            false},
+        {"yahooCnSiteDomain", &ServiceHosts::yahooCnSiteDomain, "cn.yahoo.com", false},
     }};
     return table;
 }
@@ -40,13 +42,18 @@ QString keyOf(const Entry &e)
 {
     return QStringLiteral("hosts/") + QLatin1String(e.name);
 }
+
+QByteArray defaultOf(const Entry &e)
+{
+    return e.https ? QByteArrayLiteral("https://") + e.defaultValue : QByteArray(e.defaultValue);
+}
 } // namespace
 
 ServiceHosts ServiceHosts::defaults()
 {
     ServiceHosts h;
     for (const Entry &e : entries())
-        h.*(e.field) = QByteArray(e.defaultValue);
+        h.*(e.field) = defaultOf(e);
     return h;
 }
 
@@ -55,7 +62,10 @@ ServiceHosts ServiceHosts::load(const SettingsStore &store)
     ServiceHosts h = defaults();
     for (const Entry &e : entries()) {
         const QString value = store.textValue(keyOf(e)).trimmed();
-        if (!value.isEmpty())
+        // The bare name of the real service (as earlier versions saved it) is the real
+        // service, asked as it is asked now; any other host is the user's own.
+        if (!value.isEmpty()
+            && value.compare(QLatin1String(e.defaultValue), Qt::CaseInsensitive) != 0)
             h.*(e.field) = value.toUtf8();
     }
     return h;

@@ -25,9 +25,10 @@ struct ServiceHosts
     QByteArray yahooTrackingToken;
     QByteArray yahooCnSiteDomain;
 
-    // The real services.
+    // The real services; the live ones over https.
     static ServiceHosts defaults();
-    // Every key "hosts/<name>" of the store; a missing or empty key gives its default.
+    // Every key "hosts/<name>" of the store; a missing or empty key, or one that holds the real
+    // service's bare name, gives its default.
     static ServiceHosts load(const SettingsStore &store);
     // Every host pointed at one address (the emulator); the token and domain keep defaults.
     static ServiceHosts allAt(const QByteArray &hostAndPort);

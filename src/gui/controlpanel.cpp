@@ -26,6 +26,7 @@
 #include <QRegularExpressionValidator>
 
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -460,6 +461,7 @@ void ControlPanel::loadSettings()
     m_settings.lengthMax = stored.lengthMax.load();
     m_settings.intervalSeconds = stored.intervalSeconds.load();
     m_settings.urlFilePath = stored.urlFilePath;
+    m_settings.ignoreWords = stored.ignoreWords;
     m_settings.ignoreText = stored.ignoreText;
     for (int k = 1; k <= 7; ++k)
         m_settings.setKind(k, stored.kind(k));
@@ -468,6 +470,7 @@ void ControlPanel::loadSettings()
     // The proxies and the CA file too, or the save at the end would write them back empty.
     m_settings.loadProxy(*m_store);
     m_settings.caFile = stored.caFile;
+    m_settings.userAgent = stored.userAgent;
 
     edit(Control::SiteFile)->setText(stored.urlFilePath);
     m_encodingCombo->setCurrentIndex(static_cast<int>(stored.siteFileEncoding));
@@ -503,11 +506,27 @@ bool ControlPanel::readControls(bool validate)
     m_settings.doubleQuote = isChecked(Control::DoubleQuote) ? 1 : 0;
     m_settings.siteFileEncoding = encodingChoice();
 
-    m_settings.filterMin = itemInt(Control::FilterMin);
-    m_settings.filterMax = itemInt(Control::FilterMax);
+    // The range runs to 63 bits, as the counts do; an empty box is 0.
+    for (const Control id : {Control::FilterMin, Control::FilterMax}) {
+        const QString text = edit(id)->text().trimmed();
+        bool ok = text.isEmpty();
+        const qint64 bound = ok ? 0 : text.toLongLong(&ok);
+        if (!ok && validate) {
+            Prompter::warn(this, QStringLiteral("数值范围“%1”不是一个有效的数值。").arg(text));
+            gotoControl(id);
+            return false;
+        }
+        (id == Control::FilterMin ? m_settings.filterMin : m_settings.filterMax)
+            = ok ? bound : std::numeric_limits<qint64>::max();
+    }
     m_settings.filterItem = m_filterCombo->currentIndex();
 
-    m_settings.ignoreText = TextUtil::lowerAscii(Gbk::fromUnicode(edit(Control::Ignore)->text()));
+    QString badWord;
+    if (!m_settings.setIgnoreWords(edit(Control::Ignore)->text(), &badWord) && validate) {
+        Prompter::warn(this, QStringLiteral("忽略检测中的“%1”不能是网址的一部分。").arg(badWord));
+        gotoControl(Control::Ignore);
+        return false;
+    }
 
     m_settings.threadLimit = itemInt(Control::ThreadCount);
     m_settings.intervalSeconds = itemInt(Control::Interval);

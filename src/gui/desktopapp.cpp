@@ -66,8 +66,10 @@ bool DesktopApp::init(bool show)
     m_dispatcher->setHosts(hosts);
     m_operations->setHosts(hosts);
     QString definitionsError;
-    const auto definitions = ServiceDefinitions::inForce(
-        ServiceDefinitions::overridePathBeside(SettingsStore::filePath()), &definitionsError);
+    const auto definitions = std::make_shared<const ServiceDefinitions>(
+        ServiceDefinitions::inForce(
+            ServiceDefinitions::overridePathBeside(SettingsStore::filePath()), &definitionsError)
+            ->withUserAgent(store.textValue(SettingsStore::Key::UserAgent).toUtf8()));
     m_dispatcher->setDefinitions(definitions);
     m_operations->setDefinitions(definitions);
     QStringList titles;

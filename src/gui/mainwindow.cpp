@@ -86,6 +86,11 @@ MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultMode
             statusBar()->showMessage(
                 QStringLiteral("%1 拒绝了查询 (%2)").arg(service, reason), kNoticeMs);
         });
+    // A local fault: the site's cells stay not asked, and the user learns why.
+    connect(&m_dispatcher, &Dispatcher::localFault, this, [this] {
+        statusBar()->showMessage(
+            QStringLiteral("打开的文件太多：有的站点未能查询，请减少线程数"), kNoticeMs);
+    });
     connectPanel();
     connectView();
     connectRowDeletion();
@@ -518,6 +523,11 @@ void MainWindow::attachSession(SessionControl &session)
     connect(m_session, &SessionControl::writeFailed, this, &MainWindow::showWriteFailure);
     connect(m_session, &SessionControl::writeRecovered, this,
         [this] { setPane(0, QStringLiteral("会话数据库可以写入了，请按“继续”接着查询。")); });
+    // The run goes on meanwhile; the answers wait for the server.
+    connect(m_session, &SessionControl::serverUnreachable, this,
+        [this] { setPane(0, QStringLiteral("会话服务器无法连接，正在重试……")); });
+    connect(m_session, &SessionControl::serverReachable, this,
+        [this] { setPane(0, QStringLiteral("会话服务器已重新连接。")); });
     connect(m_view, &ResultView::historyRequested, this, &MainWindow::showHistory);
     m_sharedSession
         = new SharedSession(m_model, m_settings, session, m_dispatcher, m_runControl, this);
@@ -790,17 +800,16 @@ void MainWindow::exportHistory()
 {
     if (!m_session)
         return;
-    const Prompter::ExportFileChoice file
+    const Prompter::ExportFileChoice choice
         = Prompter::chooseCsvSaveFile(this, QStringLiteral("history_export.csv"));
-    const QString path = file.path;
-    if (path.isEmpty())
+    if (choice.path.isEmpty())
         return;
-    const QStringList header = file.headerRow
+    const QStringList header = choice.headerRow
         ? QStringList(
             {QStringLiteral("网址"), QStringLiteral("查询编号"), QStringLiteral("查询时间"),
                 QStringLiteral("项目编号"), QStringLiteral("项目"), QStringLiteral("结果")})
         : QStringList();
-    const int lines = m_session->exportHistory(path, kindTitles(), header);
+    const int lines = m_session->exportHistory(choice.path, kindTitles(), choice.encoding, header);
     if (lines < 0) {
         Prompter::warn(this, QStringLiteral("无法导出历史：%1").arg(m_session->lastError()));
         return;

@@ -115,6 +115,12 @@ void Dispatcher::receiveSiteDone(qint64 rowId)
         this, [this, rowId] { endWorker(rowId); }, Qt::QueuedConnection);
 }
 
+void Dispatcher::receiveLocalFault(qint64 rowId)
+{
+    QMetaObject::invokeMethod(
+        this, [this, rowId] { Q_EMIT localFault(rowId); }, Qt::QueuedConnection);
+}
+
 void Dispatcher::storeResult(const QueryResult &result)
 {
     m_model.storeAnswer(result.rowId, QueryKinds::columnOf(result.kind), result.answer);

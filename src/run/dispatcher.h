@@ -66,6 +66,7 @@ public:
 
     void receiveResult(const QueryResult &result) override;
     void receiveSiteDone(qint64 rowId) override;
+    void receiveLocalFault(qint64 rowId) override;
 
 Q_SIGNALS:
     void workerStarted(int running);
@@ -78,6 +79,8 @@ Q_SIGNALS:
     void nothingWaiting();
     // Rows wait but no worker can be started and none runs: the run cannot go on.
     void cannotStartWorkers();
+    // A row's worker could not open a file descriptor: its kinds left were not asked.
+    void localFault(qint64 rowId);
 
 private:
     enum class Start { Started, NothingToAsk, NoWorker };

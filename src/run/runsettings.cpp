@@ -5,6 +5,7 @@
 #include "core/settingsstore.h"
 #include "core/textutil.h"
 #include "table/sitelistimporter.h"
+#include "table/sitetextencoder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +45,41 @@ std::optional<ProxyPasswordFile> passwordFileOf(const SettingsStore &store)
 
 } // namespace
 
+bool RunSettings::setIgnoreWords(const QString &words, QString *badWord)
+{
+    // Kept lower-cased as the import compares them (ASCII letters only, as for the sites).
+    ignoreWords = words;
+    for (QChar &c : ignoreWords) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    // Word by word, as a site line is made GBK: a word like "ñ" becomes the "xn--ida" that a
+    // site "ñ.com" is imported as, never "?".
+    SiteTextEncoder encoder;
+    QByteArray text;
+    QByteArray piece;
+    bool ok = true;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= words.size(); ++i) {
+        if (i < words.size() && words[i] != u' ' && words[i] != u',')
+            continue;
+        const QStringView word = QStringView(ignoreWords).sliced(from, i - from);
+        if (!word.isEmpty()) {
+            if (!encoder.encode(word, piece) && ok) {
+                ok = false;
+                if (badWord)
+                    *badWord = word.toString();
+            }
+            text += piece;
+        }
+        if (i < words.size())
+            text += char(ignoreWords[i].unicode());
+        from = i + 1;
+    }
+    ignoreText = TextUtil::lowerAscii(text);
+    return ok;
+}
+
 void RunSettings::load(const SettingsStore &store)
 {
     threadLimit = store.intValue(Key::ThreadCount);
@@ -52,10 +88,10 @@ void RunSettings::load(const SettingsStore &store)
     lengthMin = store.intValue(Key::LengthMin);
     lengthMax = store.intValue(Key::LengthMax);
     filterItem = store.intValue(Key::FilterItem);
-    filterMin = store.intValue(Key::FilterMin);
-    filterMax = store.intValue(Key::FilterMax);
+    filterMin = store.int64Value(Key::FilterMin);
+    filterMax = store.int64Value(Key::FilterMax);
     urlFilePath = store.textValue(Key::SiteFile);
-    ignoreText = TextUtil::lowerAscii(Gbk::fromUnicode(store.textValue(Key::IgnoreText)));
+    setIgnoreWords(store.textValue(Key::IgnoreText));
     for (int k = 1; k <= kKindCount; ++k)
         setKind(k, store.flagValue(SettingsStore::kindKey(k)));
     withWww = store.flagValue(Key::WithWww) ? 1 : 0;
@@ -69,6 +105,7 @@ void RunSettings::load(const SettingsStore &store)
         : encoding == static_cast<int>(TextEncoding::Utf8)             ? TextEncoding::Utf8
                                                                        : TextEncoding::Auto;
     caFile = store.textValue(Key::CaFile);
+    userAgent = store.textValue(Key::UserAgent).trimmed();
     loadProxy(store);
 }
 
@@ -101,10 +138,10 @@ void RunSettings::save(SettingsStore &store) const
     store.setInt(Key::LengthMin, lengthMin);
     store.setInt(Key::LengthMax, lengthMax);
     store.setInt(Key::FilterItem, filterItem);
-    store.setInt(Key::FilterMin, filterMin);
-    store.setInt(Key::FilterMax, filterMax);
+    store.setInt64(Key::FilterMin, filterMin);
+    store.setInt64(Key::FilterMax, filterMax);
     store.setText(Key::SiteFile, urlFilePath);
-    store.setText(Key::IgnoreText, Gbk::toUnicode(ignoreText));
+    store.setText(Key::IgnoreText, ignoreWords);
     for (int k = 1; k <= kKindCount; ++k)
         store.setFlag(SettingsStore::kindKey(k), kind(k));
     store.setFlag(Key::WithWww, withWww != 0);
@@ -115,6 +152,7 @@ void RunSettings::save(SettingsStore &store) const
     store.setInt(Key::ThreadCeiling, threadCeiling);
     store.setInt(Key::SiteFileEncoding, static_cast<int>(siteFileEncoding));
     store.setText(Key::CaFile, caFile);
+    store.setText(Key::UserAgent, userAgent);
     QString ignored;
     saveProxy(store, &ignored);
 }

@@ -29,9 +29,12 @@ public:
     std::atomic<int> lengthMin {0};
     std::atomic<int> lengthMax {0};
     std::atomic<int> filterItem {0};
-    std::atomic<int> filterMin {0};
-    std::atomic<int> filterMax {0};
-    QByteArray ignoreText; // GBK, lower case
+    std::atomic<qint64> filterMin {0};
+    std::atomic<qint64> filterMax {0};
+    // The ignore words as the user wrote them, and as the import compares them: GBK, lower
+    // case, a word GBK cannot hold in the xn-- form a site takes (setIgnoreWords).
+    QString ignoreWords;
+    QByteArray ignoreText;
     QString urlFilePath;
     TextEncoding siteFileEncoding = TextEncoding::Auto; // Auto, Gbk or Utf8; main thread only
     // The proxies; a run's ProxyRotation is built from these when it starts.
@@ -42,7 +45,12 @@ public:
     // Certificate authorities (PEM) that https services and proxies must be signed by, in
     // place of libcurl's bundle; empty: libcurl's.
     QString caFile;
+    // The User-Agent of every request in place of the service definitions'; empty: theirs.
+    QString userAgent;
 
+    // Takes the words and their compared form; false, with the word that cannot be part of a
+    // site in badWord, when one cannot (the others are taken all the same).
+    bool setIgnoreWords(const QString &words, QString *badWord = nullptr);
     // Every field from the store; a key never saved gives its first-start value. Thread limit
     // and count both take the thread count, and the ignore text is lower-cased. An encoding
     // number that names no choice reads as Auto.

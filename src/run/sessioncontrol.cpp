@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 
 SessionControl::SessionControl(ResultModel &model, RunSettings &settings, Dispatcher &dispatcher,
@@ -54,24 +55,66 @@ QString SessionControl::name() const
     return QFileInfo(path()).completeBaseName();
 }
 
+bool SessionControl::lockFile(const SessionLocation &location, std::unique_ptr<QLockFile> *lock)
+{
+    if (!location.isSqlite())
+        return true;
+    QDir().mkpath(QFileInfo(location.database).absolutePath());
+    const QString lockPath
+        = QFileInfo(location.database).absoluteFilePath() + QStringLiteral(".lock");
+    // The same file again: the lock is ours already.
+    if (m_lock && m_location.isSqlite()
+        && QFileInfo(m_location.database).absoluteFilePath()
+            == QFileInfo(location.database).absoluteFilePath()) {
+        *lock = std::move(m_lock);
+        return true;
+    }
+    auto file = std::make_unique<QLockFile>(lockPath);
+    // Only a live holder counts: the lock of a process that was killed is taken over.
+    file->setStaleLockTime(0);
+    if (file->tryLock(0)) {
+        *lock = std::move(file);
+        return true;
+    }
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (file->error() == QLockFile::LockFailedError && file->getLockInfo(&pid, &host, &app))
+        m_error = QStringLiteral("the session is in use by another process (%1, PID %2)")
+                      .arg(app.isEmpty() ? QStringLiteral("?") : app)
+                      .arg(pid);
+    else
+        m_error = QStringLiteral("cannot create the lock file %1").arg(lockPath);
+    return false;
+}
+
 bool SessionControl::open(const SessionLocation &location, bool loadTable)
 {
+    std::unique_ptr<QLockFile> lock;
+    if (!lockFile(location, &lock))
+        return false;
     close();
-    if (location.isSqlite())
-        QDir().mkpath(QFileInfo(location.database).absolutePath());
+    m_unstored = 0;
+    m_lock = std::move(lock);
     auto store = std::make_unique<SessionStore>(location);
     if (!store->open()) {
         m_error = store->lastError();
+        m_lock.reset();
         return false;
     }
     auto writer = std::make_unique<SessionWriter>(location);
     QString error;
     if (!writer->start(&error)) {
         m_error = error;
+        m_lock.reset();
         return false;
     }
     connect(writer.get(), &SessionWriter::writeFailed, this, &SessionControl::onWriteFailed);
     connect(writer.get(), &SessionWriter::writeRecovered, this, &SessionControl::onWriteRecovered);
+    connect(writer.get(), &SessionWriter::connectionLost, this,
+        [this](const QString &reason) { setLinkLost(Link::Writer, true, reason); });
+    connect(writer.get(), &SessionWriter::connectionBack, this,
+        [this] { setLinkLost(Link::Writer, false); });
     m_location = location;
     m_store = std::move(store);
     m_writer = std::move(writer);
@@ -102,8 +145,11 @@ void SessionControl::close()
     if (m_ending)
         endRun(*m_ending);
     m_writer->stop();
+    m_unstored = m_writer->queuedCells();
     m_writer.reset();
     m_store.reset();
+    m_lostLinks = 0;
+    m_lock.reset();
     m_run.reset();
     m_listId = 0;
     m_recording = false;
@@ -278,8 +324,9 @@ void SessionControl::endRun(RunEnd end)
         return;
     // On a server other processes may still be at work on the run: one of them stopping
     // leaves it open for the rest; its end, every row done, ends it for all.
-    if (!m_location.isServer() || end == RunEnd::Done)
-        m_store->endRun(m_run->runId, end);
+    // A run end that could not be written (a full disk) is written again at close.
+    if ((!m_location.isServer() || end == RunEnd::Done) && !m_store->endRun(m_run->runId, end))
+        m_ending = end;
     m_run->end = end;
 }
 
@@ -341,15 +388,31 @@ QList<SiteHistoryPoint> SessionControl::siteHistory(int row)
     return m_store->siteHistory(m_model.siteView(row));
 }
 
-int SessionControl::exportHistory(
-    const QString &path, const QStringList &kindTitles, const QStringList &headerTitles)
+int SessionControl::exportHistory(const QString &path, const QStringList &kindTitles,
+    TextEncoding encoding, const QStringList &headerTitles)
 {
     if (!m_store)
         return -1;
     // What is still queued belongs in the history too.
     flush();
-    const int lines = m_store->exportHistory(path, kindTitles, headerTitles);
+    const int lines = m_store->exportHistory(path, kindTitles, encoding, headerTitles);
     if (lines < 0)
         m_error = m_store->lastError();
     return lines;
+}
+
+void SessionControl::setLinkLost(Link link, bool lost, const QString &reason)
+{
+    const unsigned bit = 1u << static_cast<int>(link);
+    const unsigned before = m_lostLinks;
+    m_lostLinks = lost ? m_lostLinks | bit : m_lostLinks & ~bit;
+    if (before == 0 && m_lostLinks != 0)
+        Q_EMIT serverUnreachable(m_location.displayName(), reason);
+    else if (before != 0 && m_lostLinks == 0)
+        Q_EMIT serverReachable(m_location.displayName());
+}
+
+void SessionControl::forgetLink(Link link)
+{
+    m_lostLinks &= ~(1u << static_cast<int>(link));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/textencoding.h"
 #include "store/runrecord.h"
 #include "store/sessionlocation.h"
 #include "store/sitehistorypoint.h"
@@ -13,6 +14,7 @@
 #include <optional>
 
 class Dispatcher;
+class QLockFile;
 class ResultModel;
 class RunControl;
 class RunSettings;
@@ -38,7 +40,9 @@ public:
     static QString defaultSessionPath();
 
     // Opens (or creates) the session. With loadTable the model takes its latest run's list and
-    // answers; rows that run left unfinished wait. False with lastError().
+    // answers; rows that run left unfinished wait. False with lastError(). A session file is
+    // this process's alone while it is open: another process that has it open makes this
+    // fail, and the session open before stays open.
     bool open(const SessionLocation &location, bool loadTable);
     // Commits what is queued and ends the open session; a run still open stays open.
     void close();
@@ -85,8 +89,24 @@ public:
     int loadBaselines();
     QList<SiteHistoryPoint> siteHistory(int row);
     // Lines written, -1 with lastError().
-    int exportHistory(
-        const QString &path, const QStringList &kindTitles, const QStringList &headerTitles = {});
+    int exportHistory(const QString &path, const QStringList &kindTitles,
+        TextEncoding encoding = TextEncoding::Gbk, const QStringList &headerTitles = {});
+
+    // The connections a session on a server keeps besides the table's: while any of them has
+    // lost the server (and is trying again), the server is unreachable.
+    enum class Link {
+        Writer,
+        Pool,
+        Watcher,
+    };
+    void setLinkLost(Link link, bool lost, const QString &reason = {});
+    // The link's owner is gone: it counts no more, and nothing is said.
+    void forgetLink(Link link);
+    bool isServerUnreachable() const { return m_lostLinks != 0; }
+    // Answers from now on are not recorded (the run is being given up).
+    void stopRecording() { m_recording = false; }
+    // Answers the writer still held, not stored, when the session was last closed.
+    qint64 unstoredCells() const { return m_unstored; }
 
     // The writer: for tests and the benchmark.
     SessionWriter *writer() const { return m_writer.get(); }
@@ -96,6 +116,10 @@ Q_SIGNALS:
     void writeFailed(const QString &database, const QString &reason);
     // The writer can write again.
     void writeRecovered();
+    // A connection to the session's server was lost and is being made again; every one is
+    // back. The run goes on meanwhile, its answers kept queued.
+    void serverUnreachable(const QString &server, const QString &reason);
+    void serverReachable(const QString &server);
 
 private:
     void onRunStarted();
@@ -107,6 +131,7 @@ private:
     void onPausedChanged(bool paused);
     quint16 selectedKinds() const;
     void endRun(RunEnd end);
+    bool lockFile(const SessionLocation &location, std::unique_ptr<QLockFile> *lock);
 
     ResultModel &m_model;
     RunSettings &m_settings;
@@ -115,6 +140,8 @@ private:
     SessionLocation m_location;
     std::unique_ptr<SessionStore> m_store;
     std::unique_ptr<SessionWriter> m_writer;
+    // Held while a session file is open, so that no other process runs its rows as well.
+    std::unique_ptr<QLockFile> m_lock;
     qint64 m_listId = 0;
     std::optional<RunRecord> m_run;
     // Set when the run was told to end while workers still ran: it ends with the last.
@@ -126,4 +153,7 @@ private:
     bool m_startPending = false;
     std::function<bool()> m_runJoiner;
     QString m_error;
+    // A bit per Link that has lost the server.
+    unsigned m_lostLinks = 0;
+    qint64 m_unstored = 0;
 };

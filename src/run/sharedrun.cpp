@@ -28,6 +28,7 @@ SharedRun::SharedRun(ResultModel &model, SessionControl &session, Dispatcher &di
 
 SharedRun::~SharedRun()
 {
+    m_session.forgetLink(SessionControl::Link::Pool);
     // The connection ends on the thread that made it; a round still queued runs first.
     m_thread->call([this] { m_claims.reset(); });
 }
@@ -120,8 +121,10 @@ void SharedRun::release()
     noteFinished();
     const QList<int> done = committedRows();
     m_thread->call([this, &done] {
-        m_claims->markDone(done);
-        m_claims->release();
+        if (m_claims->ready()) {
+            m_claims->markDone(done);
+            m_claims->release();
+        }
     });
     m_claimed.clear();
     m_finishing.clear();
@@ -191,10 +194,32 @@ void SharedRun::tick()
     m_roundPending = true;
     m_thread->post([this, done, wanted, lease = m_leaseMs] {
         Round r;
+        if (!m_claims->ready()) {
+            // Lost, and not made again yet: the next tick tries when the back-off allows.
+            r.lost = true;
+            r.error = m_claims->lastError();
+            QMetaObject::invokeMethod(this, [this, r] { finishRound(r); });
+            return;
+        }
+        // Each step may have taken effect before the connection dropped: marking done and
+        // renewing again change nothing more, and a claim whose answer was lost is found again
+        // among the held rows.
+        const bool recheck = m_claims->takeReconnected();
         r.ok = m_claims->markDone(done);
         if (r.ok)
             r.marked = done;
         r.ok = r.ok && m_claims->renew(lease);
+        if (r.ok && recheck) {
+            // What is still ours: leases may have run out meanwhile and others taken the rows.
+            const auto held = m_claims->heldRows();
+            const auto cells = held ? m_claims->answersOf(*held) : std::nullopt;
+            r.ok = cells.has_value();
+            if (r.ok) {
+                r.rechecked = true;
+                r.held = *held;
+                r.cells = *cells;
+            }
+        }
         if (r.ok && wanted > 0) {
             const auto rows = m_claims->claim(wanted, lease);
             r.ok = rows.has_value();
@@ -203,15 +228,32 @@ void SharedRun::tick()
                 // A row of a process that died may have answers stored: only the kinds it
                 // lacks are asked again. Without them (a failed read) it is asked in full.
                 if (const auto cells = m_claims->answersOf(*rows))
-                    r.cells = *cells;
+                    r.cells.insert(r.cells.end(), cells->begin(), cells->end());
             }
         }
         r.open = r.ok ? m_claims->openRows() : -1;
         r.ok = r.ok && r.open >= 0;
-        if (!r.ok)
+        if (!r.ok) {
             r.error = m_claims->lastError();
+            r.lost = m_claims->checkLost();
+        }
         QMetaObject::invokeMethod(this, [this, r] { finishRound(r); });
     });
+}
+
+void SharedRun::takeBack(const QList<int> &held)
+{
+    // Rows claimed here that another process holds now: not begun here, they are its own.
+    // Those at work or finished here go on (their answers are one cell each however often they
+    // are stored).
+    const QSet<int> ours(held.cbegin(), held.cend());
+    for (auto it = m_claimed.begin(); it != m_claimed.end();) {
+        const int row = m_model.rowOf(m_model.idOfLoadIndex(*it));
+        if (!ours.contains(*it) && !m_finishing.contains(*it) && row >= 0 && m_model.isWaiting(row))
+            it = m_claimed.erase(it);
+        else
+            ++it;
+    }
 }
 
 void SharedRun::finishRound(const Round &r)
@@ -223,17 +265,35 @@ void SharedRun::finishRound(const Round &r)
         m_finishing.remove(i);
         m_claimed.remove(i);
     }
-    continueTakenOver(r.cells);
+    if (r.rechecked)
+        takeBack(r.held);
+    // Held rows not known here are claims whose answer the dropped connection lost.
+    QList<int> taken = r.claimed;
+    for (const int i : r.held) {
+        if (!m_claimed.contains(i) && !taken.contains(i))
+            taken << i;
+    }
+    std::vector<StoredCell> cells;
+    for (const StoredCell &c : r.cells) {
+        if (taken.contains(c.rowIndex))
+            cells.push_back(c);
+    }
+    continueTakenOver(cells);
     const qint64 enqueued = m_session.enqueuedCells();
-    for (const int i : r.claimed) {
+    for (const int i : std::as_const(taken)) {
         m_claimed.insert(i);
         // A verdict row (or one gone) is never dispatched: done as it is.
         const int row = m_model.rowOf(m_model.idOfLoadIndex(i));
         if (row < 0 || !m_model.isWaiting(row))
             m_finishing.insert(i, enqueued);
     }
-    if (!r.claimed.isEmpty())
+    if (!taken.isEmpty())
         Q_EMIT rowsClaimed();
+    if (r.lost) {
+        m_session.setLinkLost(SessionControl::Link::Pool, true, r.error);
+        return;
+    }
+    m_session.setLinkLost(SessionControl::Link::Pool, false);
     if (!r.ok) {
         if (!m_failing)
             Q_EMIT claimFailed(r.error);

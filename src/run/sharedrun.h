@@ -20,7 +20,9 @@ class SessionControl;
 // only the rows claimed here; every tick it marks the claimed rows whose answers are committed
 // done, renews the lease and claims more, in one round on the pool's own connection thread.
 // When the pool has no row left open the table is read again from the session (every
-// process's answers), so the run ends with the whole list.
+// process's answers), so the run ends with the whole list. A server that dropped the
+// connection is reached again with back-off (the session control hears of it); the rows
+// claimed here are checked against the pool then, and only those still ours are kept.
 class SharedRun final : public QObject
 {
     Q_OBJECT
@@ -68,9 +70,15 @@ private:
         bool ok = false;
         QList<int> marked;
         QList<int> claimed;
+        // After a reconnect: the rows still ours.
+        bool rechecked = false;
+        QList<int> held;
+        // The answers stored for the claimed and held rows.
         std::vector<StoredCell> cells;
         qint64 open = -1;
         QString error;
+        // The server dropped the connection or is out of reach.
+        bool lost = false;
     };
 
     void tick();
@@ -79,6 +87,7 @@ private:
     QList<int> committedRows() const;
     void noteFinished();
     void continueTakenOver(const std::vector<StoredCell> &cells);
+    void takeBack(const QList<int> &held);
     bool isFinished(int loadIndex) const;
 
     ResultModel &m_model;

@@ -48,6 +48,7 @@ void SharedSession::follow()
 {
     blockRows();
     m_watcher.reset();
+    m_session.forgetLink(SessionControl::Link::Watcher);
     m_workers.clear();
     Q_EMIT workersChanged();
     if (!m_session.isServer()) {
@@ -60,6 +61,7 @@ void SharedSession::follow()
 
 void SharedSession::watch(qint64 runId)
 {
+    m_session.forgetLink(SessionControl::Link::Watcher);
     m_watcher = std::make_unique<SessionWatcher>(m_session.location(), runId);
     connect(m_watcher.get(), &SessionWatcher::rowsDone, this, &SharedSession::applyRows);
     connect(m_watcher.get(), &SessionWatcher::workersSeen, this,
@@ -69,6 +71,11 @@ void SharedSession::watch(qint64 runId)
         });
     connect(m_watcher.get(), &SessionWatcher::watchFailed, this, &SharedSession::problem);
     connect(m_watcher.get(), &SessionWatcher::watchRecovered, this, &SharedSession::recovered);
+    connect(m_watcher.get(), &SessionWatcher::connectionLost, this, [this](const QString &reason) {
+        m_session.setLinkLost(SessionControl::Link::Watcher, true, reason);
+    });
+    connect(m_watcher.get(), &SessionWatcher::connectionBack, this,
+        [this] { m_session.setLinkLost(SessionControl::Link::Watcher, false); });
     m_watcher->start();
 }
 

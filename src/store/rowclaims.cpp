@@ -6,16 +6,9 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 namespace {
-
-QString nextConnectionName()
-{
-    static std::atomic<int> counter {0};
-    return QStringLiteral("refscope-claims-%1").arg(++counter);
-}
 
 // Leases and times of the pool are the server's milliseconds: the machines' clocks differ, and
 // one running ahead would take every other machine's rows as expired.
@@ -48,19 +41,13 @@ QString rowList(const QList<int> &rows)
 } // namespace
 
 RowClaims::RowClaims(SessionLocation location, QString worker)
-    : m_location(std::move(location))
+    : m_location(location)
     , m_worker(std::move(worker))
-    , m_connection(nextConnectionName())
+    , m_link(std::move(location), QStringLiteral("claims"))
+    , m_db(m_link.database())
 { }
 
-RowClaims::~RowClaims()
-{
-    if (!m_db.isValid())
-        return;
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connection);
-}
+RowClaims::~RowClaims() = default;
 
 bool RowClaims::fail(const QString &reason)
 {
@@ -70,17 +57,32 @@ bool RowClaims::fail(const QString &reason)
 
 bool RowClaims::open()
 {
-    m_db = m_location.addConnection(m_connection);
-    if (!m_db.isValid())
-        return fail(
-            QStringLiteral("the database driver %1 is not installed").arg(m_location.driver));
-    if (!m_db.open())
-        return fail(m_db.lastError().text());
-    QSqlQuery q(m_db);
-    // The name is checked to be letters, digits and _ when the URL is read.
-    if (!q.exec(QStringLiteral("SET search_path TO \"%1\"").arg(m_location.session)))
-        return fail(q.lastError().text());
+    // The connection sets the session's search_path.
+    if (!m_link.open())
+        return fail(m_link.lastError());
     return true;
+}
+
+bool RowClaims::ready()
+{
+    if (m_link.ready())
+        return true;
+    return fail(m_link.lastError().isEmpty() ? QStringLiteral("not open") : m_link.lastError());
+}
+
+std::optional<QList<int>> RowClaims::heldRows()
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT row_index FROM claims WHERE run_id = ? AND worker = ? AND "
+                             "done = 0 ORDER BY row_index"));
+    q.addBindValue(m_runId);
+    q.addBindValue(m_worker);
+    if (!q.exec()) {
+        fail(q.lastError().text());
+        return std::nullopt;
+    }
+    return rowsOf(q);
 }
 
 bool RowClaims::lockJoining()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/sessionconnection.h"
 #include "store/sessionlocation.h"
 #include "store/storedcell.h"
 #include "store/workeractivity.h"
@@ -16,7 +17,9 @@
 // take the same row), renews the lease while it works and marks a row done once its answers
 // are committed. A row whose lease ran out (its process died) goes back to the pool. Leases and
 // times are the server's clock. A connection of its own, on the thread that made it;
-// PostgreSQL only.
+// PostgreSQL only. A connection the server dropped is made again by ready(); every statement
+// here may be run again after that and change nothing more (a claim whose answer was lost is
+// found again by heldRows()).
 class RowClaims
 {
 public:
@@ -27,6 +30,14 @@ public:
 
     bool open();
     QString lastError() const { return m_error; }
+    // After a failure: whether the server dropped the connection.
+    bool checkLost() { return m_link.checkLost(); }
+    void markLost() { m_link.markLost(); }
+    // Usable now; a lost connection is made again when its back-off allows. False with
+    // lastError().
+    bool ready();
+    // Made again since the last call.
+    bool takeReconnected() { return m_link.takeReconnected(); }
     const QString &worker() const { return m_worker; }
 
     // Held while a process imports the list and joins or begins the run, so that processes
@@ -45,6 +56,9 @@ public:
     bool renew(qint64 leaseMs);
     // Counted as ours in workers().
     bool markDone(const QList<int> &rows);
+    // The rows of the run ours and not done: after a reconnect, what is still ours (a lease
+    // that ran out meanwhile and was not taken by another process included).
+    std::optional<QList<int>> heldRows();
     // Our open claims go back to the pool at once (a stop), for others to take.
     bool release();
     // Rows of the run not done yet (claimed or not); -1 on failure.
@@ -65,8 +79,8 @@ private:
 
     SessionLocation m_location;
     QString m_worker;
-    QString m_connection;
-    QSqlDatabase m_db;
+    SessionConnection m_link;
+    QSqlDatabase &m_db;
     qint64 m_runId = 0;
     QString m_error;
 };

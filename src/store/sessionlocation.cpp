@@ -15,6 +15,14 @@ bool isSessionName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
+// The schemas a database has of its own: a session there would mix its tables with the
+// server's (public is every user's default, pg_ names are the server's).
+bool isReservedSchema(const QString &name)
+{
+    return name == QLatin1String("public") || name == QLatin1String("information_schema")
+        || name.startsWith(QLatin1String("pg_"));
+}
+
 } // namespace
 
 bool SessionLocation::isServerUrl(const QString &text)
@@ -53,6 +61,9 @@ bool SessionLocation::parseServerUrl(const QString &text, SessionLocation *locat
         : kDefaultSession;
     if (!isSessionName(l.session))
         return refuse(QStringLiteral("a session name is small letters, digits and _"));
+    if (isReservedSchema(l.session))
+        return refuse(
+            QStringLiteral("\"%1\" is the server's own schema, not a session name").arg(l.session));
     *location = l;
     return true;
 }

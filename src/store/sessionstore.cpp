@@ -4,6 +4,8 @@
 #include "core/querykind.h"
 #include "store/sessionschema.h"
 #include "store/sitechunk.h"
+#include "table/listexporter.h"
+#include "table/resultlineformatter.h"
 #include "table/resultmodel.h"
 
 #include <QCryptographicHash>
@@ -15,7 +17,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <atomic>
 #include <utility>
 
 namespace {
@@ -63,17 +64,12 @@ QByteArray cellText(const QueryAnswer &a)
     return {};
 }
 
-QString nextConnectionName()
-{
-    static std::atomic<int> counter {0};
-    return QStringLiteral("refscope-session-%1").arg(++counter);
-}
-
 } // namespace
 
 SessionStore::SessionStore(SessionLocation location)
-    : m_location(std::move(location))
-    , m_connection(nextConnectionName())
+    : m_location(location)
+    , m_link(std::move(location), QStringLiteral("session"))
+    , m_db(m_link.database())
 { }
 
 SessionStore::~SessionStore()
@@ -83,6 +79,7 @@ SessionStore::~SessionStore()
 
 bool SessionStore::fail(const QString &what, const QString &reason)
 {
+    ++m_failures;
     m_error = what.isEmpty() ? reason : what + QStringLiteral(": ") + reason;
     return false;
 }
@@ -94,16 +91,38 @@ bool SessionStore::exec(QSqlQuery &q, const QString &what)
     return fail(what, q.lastError().text());
 }
 
+bool SessionStore::usable()
+{
+    if (m_link.ready())
+        return true;
+    return fail(m_location.isServer() ? m_location.displayName() : QString(),
+        m_link.lastError().isEmpty() ? QStringLiteral("not open") : m_link.lastError());
+}
+
+bool SessionStore::reconnect()
+{
+    return usable();
+}
+
+template<typename T, typename Op>
+T SessionStore::retried(T failed, Op op)
+{
+    if (!usable())
+        return failed;
+    const int before = m_failures;
+    T result = op();
+    // Only a connection that was lost and is back: a statement's own failure stands.
+    if (m_failures != before && m_link.checkLost() && m_link.ready())
+        result = op();
+    return result;
+}
+
 bool SessionStore::open()
 {
     close();
-    m_db = m_location.addConnection(m_connection);
-    if (!m_db.isValid())
-        return fail(QString(),
-            QStringLiteral("the database driver %1 is not installed").arg(m_location.driver));
-    if (!m_db.open())
+    if (!m_link.open())
         return fail(
-            m_location.isServer() ? m_location.displayName() : QString(), m_db.lastError().text());
+            m_location.isServer() ? m_location.displayName() : QString(), m_link.lastError());
     if (m_location.isServer() && !useSessionSchema())
         return false;
     if (m_location.isSqlite()) {
@@ -134,9 +153,7 @@ bool SessionStore::useSessionSchema()
     const QString schema = QLatin1Char('"') + m_location.session + QLatin1Char('"');
     QSqlQuery q(m_db);
     // Two processes creating the same session at once: one waits for the other's lock.
-    // The server's notices ("schema already exists") are not news to the user.
-    if (!q.exec(QStringLiteral("SET client_min_messages TO warning"))
-        || !q.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('refscope-schema'))"))
+    if (!q.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('refscope-schema'))"))
         || !q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema)
         || !q.exec(QStringLiteral("SET search_path TO ") + schema)) {
         fail(m_location.displayName(), q.lastError().text());
@@ -156,153 +173,160 @@ bool SessionStore::useSessionSchema()
 
 void SessionStore::close()
 {
-    if (!m_db.isValid())
-        return;
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connection);
+    m_link.close();
 }
 
 qint64 SessionStore::saveList(const ResultModel &model, const QString &source)
 {
-    const int n = model.loadedRows();
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    QByteArray sites;
-    QByteArray verdicts;
-    for (int first = 0; first < n; first += SiteChunk::kRows) {
-        SiteChunk::encode(model, first, qMin(SiteChunk::kRows, n - first), &sites, &verdicts);
-        SiteChunk::decode(sites, verdicts, [&](QByteArrayView site, quint8 verdict) {
-            SiteChunk::addToDigest(hash, site, verdict);
-        });
-    }
-    const QString digest = QString::fromLatin1(hash.result().toHex());
+    return retried(qint64(0), [&]() -> qint64 {
+        const int n = model.loadedRows();
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        QByteArray sites;
+        QByteArray verdicts;
+        for (int first = 0; first < n; first += SiteChunk::kRows) {
+            SiteChunk::encode(model, first, qMin(SiteChunk::kRows, n - first), &sites, &verdicts);
+            SiteChunk::decode(sites, verdicts, [&](QByteArrayView site, quint8 verdict) {
+                SiteChunk::addToDigest(hash, site, verdict);
+            });
+        }
+        const QString digest = QString::fromLatin1(hash.result().toHex());
 
-    // On a server, machines importing at once take turns: the second finds the first's list.
-    // (A file keeps its read outside the transaction: SQLite cannot turn a read into a write
-    // once the writer thread has written.)
-    const bool turn = m_location.isServer();
-    if (turn && !beginTurn(QStringLiteral("adding a site list")))
-        return 0;
-    QSqlQuery find(m_db);
-    find.prepare(QStringLiteral("SELECT list_id FROM site_lists WHERE digest = ? AND row_count = "
-                                "? ORDER BY list_id DESC"));
-    find.addBindValue(digest);
-    find.addBindValue(n);
-    if (!exec(find, QStringLiteral("reading the site lists"))) {
-        if (turn)
-            m_db.rollback();
-        return 0;
-    }
-    if (find.next()) {
-        const qint64 id = find.value(0).toLongLong();
-        find.finish();
-        if (turn)
-            m_db.commit();
-        return saveRemovals(id, model) ? id : 0;
-    }
+        // On a server, machines importing at once take turns: the second finds the first's list.
+        // (A file keeps its read outside the transaction: SQLite cannot turn a read into a write
+        // once the writer thread has written.)
+        const bool turn = m_location.isServer();
+        if (turn && !beginTurn(QStringLiteral("adding a site list")))
+            return 0;
+        QSqlQuery find(m_db);
+        find.prepare(
+            QStringLiteral("SELECT list_id FROM site_lists WHERE digest = ? AND row_count = "
+                           "? ORDER BY list_id DESC"));
+        find.addBindValue(digest);
+        find.addBindValue(n);
+        if (!exec(find, QStringLiteral("reading the site lists"))) {
+            if (turn)
+                m_db.rollback();
+            return 0;
+        }
+        if (find.next()) {
+            const qint64 id = find.value(0).toLongLong();
+            find.finish();
+            if (turn)
+                m_db.commit();
+            return saveRemovals(id, model) ? id : 0;
+        }
 
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(list_id), 0) + 1 FROM site_lists"))
-        || !q.next()) {
-        fail(QStringLiteral("adding a site list"), q.lastError().text());
-        if (turn)
-            m_db.rollback();
-        return 0;
-    }
-    const qint64 id = q.value(0).toLongLong();
-    if (!turn && !m_db.transaction()) {
-        fail(QStringLiteral("adding a site list"), m_db.lastError().text());
-        return 0;
-    }
-    QSqlQuery list(m_db);
-    list.prepare(QStringLiteral("INSERT INTO site_lists (list_id, imported_at, row_count, source, "
-                                "digest) VALUES (?, ?, ?, ?, ?)"));
-    list.addBindValue(id);
-    list.addBindValue(QDateTime::currentMSecsSinceEpoch());
-    list.addBindValue(n);
-    // A null text would bind as NULL; a list read from elsewhere has an empty source.
-    list.addBindValue(source.isNull() ? QStringLiteral("") : source);
-    list.addBindValue(digest);
-    bool ok = exec(list, QStringLiteral("adding a site list"));
-    QSqlQuery chunk(m_db);
-    chunk.prepare(QStringLiteral("INSERT INTO site_chunks (list_id, first_row, row_count, sites, "
-                                 "verdicts) VALUES (?, ?, ?, ?, ?)"));
-    for (int first = 0; ok && first < n; first += SiteChunk::kRows) {
-        const int count = qMin(SiteChunk::kRows, n - first);
-        SiteChunk::encode(model, first, count, &sites, &verdicts);
-        chunk.bindValue(0, id);
-        chunk.bindValue(1, first);
-        chunk.bindValue(2, count);
-        chunk.bindValue(3, sites);
-        chunk.bindValue(4, verdicts);
-        ok = exec(chunk, QStringLiteral("adding a site list"));
-    }
-    if (!ok || !m_db.commit()) {
-        if (ok)
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(list_id), 0) + 1 FROM site_lists"))
+            || !q.next()) {
+            fail(QStringLiteral("adding a site list"), q.lastError().text());
+            if (turn)
+                m_db.rollback();
+            return 0;
+        }
+        const qint64 id = q.value(0).toLongLong();
+        if (!turn && !m_db.transaction()) {
             fail(QStringLiteral("adding a site list"), m_db.lastError().text());
-        m_db.rollback();
-        return 0;
-    }
-    return id;
+            return 0;
+        }
+        QSqlQuery list(m_db);
+        list.prepare(
+            QStringLiteral("INSERT INTO site_lists (list_id, imported_at, row_count, source, "
+                           "digest) VALUES (?, ?, ?, ?, ?)"));
+        list.addBindValue(id);
+        list.addBindValue(QDateTime::currentMSecsSinceEpoch());
+        list.addBindValue(n);
+        // A null text would bind as NULL; a list read from elsewhere has an empty source.
+        list.addBindValue(source.isNull() ? QStringLiteral("") : source);
+        list.addBindValue(digest);
+        bool ok = exec(list, QStringLiteral("adding a site list"));
+        QSqlQuery chunk(m_db);
+        chunk.prepare(
+            QStringLiteral("INSERT INTO site_chunks (list_id, first_row, row_count, sites, "
+                           "verdicts) VALUES (?, ?, ?, ?, ?)"));
+        for (int first = 0; ok && first < n; first += SiteChunk::kRows) {
+            const int count = qMin(SiteChunk::kRows, n - first);
+            SiteChunk::encode(model, first, count, &sites, &verdicts);
+            chunk.bindValue(0, id);
+            chunk.bindValue(1, first);
+            chunk.bindValue(2, count);
+            chunk.bindValue(3, sites);
+            chunk.bindValue(4, verdicts);
+            ok = exec(chunk, QStringLiteral("adding a site list"));
+        }
+        if (!ok || !m_db.commit()) {
+            if (ok)
+                fail(QStringLiteral("adding a site list"), m_db.lastError().text());
+            m_db.rollback();
+            return 0;
+        }
+        return id;
+    });
 }
 
 bool SessionStore::saveRemovals(qint64 listId, const ResultModel &model)
 {
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(
-        QStringLiteral("SELECT first_row, verdicts FROM site_chunks WHERE list_id = ? ORDER BY "
-                       "first_row"));
-    q.addBindValue(listId);
-    if (!exec(q, QStringLiteral("reading the site list")))
-        return false;
-    QList<std::pair<int, QByteArray>> changed;
-    while (q.next()) {
-        const int first = q.value(0).toInt();
-        QByteArray verdicts = q.value(1).toByteArray();
-        bool differs = false;
-        for (int i = 0; i < verdicts.size(); ++i) {
-            const auto old = static_cast<quint8>(verdicts[i]);
-            const bool removed = model.rowOf(model.idOfLoadIndex(first + i)) < 0;
-            const auto now = static_cast<quint8>(
-                (old & ~SiteChunk::kRemovedFlag) | (removed ? SiteChunk::kRemovedFlag : 0));
-            if (now != old) {
-                verdicts[i] = static_cast<char>(now);
-                differs = true;
+    return retried(false, [&]() -> bool {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        q.prepare(
+            QStringLiteral("SELECT first_row, verdicts FROM site_chunks WHERE list_id = ? ORDER BY "
+                           "first_row"));
+        q.addBindValue(listId);
+        if (!exec(q, QStringLiteral("reading the site list")))
+            return false;
+        QList<std::pair<int, QByteArray>> changed;
+        while (q.next()) {
+            const int first = q.value(0).toInt();
+            QByteArray verdicts = q.value(1).toByteArray();
+            bool differs = false;
+            for (int i = 0; i < verdicts.size(); ++i) {
+                const auto old = static_cast<quint8>(verdicts[i]);
+                const bool removed = model.rowOf(model.idOfLoadIndex(first + i)) < 0;
+                const auto now = static_cast<quint8>(
+                    (old & ~SiteChunk::kRemovedFlag) | (removed ? SiteChunk::kRemovedFlag : 0));
+                if (now != old) {
+                    verdicts[i] = static_cast<char>(now);
+                    differs = true;
+                }
+            }
+            if (differs)
+                changed.append({first, verdicts});
+        }
+        if (changed.isEmpty())
+            return true;
+        if (!m_db.transaction())
+            return fail(QStringLiteral("saving the deletions"), m_db.lastError().text());
+        QSqlQuery update(m_db);
+        update.prepare(QStringLiteral(
+            "UPDATE site_chunks SET verdicts = ? WHERE list_id = ? AND first_row = ?"));
+        for (const auto &[first, verdicts] : changed) {
+            update.bindValue(0, verdicts);
+            update.bindValue(1, listId);
+            update.bindValue(2, first);
+            if (!exec(update, QStringLiteral("saving the deletions"))) {
+                m_db.rollback();
+                return false;
             }
         }
-        if (differs)
-            changed.append({first, verdicts});
-    }
-    if (changed.isEmpty())
-        return true;
-    if (!m_db.transaction())
-        return fail(QStringLiteral("saving the deletions"), m_db.lastError().text());
-    QSqlQuery update(m_db);
-    update.prepare(
-        QStringLiteral("UPDATE site_chunks SET verdicts = ? WHERE list_id = ? AND first_row = ?"));
-    for (const auto &[first, verdicts] : changed) {
-        update.bindValue(0, verdicts);
-        update.bindValue(1, listId);
-        update.bindValue(2, first);
-        if (!exec(update, QStringLiteral("saving the deletions"))) {
+        if (!m_db.commit()) {
             m_db.rollback();
-            return false;
+            return fail(QStringLiteral("saving the deletions"), m_db.lastError().text());
         }
-    }
-    if (!m_db.commit()) {
-        m_db.rollback();
-        return fail(QStringLiteral("saving the deletions"), m_db.lastError().text());
-    }
-    return true;
+        return true;
+    });
 }
 
 qint64 SessionStore::latestListId()
 {
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(list_id), 0) FROM site_lists")) || !q.next())
-        return 0;
-    return q.value(0).toLongLong();
+    return retried(qint64(0), [&]() -> qint64 {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(list_id), 0) FROM site_lists"))) {
+            fail(QStringLiteral("reading the site lists"), q.lastError().text());
+            return 0;
+        }
+        return q.next() ? q.value(0).toLongLong() : 0;
+    });
 }
 
 bool SessionStore::readRows(qint64 listId, ResultModel &model)
@@ -364,16 +388,18 @@ bool SessionStore::readAnswers(const RunRecord &run, ResultModel &model)
 
 bool SessionStore::loadTable(qint64 listId, const RunRecord *run, ResultModel &model)
 {
-    QSqlQuery count(m_db);
-    count.prepare(QStringLiteral("SELECT row_count FROM site_lists WHERE list_id = ?"));
-    count.addBindValue(listId);
-    if (!exec(count, QStringLiteral("reading the site list")))
-        return false;
-    const qint64 rows = count.next() ? count.value(0).toLongLong() : 0;
-    model.beginLoad(rows, rows * 16);
-    const bool ok = readRows(listId, model) && (!run || readAnswers(*run, model));
-    model.endLoad();
-    return ok;
+    return retried(false, [&]() -> bool {
+        QSqlQuery count(m_db);
+        count.prepare(QStringLiteral("SELECT row_count FROM site_lists WHERE list_id = ?"));
+        count.addBindValue(listId);
+        if (!exec(count, QStringLiteral("reading the site list")))
+            return false;
+        const qint64 rows = count.next() ? count.value(0).toLongLong() : 0;
+        model.beginLoad(rows, rows * 16);
+        const bool ok = readRows(listId, model) && (!run || readAnswers(*run, model));
+        model.endLoad();
+        return ok;
+    });
 }
 
 qint64 SessionStore::beginRun(qint64 listId, quint16 kinds)
@@ -423,20 +449,25 @@ bool SessionStore::beginTurn(const QString &what)
 
 bool SessionStore::endRun(qint64 runId, RunEnd end)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE runs SET ended_at = ?, end_state = ? WHERE run_id = ?"));
-    q.addBindValue(QDateTime::currentMSecsSinceEpoch());
-    q.addBindValue(static_cast<int>(end));
-    q.addBindValue(runId);
-    return exec(q, QStringLiteral("ending the run"));
+    return retried(false, [&]() -> bool {
+        QSqlQuery q(m_db);
+        q.prepare(QStringLiteral("UPDATE runs SET ended_at = ?, end_state = ? WHERE run_id = ?"));
+        q.addBindValue(QDateTime::currentMSecsSinceEpoch());
+        q.addBindValue(static_cast<int>(end));
+        q.addBindValue(runId);
+        return exec(q, QStringLiteral("ending the run"));
+    });
 }
 
 bool SessionStore::reopenRun(qint64 runId)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE runs SET ended_at = NULL, end_state = 0 WHERE run_id = ?"));
-    q.addBindValue(runId);
-    return exec(q, QStringLiteral("continuing the run"));
+    return retried(false, [&]() -> bool {
+        QSqlQuery q(m_db);
+        q.prepare(
+            QStringLiteral("UPDATE runs SET ended_at = NULL, end_state = 0 WHERE run_id = ?"));
+        q.addBindValue(runId);
+        return exec(q, QStringLiteral("continuing the run"));
+    });
 }
 
 std::optional<RunRecord> SessionStore::readRun(QSqlQuery &q) const
@@ -453,217 +484,244 @@ std::optional<RunRecord> SessionStore::readRun(QSqlQuery &q) const
 
 std::optional<RunRecord> SessionStore::latestRun()
 {
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("SELECT run_id, list_id, kinds, started_at, ended_at, end_state "
-                               "FROM runs ORDER BY run_id DESC LIMIT 1"))
-        || !q.next())
-        return std::nullopt;
-    return readRun(q);
+    return retried(std::optional<RunRecord>(), [&]() -> std::optional<RunRecord> {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("SELECT run_id, list_id, kinds, started_at, ended_at, end_state "
+                                   "FROM runs ORDER BY run_id DESC LIMIT 1"))) {
+            fail(QStringLiteral("reading the runs"), q.lastError().text());
+            return std::nullopt;
+        }
+        if (!q.next())
+            return std::nullopt;
+        return readRun(q);
+    });
 }
 
 QList<RunRecord> SessionStore::runs()
 {
-    QList<RunRecord> all;
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("SELECT run_id, list_id, kinds, started_at, ended_at, end_state "
-                               "FROM runs ORDER BY run_id")))
+    return retried(QList<RunRecord>(), [&]() -> QList<RunRecord> {
+        QList<RunRecord> all;
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("SELECT run_id, list_id, kinds, started_at, ended_at, end_state "
+                                   "FROM runs ORDER BY run_id"))) {
+            fail(QStringLiteral("reading the runs"), q.lastError().text());
+            return all;
+        }
+        while (q.next())
+            all << *readRun(q);
         return all;
-    while (q.next())
-        all << *readRun(q);
-    return all;
+    });
 }
 
 bool SessionStore::writeCells(const std::vector<StoredCell> &cells)
 {
-    if (cells.empty())
-        return true;
-    if (!m_db.transaction())
-        return fail(QStringLiteral("writing the answers"), m_db.lastError().text());
-    const size_t n = cells.size();
-    size_t at = 0;
-    bool ok = true;
-    if (n >= static_cast<size_t>(kCellsPerInsert)) {
-        QSqlQuery many(m_db);
-        many.prepare(cellInsert(kCellsPerInsert));
-        for (; ok && at + kCellsPerInsert <= n; at += kCellsPerInsert) {
-            for (int i = 0; i < kCellsPerInsert; ++i)
-                bindCell(many, i * 8, cells[at + i]);
-            ok = exec(many, QStringLiteral("writing the answers"));
+    return retried(false, [&]() -> bool {
+        if (cells.empty())
+            return true;
+        if (!m_db.transaction())
+            return fail(QStringLiteral("writing the answers"), m_db.lastError().text());
+        const size_t n = cells.size();
+        size_t at = 0;
+        bool ok = true;
+        if (n >= static_cast<size_t>(kCellsPerInsert)) {
+            QSqlQuery many(m_db);
+            many.prepare(cellInsert(kCellsPerInsert));
+            for (; ok && at + kCellsPerInsert <= n; at += kCellsPerInsert) {
+                for (int i = 0; i < kCellsPerInsert; ++i)
+                    bindCell(many, i * 8, cells[at + i]);
+                ok = exec(many, QStringLiteral("writing the answers"));
+            }
         }
-    }
-    if (ok && at < n) {
-        QSqlQuery one(m_db);
-        one.prepare(cellInsert(1));
-        for (; ok && at < n; ++at) {
-            bindCell(one, 0, cells[at]);
-            ok = exec(one, QStringLiteral("writing the answers"));
+        if (ok && at < n) {
+            QSqlQuery one(m_db);
+            one.prepare(cellInsert(1));
+            for (; ok && at < n; ++at) {
+                bindCell(one, 0, cells[at]);
+                ok = exec(one, QStringLiteral("writing the answers"));
+            }
         }
-    }
-    if (ok && m_db.commit())
-        return true;
-    if (ok)
-        fail(QStringLiteral("writing the answers"), m_db.lastError().text());
-    m_db.rollback();
-    return false;
+        if (ok && m_db.commit())
+            return true;
+        if (ok)
+            fail(QStringLiteral("writing the answers"), m_db.lastError().text());
+        m_db.rollback();
+        return false;
+    });
 }
 
 qint64 SessionStore::cellCount(qint64 runId)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM cells WHERE run_id = ?"));
-    q.addBindValue(runId);
-    if (!exec(q, QStringLiteral("counting the answers")) || !q.next())
-        return -1;
-    return q.value(0).toLongLong();
+    return retried(qint64(-1), [&]() -> qint64 {
+        QSqlQuery q(m_db);
+        q.prepare(QStringLiteral("SELECT COUNT(*) FROM cells WHERE run_id = ?"));
+        q.addBindValue(runId);
+        if (!exec(q, QStringLiteral("counting the answers")) || !q.next())
+            return -1;
+        return q.value(0).toLongLong();
+    });
 }
 
 std::vector<qint64> SessionStore::previousCounts(const RunRecord &run, int kind, int rowCount)
 {
-    QSqlQuery runs(m_db);
-    runs.prepare(QStringLiteral("SELECT run_id, kinds FROM runs WHERE list_id = ? AND run_id < ? "
-                                "ORDER BY run_id DESC"));
-    runs.addBindValue(run.listId);
-    runs.addBindValue(run.runId);
-    if (!exec(runs, QStringLiteral("reading the runs")))
-        return {};
-    qint64 previous = 0;
-    while (runs.next() && previous == 0) {
-        if (runs.value(1).toInt() & (1 << kind))
-            previous = runs.value(0).toLongLong();
-    }
-    if (previous == 0)
-        return {};
-    std::vector<qint64> counts(rowCount, ResultModel::kNoBaseline);
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT row_index, value FROM cells WHERE run_id = ? AND kind = ? AND outcome = 0"));
-    q.addBindValue(previous);
-    q.addBindValue(kind);
-    if (!exec(q, QStringLiteral("reading the previous run")))
-        return {};
-    while (q.next()) {
-        const int row = q.value(0).toInt();
-        if (row >= 0 && row < rowCount)
-            counts[row] = q.value(1).toLongLong();
-    }
-    return counts;
+    return retried(std::vector<qint64>(), [&]() -> std::vector<qint64> {
+        QSqlQuery runs(m_db);
+        runs.prepare(
+            QStringLiteral("SELECT run_id, kinds FROM runs WHERE list_id = ? AND run_id < ? "
+                           "ORDER BY run_id DESC"));
+        runs.addBindValue(run.listId);
+        runs.addBindValue(run.runId);
+        if (!exec(runs, QStringLiteral("reading the runs")))
+            return {};
+        qint64 previous = 0;
+        while (runs.next() && previous == 0) {
+            if (runs.value(1).toInt() & (1 << kind))
+                previous = runs.value(0).toLongLong();
+        }
+        if (previous == 0)
+            return {};
+        std::vector<qint64> counts(rowCount, ResultModel::kNoBaseline);
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral(
+            "SELECT row_index, value FROM cells WHERE run_id = ? AND kind = ? AND outcome = 0"));
+        q.addBindValue(previous);
+        q.addBindValue(kind);
+        if (!exec(q, QStringLiteral("reading the previous run")))
+            return {};
+        while (q.next()) {
+            const int row = q.value(0).toInt();
+            if (row >= 0 && row < rowCount)
+                counts[row] = q.value(1).toLongLong();
+        }
+        return counts;
+    });
 }
 
 QList<SiteHistoryPoint> SessionStore::siteHistory(QByteArrayView site)
 {
-    // The site's first row in each list.
-    QHash<qint64, int> rowInList;
-    QSqlQuery chunks(m_db);
-    chunks.setForwardOnly(true);
-    if (!chunks.exec(QStringLiteral(
-            "SELECT list_id, first_row, sites, verdicts FROM site_chunks ORDER BY list_id, "
-            "first_row")))
-        return {};
-    while (chunks.next()) {
-        const qint64 list = chunks.value(0).toLongLong();
-        if (rowInList.contains(list))
-            continue;
-        int row = chunks.value(1).toInt();
-        int found = -1;
-        SiteChunk::decode(chunks.value(2).toByteArray(), chunks.value(3).toByteArray(),
-            [&](QByteArrayView s, quint8) {
-                if (found < 0 && s == site)
-                    found = row;
-                ++row;
-            });
-        if (found >= 0)
-            rowInList.insert(list, found);
-    }
-    QList<SiteHistoryPoint> points;
-    QSqlQuery cells(m_db);
-    cells.prepare(QStringLiteral("SELECT kind, outcome, reason, http_status, value FROM cells "
-                                 "WHERE run_id = ? AND row_index = ? ORDER BY kind"));
-    for (const RunRecord &run : runs()) {
-        const auto it = rowInList.constFind(run.listId);
-        if (it == rowInList.constEnd())
-            continue;
-        cells.bindValue(0, run.runId);
-        cells.bindValue(1, it.value());
-        if (!exec(cells, QStringLiteral("reading the history")))
+    return retried(QList<SiteHistoryPoint>(), [&]() -> QList<SiteHistoryPoint> {
+        // The site's first row in each list.
+        QHash<qint64, int> rowInList;
+        QSqlQuery chunks(m_db);
+        chunks.setForwardOnly(true);
+        if (!chunks.exec(QStringLiteral(
+                "SELECT list_id, first_row, sites, verdicts FROM site_chunks ORDER BY list_id, "
+                "first_row"))) {
+            fail(QStringLiteral("reading the history"), chunks.lastError().text());
             return {};
-        while (cells.next())
-            points.append({run.runId, run.startedAtMs, cells.value(0).toInt(),
-                QueryAnswer::fromStored(cells.value(1).toInt(), cells.value(2).toInt(),
-                    cells.value(3).toInt(), cells.value(4).toLongLong())});
-    }
-    return points;
+        }
+        while (chunks.next()) {
+            const qint64 list = chunks.value(0).toLongLong();
+            if (rowInList.contains(list))
+                continue;
+            int row = chunks.value(1).toInt();
+            int found = -1;
+            SiteChunk::decode(chunks.value(2).toByteArray(), chunks.value(3).toByteArray(),
+                [&](QByteArrayView s, quint8) {
+                    if (found < 0 && s == site)
+                        found = row;
+                    ++row;
+                });
+            if (found >= 0)
+                rowInList.insert(list, found);
+        }
+        QList<SiteHistoryPoint> points;
+        QSqlQuery cells(m_db);
+        cells.prepare(QStringLiteral("SELECT kind, outcome, reason, http_status, value FROM cells "
+                                     "WHERE run_id = ? AND row_index = ? ORDER BY kind"));
+        for (const RunRecord &run : runs()) {
+            const auto it = rowInList.constFind(run.listId);
+            if (it == rowInList.constEnd())
+                continue;
+            cells.bindValue(0, run.runId);
+            cells.bindValue(1, it.value());
+            if (!exec(cells, QStringLiteral("reading the history")))
+                return {};
+            while (cells.next())
+                points.append({run.runId, run.startedAtMs, cells.value(0).toInt(),
+                    QueryAnswer::fromStored(cells.value(1).toInt(), cells.value(2).toInt(),
+                        cells.value(3).toInt(), cells.value(4).toLongLong())});
+        }
+        return points;
+    });
 }
 
-int SessionStore::exportHistory(
-    const QString &path, const QStringList &kindTitles, const QStringList &headerTitles)
+int SessionStore::exportHistory(const QString &path, const QStringList &kindTitles,
+    TextEncoding encoding, const QStringList &headerTitles)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        fail(QDir::toNativeSeparators(path), file.errorString());
-        return -1;
-    }
-    const QList<RunRecord> all = runs();
-    QList<qint64> lists;
-    for (const RunRecord &r : all) {
-        if (!lists.contains(r.listId))
-            lists << r.listId;
-    }
-    QHash<qint64, RunRecord> byId;
-    for (const RunRecord &r : all)
-        byId.insert(r.runId, r);
-    int lines = 0;
-    QByteArray block;
-    bool written = true;
-    for (qsizetype i = 0; i < headerTitles.size(); ++i) {
-        QByteArray title = Gbk::fromUnicode(headerTitles[i]);
-        title.replace('"', "\"\"");
-        block += (i > 0 ? ",\"" : "\"") + title + '"';
-    }
-    if (!headerTitles.isEmpty())
-        block += "\r\n";
-    for (const qint64 listId : lists) {
-        ResultModel sites;
-        sites.beginLoad();
-        const bool read = readRows(listId, sites);
-        sites.endLoad();
-        if (!read)
-            return -1;
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral(
-            "SELECT c.row_index, c.run_id, c.kind, c.outcome, c.reason, c.http_status, c.value "
-            "FROM cells c JOIN runs r ON r.run_id = c.run_id WHERE r.list_id = ? ORDER BY "
-            "c.row_index, c.run_id, c.kind"));
-        q.addBindValue(listId);
-        if (!exec(q, QStringLiteral("reading the history")))
-            return -1;
-        while (q.next() && written) {
-            const RunRecord run = byId.value(q.value(1).toLongLong());
-            const int kind = q.value(2).toInt();
-            block += '"' + sites.siteAtLoadIndex(q.value(0).toInt()).toByteArray() + "\",";
-            block += QByteArray::number(run.runId) + ",\"";
-            block += QDateTime::fromMSecsSinceEpoch(run.startedAtMs)
-                         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                         .toLatin1();
-            block += "\"," + QByteArray::number(kind) + ",\"";
-            block += Gbk::fromUnicode(kindTitles.value(kind - 1)) + "\",\"";
-            block += cellText(QueryAnswer::fromStored(q.value(3).toInt(), q.value(4).toInt(),
-                         q.value(5).toInt(), q.value(6).toLongLong()))
-                + "\"\r\n";
-            ++lines;
-            if (block.size() >= (1 << 20)) {
-                written = file.write(block) == block.size();
-                block.clear();
-            }
+    return retried(-1, [&]() -> int {
+        const QList<RunRecord> all = runs();
+        QList<qint64> lists;
+        for (const RunRecord &r : all) {
+            if (!lists.contains(r.listId))
+                lists << r.listId;
         }
-    }
-    if (written && !block.isEmpty())
-        written = file.write(block) == block.size();
-    if (!written || !file.commit()) {
-        fail(QDir::toNativeSeparators(path), file.errorString());
-        file.cancelWriting();
-        return -1;
-    }
-    return lines;
+        QHash<qint64, RunRecord> byId;
+        for (const RunRecord &r : all)
+            byId.insert(r.runId, r);
+
+        // The lists one after another, each with its sites read once; a failed read ends the file.
+        qsizetype nextList = 0;
+        ResultModel sites;
+        std::optional<QSqlQuery> q;
+        bool failed = false;
+        const auto openList = [&] {
+            const qint64 listId = lists[nextList++];
+            sites.beginLoad();
+            const bool read = readRows(listId, sites);
+            sites.endLoad();
+            if (!read)
+                return false;
+            q.emplace(m_db);
+            q->setForwardOnly(true);
+            q->prepare(QStringLiteral(
+                "SELECT c.row_index, c.run_id, c.kind, c.outcome, c.reason, c.http_status, c.value "
+                "FROM cells c JOIN runs r ON r.run_id = c.run_id WHERE r.list_id = ? ORDER BY "
+                "c.row_index, c.run_id, c.kind"));
+            q->addBindValue(listId);
+            return exec(*q, QStringLiteral("reading the history"));
+        };
+        const auto appendNext = [&](QByteArray &out) {
+            while (!q || !q->next()) {
+                if (nextList >= lists.size())
+                    return false;
+                if (!openList()) {
+                    failed = true;
+                    return false;
+                }
+            }
+            const RunRecord run = byId.value(q->value(1).toLongLong());
+            const int kind = q->value(2).toInt();
+            ResultLineFormatter::appendQuoted(out, sites.siteAtLoadIndex(q->value(0).toInt()));
+            out += ',' + QByteArray::number(run.runId) + ',';
+            ResultLineFormatter::appendQuoted(out,
+                QDateTime::fromMSecsSinceEpoch(run.startedAtMs)
+                    .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                    .toLatin1());
+            out += ',' + QByteArray::number(kind) + ',';
+            ResultLineFormatter::appendQuoted(out, Gbk::fromUnicode(kindTitles.value(kind - 1)));
+            out += ',';
+            ResultLineFormatter::appendQuoted(out,
+                cellText(QueryAnswer::fromStored(q->value(3).toInt(), q->value(4).toInt(),
+                    q->value(5).toInt(), q->value(6).toLongLong())));
+            out += "\r\n";
+            return true;
+        };
+        QByteArray header;
+        for (qsizetype i = 0; i < headerTitles.size(); ++i) {
+            if (i > 0)
+                header += ',';
+            ResultLineFormatter::appendQuoted(header, Gbk::fromUnicode(headerTitles[i]));
+        }
+        const ExportOutcome outcome = ListExporter::writeLines(path, encoding, appendNext, header);
+        q.reset();
+        // A failed read has said why; the file it cut short is not kept.
+        if (failed)
+            return -1;
+        if (!outcome.ok) {
+            m_error = outcome.error;
+            return -1;
+        }
+        return outcome.lines;
+    });
 }

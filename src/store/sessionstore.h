@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/textencoding.h"
 #include "store/runrecord.h"
+#include "store/sessionconnection.h"
 #include "store/sessionlocation.h"
 #include "store/sitehistorypoint.h"
 #include "store/storedcell.h"
@@ -19,7 +21,9 @@ class ResultModel;
 // to their thread; the writer has its own). A session holds its site lists (the imported rows in
 // order with their verdicts; a row's index in its list is its load index, so its id) and its
 // runs, and each run its answers with the time they arrived. Plain SQL over QSqlDatabase with a
-// driver name: SQLite by default, in WAL mode.
+// driver name: SQLite by default, in WAL mode. On a server, an operation that finds the
+// connection dropped makes it again (SessionConnection) and runs once more; every operation is
+// one whose second run changes nothing the first did, a new run excepted.
 class SessionStore
 {
 public:
@@ -34,6 +38,11 @@ public:
     bool isOpen() const { return m_db.isOpen(); }
     const SessionLocation &location() const { return m_location; }
     QString lastError() const { return m_error; }
+    // The server dropped the connection and it is not made again yet: every operation tries,
+    // at most as often as the back-off allows, and so does reconnect().
+    bool isLost() const { return m_link.isLost(); }
+    bool reconnect();
+    int msUntilReconnect() const { return m_link.msUntilRetry(); }
 
     // The model's current load as a list of the session: the list already kept when its sites
     // and verdicts are the same (its deletions then follow the model's), else a new one. 0 on
@@ -64,13 +73,17 @@ public:
     std::vector<qint64> previousCounts(const RunRecord &run, int kind, int rowCount);
     // Every answer the session holds for the site (in any of its lists), in run order.
     QList<SiteHistoryPoint> siteHistory(QByteArrayView site);
-    // One CSV line per site, run and kind (GBK, CR LF): the site, the run, its start, the kind,
-    // its title and the cell's text. The number of lines, or -1 with lastError(). headerTitles,
-    // when given, are written first as a line of quoted titles (not counted).
-    int exportHistory(
-        const QString &path, const QStringList &kindTitles, const QStringList &headerTitles = {});
+    // One CSV line per site, run and kind (CR LF; GBK, or UTF-8 behind a byte-order mark): the
+    // site, the run, its start, the kind, its title and the cell's text. The number of lines, or
+    // -1 with lastError(). Written as the result exports are: a failed write keeps an older file.
+    // headerTitles, when given, are written first as a line of quoted titles (not counted).
+    int exportHistory(const QString &path, const QStringList &kindTitles,
+        TextEncoding encoding = TextEncoding::Gbk, const QStringList &headerTitles = {});
 
 private:
+    template<typename T, typename Op>
+    T retried(T failed, Op op);
+    bool usable();
     bool useSessionSchema();
     // On a server: a transaction in which the next list or run id is this connection's to take.
     bool beginTurn(const QString &what);
@@ -81,7 +94,9 @@ private:
     bool readAnswers(const RunRecord &run, ResultModel &model);
 
     SessionLocation m_location;
-    QString m_connection;
-    QSqlDatabase m_db;
+    SessionConnection m_link;
+    QSqlDatabase &m_db;
     QString m_error;
+    // Failures so far: an operation that added one may be run again after a reconnect.
+    int m_failures = 0;
 };

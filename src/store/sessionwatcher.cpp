@@ -52,30 +52,41 @@ void SessionWatcher::run(int intervalMs)
     QSet<int> reported;
     qint64 since = 0;
     bool failing = false;
+    bool lost = false;
     const auto post = [this](auto f) { QMetaObject::invokeMethod(this, std::move(f)); };
-    const auto look = [&]() -> QString {
+    // Empty when the look worked; else why not, and whether the server is out of reach.
+    struct Trouble
+    {
+        QString reason;
+        bool lost = false;
+    };
+    const auto look = [&]() -> Trouble {
         if (!claims) {
             claims = std::make_unique<RowClaims>(m_location, QString());
-            if (!claims->open()) {
-                const QString reason = claims->lastError();
-                claims.reset();
-                return reason;
-            }
             claims->setRun(m_runId);
+            if (!claims->open()) {
+                // Made again by ready(), with back-off.
+                claims->markLost();
+                return {claims->lastError(), true};
+            }
         }
+        if (!claims->ready())
+            return {claims->lastError(), true};
         const qint64 now = claims->serverNow();
         const auto done = now < 0 ? std::nullopt : claims->doneSince(since);
-        if (!done)
-            return claims->lastError();
         QList<int> rows;
-        for (const int row : *done) {
-            if (!reported.contains(row))
-                rows << row;
+        if (done) {
+            for (const int row : *done) {
+                if (!reported.contains(row))
+                    rows << row;
+            }
         }
-        const auto cells = claims->answersOf(rows);
+        const auto cells = done ? claims->answersOf(rows) : std::nullopt;
         const auto workers = cells ? claims->workers() : std::nullopt;
-        if (!workers)
-            return claims->lastError();
+        if (!workers) {
+            const QString reason = claims->lastError();
+            return {reason, claims->checkLost()};
+        }
         for (const int row : std::as_const(rows))
             reported.insert(row);
         since = now - kCommitMarginMs;
@@ -89,18 +100,27 @@ void SessionWatcher::run(int intervalMs)
     std::unique_lock lock(m_mutex);
     while (!m_stop) {
         lock.unlock();
-        const QString reason = look();
-        if (!reason.isEmpty()) {
-            // A connection that failed is made again at the next look.
-            claims.reset();
-            if (!failing)
-                post([this, reason] { Q_EMIT watchFailed(reason); });
-            failing = true;
-        } else if (failing) {
-            failing = false;
-            post([this] { Q_EMIT watchRecovered(); });
+        const Trouble trouble = look();
+        if (trouble.lost) {
+            if (!lost)
+                post([this, reason = trouble.reason] { Q_EMIT connectionLost(reason); });
+            lost = true;
+        } else {
+            if (lost)
+                post([this] { Q_EMIT connectionBack(); });
+            lost = false;
+            if (!trouble.reason.isEmpty()) {
+                if (!failing)
+                    post([this, reason = trouble.reason] { Q_EMIT watchFailed(reason); });
+                failing = true;
+            } else if (failing) {
+                failing = false;
+                post([this] { Q_EMIT watchRecovered(); });
+            }
         }
         lock.lock();
         m_wake.wait_for(lock, std::chrono::milliseconds(intervalMs), [this] { return m_stop; });
     }
+    lock.unlock();
+    claims.reset();
 }

@@ -16,7 +16,8 @@
 // Watches a shared run on a server from a thread of its own (its own connection, so a slow or
 // lost server never holds up the window): every interval it reads the rows marked done since
 // the last look, with their answers, and every process's activity, and hands them to the
-// owner's thread. A row is reported once.
+// owner's thread. A row is reported once. A server out of reach is looked for again, with
+// back-off, until it is back.
 class SessionWatcher final : public QObject
 {
     Q_OBJECT
@@ -38,6 +39,10 @@ Q_SIGNALS:
     // The first look of a row of failed ones; the next look tries again.
     void watchFailed(const QString &reason);
     void watchRecovered();
+    // The server dropped the connection (or could not be reached); the looks make it again
+    // with back-off, and it is back.
+    void connectionLost(const QString &reason);
+    void connectionBack();
 
 private:
     void run(int intervalMs);

@@ -58,7 +58,7 @@ bool SessionWriter::flush(int timeoutMs)
     m_commitNow = true;
     m_wake.notify_one();
     return m_progress.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        return m_committed >= target || m_failing;
+        return m_committed >= target || m_failing || m_lost;
     }) && m_committed >= target;
 }
 
@@ -116,24 +116,46 @@ void SessionWriter::run(std::promise<QString> *opened)
     opened->set_value(QString());
     std::unique_lock lock(m_mutex);
     for (;;) {
-        const auto interval
-            = std::chrono::milliseconds(m_failing ? kRetryIntervalMs : kCommitIntervalMs);
-        m_wake.wait_for(lock, interval, [this] {
-            return m_stop || m_commitNow || (!m_failing && m_queue.size() >= kEagerBatch);
+        // A lost connection is tried again as its back-off allows, queued answers or not, so
+        // that it is known to be back.
+        const int interval = m_lost ? qBound(50, store.msUntilReconnect(), kRetryIntervalMs)
+            : m_failing             ? kRetryIntervalMs
+                                    : kCommitIntervalMs;
+        m_wake.wait_for(lock, std::chrono::milliseconds(interval), [this] {
+            return m_stop || m_commitNow
+                || (!m_failing && !m_lost && m_queue.size() >= kEagerBatch);
         });
         m_commitNow = false;
         const bool report = m_reportNext;
         m_reportNext = false;
         const bool stopping = m_stop;
-        if (!m_queue.empty()) {
+        if (m_queue.empty()) {
+            if (m_lost) {
+                lock.unlock();
+                const bool back = store.reconnect();
+                lock.lock();
+                if (back) {
+                    m_lost = false;
+                    Q_EMIT connectionBack();
+                    m_progress.notify_all();
+                }
+            }
+        } else {
             std::vector<StoredCell> batch;
             batch.swap(m_queue);
             lock.unlock();
+            // A batch whose commit was cut off is written again whole: an answer stored twice
+            // is one cell, its latest.
             const bool ok = store.writeCells(batch);
             const QString reason = ok ? QString() : store.lastError();
+            const bool lost = !ok && store.isLost();
             lock.lock();
             if (ok) {
                 m_committed += static_cast<qint64>(batch.size());
+                if (m_lost) {
+                    m_lost = false;
+                    Q_EMIT connectionBack();
+                }
                 if (m_failing) {
                     m_failing = false;
                     m_error.clear();
@@ -143,11 +165,24 @@ void SessionWriter::run(std::promise<QString> *opened)
                 // The batch goes back in front of what arrived meanwhile, in order.
                 batch.insert(batch.end(), m_queue.begin(), m_queue.end());
                 m_queue.swap(batch);
-                // The automatic retries fail quietly; a retry somebody asked for is answered.
-                if (!m_failing || report) {
-                    m_failing = true;
-                    m_error = reason;
-                    Q_EMIT writeFailed(reason);
+                if (lost) {
+                    if (!m_lost) {
+                        m_lost = true;
+                        Q_EMIT connectionLost(reason);
+                    }
+                } else {
+                    // Reached, but the write itself failed.
+                    if (m_lost) {
+                        m_lost = false;
+                        Q_EMIT connectionBack();
+                    }
+                    // The automatic retries fail quietly; a retry somebody asked for is
+                    // answered.
+                    if (!m_failing || report) {
+                        m_failing = true;
+                        m_error = reason;
+                        Q_EMIT writeFailed(reason);
+                    }
                 }
             }
             m_progress.notify_all();
@@ -155,6 +190,12 @@ void SessionWriter::run(std::promise<QString> *opened)
         if (stopping)
             break;
     }
+}
+
+bool SessionWriter::isLost() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lost;
 }
 
 qint64 SessionWriter::enqueuedCells() const

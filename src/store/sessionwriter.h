@@ -15,7 +15,9 @@
 // Writes the answers of a run as they arrive, off the caller's thread: a thread of its own
 // with its own connection, fed by a queue, commits what has gathered at least every
 // kCommitIntervalMs. A write that fails keeps its answers queued and is tried again every
-// kRetryIntervalMs and on retry(); writeFailed and writeRecovered tell the owner's thread.
+// kRetryIntervalMs and on retry(); writeFailed and writeRecovered tell the owner's thread. A
+// server that dropped the connection is no failed write: the answers stay queued while the
+// connection is made again with back-off (connectionLost, connectionBack).
 class SessionWriter final : public QObject
 {
     Q_OBJECT
@@ -32,8 +34,8 @@ public:
     bool start(QString *error);
     // From any thread.
     void enqueue(const StoredCell &cell);
-    // Waits until everything enqueued so far is committed (true), the write failed or the time
-    // ran out (false).
+    // Waits until everything enqueued so far is committed (true), the write failed, the server
+    // is out of reach or the time ran out (false).
     bool flush(int timeoutMs = 10000);
     // Tries the queued answers again now.
     void retry();
@@ -41,6 +43,7 @@ public:
     void stop();
 
     bool isFailing() const;
+    bool isLost() const;
     QString lastError() const;
     qint64 committedCells() const;
     qint64 queuedCells() const;
@@ -51,6 +54,9 @@ Q_SIGNALS:
     void writeFailed(const QString &reason);
     // The answers kept since the failure are written.
     void writeRecovered();
+    // The server dropped the connection and it could not be made again at once; it is back.
+    void connectionLost(const QString &reason);
+    void connectionBack();
 
 private:
     void run(std::promise<QString> *opened);
@@ -66,6 +72,7 @@ private:
     bool m_stop = false;
     bool m_commitNow = false;
     bool m_failing = false;
+    bool m_lost = false;
     bool m_reportNext = false;
     QString m_error;
 };

@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -76,9 +77,10 @@ private:
 // Writes count candidate lines: addLine(i, block) appends line i (GBK) to the block and answers
 // whether it wrote one. Blocks hold whole lines and go out in large writes, converted to UTF-8
 // behind a byte-order mark when asked.
-template<typename AddLine>
-ExportOutcome writeFile(const QString &path, TextEncoding encoding, qsizetype count,
-    AddLine addLine, const QByteArray &firstLine = {})
+template<typename AddLine, typename Done = bool (*)()>
+ExportOutcome writeFile(
+    const QString &path, TextEncoding encoding, qsizetype count, AddLine addLine,
+    const QByteArray &firstLine = {}, Done done = [] { return false; })
 {
     ExportTarget target(path);
     if (!target.open())
@@ -93,7 +95,7 @@ ExportOutcome writeFile(const QString &path, TextEncoding encoding, qsizetype co
     if (!firstLine.isEmpty())
         block += firstLine + "\r\n";
     int lines = 0;
-    for (qsizetype i = 0; i < count && written; ++i) {
+    for (qsizetype i = 0; i < count && written && !done(); ++i) {
         if (addLine(i, block))
             ++lines;
         if (block.size() >= kBlock) {
@@ -116,7 +118,7 @@ ExportOutcome writeFile(const QString &path, TextEncoding encoding, qsizetype co
 } // namespace
 
 bool ListExporter::passesFilter(
-    const ResultModel &model, int row, int filterItem, int filterMin, int filterMax)
+    const ResultModel &model, int row, int filterItem, qint64 filterMin, qint64 filterMax)
 {
     if (filterItem < 1)
         return true;
@@ -141,7 +143,7 @@ ExportOutcome ListExporter::writeUrls(
 }
 
 ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
-    int filterItem, int filterMin, int filterMax, TextEncoding encoding, bool headerRow)
+    int filterItem, qint64 filterMin, qint64 filterMax, TextEncoding encoding, bool headerRow)
 {
     return writeResults(
         model, path, filterItem, filterMin, filterMax, nullptr, encoding, headerRow);
@@ -161,7 +163,7 @@ QByteArray ListExporter::titleLine(const ResultModel &model)
 }
 
 ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
-    int filterItem, int filterMin, int filterMax, const std::function<bool(int row)> &include,
+    int filterItem, qint64 filterMin, qint64 filterMax, const std::function<bool(int row)> &include,
     TextEncoding encoding, bool headerRow)
 {
     const QByteArray titles = headerRow ? titleLine(model) : QByteArray();
@@ -196,6 +198,19 @@ ExportOutcome ListExporter::writeSelected(const ResultModel &model, const QList<
             return true;
         },
         titles);
+}
+
+ExportOutcome ListExporter::writeLines(const QString &path, TextEncoding encoding,
+    const std::function<bool(QByteArray &out)> &appendNext, const QByteArray &firstLine)
+{
+    bool more = true;
+    return writeFile(
+        path, encoding, std::numeric_limits<qsizetype>::max(),
+        [&](qsizetype, QByteArray &out) {
+            more = more && appendNext(out);
+            return more;
+        },
+        firstLine, [&] { return !more; });
 }
 
 QString ListExporter::siteAddress(const QByteArray &siteGbk)

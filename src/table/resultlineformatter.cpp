@@ -65,3 +65,11 @@ void ResultLineFormatter::appendLine(
     }
     out.resize(p - out.constData());
 }
+
+void ResultLineFormatter::appendQuoted(QByteArray &out, QByteArrayView field)
+{
+    const qsizetype at = out.size();
+    out.resize(at + 2 * field.size() + 2);
+    char *p = putQuoted(out.data() + at, field);
+    out.resize(p - out.constData());
+}

@@ -17,4 +17,7 @@ public:
 
     // Appends the line to out, after what out already holds.
     static void appendLine(QByteArray &out, const ResultModel &model, int row, SiteQuoting quoting);
+    // Appends one field in double quotes, each quote inside doubled: every CSV the program writes
+    // quotes its text fields through this.
+    static void appendQuoted(QByteArray &out, QByteArrayView field);
 };

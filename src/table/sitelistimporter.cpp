@@ -101,6 +101,8 @@ bool lengthAllowed(std::string_view site, int lengthMin, int lengthMax)
 
 struct FileScan
 {
+    char lineEnd = '\n'; // a carriage return in a file that has no line feed at all
+    bool tooLarge = false;
     TextEncoding encoding = TextEncoding::Gbk;
     qsizetype byteOrderMark = 0;
     qsizetype lines = 0;
@@ -115,6 +117,7 @@ FileScan scanFile(QFile &file, TextEncoding choice)
     EncodingDetector detector(choice);
     QByteArray buf(kChunk, Qt::Uninitialized);
     char last = '\n';
+    qsizetype returns = 0;
     for (;;) {
         const qint64 got = file.read(buf.data(), kChunk);
         if (got < 0)
@@ -123,13 +126,27 @@ FileScan scanFile(QFile &file, TextEncoding choice)
             break;
         const char *data = buf.constData();
         scan.bytes += got;
+        // A device that never ends (/dev/zero) stops here too.
+        if (scan.bytes > SiteListImporter::kMaxFileBytes) {
+            scan.tooLarge = true;
+            return scan;
+        }
         last = data[got - 1];
         for (const char *p = data, *end = data + got;
              (p = static_cast<const char *>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
             ++scan.lines;
+        if (scan.lines == 0) {
+            for (const char *p = data, *end = data + got;
+                 (p = static_cast<const char *>(std::memchr(p, '\r', end - p))) != nullptr; ++p)
+                ++returns;
+        }
         detector.feed(data, got);
     }
-    if (scan.bytes > 0 && last != '\n')
+    if (scan.lines == 0 && returns > 0) {
+        scan.lineEnd = '\r';
+        scan.lines = returns;
+    }
+    if (scan.bytes > 0 && last != scan.lineEnd)
         ++scan.lines;
     scan.encoding = detector.result();
     scan.byteOrderMark = detector.byteOrderMarkLength();
@@ -158,9 +175,18 @@ LoadOutcome SiteListImporter::loadSiteList(
         outcome.error = readErrorText(path, SystemError::reason(code, file.errorString()));
         return outcome;
     };
+    const auto tooLarge = [&](qint64 bytes) {
+        LoadOutcome outcome;
+        outcome.error = tooLargeText(path, bytes);
+        return outcome;
+    };
+    if (file.size() > kMaxFileBytes)
+        return tooLarge(file.size());
     const FileScan scan = scanFile(file, rules.encoding);
     if (scan.readError != 0)
         return readError(scan.readError);
+    if (scan.tooLarge)
+        return tooLarge(scan.bytes);
     if (!file.seek(scan.byteOrderMark))
         return readError(SystemError::last());
 
@@ -168,6 +194,7 @@ LoadOutcome SiteListImporter::loadSiteList(
     const qsizetype wwwBytes = rules.withWww ? 4 * scan.lines : 0;
     model.beginLoad(scan.lines, scan.bytes + wwwBytes);
     SiteListImporter importer(rules, scan.encoding, model);
+    importer.m_lineEnd = scan.lineEnd;
     const int code = importer.readLines(file);
     const bool read = code == 0;
     const LoadOutcome failed = read ? LoadOutcome() : readError(code);
@@ -251,24 +278,32 @@ int SiteListImporter::readLines(QFile &file)
         have += got;
         const char *data = buf.constData();
         qsizetype start = 0;
-        while (const void *nl = std::memchr(data + start, '\n', have - start)) {
+        // The bytes of an overlong line past its first kMaxLineBytes are not kept.
+        qsizetype from = m_overlong ? kMaxLineBytes : 0;
+        while (const void *nl = std::memchr(data + from, m_lineEnd, have - from)) {
             const qsizetype end = static_cast<const char *>(nl) - data;
-            addLine(std::string_view(data + start, end - start));
+            addLine(std::string_view(data + start, std::min(end - start, kMaxLineBytes)));
             start = end + 1;
+            from = start;
         }
         if (atEnd) {
             if (start < have)
-                addLine(std::string_view(data + start, have - start));
+                addLine(std::string_view(data + start, std::min(have - start, kMaxLineBytes)));
             return 0;
         }
         std::memmove(buf.data(), data + start, have - start);
         have -= start;
+        if (have > kMaxLineBytes) {
+            m_overlong = true;
+            have = kMaxLineBytes;
+        }
     }
 }
 
 void SiteListImporter::addLine(std::string_view raw)
 {
-    bool malformed = false;
+    bool malformed = m_overlong;
+    m_overlong = false;
     normaliseInto(toGbk(raw, &malformed), m_site);
     const std::string_view site(m_site.constData(), m_site.size());
     const CellState verdict = malformed ? CellState::Malformed : verdictOf(site);
@@ -303,6 +338,12 @@ CellState SiteListImporter::verdictOf(std::string_view site) const
 QString SiteListImporter::missingFileText(const QString &path)
 {
     return QStringLiteral("文件不存在或被锁定！\n\n") + path;
+}
+
+QString SiteListImporter::tooLargeText(const QString &path, qint64 bytes)
+{
+    return QStringLiteral("无法读取文件：") + QDir::toNativeSeparators(path) + QLatin1Char('\n')
+        + QStringLiteral("文件太大（%1 字节以上，最多 %2 字节）").arg(bytes).arg(kMaxFileBytes);
 }
 
 QString SiteListImporter::readErrorText(const QString &path, const QString &reason)

@@ -37,6 +37,11 @@ struct LoadOutcome
 class SiteListImporter
 {
 public:
+    // A site file larger than this is refused: a device that never ends is not read forever.
+    static constexpr qint64 kMaxFileBytes = qint64(512) << 20;
+    // A line longer than this is a malformed row; only its first bytes are kept.
+    static constexpr qsizetype kMaxLineBytes = 4096;
+
     // Reads the file line by line, in the encoding EncodingDetector decides over the whole file
     // (the rules' choice where it is not Auto). A GBK file's lines are taken as they are; the
     // lines of any other go through SiteTextEncoder. A file that cannot be opened, or whose
@@ -47,6 +52,8 @@ public:
     static QString missingFileText(const QString &path);
     // The warning shown when reading the site file failed.
     static QString readErrorText(const QString &path, const QString &reason);
+    // The warning shown for a site file over kMaxFileBytes (bytes: its size, or what was read).
+    static QString tooLargeText(const QString &path, qint64 bytes);
 
     // White space trimmed, ASCII letters lowered, "http://" removed, "。" turned into ".".
     static QByteArray normaliseLine(const QByteArray &lineGbk);
@@ -84,5 +91,7 @@ private:
     QByteArray m_raw;
     QByteArray m_converted;
     QByteArray m_site;
+    char m_lineEnd = '\n';
+    bool m_overlong = false; // the line being read is past kMaxLineBytes
     int m_rows = 0;
 };

@@ -54,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const LoadOutcome outcome = SiteListImporter::loadSiteList(path, rules, model);
     require(outcome.opened);
     require(outcome.rows == model.rows());
-    require(model.rows() <= bytes.count('\n') + 1);
+    // Lines end at line feeds, or at carriage returns in a file that has no line feed at all.
+    const bool returnsEndLines = !bytes.contains('\n');
+    require(model.rows() <= (returnsEndLines ? bytes.count('\r') : bytes.count('\n')) + 1);
 
     // A file read as text never gives a site a "?" that the text did not have.
     const TextEncoding encoding = EncodingDetector::detect(bytes, rules.encoding);
@@ -63,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int r = 0; r < model.rows(); ++r) {
         const QByteArray site = model.site(r);
         require(!site.contains('\n'));
+        if (returnsEndLines)
+            require(!site.contains('\r'));
         if (asText && !hadQuestionMark)
             require(!site.contains('?'));
     }

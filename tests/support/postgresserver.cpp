@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpServer>
+#include <QVariant>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -117,31 +120,71 @@ bool PostgresServer::start(QString *error)
             *error = QStringLiteral("no free port");
             return false;
         }
-        const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c "
-                                               "fsync=off -c synchronous_commit=off -c "
-                                               "full_page_writes=off -c max_connections=200")
-                                    .arg(m_port)
-                                    .arg(m_dir.path());
-        error->clear();
-        if (runTool(QStringLiteral("pg_ctl"),
-                {QStringLiteral("-D"), data, QStringLiteral("-l"),
-                    m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("-o"), options,
-                    QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("30"),
-                    QStringLiteral("start")},
-                40000, error))
+        if (launch(error))
             break;
-        if (attempt == 3) {
-            QFile log(m_dir.filePath(QStringLiteral("server.log")));
-            if (log.open(QIODevice::ReadOnly))
-                *error += QString::fromLocal8Bit(log.readAll());
+        if (attempt == 3)
             return false;
-        }
     }
     m_running = true;
     return runTool(QStringLiteral("createdb"),
         {QStringLiteral("-h"), m_dir.path(), QStringLiteral("-p"), QString::number(m_port),
             QStringLiteral("-U"), QString::fromLatin1(kUser), QString::fromLatin1(kDatabase)},
         30000, error);
+}
+
+bool PostgresServer::launch(QString *error)
+{
+    const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c "
+                                           "fsync=off -c synchronous_commit=off -c "
+                                           "full_page_writes=off -c max_connections=200")
+                                .arg(m_port)
+                                .arg(m_dir.path());
+    error->clear();
+    if (runTool(QStringLiteral("pg_ctl"),
+            {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-l"),
+                m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("-o"), options,
+                QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("30"),
+                QStringLiteral("start")},
+            40000, error))
+        return true;
+    QFile log(m_dir.filePath(QStringLiteral("server.log")));
+    if (log.open(QIODevice::ReadOnly))
+        *error += QString::fromLocal8Bit(log.readAll());
+    return false;
+}
+
+bool PostgresServer::restart(QString *error)
+{
+    if (m_running)
+        return true;
+    if (!launch(error))
+        return false;
+    m_running = true;
+    return true;
+}
+
+int PostgresServer::terminateBackends()
+{
+    const QString name = QStringLiteral("terminator");
+    int ended = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(QStringLiteral("127.0.0.1"));
+        db.setPort(m_port);
+        db.setUserName(QString::fromLatin1(kUser));
+        db.setPassword(QString::fromLatin1(kPassword));
+        db.setDatabaseName(QString::fromLatin1(kDatabase));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT COUNT(*) FILTER (WHERE pg_terminate_backend(pid)) "
+                                      "FROM pg_stat_activity WHERE datname = current_database() "
+                                      "AND pid <> pg_backend_pid()"))
+                && q.next())
+                ended = q.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ended;
 }
 
 void PostgresServer::stop()

@@ -25,6 +25,11 @@ public:
     // False with the reason (the server's log included) when it did not come up.
     bool start(QString *error);
     void stop();
+    // After stop(): the same server again, on the same port and data.
+    bool restart(QString *error);
+    // Ends every other connection to the test database (as pg_terminate_backend does when an
+    // administrator or a fault ends them); how many, -1 when it could not ask.
+    int terminateBackends();
     bool isRunning() const { return m_running; }
     int port() const { return m_port; }
 
@@ -33,6 +38,7 @@ public:
 
 private:
     bool runTool(const QString &tool, const QStringList &args, int timeoutMs, QString *error);
+    bool launch(QString *error);
 
     QTemporaryDir m_dir;
     QString m_bin;

@@ -15,6 +15,18 @@ void ResultRecorder::receiveSiteDone(qint64 rowId)
     m_changed.notify_all();
 }
 
+void ResultRecorder::receiveLocalFault(qint64 rowId)
+{
+    std::lock_guard lock(m_mutex);
+    m_localFaults.push_back(rowId);
+}
+
+std::vector<qint64> ResultRecorder::localFaults()
+{
+    std::lock_guard lock(m_mutex);
+    return m_localFaults;
+}
+
 bool ResultRecorder::waitSitesDone(int sites, std::chrono::milliseconds limit)
 {
     std::unique_lock lock(m_mutex);
@@ -45,5 +57,6 @@ void ResultRecorder::reset()
     std::lock_guard lock(m_mutex);
     m_results.clear();
     m_sitesDone.clear();
+    m_localFaults.clear();
     m_resultsBeforeLastDone = 0;
 }

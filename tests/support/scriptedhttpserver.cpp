@@ -2,11 +2,19 @@
 
 #include "support/loopbacksocket.h"
 
+#include "emulator/throwawaycertificate.h"
+
+#include <QFile>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 
 #include <chrono>
 #include <cstring>
@@ -33,7 +41,17 @@ QByteArray reasonFor(int status)
     }
 }
 
+// A TLS handshake or record that does not come within this ends the connection.
+constexpr int tlsWaitSeconds = 5;
+
 } // namespace
+
+// One accepted connection: the socket, and its TLS session when the server speaks https.
+struct ScriptedHttpServer::Link
+{
+    int fd = -1;
+    SSL *ssl = nullptr;
+};
 
 ScriptedResponse ScriptedResponse::ok(const QByteArray &body)
 {
@@ -93,6 +111,27 @@ int ScriptedHttpServer::listenOnLoopback(quint16 port, int backlog, quint16 *bou
 
 ScriptedHttpServer::ScriptedHttpServer(quint16 port)
 {
+    start(port);
+}
+
+ScriptedHttpServer::ScriptedHttpServer(const ThrowawayCertificate &certificate)
+{
+    SSL_CTX *context = SSL_CTX_new(TLS_server_method());
+    const QByteArray certificateFile = QFile::encodeName(certificate.certificatePath());
+    const QByteArray keyFile = QFile::encodeName(certificate.keyPath());
+    if (!context || !certificate.isValid()
+        || SSL_CTX_use_certificate_file(context, certificateFile.constData(), SSL_FILETYPE_PEM) != 1
+        || SSL_CTX_use_PrivateKey_file(context, keyFile.constData(), SSL_FILETYPE_PEM) != 1) {
+        SSL_CTX_free(context);
+        ERR_clear_error();
+        return; // not listening
+    }
+    m_tls = context;
+    start(0);
+}
+
+void ScriptedHttpServer::start(quint16 port)
+{
     m_listenFd = listenOnLoopback(port, 64, &m_port);
     if (m_listenFd < 0)
         return;
@@ -113,6 +152,7 @@ ScriptedHttpServer::~ScriptedHttpServer()
         thread.join();
     if (m_listenFd >= 0)
         ::close(m_listenFd);
+    SSL_CTX_free(m_tls);
 }
 
 quint16 ScriptedHttpServer::closedPort()
@@ -135,7 +175,7 @@ quint16 ScriptedHttpServer::closedPort()
 
 QByteArray ScriptedHttpServer::url(const QByteArray &path) const
 {
-    return "http://127.0.0.1:" + QByteArray::number(m_port) + path;
+    return (m_tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + QByteArray::number(m_port) + path;
 }
 
 void ScriptedHttpServer::setResponse(const QByteArray &target, const ScriptedResponse &response)
@@ -163,6 +203,13 @@ bool ScriptedHttpServer::waitForRequests(int n, int timeoutMs) const
         lock, std::chrono::milliseconds(timeoutMs), [&] { return m_requests.size() >= n; });
 }
 
+bool ScriptedHttpServer::waitForUnaskedSent(int n, int timeoutMs) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(
+        lock, std::chrono::milliseconds(timeoutMs), [&] { return m_unaskedSent >= n; });
+}
+
 void ScriptedHttpServer::acceptLoop()
 {
     while (!m_stopping) {
@@ -185,8 +232,10 @@ bool ScriptedHttpServer::pause(int ms)
         lock, std::chrono::milliseconds(ms), [&] { return m_stopping.load(); });
 }
 
-void ScriptedHttpServer::holdUntilPeerCloses(int fd)
+void ScriptedHttpServer::holdUntilPeerCloses(Link &link)
 {
+    // Raw reads are enough to see the peer go, TLS or not.
+    const int fd = link.fd;
     char scratch[4096];
     while (!m_stopping) {
         pollfd p {fd, POLLIN, 0};
@@ -198,16 +247,47 @@ void ScriptedHttpServer::holdUntilPeerCloses(int fd)
     }
 }
 
-bool ScriptedHttpServer::sendAll(int fd, const QByteArray &bytes)
+bool ScriptedHttpServer::sendAll(Link &link, const QByteArray &bytes)
 {
-    return LoopbackSocket::sendAll(fd, bytes, m_stopping);
+    if (!link.ssl)
+        return LoopbackSocket::sendAll(link.fd, bytes, m_stopping);
+    // Blocking, bounded by the socket's send time-out.
+    return m_stopping ? false
+                      : bytes.isEmpty()
+            || SSL_write(link.ssl, bytes.constData(), int(bytes.size())) == int(bytes.size());
 }
 
-bool ScriptedHttpServer::readRequest(int fd, QByteArray &buffer, ReceivedRequest &request)
+bool ScriptedHttpServer::readSome(Link &link, QByteArray &buffer)
+{
+    if (!link.ssl)
+        return LoopbackSocket::readSome(link.fd, buffer, m_stopping);
+    while (!m_stopping) {
+        if (SSL_pending(link.ssl) == 0) {
+            pollfd p {link.fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, LoopbackSocket::kSliceMs);
+            if (ready < 0)
+                return false;
+            if (ready == 0)
+                continue;
+        }
+        char chunk[16384];
+        const int n = SSL_read(link.ssl, chunk, int(sizeof chunk));
+        if (n > 0) {
+            buffer.append(chunk, n);
+            return true;
+        }
+        // Readable but no whole record yet (or a session ticket only): look again.
+        if (SSL_get_error(link.ssl, n) != SSL_ERROR_WANT_READ)
+            return false;
+    }
+    return false;
+}
+
+bool ScriptedHttpServer::readRequest(Link &link, QByteArray &buffer, ReceivedRequest &request)
 {
     qsizetype end = -1;
     while ((end = buffer.indexOf("\r\n\r\n")) < 0) {
-        if (!LoopbackSocket::readSome(fd, buffer, m_stopping))
+        if (!readSome(link, buffer))
             return false;
     }
     request.raw = buffer.left(end + 4);
@@ -225,7 +305,7 @@ bool ScriptedHttpServer::readRequest(int fd, QByteArray &buffer, ReceivedRequest
     // A request body, if any, is read and dropped.
     const qsizetype bodyLength = request.values("Content-Length").value(0).toLongLong();
     while (buffer.size() < bodyLength) {
-        if (!LoopbackSocket::readSome(fd, buffer, m_stopping))
+        if (!readSome(link, buffer))
             return false;
     }
     buffer.remove(0, bodyLength);
@@ -248,11 +328,33 @@ ScriptedResponse ScriptedHttpServer::responseFor(const QByteArray &target)
 
 void ScriptedHttpServer::serve(int fd, int connection)
 {
+    Link link {fd, nullptr};
+    if (m_tls) {
+        // The handshake and every TLS record wait at most this long.
+        const timeval limit {tlsWaitSeconds, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        link.ssl = SSL_new(m_tls);
+        if (link.ssl && SSL_set_fd(link.ssl, fd) == 1 && SSL_accept(link.ssl) == 1)
+            serveRequests(link, connection);
+        if (link.ssl)
+            SSL_shutdown(link.ssl);
+        SSL_free(link.ssl);
+        ERR_clear_error();
+    } else {
+        serveRequests(link, connection);
+    }
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+}
+
+void ScriptedHttpServer::serveRequests(Link &link, int connection)
+{
     using Framing = ScriptedResponse::Framing;
     QByteArray buffer;
     while (!m_stopping) {
         ReceivedRequest request;
-        if (!readRequest(fd, buffer, request))
+        if (!readRequest(link, buffer, request))
             break;
         request.connection = connection;
         const ScriptedResponse r = responseFor(request.target);
@@ -263,7 +365,7 @@ void ScriptedHttpServer::serve(int fd, int connection)
         m_changed.notify_all();
 
         if (r.stallBeforeHeaders) {
-            holdUntilPeerCloses(fd);
+            holdUntilPeerCloses(link);
             break;
         }
         if (r.closeWithoutResponse)
@@ -283,7 +385,7 @@ void ScriptedHttpServer::serve(int fd, int connection)
         if (closeAfter)
             head += "Connection: close\r\n";
         head += "\r\n";
-        if (!sendAll(fd, head))
+        if (!sendAll(link, head))
             break;
 
         // Body bytes go out piece by piece; a stall or close point ends the body early.
@@ -308,20 +410,29 @@ void ScriptedHttpServer::serve(int fd, int connection)
             wire += piece.left(allowed);
             if (r.framing == Framing::Chunked && allowed == piece.size())
                 wire += "\r\n";
-            failed = !sendAll(fd, wire);
+            failed = !sendAll(link, wire);
         }
         if (failed)
             break;
         if (cuts) {
             if (stalls)
-                holdUntilPeerCloses(fd);
+                holdUntilPeerCloses(link);
             break;
         }
-        if (r.framing == Framing::Chunked && !sendAll(fd, "0\r\n\r\n"))
+        if (r.framing == Framing::Chunked && !sendAll(link, "0\r\n\r\n"))
             break;
         if (closeAfter)
             break;
+        if (!r.unasked.isEmpty()) {
+            if (!pause(r.unaskedDelayMs) || !sendAll(link, r.unasked))
+                break;
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_unaskedSent;
+            }
+            m_changed.notify_all();
+            if (r.closeAfterUnasked)
+                break;
+        }
     }
-    ::shutdown(fd, SHUT_RDWR);
-    ::close(fd);
 }

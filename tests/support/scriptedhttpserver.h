@@ -30,6 +30,11 @@ struct ScriptedResponse
     bool stallBeforeHeaders = false; // read the request, then hold the connection silently
     bool closeWithoutResponse = false; // read the request, then close: no byte of an answer
     bool keepAlive = true;
+    // Bytes sent unasked this long after the response (a stray reply, a 408 on an idle
+    // connection), then the connection is closed when closeAfterUnasked, else kept.
+    QByteArray unasked;
+    int unaskedDelayMs = 0;
+    bool closeAfterUnasked = false;
 
     static ScriptedResponse ok(const QByteArray &body);
     static ScriptedResponse withStatus(int status, const QByteArray &body = {});
@@ -48,6 +53,9 @@ struct ReceivedRequest
     QList<QByteArray> values(const QByteArray &name) const;
 };
 
+struct ssl_ctx_st;
+class ThrowawayCertificate;
+
 // A scripted HTTP/1.1 server on 127.0.0.1 (ephemeral port) for transport tests: raw sockets, one
 // thread per connection. Requests are answered from a queue first, then by path (query
 // included), else with 404. Every wait is bounded; the destructor stops everything.
@@ -57,6 +65,8 @@ public:
     ScriptedHttpServer();
     // Listens on the given loopback port (0: any free port).
     explicit ScriptedHttpServer(quint16 port);
+    // Speaks https (OpenSSL, blocking, the same script) with the certificate's files.
+    explicit ScriptedHttpServer(const ThrowawayCertificate &certificate);
     ~ScriptedHttpServer();
     ScriptedHttpServer(const ScriptedHttpServer &) = delete;
     ScriptedHttpServer &operator=(const ScriptedHttpServer &) = delete;
@@ -68,7 +78,7 @@ public:
 
     bool isListening() const { return m_listenFd >= 0; }
     quint16 port() const { return m_port; }
-    // "http://127.0.0.1:<port><path>"
+    // "http://127.0.0.1:<port><path>" ("https://" when it speaks TLS)
     QByteArray url(const QByteArray &path) const;
 
     void setResponse(const QByteArray &target, const ScriptedResponse &response);
@@ -76,22 +86,31 @@ public:
 
     QList<ReceivedRequest> requests() const;
     int connectionCount() const { return m_connections.load(); }
+    // True once the unasked bytes of n responses have gone out, false after timeoutMs.
+    bool waitForUnaskedSent(int n, int timeoutMs) const;
     // True once at least n requests have arrived, false after timeoutMs.
     bool waitForRequests(int n, int timeoutMs) const;
 
 private:
+    struct Link;
+
+    void start(quint16 port);
     void acceptLoop();
     void serve(int fd, int connection);
-    bool readRequest(int fd, QByteArray &buffer, ReceivedRequest &request);
+    void serveRequests(Link &link, int connection);
+    bool readRequest(Link &link, QByteArray &buffer, ReceivedRequest &request);
+    bool readSome(Link &link, QByteArray &buffer);
     ScriptedResponse responseFor(const QByteArray &target);
-    bool sendAll(int fd, const QByteArray &bytes);
+    bool sendAll(Link &link, const QByteArray &bytes);
     bool pause(int ms); // false when the server is stopping
-    void holdUntilPeerCloses(int fd);
+    void holdUntilPeerCloses(Link &link);
 
     int m_listenFd = -1;
     quint16 m_port = 0;
+    ssl_ctx_st *m_tls = nullptr;
     std::atomic<bool> m_stopping {false};
     std::atomic<int> m_connections {0};
+    int m_unaskedSent = 0; // guarded by m_mutex
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;

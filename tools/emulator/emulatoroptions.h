@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 // The fault switches of the emulator. Every field applies to every request.
 struct EmulatorOptions
 {
@@ -11,4 +13,7 @@ struct EmulatorOptions
     int latencyMs = 0;
     // Result pages carry no count markers (and page-rank replies no rank marker).
     bool noMarkers = false;
+    // A page layout of the real services (LayoutPage::names()) for the queries of its service's
+    // kinds; empty: the emulator's own pages.
+    QByteArray layout;
 };

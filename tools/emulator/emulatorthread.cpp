@@ -90,6 +90,11 @@ void EmulatorThread::setNoMarkers(bool on)
     m_emulator->setNoMarkers(on);
 }
 
+void EmulatorThread::setLayout(const QByteArray &name)
+{
+    m_emulator->setLayout(name);
+}
+
 int EmulatorThread::requestCount(int kind) const
 {
     return m_emulator->requestCount(kind);

@@ -40,6 +40,7 @@ public:
     void setRedirectAll(bool on);
     void setLatencyMs(int ms);
     void setNoMarkers(bool on);
+    void setLayout(const QByteArray &name);
 
     // Requests of a kind that got their answer (302 legs not counted; 0 = browser pages).
     int requestCount(int kind) const;

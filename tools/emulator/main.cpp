@@ -1,5 +1,6 @@
 // refscope-emulator: the search-service emulator as a program, for the demo, scripts and the
 // batch benchmark. See serviceemulator.h for what it answers.
+#include "layoutpage.h"
 #include "serviceemulator.h"
 
 #include <QCommandLineParser>
@@ -112,8 +113,15 @@ int main(int argc, char **argv)
         QStringLiteral("FILE"));
     const QCommandLineOption keyOption(QStringLiteral("key"),
         QStringLiteral("The private key (PEM) of the --cert certificate."), QStringLiteral("FILE"));
+    QStringList layouts;
+    for (const QByteArray &name : LayoutPage::names())
+        layouts << QString::fromLatin1(name);
+    const QCommandLineOption layoutOption(QStringLiteral("layout"),
+        QStringLiteral("Answer the queries of one service in a layout of its real pages: ")
+            + layouts.join(QStringLiteral(", ")) + u'.',
+        QStringLiteral("NAME"));
     parser.addOptions({portOption, statusOption, redirectOption, latencyOption, noMarkersOption,
-        certOption, keyOption});
+        layoutOption, certOption, keyOption});
     parser.process(app);
 
     EmulatorOptions options;
@@ -137,6 +145,11 @@ int main(int argc, char **argv)
     }
     options.redirect = parser.isSet(redirectOption);
     options.noMarkers = parser.isSet(noMarkersOption);
+    if (parser.isSet(layoutOption)) {
+        options.layout = parser.value(layoutOption).toLatin1();
+        if (!LayoutPage::isKnown(options.layout))
+            return fail(QStringLiteral("unknown layout: ") + parser.value(layoutOption));
+    }
 
     if (parser.isSet(certOption) != parser.isSet(keyOption))
         return fail(QStringLiteral("--cert and --key go together"));

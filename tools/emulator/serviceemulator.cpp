@@ -2,6 +2,7 @@
 
 #include "emulatorconnection.h"
 #include "httprequestreader.h"
+#include "layoutpage.h"
 #include "requestroute.h"
 #include "resultpage.h"
 
@@ -134,6 +135,12 @@ void ServiceEmulator::setNoMarkers(bool on)
 {
     QMutexLocker lock(&m_mutex);
     m_options.noMarkers = on;
+}
+
+void ServiceEmulator::setLayout(const QByteArray &name)
+{
+    QMutexLocker lock(&m_mutex);
+    m_options.layout = name;
 }
 
 int ServiceEmulator::requestCount(int kind) const
@@ -305,6 +312,15 @@ EmulatorReply ServiceEmulator::respond(const HttpRequest &request)
             ? QByteArrayLiteral("Rank_1:1:") + QByteArray::number(expectedRank(site)) + '\n'
             : QByteArrayLiteral("No rank\n");
         return finish(reply, true);
+    }
+    if (!options.layout.isEmpty()) {
+        const auto page
+            = LayoutPage::build(options.layout, route.kind, site, expectedCount(route.kind, site));
+        if (page) {
+            reply.contentType = ResultPage::contentType(page->utf8);
+            reply.body = page->body;
+            return finish(reply, true);
+        }
     }
     using Shape = ResultPage::Shape;
     const Shape shape = !markers        ? Shape::NoMarkers

@@ -58,6 +58,9 @@ struct HttpRequest;
 //   --redirect     every request first gets a 302 to the same target plus "&emuhop=1"
 //   --latency MS   every reply is held back MS milliseconds
 //   --no-markers   pages without count markers, page-rank replies without "Rank_1:1:"
+//   --layout NAME  the queries of one service answered in a layout its real pages had
+//                  (LayoutPage: "google-en-2020", "sogou-antispider-2020", ...), status 200;
+//                  the other kinds, and every fault above, as without it
 // and per site, so one emulator serves mixed cases; the site text contains:
 //   "fail403" / "fail500"  that status          "redirect"  a 302 first
 //   "fail429"              429 with Retry-After: 30
@@ -114,6 +117,7 @@ public:
     void setRedirectAll(bool on);
     void setLatencyMs(int ms);
     void setNoMarkers(bool on);
+    void setLayout(const QByteArray &name);
 
     int requestCount(int kind) const;
     int totalRequests() const;
