@@ -11,9 +11,12 @@
 #include "support/scriptedhttpserver.h"
 #include "support/tempconfig.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -191,16 +194,17 @@ TEST_F(BatchCommandTest, ResultFileOnADeviceIsWrittenOrFailsWithTheReason)
 
 TEST_F(BatchCommandTest, EncodingsOfTheSitesAndOfTheResultFile)
 {
-    // "é" in UTF-8 reads as GBK's common 茅, so the guess takes GBK; a choice says otherwise.
+    // A lone "é" in UTF-8 reads as GBK's common 茅, so the guess takes GBK; a choice says
+    // otherwise.
     const QString sites
-        = config.writeFile(QStringLiteral("sites.txt"), QStringLiteral("café.example\n").toUtf8());
+        = config.writeFile(QStringLiteral("sites.txt"), QStringLiteral("é.example\n").toUtf8());
     const auto firstField
         = [](const Run &r) { return QString::fromUtf8(r.out.left(r.out.indexOf(','))); };
     const Run guessed = run(common("1") + QStringList {sites});
-    EXPECT_EQ(firstField(guessed), QStringLiteral("\"caf茅.example\"")) << guessed.err.constData();
+    EXPECT_EQ(firstField(guessed), QStringLiteral("\"茅.example\"")) << guessed.err.constData();
     const Run chosen = run(
         common("1") + QStringList {QStringLiteral("--encoding"), QStringLiteral("utf-8"), sites});
-    EXPECT_EQ(firstField(chosen), QStringLiteral("\"café.example\"")) << chosen.err.constData();
+    EXPECT_EQ(firstField(chosen), QStringLiteral("\"é.example\"")) << chosen.err.constData();
     // Standard input is UTF-8 unless --encoding says otherwise.
     const QByteArray input = QStringLiteral("café.example\n").toUtf8();
     EXPECT_EQ(firstField(run(common("1") + QStringList {QStringLiteral("-")}, input)),
@@ -218,7 +222,7 @@ TEST_F(BatchCommandTest, EncodingsOfTheSitesAndOfTheResultFile)
             QStringLiteral("--output-encoding"), QStringLiteral("utf-8"), sites,
             QStringLiteral("-o"), out});
     ASSERT_EQ(utf8.exitCode, 0) << utf8.err.constData();
-    const QByteArray start = "\xEF\xBB\xBF" + QStringLiteral("\"café.example\",\"").toUtf8();
+    const QByteArray start = "\xEF\xBB\xBF" + QStringLiteral("\"é.example\",\"").toUtf8();
     EXPECT_TRUE(TempConfig::readFile(out).startsWith(start));
 }
 
@@ -597,3 +601,210 @@ TEST_F(BatchCommandTest, AProxyCarriesEveryRequest)
 }
 
 } // namespace
+
+namespace {
+
+// Every line of the check's table by kind: {kind, column, service, result}.
+QMap<int, QStringList> checkLines(const QByteArray &out)
+{
+    QMap<int, QStringList> lines;
+    const QList<QByteArray> rows = out.split('\n');
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QStringList fields = QString::fromUtf8(rows[i]).split(QLatin1Char('\t'));
+        if (fields.size() == 4)
+            lines.insert(fields[0].toInt(), fields);
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST_F(BatchCommandTest, CheckServicesSaysWhatEachKindReadsAndKeepsAPageItCannotRead)
+{
+    const QString all = QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13");
+    Run r = run(common("")
+        + QStringList {QStringLiteral("--kinds"), all, QStringLiteral("--check-services")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
+    auto lines = checkLines(r.out);
+    ASSERT_EQ(lines.size(), 13) << r.out.constData();
+    for (int k = 1; k <= 13; ++k) {
+        if (k == 9) {
+            // Asks nothing: no count to check.
+            EXPECT_TRUE(lines[k][3].startsWith(QStringLiteral("已停止：")))
+                << lines[k][3].toStdString();
+            continue;
+        }
+        const qint64 expected = k == 6 ? ServiceEmulator::expectedRank("wikipedia.org")
+                                       : ServiceEmulator::expectedCount(k, "wikipedia.org");
+        EXPECT_EQ(lines[k][3].toLongLong(), expected) << k << lines[k][3].toStdString();
+    }
+    EXPECT_EQ(lines[4][2], QStringLiteral("搜狗"));
+
+    // A layout the definitions do not know: not recognised, the page kept for the user.
+    emulator.setNoMarkers(true);
+    r = run(common("")
+        + QStringList {QStringLiteral("--kinds"), QStringLiteral("2,4,6"),
+            QStringLiteral("--check-services")});
+    EXPECT_EQ(r.exitCode, 1) << r.out.constData();
+    lines = checkLines(r.out);
+    ASSERT_EQ(lines.size(), 3) << r.out.constData();
+    for (const int k : {2, 4, 6}) {
+        const QString saved = config.dir() + QStringLiteral("/unrecognised-%1.html").arg(k);
+        EXPECT_TRUE(lines[k][3].startsWith(QStringLiteral("失败：无法识别的页面")));
+        EXPECT_TRUE(lines[k][3].endsWith(saved)) << lines[k][3].toStdString();
+        EXPECT_FALSE(TempConfig::readFile(saved).isEmpty()) << k;
+    }
+    EXPECT_TRUE(TempConfig::readFile(config.dir() + QStringLiteral("/unrecognised-6.html"))
+                    .contains("No rank"));
+    emulator.setNoMarkers(false);
+
+    // A refusal and an unreachable service: not a count either.
+    emulator.setStatusOverride(429);
+    r = run(common("")
+        + QStringList {
+            QStringLiteral("--kinds"), QStringLiteral("4"), QStringLiteral("--check-services")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(checkLines(r.out).value(4).value(3), QStringLiteral("被拦截：HTTP 429"));
+    emulator.setStatusOverride(0);
+    r = run({QStringLiteral("--hosts"), QStringLiteral("127.0.0.1:1"), QStringLiteral("--kinds"),
+        QStringLiteral("4"), QStringLiteral("--check-services")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(checkLines(r.out).value(4).value(3), QStringLiteral("失败：无法连接服务器"));
+}
+
+// Retired services on their built-in hosts: said plainly, never asked (no host of theirs is
+// reachable here, so a request would fail instead).
+TEST_F(BatchCommandTest, RetiredKindsOnTheirOwnHostsSayStopped)
+{
+    const Run r = run(
+        {QStringLiteral("--kinds"), QStringLiteral("3,6,9,11,12"), QStringLiteral("a.example")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(r.out,
+        "\"a.example\",\"完成\",\"\",\"已停止\",\"\",\"\",\"已停止\",\"\",\"\",\"已停止\",\"\","
+        "\"已停止\",\"已停止\",\"\"\n");
+    EXPECT_EQ(emulator.totalRequests(), 0);
+    // Pointed at the emulator they are asked and read as before.
+    const Run asked = run(common("3,6,11,12") + QStringList {QStringLiteral("a.example")});
+    ASSERT_EQ(asked.exitCode, 0) << asked.err.constData();
+    QByteArray expected = "\"a.example\",\"完成\"";
+    for (int k = 2; k <= 13; ++k) {
+        const QByteArray count = k == 6
+            ? QByteArray::number(ServiceEmulator::expectedRank("a.example"))
+            : QByteArray::number(ServiceEmulator::expectedCount(k, "a.example"));
+        expected += ",\"" + (QList<int> {3, 6, 11, 12}.contains(k) ? count : QByteArray()) + '"';
+    }
+    EXPECT_EQ(asked.out, expected + '\n');
+    EXPECT_EQ(emulator.totalRequests(), 4);
+    const Run check = run({QStringLiteral("--kinds"), QStringLiteral("3,6,11,12"),
+        QStringLiteral("--check-services")});
+    EXPECT_EQ(check.exitCode, 0) << check.out.constData();
+    EXPECT_TRUE(check.out.contains("已停止：雅虎站长工具（Site Explorer）已于 2011-11-21 关闭"))
+        << check.out.constData();
+}
+
+// An API key lives in the owner-only secrets file (or the environment) and nowhere else: not
+// in the settings, the output, the messages or the process's arguments.
+TEST_F(BatchCommandTest, AnApiKeyIsReadFromTheSecretsFileAndShownNowhere)
+{
+    QFile shipped(QStringLiteral(":/refscope/services-openpagerank.json"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QString definitions = config.writeFile(QStringLiteral("opr.json"), shipped.readAll());
+    const QByteArray key = "k-7f3a9c2e51d0";
+    const QString secrets
+        = config.writeFile(QStringLiteral("secrets"), "OPENPAGERANK_KEY=" + key + "\n");
+    QFile::setPermissions(secrets, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    emulator.setLatencyMs(300);
+
+    const QStringList arguments = common("6")
+        + QStringList {QStringLiteral("--services"), definitions, QStringLiteral("a.example")};
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("REFSCOPE_CONFIG"), config.path());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(REFSCOPE_BATCH_PATH), arguments);
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(p.processId()));
+    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+    const QByteArray commandLine = cmdline.readAll();
+    EXPECT_TRUE(commandLine.contains("--services"));
+    EXPECT_FALSE(commandLine.contains(key));
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QByteArray out = p.readAllStandardOutput();
+    const QByteArray err = p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 0) << err.constData();
+    const QByteArray rankCell
+        = ",\"" + QByteArray::number(ServiceEmulator::expectedRank("a.example")) + "\",";
+    EXPECT_TRUE(out.contains(rankCell)) << out.constData();
+    EXPECT_FALSE(out.contains(key));
+    EXPECT_FALSE(err.contains(key));
+    emulator.setLatencyMs(0);
+    // The key is in the secrets file and in no other file beside the settings.
+    const QStringList files = QDir(config.dir()).entryList(QDir::Files);
+    for (const QString &name : files) {
+        if (name != QStringLiteral("secrets")) {
+            EXPECT_FALSE(TempConfig::readFile(config.dir() + QLatin1Char('/') + name).contains(key))
+                << name.toStdString();
+        }
+    }
+
+    // The API's refusals: the cell says 被拦截; a reply that is not JSON, 失败.
+    for (const auto &[k, cell] : {std::pair {"badkey", "被拦截"}, std::pair {"spentkey", "被拦截"},
+             std::pair {"garbledkey", "失败"}}) {
+        config.writeFile(QStringLiteral("secrets"), QByteArray("OPENPAGERANK_KEY=") + k + "\n");
+        const Run r = run(arguments);
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        const QByteArray expected = QByteArray(",\"") + cell + "\",";
+        EXPECT_TRUE(r.out.contains(expected)) << k << r.out.constData();
+    }
+
+    // The environment wins over the file; a file others may read is not read, and a kind whose
+    // key is missing does not start.
+    env.insert(QStringLiteral("REFSCOPE_SECRET_OPENPAGERANK_KEY"), QString::fromLatin1(key));
+    QFile::setPermissions(
+        secrets, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(REFSCOPE_BATCH_PATH), arguments);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QByteArray envOut = p.readAllStandardOutput();
+    const QByteArray envErr = p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 0) << envErr.constData();
+    EXPECT_TRUE(envErr.contains("may be read by others")) << envErr.constData();
+    EXPECT_TRUE(envOut.contains(rankCell)) << envOut.constData();
+    const Run missing = run(arguments);
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.err.contains("needs the secret OPENPAGERANK_KEY"))
+        << missing.err.constData();
+    EXPECT_FALSE(missing.err.contains("garbledkey"));
+}
+
+// The API definitions chosen in the window (services/apis) are the batch command's too.
+TEST_F(BatchCommandTest, TheApisChosenInTheSettingsAreAsked)
+{
+    {
+        SettingsStore store;
+        store.open();
+        store.setText(QStringLiteral("services/apis"), QStringLiteral("openpagerank"));
+        ASSERT_TRUE(store.sync());
+    }
+    const QString secrets = config.writeFile(QStringLiteral("secrets"), "OPENPAGERANK_KEY=k1\n");
+    QFile::setPermissions(secrets, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const Run r = run(common("6") + QStringList {QStringLiteral("a.example")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QByteArray rankCell
+        = ",\"" + QByteArray::number(ServiceEmulator::expectedRank("a.example")) + "\",";
+    EXPECT_TRUE(r.out.contains(rankCell)) << r.out.constData();
+    // The API was asked, not the toolbar.
+    const QList<QByteArray> log = emulator.requestLog();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith("GET /api/v1.0/getPageRank?")) << log[0].constData();
+
+    {
+        SettingsStore store;
+        store.open();
+        store.setText(QStringLiteral("services/apis"), QStringLiteral("openpagerank,nosuchapi"));
+        ASSERT_TRUE(store.sync());
+    }
+    const Run bad = run(common("6") + QStringList {QStringLiteral("a.example")});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains("nosuchapi")) << bad.err.constData();
+}

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <memory>
 #include <utility>
@@ -358,12 +359,14 @@ TEST_F(ControlPanelTest, ImportNeedsAPathAndUsesTheSettingsAsTheyStand)
     EXPECT_EQ(prompter.boxes[0].icon, Prompter::Icon::Warning);
     EXPECT_EQ(focusName(), QStringLiteral("siteFileEdit"));
     EXPECT_TRUE(frame.take().isEmpty());
-    EXPECT_FALSE(button("pauseButton")->isEnabled());
 
+    // Every rule of the import is the one on screen, whatever the last Start read.
     prompter.clear();
     const QString path = config.writeFile(QStringLiteral("sites.txt"), "a.com\r\n");
     type("siteFileEdit", path);
     type("ignoreEdit", QStringLiteral("NewWords"));
+    type("lengthMinEdit", QStringLiteral("2"));
+    type("lengthMaxEdit", QStringLiteral("9"));
     box("withWwwCheck")->setChecked(true);
     box("doubleQuoteCheck")->setChecked(true);
     box("baiduLinksCheck")->setChecked(!box("baiduLinksCheck")->isChecked());
@@ -372,19 +375,65 @@ TEST_F(ControlPanelTest, ImportNeedsAPathAndUsesTheSettingsAsTheyStand)
     click("importButton");
     EXPECT_TRUE(prompter.boxes.isEmpty());
     EXPECT_EQ(frame.take(), QList<QByteArray>({"import"}));
-    EXPECT_TRUE(button("pauseButton")->isEnabled());
     EXPECT_EQ(settings.urlFilePath, path);
     EXPECT_EQ(settings.withWww, 1);
     EXPECT_EQ(settings.doubleQuote, 1);
     EXPECT_EQ(settings.siteFileEncoding, TextEncoding::Utf8);
-    EXPECT_EQ(settings.ignoreText, QByteArray()) << "the ignore words are read at Start";
-    EXPECT_EQ(settings.kindEnabled[2], kind2);
-
-    // A list that turns out empty disables Pause again; a count does not.
-    panel->setListCount(3);
-    EXPECT_TRUE(button("pauseButton")->isEnabled());
-    panel->setListCount(0);
+    EXPECT_EQ(settings.ignoreText, QByteArray("newwords"));
+    EXPECT_EQ(settings.lengthMin, 2);
+    EXPECT_EQ(settings.lengthMax, 9);
+    EXPECT_EQ(settings.kindEnabled[2], kind2) << "the kinds are read at Start";
+    // Pause belongs to a run, not to a list.
     EXPECT_FALSE(button("pauseButton")->isEnabled());
+}
+
+// While a run is on, or the workers of a stopped one still end, no list takes the place of the
+// rows they answer: Import and a dropped file are refused, the path box keeps its file.
+TEST_F(ControlPanelTest, ImportIsRefusedWhileARunIsOn)
+{
+    open();
+    const QString path = config.writeFile(QStringLiteral("sites.txt"), "a.com\r\n");
+    type("siteFileEdit", path);
+    click("startButton");
+    ASSERT_TRUE(runControl.runStarted());
+    frame.take();
+    const QString other = config.writeFile(QStringLiteral("other.txt"), "b.com\r\n");
+    const struct
+    {
+        const char *name;
+        std::function<void()> ask;
+    } asks[] = {
+        {"Import", [&] { click("importButton"); }},
+        {"Enter in the path box", [&] { QTest::keyClick(edit("siteFileEdit"), Qt::Key_Return); }},
+        {"a dropped file", [&] { panel->importFile(other); }},
+    };
+    for (const auto &a : asks) {
+        prompter.clear();
+        a.ask();
+        ASSERT_EQ(prompter.boxes.size(), 1) << a.name;
+        EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("正在查询，不能导入网址。请先停止查询。"))
+            << a.name;
+        EXPECT_EQ(prompter.boxes[0].icon, Prompter::Icon::Warning) << a.name;
+        EXPECT_TRUE(frame.take().isEmpty()) << a.name;
+        EXPECT_EQ(edit("siteFileEdit")->text(), path) << a.name;
+    }
+
+    // Stopped, with a worker still at its page.
+    runControl.workerStarted(1);
+    click("startButton");
+    ASSERT_FALSE(runControl.runStarted());
+    frame.take();
+    prompter.clear();
+    click("importButton");
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(
+        prompter.boxes[0].text, QStringLiteral("还有正在运行的线程，请等它们结束后再导入网址。"));
+    EXPECT_TRUE(frame.take().isEmpty());
+    runControl.workerEnded(0);
+    prompter.clear();
+    click("importButton");
+    EXPECT_TRUE(prompter.boxes.isEmpty());
+    EXPECT_EQ(frame.take(), QList<QByteArray>({"import"}));
 }
 
 TEST_F(ControlPanelTest, BrowseSetsThePathOnlyWhenConfirmed)
@@ -521,15 +570,18 @@ TEST_F(ControlPanelTest, RunStatesFollowTheButtons)
     type("threadCountEdit", QStringLiteral("45"));
     type("siteFileEdit", config.writeFile(QStringLiteral("s.txt"), "a.com\r\n"));
     click("importButton");
-    ASSERT_TRUE(button("pauseButton")->isEnabled());
+    EXPECT_FALSE(button("pauseButton")->isEnabled()) << "no run yet";
     frame.take();
 
+    // Above the cap the box shows the limit that runs.
     click("startButton");
     EXPECT_EQ(runControl.state(), RunState::Running);
     EXPECT_TRUE(runControl.runStarted());
     EXPECT_EQ(settings.threadLimit, 30);
-    EXPECT_EQ(settings.threadCount, 45);
+    EXPECT_EQ(settings.threadCount, 30);
+    EXPECT_EQ(edit("threadCountEdit")->text(), QStringLiteral("30"));
     EXPECT_EQ(button("startButton")->text(), QStringLiteral("停止查询"));
+    EXPECT_TRUE(button("pauseButton")->isEnabled());
     EXPECT_EQ(frame.take(), QList<QByteArray>({"started"}));
 
     click("pauseButton");
@@ -538,12 +590,11 @@ TEST_F(ControlPanelTest, RunStatesFollowTheButtons)
     click("pauseButton");
     EXPECT_EQ(runControl.state(), RunState::Running);
     EXPECT_EQ(button("pauseButton")->text(), QStringLiteral("暂停"));
-    EXPECT_EQ(settings.threadLimit, 75);
     click("pauseButton");
     click("pauseButton");
-    EXPECT_EQ(settings.threadLimit, 120) << "each Continue adds the thread count";
+    EXPECT_EQ(settings.threadLimit, 30) << "Continue never grows the limit";
 
-    // Stop during a pause: the run's reset disables Pause, which still reads "继续".
+    // Stop during a pause: the run's reset disables Pause.
     click("pauseButton");
     click("startButton");
     EXPECT_EQ(runControl.state(), RunState::Stopped);
@@ -551,30 +602,18 @@ TEST_F(ControlPanelTest, RunStatesFollowTheButtons)
     EXPECT_EQ(button("startButton")->text(), QStringLiteral("开始查询"));
     EXPECT_EQ(frame.take(), QList<QByteArray>({"stopped"}));
     EXPECT_FALSE(button("pauseButton")->isEnabled());
-    EXPECT_EQ(button("pauseButton")->text(), QStringLiteral("继续"));
 
-    // Start again, then the list is cleaned to nothing.
+    // The next run (a continued one) can be paused at once, and its button says so.
     click("startButton");
     EXPECT_EQ(settings.threadLimit, 30) << "the next Start sets the limit again";
+    EXPECT_TRUE(button("pauseButton")->isEnabled());
+    EXPECT_EQ(button("pauseButton")->text(), QStringLiteral("暂停"));
     EXPECT_EQ(button("startButton")->text(), QStringLiteral("停止查询"));
     panel->setListCount(0);
     EXPECT_FALSE(runControl.runStarted());
+    EXPECT_FALSE(button("pauseButton")->isEnabled());
     EXPECT_EQ(button("startButton")->text(), QStringLiteral("开始查询"));
     EXPECT_EQ(runControl.state(), RunState::Running) << "the word stays; the next tick ends";
-}
-
-TEST_F(ControlPanelTest, PauseBeforeAnyStartOnlySetsTheWord)
-{
-    open();
-    type("siteFileEdit", QStringLiteral("/some/sites.txt"));
-    click("importButton");
-    frame.take();
-    click("pauseButton");
-    EXPECT_EQ(runControl.state(), RunState::Running);
-    EXPECT_EQ(button("pauseButton")->text(), QStringLiteral("暂停"));
-    EXPECT_FALSE(runControl.runStarted());
-    EXPECT_EQ(button("startButton")->text(), QStringLiteral("开始查询"));
-    EXPECT_TRUE(frame.take().isEmpty());
 }
 
 TEST_F(ControlPanelTest, DoubleQuoteBoxActsAtOnceOtherBoxesAtStart)

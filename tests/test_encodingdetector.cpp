@@ -37,9 +37,22 @@ TEST(EncodingDetector, DecidesOverTheWholeFile)
             TextEncoding::Utf8},
         {"Hebrew in UTF-8", QStringLiteral("www.ישראל").toUtf8(), TextEncoding::Auto,
             TextEncoding::Utf8},
-        // Read as GBK, "é" is the common 茅: a file of such names alone stays GBK.
-        {"é alone in UTF-8", QStringLiteral("café.example").toUtf8(), TextEncoding::Auto,
+        // Read as GBK, "é" is the common 茅 and "ü" is 眉: Latin words decide for UTF-8,
+        // a lone one (or one beside hanzi-like marks) stays GBK.
+        {"Latin words in UTF-8", QStringLiteral("café.fr\nmünchen.de\n").toUtf8(),
+            TextEncoding::Auto, TextEncoding::Utf8},
+        {"é in a word in UTF-8", QStringLiteral("café.example").toUtf8(), TextEncoding::Auto,
+            TextEncoding::Utf8},
+        {"ñ ß ø in UTF-8", QStringLiteral("ñandú.es\nstraße.de\nkøbenhavn.dk").toUtf8(),
+            TextEncoding::Auto, TextEncoding::Utf8},
+        {"é alone in UTF-8", QStringLiteral("é.example").toUtf8(), TextEncoding::Auto,
             TextEncoding::Gbk},
+        {"茅 alone in GBK", gbk(QStringLiteral("茅.com")), TextEncoding::Auto, TextEncoding::Gbk},
+        // 茅台 in GBK is "é" and a combining mark in UTF-8: no Latin word.
+        {"茅台 in GBK", gbk(QStringLiteral("茅台.com")), TextEncoding::Auto, TextEncoding::Gbk},
+        {"Latin word then Cyrillic-like GBK",
+            QStringLiteral("café.fr\n").toUtf8() + gbk(QStringLiteral("小模.com")),
+            TextEncoding::Auto, TextEncoding::Gbk},
         // One line decides for the whole file.
         {"é and 中文 in UTF-8", QStringLiteral("café.example\n中文.com").toUtf8(),
             TextEncoding::Auto, TextEncoding::Utf8},

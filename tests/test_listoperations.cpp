@@ -74,12 +74,12 @@ TEST_F(ListOperationsTest, MissingSiteFileWarnsAndKeepsTheRows)
 
 TEST_F(ListOperationsTest, SiteFileEncodingSettingReachesTheImport)
 {
-    // "é" in UTF-8: GBK's 茅 to the guess, é when the setting says UTF-8.
+    // A lone "é" in UTF-8: GBK's 茅 to the guess, é when the setting says UTF-8.
     settings.urlFilePath
-        = config.writeFile(QStringLiteral("sites.txt"), QStringLiteral("café.example").toUtf8());
+        = config.writeFile(QStringLiteral("sites.txt"), QStringLiteral("é.example").toUtf8());
     for (const auto &[encoding, site] :
-        {std::pair {TextEncoding::Auto, QStringLiteral("caf茅.example")},
-            std::pair {TextEncoding::Utf8, QStringLiteral("café.example")}}) {
+        {std::pair {TextEncoding::Auto, QStringLiteral("茅.example")},
+            std::pair {TextEncoding::Utf8, QStringLiteral("é.example")}}) {
         settings.siteFileEncoding = encoding;
         ASSERT_EQ(operations.loadSiteList(), 1);
         EXPECT_EQ(model.site(0), Gbk::fromUnicode(site));

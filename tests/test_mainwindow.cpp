@@ -14,9 +14,13 @@
 #include "gui/resultheaderview.h"
 #include "gui/resultview.h"
 #include "gui/screenshotautorun.h"
+#include "gui/serversessiondialog.h"
 #include "gui/sidebar.h"
+#include "run/dispatcher.h"
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
+#include "run/sessioncontrol.h"
+#include "store/sessionstore.h"
 #include "support/qtprinters.h"
 #include "support/qtrygtest.h"
 #include "support/recordingprompter.h"
@@ -27,6 +31,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -46,6 +51,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
@@ -53,6 +59,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -168,14 +175,37 @@ protected:
     }
 
     // Imports a site file through the panel, as a person would, and waits for the load.
-    void importSites(const QByteArray &lines)
+    void importSites(const QByteArray &lines, const QString &name = QStringLiteral("sites.txt"))
     {
-        const QString path = config.writeFile(QStringLiteral("sites.txt"), lines);
+        const QString path = config.writeFile(name, lines);
         auto *pathEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile));
         ASSERT_NE(pathEdit, nullptr);
         pathEdit->setText(path);
         click(ControlPanel::Control::Import);
-        QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束。"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束（编码：GBK）。"), 5000);
+    }
+    QPushButton *pauseButton() const
+    {
+        return qobject_cast<QPushButton *>(ctl(ControlPanel::Control::PauseContinue));
+    }
+    void setThreadCount(int n)
+    {
+        qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::ThreadCount))
+            ->setText(QString::number(n));
+    }
+    // Starts a run and waits for its end.
+    void runToTheEnd()
+    {
+        click(ControlPanel::Control::StartStop);
+        QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 0"), 10000);
+    }
+    static QByteArray numberedSites(const char *stem, int n)
+    {
+        QByteArray lines;
+        for (int i = 1; i <= n; ++i)
+            lines += stem + QByteArray::number(i) + ".example\r\n";
+        return lines;
     }
     // Selects exactly these rows, the first of them current.
     void selectRows(const QList<int> &rows)
@@ -232,7 +262,7 @@ TEST_F(MainWindowTest, EveryStatusTextOfARequest)
         std::optional<QString> pane1, pane2;
     } cases[] = {
         {"import", [&] { click(ControlPanel::Control::Import); }, QStringLiteral("正在读取网址..."),
-            QStringLiteral("加载网址列表结束。"), QStringLiteral("线程: 0"),
+            QStringLiteral("加载网址列表结束（编码：GBK）。"), QStringLiteral("线程: 0"),
             QStringLiteral("网址个数: 4")},
         {"invalid urls, cancelled", [&] { Q_EMIT panel()->exportUrlsRequested(Set::Invalid); },
             QStringLiteral("正在导出网址..."), QStringLiteral("已取消导出。"), {}, {}},
@@ -581,7 +611,9 @@ TEST_F(MainWindowTest, StatusBarPanesTitleAndToggle)
         {QStringLiteral("查看(&V)"),
             {QStringLiteral("状态栏(&S)"), QStringLiteral("侧边拦(&L)"), QStringLiteral("服务状态"),
                 QStringLiteral("变化")}},
-        {QStringLiteral("工具(&T)"), {QStringLiteral("网络设置(&N)...")}},
+        {QStringLiteral("工具(&T)"),
+            {QStringLiteral("网络设置(&N)..."), QStringLiteral("API 密钥(&K)..."),
+                QStringLiteral("检查服务(&C)...")}},
         {QStringLiteral("帮助(&H)"), {QStringLiteral("关于(&A)")}},
     };
     QStringList popups;
@@ -1121,7 +1153,7 @@ TEST_F(MainWindowTest, ImportClearsTheSortMark)
     // Enter in the path box imports.
     auto *pathEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile));
     QTest::keyClick(pathEdit, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束。"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束（编码：GBK）。"), 5000);
     EXPECT_EQ(header->sortIndicatorSection(), -1);
     EXPECT_EQ(sitesInOrder(),
         QStringList({QStringLiteral("b.example"), QStringLiteral("c.example"),
@@ -1229,7 +1261,7 @@ TEST_F(MainWindowTest, ShortcutsWorkWhereverTheFocusIs)
     view()->setFocus();
 
     QTest::keyClick(view(), Qt::Key_I, Qt::ControlModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束。"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束（编码：GBK）。"), 5000);
     EXPECT_EQ(model().rows(), 2);
 
     tickKinds({1});
@@ -1312,9 +1344,31 @@ TEST_F(MainWindowTest, DroppedSiteFileIsImported)
         EXPECT_TRUE(drop.isAccepted());
         const QString path = mime->urls().first().toLocalFile();
         EXPECT_EQ(pathEdit->text(), path) << "the path box names the file, nothing pasted";
-        QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束。"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束（编码：GBK）。"), 5000);
         EXPECT_EQ(model().rows(), path == file ? 2 : 1);
     }
+
+    // A file manager that proposes a move (Shift held) deletes the source once the drop says
+    // it moved: the drop is taken as a copy. One that can only move is refused.
+    const std::unique_ptr<QMimeData> mime(urls({other}));
+    const QPoint at = frame->rect().center();
+    QDragEnterEvent enter(
+        at, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(enter.proposedAction(), Qt::MoveAction);
+    QCoreApplication::sendEvent(frame, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(
+        at, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(frame, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    QTRY_COMPARE_WITH_TIMEOUT(model().rows(), 1, 5000);
+    EXPECT_TRUE(QFileInfo::exists(other));
+
+    QDragEnterEvent moveOnly(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame, &moveOnly);
+    EXPECT_FALSE(moveOnly.isAccepted());
 }
 
 // Qt's own texts (file dialogs, file errors) are in Chinese while the program runs.
@@ -1379,6 +1433,388 @@ TEST_F(MainWindowTest, ScreenshotAutorunGrabsTheFinishedRun)
             EXPECT_EQ(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
         }
     }
+}
+
+// An import asked for during a run is refused and says why: the run goes on over its own rows,
+// and every answer of it is in the session, also after a restart.
+TEST_F(MainWindowTest, ImportDuringARunIsRefusedAndEveryAnswerReachesTheSession)
+{
+    start(true);
+    emulator->setLatencyMs(40);
+    importSites(numberedSites("site", 30));
+    tickKinds({1});
+    setThreadCount(3);
+    EXPECT_FALSE(pauseButton()->isEnabled()) << "an import starts no run";
+    click(ControlPanel::Control::StartStop);
+    EXPECT_TRUE(pauseButton()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(emulator->totalRequests() >= 3, 10000);
+
+    auto *pathEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile));
+    pathEdit->setText(config.writeFile(QStringLiteral("other.txt"), "x.example\r\ny.example\r\n"));
+    prompter.clear();
+    click(ControlPanel::Control::Import);
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("正在查询，不能导入网址。请先停止查询。"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model().rows(), 30);
+    EXPECT_EQ(pane(2), QStringLiteral("网址个数: 30"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 0"), 10000);
+    EXPECT_FALSE(pauseButton()->isEnabled());
+    ASSERT_TRUE(app->session().flush());
+    {
+        SessionStore store(SessionLocation::sqliteFile(SessionControl::defaultSessionPath()));
+        ASSERT_TRUE(store.open()) << store.lastError().toStdString();
+        const auto run = store.latestRun();
+        ASSERT_TRUE(run.has_value());
+        EXPECT_EQ(run->end, RunEnd::Done);
+        EXPECT_EQ(store.cellCount(run->runId), 30);
+    }
+
+    app.reset();
+    prompter.clear();
+    start(true);
+    EXPECT_TRUE(prompter.boxes.isEmpty()) << "nothing is left to resume";
+    ASSERT_EQ(model().rows(), 30);
+    EXPECT_EQ(model().waitingCount(), 0);
+    for (int r = 0; r < 30; ++r) {
+        const QByteArray site = "site" + QByteArray::number(r + 1) + ".example";
+        EXPECT_EQ(cell(r, QueryKinds::columnOf(1)),
+            QString::number(ServiceEmulator::expectedCount(1, site)))
+            << site.constData();
+    }
+}
+
+// A file that holds no session and a server that refuses leave the open session open, and the
+// window says so; the next import and run are kept in it.
+TEST_F(MainWindowTest, AFailedOpenKeepsTheSessionThatWasOpen)
+{
+    start(true);
+    importSites("a.example\r\nb.example\r\n");
+    const QString title = frame->windowTitle();
+    ASSERT_EQ(title, MainWindow::displayTitle() + QStringLiteral(" - 默认会话"));
+    const QString kept = QStringLiteral("仍在使用会话“默认会话”。");
+
+    const QString junk = config.writeFile(QStringLiteral("notes.db"), "not a session at all\n");
+    prompter.clear();
+    prompter.queueOpenFileName(junk);
+    action("actionOpenSession")->trigger();
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_TRUE(prompter.boxes[0].text.startsWith(QStringLiteral("无法打开会话：") + junk))
+        << prompter.boxes[0].text.toStdString();
+    EXPECT_TRUE(prompter.boxes[0].text.endsWith(kept)) << prompter.boxes[0].text.toStdString();
+    EXPECT_EQ(pane(0), kept);
+    EXPECT_EQ(frame->windowTitle(), title);
+    EXPECT_TRUE(app->session().isOpen());
+    EXPECT_EQ(model().rows(), 2);
+    EXPECT_EQ(TempConfig::readFile(junk), QByteArray("not a session at all\n"));
+
+    paneLabel(0)->setText(QStringLiteral("·"));
+    action("actionOpenServerSession")->trigger();
+    ServerSessionDialog *dialog = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (dialog = frame->findChild<ServerSessionDialog *>()) && dialog->isVisible(), 5000);
+    dialog->findChild<QLineEdit *>(QStringLiteral("serverUrlEdit"))
+        ->setText(QStringLiteral("postgresql://refscope@127.0.0.1:1/refscope?session=elsewhere"));
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), kept, 10000);
+    EXPECT_EQ(frame->windowTitle(), title);
+    EXPECT_EQ(app->session().name(), QStringLiteral("默认会话"));
+    // Asked again, with why.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (dialog = frame->findChild<ServerSessionDialog *>()) && dialog->isVisible(), 5000);
+    dialog->reject();
+
+    importSites("c.example\r\n");
+    tickKinds({1});
+    runToTheEnd();
+    ASSERT_TRUE(app->session().flush());
+    SessionStore store(SessionLocation::sqliteFile(SessionControl::defaultSessionPath()));
+    ASSERT_TRUE(store.open());
+    const auto run = store.latestRun();
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(store.cellCount(run->runId), 1);
+}
+
+// However long a pause lasts, Continue takes up the limit that ran: the workers never exceed
+// 线程数量. (The stall interval is short so that the pause outlasts it many times over.)
+TEST_F(MainWindowTest, ALongPauseNeverTakesTheWorkersPastTheThreadCount)
+{
+    start(true);
+    emulator->setLatencyMs(60);
+    importSites(numberedSites("paused", 60));
+    tickKinds({1});
+    setThreadCount(5);
+    app->runControl().setStallIntervalMs(800);
+    int most = 0;
+    QObject::connect(&app->dispatcher(), &Dispatcher::workerStarted, frame,
+        [&most](int running) { most = qMax(most, running); });
+    click(ControlPanel::Control::StartStop);
+    QTRY_VERIFY_WITH_TIMEOUT(emulator->totalRequests() >= 10, 10000);
+    click(ControlPanel::Control::PauseContinue);
+    EXPECT_EQ(pauseButton()->text(), QStringLiteral("继续"));
+    QTest::qWait(2000);
+    click(ControlPanel::Control::PauseContinue);
+    EXPECT_EQ(pauseButton()->text(), QStringLiteral("暂停"));
+    EXPECT_EQ(app->settings().threadLimit.load(), 5);
+
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 30000);
+    EXPECT_EQ(most, 5);
+    EXPECT_EQ(model().waitingCount(), 0);
+}
+
+// Ctrl+E writes the rows that pass the 数值项目 and 数值范围 on screen, and an import reads the
+// ignore words on screen; neither waits for a Start to read them.
+TEST_F(MainWindowTest, ExportAndImportUseWhatThePanelShows)
+{
+    start(true);
+    const QList<QByteArray> sites = {"one.example", "two.example", "three.example"};
+    importSites(sites.join("\r\n") + "\r\n");
+    tickKinds({1});
+    runToTheEnd();
+
+    QList<qint64> counts;
+    for (const QByteArray &site : sites)
+        counts << ServiceEmulator::expectedCount(1, site);
+    const qint64 least = *std::min_element(counts.cbegin(), counts.cend());
+    const QByteArray only = sites[counts.indexOf(least)];
+    ASSERT_EQ(counts.count(least), 1);
+    qobject_cast<QComboBox *>(ctl(ControlPanel::Control::FilterItem))->setCurrentIndex(1);
+    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::FilterMin))->setText(QStringLiteral("0"));
+    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::FilterMax))
+        ->setText(QString::number(least));
+    const QString csv = config.dir() + QStringLiteral("/filtered.csv");
+    prompter.queueSaveFileName(csv);
+    QTest::keyClick(view(), Qt::Key_E, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共导出了 1 条列表数据。"), 5000);
+    const QByteArray written = TempConfig::readFile(csv);
+    EXPECT_TRUE(written.startsWith(QByteArray("\"" + only + "\","))) << written.constData();
+    EXPECT_EQ(written.count('\n'), 1) << written.constData();
+
+    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::Ignore))->setText(QStringLiteral("two"));
+    importSites("one.example\r\ntwo.example\r\n", QStringLiteral("again.txt"));
+    EXPECT_EQ(cell(0, ResultModel::ColStatus), QString());
+    EXPECT_EQ(cell(1, ResultModel::ColStatus), QStringLiteral("用户忽略！"));
+}
+
+// A restart shows the list imported last, in the session that was open; after a run that never
+// ended there, it offers the rest of it, and the resumed run can be paused.
+TEST_F(MainWindowTest, ARestartComesBackToTheSessionAndTheListLastImported)
+{
+    start(true);
+    const QString named = config.dir() + QStringLiteral("/named.db");
+    prompter.queueSaveFileName(named);
+    action("actionNewSession")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        frame->windowTitle(), MainWindow::displayTitle() + QStringLiteral(" - named"), 5000);
+    importSites(numberedSites("a", 3), QStringLiteral("a.txt"));
+    tickKinds({1});
+    runToTheEnd();
+    importSites(numberedSites("b", 4), QStringLiteral("b.txt"));
+
+    app.reset();
+    start(true);
+    EXPECT_EQ(frame->windowTitle(), MainWindow::displayTitle() + QStringLiteral(" - named"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile))->text(),
+        config.dir() + QStringLiteral("/b.txt"));
+    EXPECT_EQ(sitesInOrder(),
+        QStringList({QStringLiteral("b1.example"), QStringLiteral("b2.example"),
+            QStringLiteral("b3.example"), QStringLiteral("b4.example")}));
+    EXPECT_EQ(cell(0, QueryKinds::columnOf(1)), QString()) << "not asked yet";
+
+    // A run cut off: stopped after its first site, then marked open as a crash leaves it.
+    emulator->setLatencyMs(300);
+    tickKinds({1});
+    setThreadCount(1);
+    click(ControlPanel::Control::StartStop);
+    QTRY_VERIFY_WITH_TIMEOUT(!cell(0, QueryKinds::columnOf(1)).isEmpty(), 10000);
+    click(ControlPanel::Control::StartStop);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 0"), 10000);
+    app.reset();
+    {
+        SessionStore store(SessionLocation::sqliteFile(named));
+        ASSERT_TRUE(store.open());
+        ASSERT_TRUE(store.reopenRun(store.latestRun()->runId));
+    }
+    emulator->setLatencyMs(0);
+    prompter.clear();
+    prompter.queueAnswer(true);
+    start(true);
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_TRUE(prompter.boxes[0].text.startsWith(
+        QStringLiteral("上次的查询没有正常结束（会话：named）。\n还有 ")))
+        << prompter.boxes[0].text.toStdString();
+    EXPECT_TRUE(pauseButton()->isEnabled()) << "the resumed run is a run";
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 30000);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(cell(r, QueryKinds::columnOf(1)),
+            QString::number(
+                ServiceEmulator::expectedCount(1, "b" + QByteArray::number(r + 1) + ".example")));
+
+    // The file gone: the default session, said once.
+    app.reset();
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(named + suffix);
+    prompter.clear();
+    start(true);
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes[0].text,
+        QStringLiteral("无法打开上次的会话：%1\n\n文件不存在\n\n已打开默认会话。").arg(named));
+    EXPECT_EQ(frame->windowTitle(), MainWindow::displayTitle() + QStringLiteral(" - 默认会话"));
+    app.reset();
+    prompter.clear();
+    start(true);
+    EXPECT_TRUE(prompter.boxes.isEmpty());
+}
+
+// The status bar names the encoding a file was read in; a file that does not read in it warns.
+TEST_F(MainWindowTest, AnImportTellsItsEncodingAndWarnsOfBytesItCouldNotRead)
+{
+    start();
+    auto *pathEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile));
+    auto *encoding = qobject_cast<QComboBox *>(ctl(ControlPanel::Control::SiteFileEncoding));
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        int choice; // 自动, GBK, UTF-8
+        QString status;
+        bool warned;
+    } cases[] = {
+        {"Latin names in UTF-8", QStringLiteral("café.fr\r\nmünchen.de\r\n").toUtf8(), 0,
+            QStringLiteral("加载网址列表结束（编码：UTF-8）。"), false},
+        {"hanzi in GBK", Gbk::fromUnicode(QStringLiteral("中文.com\r\n")), 0,
+            QStringLiteral("加载网址列表结束（编码：GBK）。"), false},
+        {"GBK forced to UTF-8", Gbk::fromUnicode(QStringLiteral("中文.com\r\n例子.cn\r\n")), 2,
+            QStringLiteral("加载网址列表结束（编码：UTF-8，2 行含有无法识别的字节）。"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.clear();
+        pathEdit->setText(config.writeFile(QStringLiteral("enc.txt"), c.bytes));
+        encoding->setCurrentIndex(c.choice);
+        click(ControlPanel::Control::Import);
+        QTRY_COMPARE_WITH_TIMEOUT(pane(0), c.status, 5000);
+        ASSERT_EQ(prompter.boxes.size(), c.warned ? 1 : 0);
+        if (c.warned) {
+            EXPECT_EQ(prompter.boxes[0].icon, Prompter::Icon::Warning);
+            EXPECT_TRUE(prompter.boxes[0].text.startsWith(
+                QStringLiteral("网址文件按 UTF-8 读取时，有 2 行含有无法识别的字节")))
+                << prompter.boxes[0].text.toStdString();
+        }
+    }
+    EXPECT_EQ(
+        cell(0, ResultModel::ColSite), QStringLiteral("%ef%bf%bd%ef%bf%bd%ef%bf%bd%ef%bf%bd.com"));
+}
+
+} // namespace
+
+namespace {
+
+// 工具 > API 密钥: the shipped API definitions are chosen there and the keys typed into masked
+// fields; the key lands in the owner-only secrets file only, and the next run asks the API.
+TEST_F(MainWindowTest, ApiKeysFromTheToolsMenuChooseTheApiAndStayOwnerOnly)
+{
+    start(true);
+    action("actionApiKeys")->trigger();
+    auto *dialog = frame->findChild<QDialog *>(QStringLiteral("apiKeysDialog"));
+    ASSERT_NE(dialog, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 2000);
+    auto *use = dialog->findChild<QCheckBox *>(QStringLiteral("apiCheck_openpagerank"));
+    auto *key = dialog->findChild<QLineEdit *>(QStringLiteral("secretEdit_OPENPAGERANK_KEY"));
+    ASSERT_NE(use, nullptr);
+    ASSERT_NE(key, nullptr);
+    EXPECT_FALSE(use->isChecked()); // off until chosen
+    EXPECT_EQ(key->echoMode(), QLineEdit::Password);
+    use->setChecked(true);
+    key->setText(QStringLiteral("k-window-5150"));
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->findChild<QDialog *>(QStringLiteral("apiKeysDialog")), 2000);
+
+    const QString secrets = config.dir() + QStringLiteral("/secrets");
+    EXPECT_TRUE(TempConfig::readFile(secrets).contains("OPENPAGERANK_KEY=k-window-5150"));
+    EXPECT_FALSE(QFile::permissions(secrets)
+        & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
+
+    // The page rank column is the API's now: a run reads the rank through it.
+    importSites("a.example\n");
+    tickKinds({6});
+    click(ControlPanel::Control::StartStop);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(0, QueryKinds::columnOf(6)),
+        QString::number(ServiceEmulator::expectedRank("a.example")), 10000);
+    // Through the API, not the toolbar.
+    const QList<QByteArray> log = emulator->requestLog();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+        [](const QByteArray &line) { return line.startsWith("GET /api/v1.0/getPageRank?"); }));
+    EXPECT_FALSE(std::any_of(
+        log.begin(), log.end(), [](const QByteArray &line) { return line.contains("/tbr?"); }));
+
+    // Opened again the key is not shown; the settings file never holds it.
+    action("actionApiKeys")->trigger();
+    dialog = frame->findChild<QDialog *>(QStringLiteral("apiKeysDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->findChild<QLineEdit *>(QStringLiteral("secretEdit_OPENPAGERANK_KEY"))
+                    ->text()
+                    .isEmpty());
+    EXPECT_TRUE(
+        dialog->findChild<QCheckBox *>(QStringLiteral("apiCheck_openpagerank"))->isChecked());
+    dialog->reject();
+    app.reset();
+    EXPECT_FALSE(TempConfig::readFile(config.path()).contains("k-window-5150"));
+    EXPECT_TRUE(TempConfig::readFile(config.path()).contains("openpagerank"));
+}
+
+// 工具 > 检查服务 asks every ticked kind once and shows a line for each; a page the
+// definitions cannot read is kept beside the settings.
+TEST_F(MainWindowTest, CheckServicesShowsALinePerTickedKind)
+{
+    start(true);
+    tickKinds({2, 3, 4});
+    emulator->setNoMarkers(true);
+    action("actionCheckServices")->trigger();
+    auto *dialog = frame->findChild<QDialog *>(QStringLiteral("serviceCheckDialog"));
+    ASSERT_NE(dialog, nullptr);
+    auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("serviceCheckTable"));
+    ASSERT_NE(table, nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 3, 10000);
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("baidu.com"));
+    EXPECT_TRUE(table->item(0, 2)->text().startsWith(QStringLiteral("失败：无法识别的页面")));
+    EXPECT_TRUE(QFile::exists(config.dir() + QStringLiteral("/unrecognised-4.html")));
+    dialog->reject();
+}
+
+// A retired service on its built-in host: its check box and its cells say why; it is not
+// asked. Pointed at the emulator it is asked as any other.
+TEST_F(MainWindowTest, RetiredKindsSayStoppedAndWhy)
+{
+    start();
+    auto *box = panel()->findChild<QCheckBox *>(QString::fromLatin1(kKindBoxes[3]));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->toolTip().contains(QStringLiteral("已停止"))) << box->toolTip().toStdString();
+    EXPECT_TRUE(box->toolTip().contains(QStringLiteral("2011-11-21")));
+    EXPECT_FALSE(panel()
+                     ->findChild<QCheckBox *>(QString::fromLatin1(kKindBoxes[2]))
+                     ->toolTip()
+                     .contains(QStringLiteral("已停止")));
+    importSites("a.example\n");
+    tickKinds({3, 12});
+    click(ControlPanel::Control::StartStop);
+    const int column = QueryKinds::columnOf(3);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(0, column), QStringLiteral("已停止"), 5000);
+    EXPECT_TRUE(model()
+                    .index(0, column)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .contains(QStringLiteral("Site Explorer")));
+    QTRY_COMPARE_WITH_TIMEOUT(cell(0, QueryKinds::columnOf(12)), QStringLiteral("已停止"), 5000);
+    app.reset();
+
+    start(true);
+    EXPECT_FALSE(panel()
+                     ->findChild<QCheckBox *>(QString::fromLatin1(kKindBoxes[3]))
+                     ->toolTip()
+                     .contains(QStringLiteral("已停止")));
 }
 
 } // namespace

@@ -1068,3 +1068,42 @@ TEST(PageSessionText, AssembleBody)
 }
 
 } // namespace
+
+namespace {
+
+// An API's request: its method and its own header lines go out with it, an error reply's body
+// is kept when asked for, and the next plain fetch on the session is a plain GET again.
+TEST_F(PageSessionTest, ARequestCarriesItsMethodAndHeadersOnlyForItself)
+{
+    server.setResponse(
+        "/api", ScriptedResponse::withStatus(401, R"({"error": "Invalid API Key"})"));
+    server.setResponse("/page", ScriptedResponse::ok("plain"));
+    FetchRequest request;
+    request.url = server.url("/api");
+    request.method = "POST";
+    request.headers = {"X-Key: k-123", "Content-Type: application/json"};
+    request.body = R"({"q": "a.example"})";
+    request.keepErrorBody = true;
+    FetchResult r = session.fetch(request);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, 401);
+    EXPECT_EQ(r.body, QByteArray(R"({"error": "Invalid API Key"})"));
+    r = session.fetch(server.url("/page"));
+    EXPECT_TRUE(r.ok);
+    request.keepErrorBody = false;
+    EXPECT_TRUE(session.fetch(request).body.isEmpty());
+
+    const QList<ReceivedRequest> received = server.requests();
+    ASSERT_EQ(received.size(), 3);
+    EXPECT_TRUE(received[0].requestLine.startsWith("POST /api "))
+        << received[0].requestLine.constData();
+    EXPECT_EQ(received[0].values("X-Key"), QList<QByteArray> {"k-123"});
+    EXPECT_EQ(received[0].values("Content-Length"), QList<QByteArray> {"18"});
+    EXPECT_FALSE(received[0].values("User-Agent").isEmpty());
+    EXPECT_TRUE(received[1].requestLine.startsWith("GET /page "))
+        << received[1].requestLine.constData();
+    EXPECT_TRUE(received[1].values("X-Key").isEmpty());
+    EXPECT_TRUE(received[1].values("Content-Length").isEmpty());
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 #include "support/scriptedhttpserver.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 namespace {
@@ -92,6 +94,22 @@ protected:
 
 using Reason = QueryAnswer::Reason;
 
+QByteArray *mixedField(ServiceHosts &hosts, const QByteArray &key)
+{
+    static const std::pair<const char *, QByteArray ServiceHosts::*> fields[] = {
+        {"yahooCnSitemapHost", &ServiceHosts::yahooCnSitemapHost},
+        {"googleToolbarHost", &ServiceHosts::googleToolbarHost},
+        {"googleNewsHost", &ServiceHosts::googleNewsHost},
+        {"sosoNewsHost", &ServiceHosts::sosoNewsHost},
+        {"yahooCnNewsHost", &ServiceHosts::yahooCnNewsHost},
+    };
+    for (const auto &[name, field] : fields) {
+        if (key == name)
+            return &(hosts.*field);
+    }
+    return nullptr;
+}
+
 // The kinds of the results, in arrival order.
 std::vector<int> kindsOf(const std::vector<QueryResult> &results)
 {
@@ -127,6 +145,114 @@ TEST_F(QueryWorkerTest, EveryTickedKindReportsItsCountInTheFixedOrderThenTheEnd)
         EXPECT_EQ(emulator.connectionCount(), first ? 1 : 0);
         first = false;
     }
+}
+
+// A retired service on its built-in host is not asked: its cell says so. The same kinds
+// pointed at the emulator are asked and read as before.
+TEST_F(QueryWorkerTest, RetiredKindsAreAskedOnlyWhenPointedElsewhere)
+{
+    tick({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+    const std::set<int> retired {3, 6, 9, 11, 12};
+    const ServiceHosts emulated = emulator.hosts();
+    ServiceHosts mixed = emulated;
+    for (const char *key : {"yahooCnSitemapHost", "googleToolbarHost", "googleNewsHost",
+             "sosoNewsHost", "yahooCnNewsHost"})
+        *mixedField(mixed, key) = ServiceHosts::defaults().value(key);
+    const QByteArray site = "example.com";
+    auto results = run(site, 0, std::make_shared<const ServiceHosts>(mixed));
+    ASSERT_EQ(results.size(), 13u);
+    for (const QueryResult &r : results) {
+        const int kind = static_cast<int>(r.kind);
+        if (retired.count(kind)) {
+            EXPECT_EQ(r.answer, QueryAnswer::retired()) << kind;
+        } else {
+            EXPECT_EQ(r.answer, QueryAnswer::value(ServiceEmulator::expectedCount(kind, site)))
+                << kind;
+        }
+    }
+    // Only the eight live kinds reached a server.
+    EXPECT_EQ(emulator.totalRequests(), 8);
+
+    recorder.reset();
+    emulator.resetStatistics();
+    results = run(site, 0, std::make_shared<const ServiceHosts>(emulated));
+    ASSERT_EQ(results.size(), 13u);
+    for (const QueryResult &r : results)
+        EXPECT_TRUE(r.answer.isCount()) << static_cast<int>(r.kind);
+    EXPECT_EQ(emulator.totalRequests(), 12);
+}
+
+// The shipped API definitions, end to end through the worker and the emulator: the key in a
+// header (Open PageRank) and in the URL (Google Custom Search) chooses the reply.
+TEST_F(QueryWorkerTest, ApiDefinitionsReadCountsAndTellRefusalsFromFailures)
+{
+    auto defs = ServiceDefinitions::builtIn();
+    for (const char *resource :
+        {":/refscope/services-openpagerank.json", ":/refscope/services-google-cse.json"}) {
+        QFile file(QString::fromLatin1(resource));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString error;
+        const auto over = defs.overriddenBy(file.readAll(), QString::fromLatin1(resource), &error);
+        ASSERT_TRUE(over) << error.toStdString();
+        defs = *over;
+    }
+    definitions = std::make_shared<const ServiceDefinitions>(defs);
+    tick({1, 6});
+    const QByteArray site = "example.com";
+    const struct
+    {
+        const char *key;
+        QueryAnswer google;
+        QueryAnswer pageRank;
+    } cases[] = {
+        {"k-123", QueryAnswer::value(ServiceEmulator::expectedCount(1, site)),
+            QueryAnswer::value(ServiceEmulator::expectedRank(site))},
+        {"badkey", QueryAnswer::blocked(Reason::InvalidKey, 400),
+            QueryAnswer::blocked(Reason::InvalidKey, 401)},
+        {"spentkey", QueryAnswer::blocked(Reason::QuotaUsed, 429),
+            QueryAnswer::blocked(Reason::QuotaUsed, 429)},
+        {"garbledkey", QueryAnswer::failed(Reason::PageNotRecognised),
+            QueryAnswer::failed(Reason::PageNotRecognised)},
+    };
+    for (const auto &c : cases) {
+        recorder.reset();
+        emulator.resetStatistics();
+        auto t = task(site);
+        t->secrets = std::make_shared<const SecretValues>(SecretValues {
+            {QStringLiteral("OPENPAGERANK_KEY"), c.key}, {QStringLiteral("GOOGLE_CSE_KEY"), c.key},
+            {QStringLiteral("GOOGLE_CSE_CX"), "cx1"}});
+        ASSERT_TRUE(worker.assign(std::move(t)));
+        ASSERT_TRUE(recorder.waitSitesDone(1));
+        const auto results = recorder.results();
+        ASSERT_EQ(results.size(), 2u) << c.key;
+        EXPECT_EQ(results[0].answer, c.google) << c.key;
+        EXPECT_EQ(results[1].answer, c.pageRank) << c.key;
+        EXPECT_EQ(emulator.requestCount(1), 1);
+        EXPECT_EQ(emulator.requestCount(6), 1);
+        for (int i = 0; i < 200 && !worker.isIdle(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // A site the API does not know: a true 0.
+    recorder.reset();
+    auto t = task("noresult.example");
+    t->secrets = std::make_shared<const SecretValues>(
+        SecretValues {{QStringLiteral("OPENPAGERANK_KEY"), "k"},
+            {QStringLiteral("GOOGLE_CSE_KEY"), "k"}, {QStringLiteral("GOOGLE_CSE_CX"), "cx1"}});
+    ASSERT_TRUE(worker.assign(std::move(t)));
+    ASSERT_TRUE(recorder.waitSitesDone(1));
+    EXPECT_EQ(recorder.results()[0].answer, QueryAnswer::value(0));
+    EXPECT_EQ(recorder.results()[1].answer, QueryAnswer::value(0));
+    for (int i = 0; i < 200 && !worker.isIdle(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    // No key set: nothing is sent, the cell says why.
+    recorder.reset();
+    emulator.resetStatistics();
+    const auto results = run(site);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].answer, QueryAnswer::failed(Reason::MissingKey));
+    EXPECT_EQ(results[1].answer, QueryAnswer::failed(Reason::MissingKey));
+    EXPECT_EQ(emulator.totalRequests(), 0);
 }
 
 TEST_F(QueryWorkerTest, OnlyTickedKindsRun)

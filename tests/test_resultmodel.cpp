@@ -89,6 +89,8 @@ TEST(ResultModel, StateTexts)
         {CellState::Malformed, QStringLiteral("格式不正确！")},
         {CellState::Ignored, QStringLiteral("用户忽略！")},
         {CellState::LengthIgnored, QStringLiteral("域名长度忽略！")},
+        {CellState::Blocked, QStringLiteral("被拦截")},
+        {CellState::Retired, QStringLiteral("已停止")},
     };
     for (const auto &[state, text] : cases) {
         EXPECT_EQ(ResultModel::stateText(state), text);
@@ -246,6 +248,13 @@ TEST(ResultModel, AnswersKeepTheirReasonsAndCountsTheirSixtyFourBits)
             QStringLiteral("HTTP 404"), 0},
         {QueryAnswer::failed(Reason::PageNotRecognised), QStringLiteral("失败"),
             QStringLiteral("无法识别的页面"), 0},
+        {QueryAnswer::blocked(Reason::InvalidKey, 401), QStringLiteral("被拦截"),
+            QStringLiteral("API 密钥无效"), 0},
+        {QueryAnswer::blocked(Reason::QuotaUsed, 429), QStringLiteral("被拦截"),
+            QStringLiteral("API 配额已用完"), 0},
+        {QueryAnswer::failed(Reason::MissingKey), QStringLiteral("失败"),
+            QStringLiteral("未设置 API 密钥"), 0},
+        {QueryAnswer::retired(), QStringLiteral("已停止"), QStringLiteral("服务已停止"), 0},
     };
     for (const auto &c : cases) {
         ResultModel model;
@@ -270,6 +279,31 @@ TEST(ResultModel, AnswersKeepTheirReasonsAndCountsTheirSixtyFourBits)
     EXPECT_EQ(model.site(0), QByteArray("b.example"));
     EXPECT_EQ(model.site(1), QByteArray("a.example"));
     EXPECT_EQ(model.site(2), QByteArray("c.example"));
+}
+
+// A retired cell: its column's reason as the tooltip, an answer (the row is done), 0 for
+// sorting, and not queued again with the failed ones.
+TEST(ResultModel, RetiredCellsAreAnsweredAndNotQueuedAgain)
+{
+    ResultModel model;
+    loadRows(model, {{"a.example"}, {"b.example"}});
+    model.setRetiredReason(4, QStringLiteral("雅虎站长工具已关闭"));
+    for (int row = 0; row < 2; ++row) {
+        model.setRunning(row);
+        ASSERT_TRUE(model.storeAnswer(model.rowId(row), 2, QueryAnswer::value(row + 5)));
+        ASSERT_TRUE(model.storeAnswer(model.rowId(row), 4, QueryAnswer::retired()));
+        model.finishRow(model.rowId(row));
+    }
+    ASSERT_TRUE(
+        model.storeAnswer(model.rowId(1), 3, QueryAnswer::failed(QueryAnswer::Reason::TimeOut)));
+    EXPECT_EQ(
+        model.index(0, 4).data(Qt::ToolTipRole).toString(), QStringLiteral("雅虎站长工具已关闭"));
+    EXPECT_EQ(model.state(0, 4), CellState::Retired);
+    EXPECT_TRUE(model.hasAnswers(0, quint16(1u << 1 | 1u << 3)));
+    EXPECT_EQ(model.intKey(0, 4), 0);
+    // Only the row with a failed cell waits again, for that kind alone.
+    EXPECT_EQ(model.requeueFailed(), 1);
+    EXPECT_EQ(model.kindsLeft(1), quint16(1u << 2));
 }
 
 TEST(ResultModel, ARowThatAskedNothingIsDoneWhenItsWorkerEnds)

@@ -64,13 +64,38 @@ TEST_F(RunControlTest, TickTextsFollowTheRunState)
     QTRY_VERIFY_WITH_TIMEOUT(pane0.last() == QStringLiteral("暂停运行..."), 3000);
     EXPECT_TRUE(dispatches.isEmpty());
 
-    // Continue grows the limit by the thread count, each time.
+    // Continue takes up the limit that ran before the pause, each time.
     control.pauseContinue();
     EXPECT_EQ(control.state(), RunState::Running);
+    EXPECT_EQ(settings.threadLimit.load(), 3);
+    control.pauseContinue();
+    control.pauseContinue();
+    EXPECT_EQ(settings.threadLimit.load(), 3);
+}
+
+// A pause is no silence: the stall time stops while it lasts, answers that come in meanwhile
+// start it again only at Continue, and the worker count tells the limit once it grew.
+TEST_F(RunControlTest, StallTimeStopsWhileAPauseLasts)
+{
+    control.setStallIntervalMs(1000);
+    control.start();
+    control.resultStored();
+    control.pauseContinue();
+    EXPECT_FALSE(control.isStallTimerActive());
+    QTest::qWait(1200);
+    EXPECT_EQ(settings.threadLimit.load(), 3);
+    control.resultStored(); // a site that was at work ends during the pause
+    EXPECT_FALSE(control.isStallTimerActive());
+    QTest::qWait(100);
+    EXPECT_EQ(settings.threadLimit.load(), 3);
+
+    control.pauseContinue();
+    EXPECT_TRUE(control.isStallTimerActive());
+    EXPECT_EQ(settings.threadLimit.load(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(!control.isStallTimerActive(), 5000);
     EXPECT_EQ(settings.threadLimit.load(), 6);
-    control.pauseContinue();
-    control.pauseContinue();
-    EXPECT_EQ(settings.threadLimit.load(), 9);
+    control.workerStarted(4);
+    EXPECT_EQ(pane1.last(), QStringLiteral("线程: 4（上限 6）"));
 }
 
 TEST_F(RunControlTest, StopEndsTheTimerAndResetsThePanel)
@@ -144,7 +169,7 @@ TEST_F(RunControlTest, PauseBeforeAnyStartSetsRunWithoutDispatching)
 {
     control.pauseContinue();
     EXPECT_EQ(control.state(), RunState::Running);
-    EXPECT_EQ(settings.threadLimit.load(), 6);
+    EXPECT_EQ(settings.threadLimit.load(), 3);
     EXPECT_FALSE(control.isDispatching());
 }
 

@@ -1,8 +1,14 @@
 #include "core/gbk.h"
+#include "engine/jsonpointer.h"
 #include "engine/pagerank.h"
+#include "engine/pagesession.h"
 #include "engine/servicecatalog.h"
+#include "engine/servicehosts.h"
 #include "support/qtprinters.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QStringBuilder>
 
@@ -452,6 +458,135 @@ TEST(ServiceCatalog, PairsOfMarkersAndScriptsAheadOfTheCount)
         const QByteArray page = QByteArray(c.page);
         EXPECT_EQ(ServiceCatalog::readPage(*c.def, page), c.answer) << c.page;
     }
+}
+
+} // namespace
+
+namespace {
+
+// RFC 6901's own examples, and the array indexes it does not allow.
+TEST(JsonPointer, ResolvesAsTheRfcSays)
+{
+    const QJsonValue doc = QJsonDocument::fromJson(R"({"foo": ["bar", "baz"], "": 0, "a/b": 1,
+        "c%d": 2, "e^f": 3, "g|h": 4, "i\\j": 5, "k\"l": 6, " ": 7, "m~n": 8})")
+                               .object();
+    const struct
+    {
+        const char *pointer;
+        std::optional<QJsonValue> value;
+    } cases[] = {
+        {"", doc},
+        {"/foo", QJsonArray {QStringLiteral("bar"), QStringLiteral("baz")}},
+        {"/foo/0", QStringLiteral("bar")},
+        {"/", 0},
+        {"/a~1b", 1},
+        {"/c%d", 2},
+        {"/e^f", 3},
+        {"/g|h", 4},
+        {"/i\\j", 5},
+        {"/k\"l", 6},
+        {"/ ", 7},
+        {"/m~0n", 8},
+        {"/foo/2", std::nullopt},
+        {"/foo/01", std::nullopt},
+        {"/foo/-", std::nullopt},
+        {"/foo/0/x", std::nullopt},
+        {"/nothing", std::nullopt},
+        {"foo", std::nullopt},
+        {"/m~2n", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(JsonPointer::resolve(doc, QString::fromUtf8(c.pointer)), c.value) << c.pointer;
+}
+
+ServiceDefinition apiDefinition()
+{
+    ServiceDefinition d;
+    d.kind = 6;
+    d.reader = ServiceDefinition::Reader::Json;
+    d.request = {"openPageRankHost", "/v1?key={secret:K}&q={query}"};
+    d.method = "POST";
+    d.headers = {"X-Key: {secret:K}"};
+    d.body = R"({"q": "{query}", "k": "{secret:K}"})";
+    d.countPointer = QStringLiteral("/a/0/n");
+    d.countRemove = {","};
+    d.blockStatuses = {503};
+    d.apiErrors = {{401, {}, {}, ServiceDefinition::ApiError::Kind::InvalidKey},
+        {0, QStringLiteral("/status_code"), QStringLiteral("429"),
+            ServiceDefinition::ApiError::Kind::QuotaUsed}};
+    return d;
+}
+
+// Each template takes the query and the secrets as its place needs them, and a site's text is
+// never read as a placeholder.
+TEST(ServiceCatalog, ApiRequestFillsQueryAndSecretsAsEachPlaceTakesThem)
+{
+    const ServiceHosts hosts = ServiceHosts::allAt("127.0.0.1:9");
+    const SecretValues secrets {{QStringLiteral("K"), R"(a b&"\)"}};
+    QString missing;
+    auto request
+        = ServiceCatalog::apiRequest(apiDefinition(), "Ex\"am.com", true, hosts, secrets, &missing);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(
+        request->url, QByteArray("http://127.0.0.1:9/v1?key=a%20b%26%22%5C&q=%22ex%22am%2Ecom%22"));
+    EXPECT_EQ(request->headers, QList<QByteArray> {R"(X-Key: a b&"\)"});
+    EXPECT_EQ(request->method, QByteArray("POST"));
+    EXPECT_EQ(request->body, QByteArray(R"({"q": "\"ex\"am.com\"", "k": "a b&\"\\"})"));
+    EXPECT_TRUE(request->keepErrorBody);
+
+    request = ServiceCatalog::apiRequest(
+        apiDefinition(), "{secret:K}.com", false, hosts, secrets, &missing);
+    ASSERT_TRUE(request);
+    EXPECT_TRUE(request->url.endsWith("&q=%7Bsecret:k%7D%2Ecom")) << request->url.constData();
+    EXPECT_TRUE(request->body.contains(R"("q": "{secret:k}.com")")) << request->body.constData();
+
+    EXPECT_FALSE(ServiceCatalog::apiRequest(apiDefinition(), "a.com", false, hosts, {}, &missing));
+    EXPECT_EQ(missing, QStringLiteral("K"));
+    EXPECT_EQ(ServiceCatalog::withoutSecrets(
+                  QStringLiteral("GET /v1?key=a%20b%26%22%5C said a b&\"\\"), secrets),
+        QStringLiteral("GET /v1?key=*** said ***"));
+}
+
+TEST(ServiceCatalog, ApiAnswersTellCountsRefusalsAndFailuresApart)
+{
+    using Reason = QueryAnswer::Reason;
+    const auto reply = [](long status, const QByteArray &body) {
+        FetchResult f;
+        f.status = status;
+        f.ok = status == 200;
+        f.failure = f.ok ? FetchResult::Failure::None : FetchResult::Failure::HttpStatus;
+        f.body = body;
+        return f;
+    };
+    const struct
+    {
+        FetchResult fetched;
+        QueryAnswer answer;
+    } cases[] = {
+        {reply(200, R"({"a": [{"n": 7}]})"), QueryAnswer::value(7)},
+        {reply(200, R"({"a": [{"n": "1,230"}]})"), QueryAnswer::value(1230)},
+        {reply(200, R"({"a": [{"n": 0}]})"), QueryAnswer::value(0)},
+        {reply(200, R"({"a": [{"n": -1}]})"), QueryAnswer::failed(Reason::PageNotRecognised)},
+        {reply(200, R"({"a": [{"n": 2.5}]})"), QueryAnswer::failed(Reason::PageNotRecognised)},
+        {reply(200, R"({"a": [{"n": "12abc"}]})"), QueryAnswer::failed(Reason::PageNotRecognised)},
+        {reply(200, R"({"a": [{"n": ""}]})"), QueryAnswer::failed(Reason::PageNotRecognised)},
+        {reply(200, R"({"a": []})"), QueryAnswer::failed(Reason::PageNotRecognised)},
+        {reply(200, "<html>not json"), QueryAnswer::failed(Reason::PageNotRecognised)},
+        {reply(401, R"({"error": "Invalid API Key"})"),
+            QueryAnswer::blocked(Reason::InvalidKey, 401)},
+        {reply(401, ""), QueryAnswer::blocked(Reason::InvalidKey, 401)},
+        {reply(200, R"({"status_code": 429})"), QueryAnswer::blocked(Reason::QuotaUsed)},
+        {reply(200, R"({"status_code": 200, "a": [{"n": 3}]})"), QueryAnswer::value(3)},
+        {reply(503, ""), QueryAnswer::blocked(Reason::HttpStatus, 503)},
+        {reply(500, R"({"a": [{"n": 7}]})"), QueryAnswer::failed(Reason::HttpStatus, 500)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ServiceCatalog::readAnswer(apiDefinition(), c.fetched), c.answer)
+            << c.fetched.status << " " << c.fetched.body.constData();
+    FetchResult unreachable;
+    unreachable.failure = FetchResult::Failure::Unreachable;
+    EXPECT_EQ(ServiceCatalog::readAnswer(apiDefinition(), unreachable),
+        QueryAnswer::failed(Reason::Unreachable));
 }
 
 } // namespace

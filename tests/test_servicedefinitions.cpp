@@ -4,6 +4,7 @@
 #include "support/qtprinters.h"
 #include "support/tempconfig.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,7 +90,32 @@ TEST(ServiceDefinitions, BadFilesAreRefusedWithWhereAndWhy)
         {R"({"kinds": [{"kind": 5, "noResult": ["ישראל"]}]})",
             "s.json: kind 5, field \"noResult\": holds characters GBK cannot write"},
         {R"({"kinds": [{"kind": 7, "reader": "xpath"}]})",
-            "s.json: kind 7, field \"reader\": must be \"markers\", \"pageRank\" or \"none\""},
+            "s.json: kind 7, field \"reader\": must be \"markers\", \"pageRank\", \"none\" or "
+            "\"json\""},
+        {R"({"kinds": [{"kind": 6, "reader": "json", "path": "/api?d={query}"}]})",
+            "s.json: kind 6, field \"countPointer\": must not be empty when the reader is "
+            "\"json\""},
+        {R"({"kinds": [{"kind": 6, "countPointer": "response/0"}]})",
+            "s.json: kind 6, field \"countPointer\": must be a JSON pointer"},
+        {R"({"kinds": [{"kind": 6, "countPointer": "/a~2b"}]})",
+            "s.json: kind 6, field \"countPointer\": must be a JSON pointer"},
+        {R"({"kinds": [{"kind": 6, "method": "PUT"}]})",
+            "s.json: kind 6, field \"method\": must be \"GET\" or \"POST\""},
+        {R"({"kinds": [{"kind": 6, "headers": ["API-OPR {secret:K}"]}]})",
+            "s.json: kind 6, field \"headers\": must be a list of \"Name: value\" lines"},
+        {R"({"kinds": [{"kind": 6, "headers": ["X-Site: {query}"]}]})",
+            "s.json: kind 6, field \"headers\": must be a list of \"Name: value\" lines"},
+        {R"({"kinds": [{"kind": 6, "headers": ["X-Key: a\r\nHost: b"]}]})",
+            "s.json: kind 6, field \"headers\": must be a list of \"Name: value\" lines"},
+        {R"({"kinds": [{"kind": 6, "reader": "json", "countPointer": "/n",
+            "path": "/api?key={secret:}&d={query}"}]})",
+            "s.json: kind 6, field \"path\": names a secret without a valid name"},
+        {R"({"kinds": [{"kind": 6, "apiErrors": [{"status": 401, "reason": "nope"}]}]})",
+            "s.json: kind 6, field \"apiErrors\": must be a list of"},
+        {R"({"kinds": [{"kind": 6, "apiErrors": [{"reason": "quotaUsed"}]}]})",
+            "s.json: kind 6, field \"apiErrors\": must be a list of"},
+        {R"({"kinds": [{"kind": 3, "retired": {"since": "2011"}}]})",
+            "s.json: kind 3, field \"retired\": must be {\"since\": ..., \"reason\": ...} or null"},
         {R"({"kinds": [{"kind": 8, "host": "example.com"}]})",
             "s.json: kind 8, field \"host\": must be one of the hosts/ keys"},
         {R"({"kinds": [{"kind": 8, "path": "/ns?word="}]})",
@@ -120,6 +146,119 @@ TEST(ServiceDefinitions, BadFilesAreRefusedWithWhereAndWhy)
         QString error;
         EXPECT_FALSE(builtIn().overriddenBy(c.json, QStringLiteral("s.json"), &error)) << c.json;
         EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.message))) << error.toStdString();
+    }
+}
+
+// A path is a path on the host the definition names: nothing in it may move the request (or
+// the browser's result page) to another address.
+TEST(ServiceDefinitions, APathThatWouldChangeTheHostIsRefused)
+{
+    const char *badPaths[] = {
+        "@127.0.0.77:8080/web?query={query}",
+        "web?query={query}",
+        ":8080/web?query={query}",
+        ".example.net/web?query={query}",
+        "\\\\@127.0.0.77/web?query={query}",
+        "{query}/web",
+        "@{query}/web",
+    };
+    for (const char *path : badPaths) {
+        const QJsonObject request {
+            {QStringLiteral("kind"), 4}, {QStringLiteral("path"), QString::fromLatin1(path)}};
+        const QJsonObject page {{QStringLiteral("kind"), 4},
+            {QStringLiteral("resultPage"),
+                QJsonObject {{QStringLiteral("host"), QStringLiteral("sogouWebHost")},
+                    {QStringLiteral("path"), QString::fromLatin1(path)}}}};
+        for (const auto &[entry, field] :
+            {std::pair {request, "path"}, std::pair {page, "resultPage"}}) {
+            const QByteArray json
+                = QJsonDocument(QJsonObject {{QStringLiteral("kinds"), QJsonArray {entry}}})
+                      .toJson();
+            QString error;
+            EXPECT_FALSE(builtIn().overriddenBy(json, QStringLiteral("s.json"), &error)) << path;
+            EXPECT_TRUE(error.startsWith(
+                QStringLiteral("s.json: kind 4, field \"%1\": ").arg(QLatin1String(field))))
+                << path << ": " << error.toStdString();
+        }
+    }
+    // Paths that stay on the host are taken, placeholders anywhere in them.
+    for (const char *path : {"/web?query={query}", "//web?query={query}",
+             "/search;_ylt={yahooTrackingToken}?p={query}", "/api?key={secret:K}&q={query}#x"}) {
+        const QByteArray json = QByteArray(R"({"kinds": [{"kind": 4, "path": ")") + path
+            + R"(", "resultPage": {"host": "sogouWebHost", "path": ")" + path + R"("}}]})";
+        QString error;
+        EXPECT_TRUE(builtIn().overriddenBy(json, QStringLiteral("s.json"), &error))
+            << path << ": " << error.toStdString();
+    }
+}
+
+// Retired services: the built-in ones say so; a file that says how to ask them again (another
+// host, path or reader) makes them live unless it also says they are retired.
+TEST(ServiceDefinitions, RetirementIsKeptUntilAFileSaysHowToAskAgain)
+{
+    for (const int k : {3, 6, 9, 11, 12}) {
+        EXPECT_TRUE(builtIn().kind(k).isRetired()) << k;
+        EXPECT_FALSE(builtIn().kind(k).retiredReason.isEmpty()) << k;
+    }
+    for (const int k : {1, 2, 4, 5, 7, 8, 10, 13})
+        EXPECT_FALSE(builtIn().kind(k).isRetired()) << k;
+
+    const struct
+    {
+        const char *json;
+        bool retired;
+    } cases[] = {
+        {R"({"kinds": [{"kind": 3, "countEnd": "</b>"}]})", true},
+        {R"({"kinds": [{"kind": 3, "host": "yahooWebHost"}]})", false},
+        {R"({"kinds": [{"kind": 3, "path": "/search?p={query}"}]})", false},
+        {R"({"kinds": [{"kind": 3, "retired": null}]})", false},
+        {R"({"kinds": [{"kind": 3, "host": "yahooWebHost",
+            "retired": {"since": "2030", "reason": "gone"}}]})",
+            true},
+        {R"({"kinds": [{"kind": 6, "reader": "json", "host": "openPageRankHost",
+            "path": "/api?d={query}", "countPointer": "/r"}]})",
+            false},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        const auto defs = builtIn().overriddenBy(c.json, QStringLiteral("s.json"), &error);
+        ASSERT_TRUE(defs) << c.json << error.toStdString();
+        const int kind
+            = QJsonDocument::fromJson(c.json)[QLatin1String("kinds")][0][QLatin1String("kind")]
+                  .toInt();
+        EXPECT_EQ(defs->kind(kind).isRetired(), c.retired) << c.json;
+    }
+}
+
+// The API definitions shipped beside the program load over the built-in ones, name their
+// secrets and survive the dump.
+TEST(ServiceDefinitions, ShippedApiDefinitionsLoad)
+{
+    const struct
+    {
+        const char *resource;
+        int kind;
+        QStringList secrets;
+    } files[] = {
+        {":/refscope/services-openpagerank.json", 6, {QStringLiteral("OPENPAGERANK_KEY")}},
+        {":/refscope/services-google-cse.json", 1,
+            {QStringLiteral("GOOGLE_CSE_KEY"), QStringLiteral("GOOGLE_CSE_CX")}},
+    };
+    for (const auto &f : files) {
+        QFile file(QString::fromLatin1(f.resource));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.resource;
+        QString error;
+        const auto defs
+            = builtIn().overriddenBy(file.readAll(), QStringLiteral("api.json"), &error);
+        ASSERT_TRUE(defs) << error.toStdString();
+        const ServiceDefinition &d = defs->kind(f.kind);
+        EXPECT_EQ(d.reader, ServiceDefinition::Reader::Json);
+        EXPECT_FALSE(d.isRetired());
+        EXPECT_EQ(ServiceDefinitions::secretNames(d), f.secrets);
+        EXPECT_FALSE(d.apiErrors.isEmpty());
+        const auto again = builtIn().overriddenBy(defs->toJson(), QStringLiteral("d.json"), &error);
+        ASSERT_TRUE(again) << error.toStdString();
+        EXPECT_EQ(again->kind(f.kind), d);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "core/gbk.h"
+#include "core/querykind.h"
 #include "emulator/emulatorthread.h"
 #include "emulator/serviceemulator.h"
 #include "engine/servicehosts.h"
@@ -72,11 +73,12 @@ TEST(SessionStore, EveryReasonComesBack)
         cells.push_back(cell(0, r - 1, 1, QueryAnswer::failed(reason, r == 3 ? 502 : 0)));
         cells.push_back(cell(0, r - 1, 2, QueryAnswer::blocked(reason)));
     }
+    cells.push_back(cell(0, 0, 3, QueryAnswer::retired()));
     {
         SessionStore store(SessionLocation::sqliteFile(path));
         ASSERT_TRUE(store.open()) << store.lastError().toStdString();
-        const qint64 run
-            = store.beginRun(store.saveList(model, QStringLiteral("s.txt")), bit(1) | bit(2));
+        const qint64 run = store.beginRun(
+            store.saveList(model, QStringLiteral("s.txt")), bit(1) | bit(2) | bit(3));
         ASSERT_GT(run, 0);
         for (StoredCell &c : cells)
             c.runId = run;
@@ -93,6 +95,8 @@ TEST(SessionStore, EveryReasonComesBack)
         EXPECT_EQ(back.answer(r - 1, 2), cells[size_t(2 * r - 2)].answer) << r;
         EXPECT_EQ(back.answer(r - 1, 3), cells[size_t(2 * r - 1)].answer) << r;
     }
+    EXPECT_EQ(back.answer(0, 4), QueryAnswer::retired());
+    EXPECT_EQ(back.cellText(0, 4), ResultModel::stateTextGbk(CellState::Retired));
 }
 
 // A session's table comes back as it was: verdicts, deletions, answers of every kind, and the
@@ -356,6 +360,80 @@ TEST(SessionStore, ChangesAndHistoryCompareWithThePreviousRun)
         4);
     EXPECT_EQ(TempConfig::readFile(csv),
         "\"" + Gbk::fromUnicode(QStringLiteral("网址")) + "\",\"a\"\"b\"\r\n" + plain);
+}
+
+// The change view compares each cell with the last value it had: a run in which it failed or was
+// refused, or a run that did not ask the kind, tells nothing new about it.
+TEST(SessionStore, ChangesCompareEachCellWithItsLastKnownValue)
+{
+    TempConfig dir;
+    SessionStore store(SessionLocation::sqliteFile(dir.dir() + QStringLiteral("/last.db")));
+    ASSERT_TRUE(store.open());
+    ResultModel model;
+    load(model,
+        {{"a.example", CellState::Empty}, {"b.example", CellState::Empty},
+            {"c.example", CellState::Empty}, {"d.example", CellState::Empty}});
+    const qint64 list = store.saveList(model, QString());
+    const qint64 first = store.beginRun(list, bit(1));
+    ASSERT_TRUE(store.writeCells({cell(first, 0, 1, QueryAnswer::value(1976597)),
+        cell(first, 1, 1, QueryAnswer::value(40)), cell(first, 2, 1, QueryAnswer::value(7))}));
+    const qint64 second = store.beginRun(list, bit(1));
+    ASSERT_TRUE(
+        store.writeCells({cell(second, 0, 1, QueryAnswer::failed(QueryAnswer::Reason::TimeOut)),
+            cell(second, 1, 1, QueryAnswer::value(50)),
+            cell(second, 2, 1, QueryAnswer::blocked(QueryAnswer::Reason::HttpStatus, 429))}));
+    const qint64 other = store.beginRun(list, bit(2));
+    ASSERT_TRUE(store.writeCells({cell(other, 0, 2, QueryAnswer::value(3))}));
+    const qint64 latest = store.beginRun(list, bit(1));
+    ASSERT_TRUE(store.writeCells(
+        {cell(latest, 0, 1, QueryAnswer::value(976597)), cell(latest, 1, 1, QueryAnswer::value(50)),
+            cell(latest, 2, 1, QueryAnswer::value(9)), cell(latest, 3, 1, QueryAnswer::value(1))}));
+
+    const auto run = store.latestRun();
+    ASSERT_EQ(run->runId, latest);
+    const std::vector<qint64> baseline = store.previousCounts(*run, 1, model.loadedRows());
+    EXPECT_EQ(baseline, std::vector<qint64>({1976597, 50, 7, ResultModel::kNoBaseline}));
+    ASSERT_TRUE(store.loadTable(list, &*run, model));
+    const int column = QueryKinds::columnOf(1);
+    model.setBaseline(column, baseline);
+    model.setChangeView(true);
+    EXPECT_EQ(model.change(0, column), -1000000);
+    EXPECT_EQ(model.data(model.index(0, column)).toString(), QStringLiteral("976597 ↓ 1000000"));
+    EXPECT_EQ(model.change(1, column), 0);
+    EXPECT_EQ(model.change(2, column), 2);
+    EXPECT_FALSE(model.change(3, column).has_value());
+    // A kind no earlier run asked has no baseline at all.
+    EXPECT_TRUE(store.previousCounts(*run, 4, model.loadedRows()).empty());
+}
+
+// The table of a session is the list imported last, with its run only when that ran since; a
+// list imported again is the latest list once more.
+TEST(SessionStore, TheTableIsTheListImportedLast)
+{
+    TempConfig dir;
+    SessionStore store(SessionLocation::sqliteFile(dir.dir() + QStringLiteral("/t.db")));
+    ASSERT_TRUE(store.open());
+    ResultModel a;
+    load(a, {{"a.example", CellState::Empty}});
+    ResultModel b;
+    load(b, {{"b.example", CellState::Empty}});
+    const qint64 listA = store.saveList(a, QString());
+    const qint64 runA = store.beginRun(listA, bit(1));
+    EXPECT_EQ(store.latestListId(), listA);
+    EXPECT_EQ(store.latestRunOf(listA)->runId, runA);
+
+    QTest::qWait(2);
+    const qint64 listB = store.saveList(b, QString());
+    EXPECT_EQ(store.latestListId(), listB);
+    EXPECT_FALSE(store.latestRunOf(listB).has_value());
+
+    QTest::qWait(2);
+    EXPECT_EQ(store.saveList(a, QString()), listA) << "the same list again";
+    EXPECT_EQ(store.latestListId(), listA);
+    EXPECT_FALSE(store.latestRunOf(listA).has_value()) << "its run was of the import before";
+    QTest::qWait(2);
+    const qint64 again = store.beginRun(listA, bit(1));
+    EXPECT_EQ(store.latestRunOf(listA)->runId, again);
 }
 
 // Sites that hold what CSV must quote read back as the same fields, in either encoding.

@@ -18,7 +18,8 @@ QList<QByteArray> fieldsOf(const ServiceHosts &h)
 {
     return {h.googleWebHost, h.googleNewsHost, h.googleToolbarHost, h.baiduWebHost, h.baiduNewsHost,
         h.yahooWebHost, h.yahooCnSitemapHost, h.yahooCnNewsHost, h.sogouWebHost, h.sogouNewsHost,
-        h.sosoNewsHost, h.chinazOutlinkHost, h.yahooTrackingToken, h.yahooCnSiteDomain};
+        h.sosoNewsHost, h.chinazOutlinkHost, h.openPageRankHost, h.googleApiHost,
+        h.yahooTrackingToken, h.yahooCnSiteDomain};
 }
 
 void appendToFile(const QString &path, const QByteArray &bytes)
@@ -186,7 +187,7 @@ TEST(SettingsStoreKeyTable, HandEditedValues)
 TEST(ServiceHostsStore, Defaults)
 {
     const ServiceHosts d = ServiceHosts::defaults();
-    EXPECT_EQ(ServiceHosts::keyNames().size(), 14);
+    EXPECT_EQ(ServiceHosts::keyNames().size(), 16);
     for (const QByteArray &v : fieldsOf(d))
         EXPECT_FALSE(v.isEmpty());
     EXPECT_EQ(d.yahooTrackingToken.size(), 24);

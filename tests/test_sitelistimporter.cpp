@@ -383,10 +383,76 @@ TEST_F(Import, Encodings)
     }
 }
 
+// Each file says which encoding it was read in, and how many of its lines held bytes that
+// encoding cannot read (a GBK file read as UTF-8 would otherwise be rows of "%ef%bf%bd").
+TEST_F(Import, TheEncodingUsedAndTheLinesItCouldNotRead)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        TextEncoding choice;
+        TextEncoding used;
+        QByteArray firstSite;
+        int replacedLines;
+    } cases[] = {
+        {"Latin names in UTF-8", QStringLiteral("café.fr\nmünchen.de\n").toUtf8(),
+            TextEncoding::Auto, TextEncoding::Utf8, gbk(QStringLiteral("café.fr")), 0},
+        {"hanzi in GBK", gbk(QStringLiteral("中文.com\n茅台.cn\n")), TextEncoding::Auto,
+            TextEncoding::Gbk, gbk(QStringLiteral("中文.com")), 0},
+        {"ASCII", "a.example\n", TextEncoding::Auto, TextEncoding::Gbk, "a.example", 0},
+        {"GBK read as UTF-8", gbk(QStringLiteral("中文.com\nplain.com\n例子.cn\n")),
+            TextEncoding::Utf8, TextEncoding::Utf8, QByteArray("%ef%bf%bd").repeated(4) + ".com",
+            2},
+        {"UTF-16 with half a pair",
+            QByteArray("\xFF\xFE") + QByteArray::fromHex("00d82e0061000a00"), TextEncoding::Auto,
+            TextEncoding::Utf16Le, "%ef%bf%bd.a", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rules.encoding = c.choice;
+        const LoadOutcome outcome = loadBytes(c.bytes);
+        ASSERT_TRUE(outcome.opened);
+        EXPECT_EQ(outcome.encoding, c.used);
+        EXPECT_EQ(outcome.replacedLines, c.replacedLines);
+        ASSERT_GT(model.rows(), 0);
+        EXPECT_EQ(model.site(0), c.firstSite);
+    }
+}
+
+// A NUL byte is no part of a name: the line is malformed, and the byte is kept as "%00" so that
+// no export ever carries it.
+TEST_F(Import, ANulByteMakesTheLineMalformed)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"GBK", QByteArray("ok.example\nbad\0.example\n", 25)},
+        {"UTF-8",
+            QByteArray("ok.example\nbad\0.example\n", 25) + QStringLiteral("中文.com").toUtf8()},
+        {"UTF-16",
+            QByteArray("\xFF\xFE")
+                + utf16(QStringLiteral("ok.example\nbad") + QChar(0) + QStringLiteral(".example\n"),
+                    QStringConverter::Utf16LE)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        loadBytes(c.bytes);
+        ASSERT_GE(model.rows(), 2);
+        EXPECT_EQ(model.state(0, ResultModel::ColStatus), CellState::Empty);
+        EXPECT_EQ(model.site(1), "bad%00.example");
+        EXPECT_EQ(model.state(1, ResultModel::ColStatus), CellState::Malformed);
+    }
+    EXPECT_FALSE(SiteListImporter::isFormatValid(QByteArray("a\0.b", 4)));
+}
+
 TEST_F(Import, ChosenEncodingOverridesTheGuess)
 {
-    // "é" in UTF-8 reads as the common GBK character 茅: the guess takes GBK, a choice decides.
-    const QByteArray utf8 = QStringLiteral("café.example").toUtf8();
+    // A lone "é" in UTF-8 reads as the common GBK character 茅: the guess takes GBK, a choice
+    // decides.
+    const QByteArray utf8 = QStringLiteral("é.example").toUtf8();
     const struct
     {
         TextEncoding choice;
@@ -394,7 +460,7 @@ TEST_F(Import, ChosenEncodingOverridesTheGuess)
         QByteArray site;
     } cases[] = {
         {TextEncoding::Auto, utf8, utf8},
-        {TextEncoding::Utf8, utf8, gbk(QStringLiteral("café.example"))},
+        {TextEncoding::Utf8, utf8, gbk(QStringLiteral("é.example"))},
         {TextEncoding::Gbk, QStringLiteral("中文.com").toUtf8(),
             QStringLiteral("中文.com").toUtf8()},
         // The byte-order mark is the file's own word.

@@ -247,6 +247,16 @@ const OptionRule kOptionRules[] = {
             o.dumpServices = true;
             return true;
         }},
+    {"--check-services", nullptr, false,
+        [](BatchOptions &o, const QString &, const QString &, QString *) {
+            o.checkServices = true;
+            return true;
+        }},
+    {"--secrets-file", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *) {
+            o.secretsFile = value;
+            return true;
+        }},
     {"--session", nullptr, true,
         [](BatchOptions &o, const QString &, const QString &value, QString *) {
             o.session = value;
@@ -381,6 +391,13 @@ QString BatchOptions::usage()
         "  --services FILE     service definitions (JSON) over the built-in ones (default:\n"
         "                      services.json beside the settings file, when it exists)\n"
         "  --dump-services     print the definitions in force, in the form FILE takes\n"
+        "  --check-services    ask every ticked kind once for a well-known site and print\n"
+        "                      what came back; a page not recognised is saved beside the\n"
+        "                      settings file (unrecognised-KIND.html); exit status 1 unless\n"
+        "                      every kind still in service read a count\n"
+        "  --secrets-file FILE the API keys the definitions name, NAME=value lines, readable\n"
+        "                      by its owner only (default: secrets beside the settings file);\n"
+        "                      REFSCOPE_SECRET_NAME in the environment wins over the file\n"
         "  --session FILE.db   keep the sites and every answer, as it arrives, in this session\n"
         "                      (created when missing); a new run of the sites each time;\n"
         "                      postgresql://USER@HOST[:PORT]/DB?session=NAME keeps it on a\n"

@@ -43,6 +43,8 @@ struct BatchOptions
     QString proxyListFile; // --proxy-list FILE (mode List)
     std::optional<QString> caFile; // --ca-file FILE: the CA file of https fetches
     bool dumpServices = false; // print the definitions in force and stop
+    bool checkServices = false; // ask every ticked kind once, print what came back, stop
+    QString secretsFile; // the secrets file; empty: "secrets" beside the settings file
     bool readStdin = false;
     QString session; // session database: every answer is written as it arrives; empty: none
     bool resume = false; // continue the session's latest run instead of reading sites

@@ -7,6 +7,8 @@
 #include "core/settingsstore.h"
 #include "core/textutil.h"
 #include "engine/proxyrotation.h"
+#include "engine/servicecatalog.h"
+#include "engine/servicecheck.h"
 #include "engine/servicedefinitions.h"
 #include "engine/servicehosts.h"
 #include "run/dispatcher.h"
@@ -191,8 +193,135 @@ std::shared_ptr<const ServiceDefinitions> BatchRunner::loadDefinitions(
         *error = QStringLiteral("cannot read the service definitions %1").arg(path);
         return nullptr;
     }
-    auto definitions = ServiceDefinitions::inForce(path, error);
+    SettingsStore store;
+    store.open();
+    QStringList apis;
+    for (const QString &name : store.textValue(ServiceDefinitions::apiSettingsKey())
+                                   .split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (!ServiceDefinitions::apiNames().contains(name.trimmed())) {
+            *error = QStringLiteral("%1 names \"%2\", which is not one of the API definitions (%3)")
+                         .arg(ServiceDefinitions::apiSettingsKey(), name.trimmed(),
+                             ServiceDefinitions::apiNames().join(QStringLiteral(", ")));
+            return nullptr;
+        }
+        apis << name.trimmed();
+    }
+    auto definitions = ServiceDefinitions::inForce(path, apis, error);
     return error->isEmpty() ? definitions : nullptr;
+}
+
+SecretValues BatchRunner::loadSecrets(const BatchOptions &o, QString *warning)
+{
+    warning->clear();
+    const QString path = o.secretsFile.isEmpty()
+        ? SecretsFile::pathBeside(SettingsStore::filePath())
+        : o.secretsFile;
+    SecretValues secrets = SecretsFile(path).read(warning);
+    if (!o.secretsFile.isEmpty() && !QFileInfo::exists(path))
+        *warning = QStringLiteral("cannot read the secrets file %1").arg(path);
+    const SecretValues environment = SecretsFile::fromEnvironment();
+    for (auto it = environment.begin(); it != environment.end(); ++it)
+        secrets.insert(it.key(), it.value());
+    return secrets;
+}
+
+namespace {
+
+// What a check line says, in the words of the table's cells.
+QString checkResultText(const ServiceCheck::Line &line)
+{
+    const QueryAnswer &a = line.answer;
+    switch (a.outcome) {
+    case QueryAnswer::Outcome::Count:
+        return a.count == 0 ? QStringLiteral("0（无结果）") : QString::number(a.count);
+    case QueryAnswer::Outcome::Retired:
+        return ResultModel::stateText(CellState::Retired) + QStringLiteral("：")
+            + (line.retiredReason.isEmpty() ? a.reasonText() : line.retiredReason);
+    case QueryAnswer::Outcome::Blocked:
+        return ResultModel::stateText(CellState::Blocked) + QStringLiteral("：") + a.reasonText();
+    case QueryAnswer::Outcome::Failed:
+        break;
+    }
+    return ResultModel::stateText(CellState::Failed) + QStringLiteral("：") + a.reasonText();
+}
+
+} // namespace
+
+int BatchRunner::checkServices(const BatchOptions &o)
+{
+    QString error;
+    const auto definitions = loadDefinitions(o, &error);
+    if (!definitions) {
+        printErr(QStringLiteral("refscope-batch: ") + error);
+        return 2;
+    }
+    SettingsStore store;
+    store.open();
+    RunSettings settings;
+    settings.load(store);
+    if (o.kinds) {
+        for (int k = 1; k <= RunSettings::kKindCount; ++k)
+            settings.setKind(k, o.kinds->contains(k));
+    }
+    if (o.caFile)
+        settings.caFile = *o.caFile;
+    const auto caFile = settings.caFilePath(&error);
+    if (!caFile) {
+        printErr(QStringLiteral("refscope-batch: ") + error);
+        return 2;
+    }
+    QString warning;
+    const auto secrets = std::make_shared<const SecretValues>(loadSecrets(o, &warning));
+    if (!warning.isEmpty())
+        printErr(QStringLiteral("refscope-batch: ") + warning);
+    const auto hosts = std::make_shared<const ServiceHosts>(
+        o.hostsAt.isEmpty() ? ServiceHosts::load(store) : ServiceHosts::allAt(o.hostsAt));
+    std::bitset<14> kinds;
+    for (int k = 1; k <= RunSettings::kKindCount; ++k)
+        kinds.set(size_t(k), settings.kind(k));
+    if (kinds.none()) {
+        printErr(QStringLiteral("refscope-batch: no kind is ticked (--kinds LIST)"));
+        return 2;
+    }
+    ServiceCheck check(std::make_shared<const ServiceDefinitions>(
+                           definitions->withUserAgent(settings.userAgent.toUtf8())),
+        hosts, secrets);
+    if (o.proxyMode) {
+        settings.proxyMode = *o.proxyMode;
+        if (!o.proxyUrl.isEmpty()) {
+            settings.proxyUrl = o.proxyUrl;
+            settings.proxyPassword.clear();
+        }
+        if (!o.proxyListFile.isEmpty())
+            settings.proxyListFile = o.proxyListFile;
+    }
+    const auto proxies = settings.proxyRotation(&error);
+    if (!proxies) {
+        printErr(QStringLiteral("refscope-batch: ") + error);
+        return 2;
+    }
+    check.setProxy(proxies->pick());
+    check.setCaFile(*caFile);
+    const auto lines = check.run(kinds);
+    const QString folder = QFileInfo(SettingsStore::filePath()).absolutePath();
+    std::printf("%s\n",
+        qUtf8Printable(QStringLiteral("kind\tcolumn\tservice\tresult (%1)")
+                           .arg(QLatin1String(ServiceCheck::kSite))));
+    for (const ServiceCheck::Line &line : lines) {
+        QString result = checkResultText(line);
+        if (line.answer.reason == QueryAnswer::Reason::PageNotRecognised) {
+            QString saveError;
+            const QString saved = ServiceCheck::savePage(folder, line, &saveError);
+            result += saved.isEmpty()
+                ? QString(QStringLiteral("（") + saveError + QStringLiteral("）"))
+                : QString(QStringLiteral("，页面已保存：") + saved);
+        }
+        std::printf("%d\t%s\t%s\t%s\n", line.kind, qUtf8Printable(line.title),
+            qUtf8Printable(line.service),
+            qUtf8Printable(ServiceCatalog::withoutSecrets(result, *secrets)));
+    }
+    std::fflush(stdout);
+    return ServiceCheck::allRead(lines) ? 0 : 1;
 }
 
 bool BatchRunner::start(const BatchOptions &o)
@@ -259,6 +388,25 @@ bool BatchRunner::start(const BatchOptions &o)
         definitions->withUserAgent(m_settings->userAgent.toUtf8())));
     m_dispatcher->setProxies(m_proxyRotation);
     m_dispatcher->setCaFile(*caFile);
+    QString secretsWarning;
+    const auto secrets = std::make_shared<const SecretValues>(loadSecrets(o, &secretsWarning));
+    if (!secretsWarning.isEmpty())
+        printErr(QStringLiteral("refscope-batch: ") + secretsWarning);
+    for (int k = 1; k <= RunSettings::kKindCount; ++k) {
+        const ServiceDefinition &def = definitions->kind(k);
+        if (!m_settings->kind(k) || ServiceCatalog::isRetiredAt(def, *m_dispatcher->hosts()))
+            continue;
+        for (const QString &name : ServiceDefinitions::secretNames(def)) {
+            if (secrets->value(name).isEmpty()) {
+                printErr(QStringLiteral("refscope-batch: kind %1 (%2) needs the secret %3: set "
+                                        "REFSCOPE_SECRET_%3 or add %3=... to the secrets file")
+                             .arg(k)
+                             .arg(def.service, name));
+                return false;
+            }
+        }
+    }
+    m_dispatcher->setSecrets(secrets);
     connect(m_dispatcher.get(), &Dispatcher::localFault, this, [this](qint64 rowId) {
         if (m_localFaults.isEmpty())
             printErr(QStringLiteral("refscope-batch: 打开的文件太多: this process ran out of file "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/batchoptions.h"
+#include "core/secretsfile.h"
 #include "store/sessionlocation.h"
 
 #include <QElapsedTimer>
@@ -40,6 +41,12 @@ public:
     // settings file, else the built-in ones); nothing, with the reason, when the file is bad.
     static std::shared_ptr<const ServiceDefinitions> loadDefinitions(
         const BatchOptions &options, QString *error);
+    // The secrets: the file (--secrets-file, else beside the settings file), then the
+    // environment's REFSCOPE_SECRET_NAME over it. A file others may read is not read (the
+    // reason in *warning).
+    static SecretValues loadSecrets(const BatchOptions &options, QString *warning);
+    // --check-services: asks every ticked kind once, prints a line for each; the exit status.
+    static int checkServices(const BatchOptions &options);
 
     // Starts the run; finished(code) is emitted at the end. False (with a message on standard
     // error) when the input cannot be read or the settings are refused.

@@ -39,6 +39,8 @@ int main(int argc, char **argv)
         std::fputs(definitions->toJson().constData(), stdout);
         return 0;
     }
+    if (options->checkServices)
+        return BatchRunner::checkServices(*options);
     BatchRunner runner;
     QObject::connect(
         &runner, &BatchRunner::finished, &app, [](int code) { QCoreApplication::exit(code); });

@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <uchardet/uchardet.h>
+
 #include <cstring>
 
 namespace {
@@ -42,11 +44,35 @@ bool isCommonText(char32_t cp)
     }
 }
 
+bool isAsciiLetter(unsigned char b)
+{
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+}
+
+// The letters of Latin-1, Latin Extended-A and B: what "é", "ü", "ø", "ß" are.
+bool isLatinLetter(char32_t cp)
+{
+    return cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7;
+}
+
+// uchardet's judgement needs no more than this; a bigger list would only cost time.
+constexpr qint64 kUchardetBytes = 4 << 20;
+
 } // namespace
+
+void EncodingDetector::UchardetDeleter::operator()(uchardet *u) const
+{
+    uchardet_delete(u);
+}
 
 EncodingDetector::EncodingDetector(TextEncoding choice)
     : m_choice(choice)
-{ }
+{
+    if (m_choice == TextEncoding::Auto)
+        m_uchardet.reset(uchardet_new());
+}
+
+EncodingDetector::~EncodingDetector() = default;
 
 TextEncoding EncodingDetector::detect(QByteArrayView bytes, TextEncoding choice)
 {
@@ -59,9 +85,16 @@ void EncodingDetector::feed(const char *data, qsizetype size)
 {
     if (m_head.size() < 3)
         m_head.append(data, qMin<qsizetype>(size, 3 - m_head.size()));
-    if (m_choice == TextEncoding::Auto)
-        scan(reinterpret_cast<const unsigned char *>(data),
-            reinterpret_cast<const unsigned char *>(data) + size);
+    if (m_choice != TextEncoding::Auto)
+        return;
+    // The same first bytes however the file is cut into pieces.
+    const qint64 forUchardet = qMin<qint64>(size, kUchardetBytes - m_uchardetFed);
+    if (m_uchardet && !decided() && forUchardet > 0) {
+        uchardet_handle_data(m_uchardet.get(), data, static_cast<size_t>(forUchardet));
+        m_uchardetFed += forUchardet;
+    }
+    scan(reinterpret_cast<const unsigned char *>(data),
+        reinterpret_cast<const unsigned char *>(data) + size);
 }
 
 void EncodingDetector::scan(const unsigned char *p, const unsigned char *end)
@@ -69,6 +102,7 @@ void EncodingDetector::scan(const unsigned char *p, const unsigned char *end)
     while (p < end && !decided()) {
         // Runs of ASCII between characters, eight bytes at a time.
         if (m_gbkLead < 0 && m_utf8Due == 0) {
+            const unsigned char *from = p;
             while (end - p >= 8) {
                 quint64 word;
                 std::memcpy(&word, p, 8);
@@ -78,6 +112,7 @@ void EncodingDetector::scan(const unsigned char *p, const unsigned char *end)
             }
             while (p < end && *p < 0x80)
                 ++p;
+            asciiSpan(from, p);
             if (p == end)
                 break;
         }
@@ -101,11 +136,38 @@ void EncodingDetector::readGbk(unsigned char b)
     }
 }
 
+void EncodingDetector::asciiSpan(const unsigned char *from, const unsigned char *to)
+{
+    if (from == to)
+        return;
+    if (isAsciiLetter(*from))
+        m_wordHasAscii = true;
+    // Only the word the span ends in matters after it; those before it were ASCII alone.
+    const unsigned char *last = to;
+    while (last > from && isAsciiLetter(last[-1]))
+        --last;
+    if (last == from && isAsciiLetter(*from))
+        return; // letters only: the word goes on
+    endWord();
+    m_wordHasAscii = last < to;
+}
+
+void EncodingDetector::endWord()
+{
+    if (m_wordHasLatin && !m_wordHasAscii)
+        m_latinWords = false;
+    m_wordHasAscii = false;
+    m_wordHasLatin = false;
+}
+
 void EncodingDetector::readUtf8(unsigned char b)
 {
     if (m_utf8Due == 0) {
-        if (b < 0x80)
+        if (b < 0x80) {
+            asciiSpan(&b, &b + 1);
             return;
+        }
+        m_sawNonAscii = true;
         if (b >= 0xC2 && b <= 0xDF) {
             m_utf8Due = 1;
             m_codePoint = b & 0x1F;
@@ -135,6 +197,24 @@ void EncodingDetector::readUtf8(unsigned char b)
         m_utf8Invalid = true;
     else if (!isCommonText(m_codePoint))
         m_utf8Uncommon = true;
+    else if (isLatinLetter(m_codePoint))
+        m_wordHasLatin = true;
+    else
+        m_latinWords = false;
+}
+
+bool EncodingDetector::uchardetSaysCjk() const
+{
+    if (!m_uchardet)
+        return false;
+    uchardet_data_end(m_uchardet.get());
+    const QByteArray name = QByteArray(uchardet_get_charset(m_uchardet.get())).toUpper();
+    for (const char *cjk :
+        {"GB", "BIG5", "EUC", "HZ", "ISO-2022", "SHIFT_JIS", "CP9", "UHC", "JOHAB", "X-EUC"}) {
+        if (name.startsWith(cjk))
+            return true;
+    }
+    return false;
 }
 
 TextEncoding EncodingDetector::markedEncoding() const
@@ -161,6 +241,11 @@ TextEncoding EncodingDetector::result() const
         return m_choice;
     // A character cut short at the end of the file counts as unreadable in both readings.
     const bool utf8Valid = !m_utf8Invalid && m_utf8Due == 0;
-    const bool gbkUncommon = m_gbkUncommon || m_gbkLead >= 0;
-    return utf8Valid && gbkUncommon && !m_utf8Uncommon ? TextEncoding::Utf8 : TextEncoding::Gbk;
+    if (!utf8Valid || m_utf8Uncommon || !m_sawNonAscii)
+        return TextEncoding::Gbk;
+    if (m_gbkUncommon || m_gbkLead >= 0)
+        return TextEncoding::Utf8;
+    // Bytes that read both ways: the last word ends with the file.
+    const bool latinWords = m_latinWords && !(m_wordHasLatin && !m_wordHasAscii);
+    return latinWords && !uchardetSaysCjk() ? TextEncoding::Utf8 : TextEncoding::Gbk;
 }

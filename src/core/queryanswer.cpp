@@ -23,6 +23,14 @@ QString QueryAnswer::reasonText() const
         return QStringLiteral("服务器证书无法验证");
     case Reason::ScriptRequired:
         return QStringLiteral("服务要求启用 JavaScript");
+    case Reason::ServiceRetired:
+        return QStringLiteral("服务已停止");
+    case Reason::InvalidKey:
+        return QStringLiteral("API 密钥无效");
+    case Reason::QuotaUsed:
+        return QStringLiteral("API 配额已用完");
+    case Reason::MissingKey:
+        return QStringLiteral("未设置 API 密钥");
     }
     return {};
 }
@@ -37,7 +45,7 @@ QueryAnswer QueryAnswer::unpack(Outcome outcome, qint64 packed)
 QueryAnswer QueryAnswer::fromStored(int outcome, int reason, int httpStatus, qint64 value)
 {
     QueryAnswer a;
-    a.outcome = static_cast<Outcome>(qBound(0, outcome, static_cast<int>(Outcome::Blocked)));
+    a.outcome = static_cast<Outcome>(qBound(0, outcome, static_cast<int>(Outcome::Retired)));
     a.reason = static_cast<Reason>(qBound(0, reason, static_cast<int>(kLastReason)));
     a.httpStatus = httpStatus;
     a.count = a.isCount() ? value : 0;

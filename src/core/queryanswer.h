@@ -4,10 +4,12 @@
 #include <QtGlobal>
 
 // What one question about a site got: a count (a true zero included), or why there is none.
-// Failed means we could not get a usable page; blocked means the service refused us.
+// Failed means we could not get a usable page; blocked means the service refused us; retired
+// means the service is gone and was not asked.
 struct QueryAnswer
 {
-    enum class Outcome : quint8 { Count, Failed, Blocked };
+    // Sessions keep outcomes as numbers: new ones go at the end.
+    enum class Outcome : quint8 { Count, Failed, Blocked, Retired };
     enum class Reason : quint8 {
         None,
         Unreachable,
@@ -19,9 +21,13 @@ struct QueryAnswer
         ServicePaused, // refused too often in a row: not asked again in this run
         Certificate, // the server's certificate is not signed by a trusted authority
         ScriptRequired, // the service sends no results to a client without JavaScript
+        ServiceRetired, // the service is gone; its definition says why
+        InvalidKey, // the API refused the key
+        QuotaUsed, // the API key's quota is used up
+        MissingKey, // a key the request needs is not set
     };
     // New reasons go at the end: sessions keep them as numbers.
-    static constexpr Reason kLastReason = Reason::ScriptRequired;
+    static constexpr Reason kLastReason = Reason::MissingKey;
 
     Outcome outcome = Outcome::Count;
     Reason reason = Reason::None;
@@ -37,6 +43,8 @@ struct QueryAnswer
     {
         return {Outcome::Blocked, reason, httpStatus, 0};
     }
+
+    static QueryAnswer retired() { return {Outcome::Retired, Reason::ServiceRetired, 0, 0}; }
 
     bool isCount() const { return outcome == Outcome::Count; }
     // Why there is no count, as the window's tooltip and status bar say it; empty for a count.

@@ -130,6 +130,7 @@ struct PageSession::Impl
     CURLcode transfer();
     bool waitUnlessAborted(int ms);
     FetchResult fetch(const QByteArray &url);
+    FetchResult fetch(const FetchRequest &request);
 
     static size_t onWrite(char *data, size_t size, size_t count, void *user);
     static size_t onHeader(char *data, size_t size, size_t count, void *user);
@@ -174,6 +175,7 @@ struct PageSession::Impl
     std::optional<QByteArray> proxy; // kept alive for libcurl, which holds only the pointer
     QByteArray caFile; // empty: libcurl's bundle
     QByteArray defaultCaFile; // libcurl's bundle, read at open; empty when it has none
+    bool keepErrorBody = false; // of the fetch in progress
 };
 
 bool PageSession::Impl::open()
@@ -552,10 +554,36 @@ FetchResult PageSession::Impl::fetch(const QByteArray &url)
     } else {
         out.ok = true;
     }
-    if (out.ok)
+    if (out.ok || (keepErrorBody && status != 0 && !tooLarge && !aborted.load()))
         out.body = assembler.takeText();
     else
         assembler.reset();
+    return out;
+}
+
+FetchResult PageSession::Impl::fetch(const FetchRequest &request)
+{
+    if (!easy || (request.headers.isEmpty() && request.method != "POST" && !request.keepErrorBody))
+        return fetch(request.url);
+    // The request's own lines go after the session's, so a name given twice is the request's.
+    curl_slist *list = nullptr;
+    for (curl_slist *h = headers; h; h = h->next)
+        list = curl_slist_append(list, h->data);
+    for (const QByteArray &line : request.headers)
+        list = curl_slist_append(list, line.constData());
+    const bool post = request.method == "POST";
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+    if (post) {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.constData());
+    }
+    keepErrorBody = request.keepErrorBody;
+    FetchResult out = fetch(request.url);
+    keepErrorBody = false;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    if (post)
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_slist_free_all(list);
     return out;
 }
 
@@ -605,6 +633,11 @@ bool PageSession::open()
 FetchResult PageSession::fetch(const QByteArray &url)
 {
     return d->fetch(url);
+}
+
+FetchResult PageSession::fetch(const FetchRequest &request)
+{
+    return d->fetch(request);
 }
 
 bool PageSession::close()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -28,7 +29,8 @@ struct FetchResult
         NoDescriptors
     };
 
-    QByteArray body; // the assembled page; empty whenever ok is false
+    QByteArray
+        body; // the assembled page; empty when ok is false (FetchRequest::keepErrorBody aside)
     bool ok = false; // true when the last response of the chain had status 200
     long status = 0; // status of the last response, 0 when none arrived
     Failure failure = Failure::None;
@@ -36,6 +38,17 @@ struct FetchResult
     QByteArray finalUrl; // where the redirects, if any, ended
     int retryAfterSeconds = -1; // the last response's Retry-After; -1: none
     bool noResponse = false; // the server closed the connection without answering
+};
+
+// A request other than a plain GET: an API's method, its own header lines and body.
+struct FetchRequest
+{
+    QByteArray url;
+    QByteArray method = "GET"; // GET or POST
+    QList<QByteArray> headers; // "Name: value" lines, over the session's own
+    QByteArray body; // POST only
+    // The body of a reply with another status than 200 is kept (an API says why it refused).
+    bool keepErrorBody = false;
 };
 
 class ConnectionShare;
@@ -76,6 +89,8 @@ public:
     static bool descriptorsExhausted();
     // One GET. The body comes back as assembleBody() makes it; an empty body on any failure.
     FetchResult fetch(const QByteArray &url);
+    // The same for a request with its own method, headers and body.
+    FetchResult fetch(const FetchRequest &request);
     // The proxy of the fetches from now on: nothing for the environment's (http_proxy,
     // no_proxy, ...), an empty text for none at all, else a URL (http://, https://, socks5://),
     // which then carries every request, whatever no_proxy says. ProxyRotation::pick gives it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/secretsfile.h"
+
 #include <QByteArray>
 
 #include <bitset>
@@ -26,4 +28,6 @@ struct QueryTask
     std::shared_ptr<ProxyRotation> proxies;
     // The CA file of the site's fetches (PageSession::setCaFile); empty: libcurl's bundle.
     QByteArray caFile;
+    // The secrets the definitions' requests name (API keys); null: none.
+    std::shared_ptr<const SecretValues> secrets;
 };

@@ -142,20 +142,23 @@ bool QueryWorker::runQuery(const QueryTask &task, int kind, quint64 epoch)
 {
     const ServiceDefinition &def = task.definitions->kind(kind);
     const ServiceHosts &hosts = *task.hosts;
-    QByteArray url;
-    switch (def.reader) {
-    case ServiceDefinition::Reader::None:
+    if (ServiceCatalog::isRetiredAt(def, hosts)) {
+        report(task, kind, QueryAnswer::retired());
+        return true;
+    }
+    // The double-quote option is read now: a change applies to the next query.
+    QString missing;
+    const auto request
+        = ServiceCatalog::requestOf(def, task.siteText, m_selection.doubleQuote.load() != 0, hosts,
+            task.secrets ? *task.secrets : SecretValues(), &missing);
+    if (!request) {
+        report(task, kind, QueryAnswer::failed(QueryAnswer::Reason::MissingKey));
+        return true;
+    }
+    if (def.reader == ServiceDefinition::Reader::None) {
         // Nothing to ask: the column shows 0.
         report(task, kind, QueryAnswer::value(0));
         return true;
-    case ServiceDefinition::Reader::PageRank:
-        url = PageRank::requestUrl(hosts.value(def.request.host), m_plainText);
-        break;
-    case ServiceDefinition::Reader::Markers:
-        // The double-quote option is read now: a change applies to the next query.
-        url = ServiceCatalog::queryUrl(
-            kind, task.siteText, m_selection.doubleQuote.load() != 0, hosts, *task.definitions);
-        break;
     }
     const QByteArray host = hosts.value(def.request.host);
     const int retries = qMax(0, m_selection.retries.load());
@@ -172,7 +175,7 @@ bool QueryWorker::runQuery(const QueryTask &task, int kind, quint64 epoch)
             break;
         }
         m_session.setClientHeaders(def.userAgent, def.acceptLanguage);
-        const FetchResult fetched = m_session.fetch(url);
+        const FetchResult fetched = m_session.fetch(*request);
         if (fetched.failure == FetchResult::Failure::Aborted)
             return false;
         if (fetched.failure == FetchResult::Failure::NoDescriptors) {

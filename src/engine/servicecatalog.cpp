@@ -2,9 +2,14 @@
 
 #include "core/gbk.h"
 #include "core/textutil.h"
+#include "engine/jsonpointer.h"
 #include "engine/pagerank.h"
 #include "engine/pagesession.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QtNumeric>
 
@@ -47,6 +52,101 @@ bool containsAny(const QByteArray &page, const QList<QByteArray> &texts)
 bool isSpace(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The host without its scheme, lower-cased: "https://WWW.A.com" and "www.a.com" are one host.
+QByteArray bareHost(const QByteArray &host)
+{
+    QByteArray h = host.trimmed().toLower();
+    for (const char *scheme : {"http://", "https://"}) {
+        if (h.startsWith(scheme))
+            h = h.mid(qstrlen(scheme));
+    }
+    while (h.endsWith('/'))
+        h.chop(1);
+    return h;
+}
+
+// A text as it stands inside a JSON string, without the quotes.
+QByteArray jsonEscaped(const QString &text)
+{
+    const QByteArray quoted = QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact);
+    return quoted.mid(2, quoted.size() - 4);
+}
+
+enum class Where { Url, Header, Body };
+
+// Fills {secret:NAME} as the place takes it; false, with the name, when one is not set.
+bool fillSecrets(QByteArray *text, Where where, const SecretValues &secrets, QString *missing)
+{
+    static const QRegularExpression placeholder(QStringLiteral("\\{secret:([A-Za-z0-9_]+)\\}"));
+    QByteArray out;
+    const QString source = QString::fromUtf8(*text);
+    qsizetype last = 0;
+    for (auto it = placeholder.globalMatch(source); it.hasNext();) {
+        const auto m = it.next();
+        out += source.mid(last, m.capturedStart() - last).toUtf8();
+        const auto value = secrets.constFind(m.captured(1));
+        if (value == secrets.constEnd() || value->isEmpty()) {
+            *missing = m.captured(1);
+            return false;
+        }
+        switch (where) {
+        case Where::Url:
+            out += QUrl::toPercentEncoding(QString::fromUtf8(*value));
+            break;
+        case Where::Header:
+            out += *value;
+            break;
+        case Where::Body:
+            out += jsonEscaped(QString::fromUtf8(*value));
+            break;
+        }
+        last = m.capturedEnd();
+    }
+    out += source.mid(last).toUtf8();
+    *text = out;
+    return true;
+}
+
+// A block status, a redirect to a verification path or a fetch that gave no page; nothing
+// when the page is there to be read.
+std::optional<QueryAnswer> refusalOrFailure(const Def &def, const FetchResult &fetched)
+{
+    using Reason = QueryAnswer::Reason;
+    const int status = int(fetched.status);
+    if (def.blockStatuses.contains(status))
+        return QueryAnswer::blocked(Reason::HttpStatus, status);
+    const QByteArray finalPath = QUrl(QString::fromLatin1(fetched.finalUrl)).path().toLatin1();
+    for (const QByteArray &p : def.blockPaths) {
+        if (finalPath.startsWith(p))
+            return QueryAnswer::blocked(Reason::VerificationPage);
+    }
+    if (fetched.ok)
+        return std::nullopt;
+    switch (fetched.failure) {
+    case FetchResult::Failure::TimeOut:
+        return QueryAnswer::failed(Reason::TimeOut);
+    case FetchResult::Failure::TooLarge:
+        return QueryAnswer::failed(Reason::TooLarge);
+    case FetchResult::Failure::HttpStatus:
+        return QueryAnswer::failed(Reason::HttpStatus, status);
+    case FetchResult::Failure::Certificate:
+        return QueryAnswer::failed(Reason::Certificate);
+    default:
+        return QueryAnswer::failed(Reason::Unreachable);
+    }
+}
+
+QString jsonText(const QJsonValue &v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toDouble());
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return {};
 }
 
 // The parts of a page inside <script> ... </script>, as [from, to) in order; a script that
@@ -183,6 +283,122 @@ QByteArray ServiceCatalog::queryUrl(int kind, const QByteArray &site, bool doubl
     if (def.kind == 0 || def.reader != Def::Reader::Markers)
         return {};
     return pageUrl(def.request, makeQueryText(site, doubleQuote && def.doubleQuote), hosts);
+}
+
+std::optional<FetchRequest> ServiceCatalog::requestOf(const Def &def, const QByteArray &site,
+    bool doubleQuote, const ServiceHosts &hosts, const SecretValues &secrets, QString *missing)
+{
+    FetchRequest request;
+    switch (def.reader) {
+    case Def::Reader::None:
+        break;
+    case Def::Reader::Json:
+        return apiRequest(def, site, doubleQuote, hosts, secrets, missing);
+    case Def::Reader::PageRank:
+        request.url = PageRank::requestUrl(hosts.value(def.request.host), makePlainText(site));
+        break;
+    case Def::Reader::Markers:
+        request.url
+            = pageUrl(def.request, makeQueryText(site, doubleQuote && def.doubleQuote), hosts);
+        break;
+    }
+    return request;
+}
+
+bool ServiceCatalog::isRetiredAt(const Def &def, const ServiceHosts &hosts)
+{
+    if (!def.isRetired())
+        return false;
+    return bareHost(hosts.value(def.request.host))
+        == bareHost(ServiceHosts::defaults().value(def.request.host));
+}
+
+std::optional<FetchRequest> ServiceCatalog::apiRequest(const Def &def, const QByteArray &site,
+    bool doubleQuote, const ServiceHosts &hosts, const SecretValues &secrets, QString *missing)
+{
+    const QByteArray host = hosts.value(def.request.host);
+    if (host.isEmpty())
+        return std::nullopt;
+    const bool quote = doubleQuote && def.doubleQuote;
+    FetchRequest request;
+    request.method = def.method;
+    request.keepErrorBody = true;
+    // The secrets first: a site's own text can never be taken for a placeholder.
+    QByteArray path = def.request.path;
+    if (!fillSecrets(&path, Where::Url, secrets, missing))
+        return std::nullopt;
+    request.url = ServiceHosts::origin(host) + fill(path, makeQueryText(site, quote), hosts);
+    for (QByteArray line : def.headers) {
+        if (!fillSecrets(&line, Where::Header, secrets, missing))
+            return std::nullopt;
+        request.headers << line;
+    }
+    if (request.method == "POST") {
+        QByteArray body = def.body;
+        if (!fillSecrets(&body, Where::Body, secrets, missing))
+            return std::nullopt;
+        QString text = Gbk::toUnicode(TextUtil::lowerAscii(site));
+        if (quote)
+            text = QLatin1Char('"') + text + QLatin1Char('"');
+        request.body = body.replace("{query}", jsonEscaped(text));
+    }
+    return request;
+}
+
+QueryAnswer ServiceCatalog::readApiAnswer(const Def &def, const FetchResult &fetched)
+{
+    using Reason = QueryAnswer::Reason;
+    const int status = int(fetched.status);
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(fetched.body, &parseError);
+    const bool isJson = parseError.error == QJsonParseError::NoError && !doc.isNull();
+    const QJsonValue root = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+    if (status != 0) {
+        for (const Def::ApiError &e : def.apiErrors) {
+            if (e.status != 0 && e.status != status)
+                continue;
+            if (!e.pointer.isEmpty()) {
+                const auto at = isJson ? JsonPointer::resolve(root, e.pointer) : std::nullopt;
+                if (!at || (!e.equals.isEmpty() && jsonText(*at) != e.equals))
+                    continue;
+            }
+            return QueryAnswer::blocked(
+                e.kind == Def::ApiError::Kind::InvalidKey ? Reason::InvalidKey : Reason::QuotaUsed,
+                status == 200 ? 0 : status);
+        }
+    }
+    if (const auto refused = refusalOrFailure(def, fetched))
+        return *refused;
+    const auto at = isJson ? JsonPointer::resolve(root, def.countPointer) : std::nullopt;
+    if (at && at->isDouble()) {
+        const double v = at->toDouble();
+        if (v >= 0 && v < 9.2e18 && v == double(qint64(v)))
+            return QueryAnswer::value(qint64(v));
+    } else if (at && at->isString()) {
+        // A text in a JSON reply is the whole count or none: "12abc" is no count.
+        QByteArray text = at->toString().toLatin1();
+        for (const QByteArray &r : def.countRemove)
+            text.replace(r, QByteArray());
+        text = text.trimmed();
+        const bool digits = !text.isEmpty()
+            && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const auto count = digits ? readCount(text, {}) : std::nullopt;
+        if (count)
+            return QueryAnswer::value(*count);
+    }
+    return QueryAnswer::failed(Reason::PageNotRecognised);
+}
+
+QString ServiceCatalog::withoutSecrets(QString text, const SecretValues &secrets)
+{
+    for (const QByteArray &value : secrets) {
+        if (value.isEmpty())
+            continue;
+        const QString v = QString::fromUtf8(value);
+        text.replace(v, QStringLiteral("***"));
+        text.replace(QString::fromLatin1(QUrl::toPercentEncoding(v)), QStringLiteral("***"));
+    }
+    return text;
 }
 
 QByteArray ServiceCatalog::convertPage(const Def &def, QByteArray page)
@@ -342,29 +558,10 @@ QueryAnswer ServiceCatalog::readPage(const Def &def, const QByteArray &page)
 
 QueryAnswer ServiceCatalog::readAnswer(const Def &def, const FetchResult &fetched)
 {
-    using Reason = QueryAnswer::Reason;
-    const int status = int(fetched.status);
-    if (def.blockStatuses.contains(status))
-        return QueryAnswer::blocked(Reason::HttpStatus, status);
-    const QByteArray finalPath = QUrl(QString::fromLatin1(fetched.finalUrl)).path().toLatin1();
-    for (const QByteArray &p : def.blockPaths) {
-        if (finalPath.startsWith(p))
-            return QueryAnswer::blocked(Reason::VerificationPage);
-    }
-    if (!fetched.ok) {
-        switch (fetched.failure) {
-        case FetchResult::Failure::TimeOut:
-            return QueryAnswer::failed(Reason::TimeOut);
-        case FetchResult::Failure::TooLarge:
-            return QueryAnswer::failed(Reason::TooLarge);
-        case FetchResult::Failure::HttpStatus:
-            return QueryAnswer::failed(Reason::HttpStatus, status);
-        case FetchResult::Failure::Certificate:
-            return QueryAnswer::failed(Reason::Certificate);
-        default:
-            return QueryAnswer::failed(Reason::Unreachable);
-        }
-    }
+    if (def.reader == Def::Reader::Json)
+        return readApiAnswer(def, fetched);
+    if (const auto refused = refusalOrFailure(def, fetched))
+        return *refused;
     return readPage(def, fetched.body);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/queryanswer.h"
 #include "core/querykind.h"
+#include "core/secretsfile.h"
 #include "engine/servicedefinitions.h"
 #include "engine/servicehosts.h"
 
@@ -9,6 +10,7 @@
 
 #include <optional>
 
+struct FetchRequest;
 struct FetchResult;
 
 // The questions of the 13 query kinds, as the service definitions describe them: the request of
@@ -30,6 +32,31 @@ public:
     // any other number.
     static QByteArray queryUrl(int kind, const QByteArray &site, bool doubleQuote,
         const ServiceHosts &hosts, const ServiceDefinitions &defs = ServiceDefinitions::builtIn());
+
+    // The request of the kind for the site, whatever its reader; a request without a URL for
+    // a kind that asks nothing (reader "none"). Nothing when a secret it names is not set (its
+    // name in *missing).
+    static std::optional<FetchRequest> requestOf(const ServiceDefinition &def,
+        const QByteArray &site, bool doubleQuote, const ServiceHosts &hosts,
+        const SecretValues &secrets, QString *missing);
+
+    // A retired service whose host is still the built-in one: it is not asked. Pointed
+    // elsewhere (an emulator, a service that took its place) it is asked as any other.
+    static bool isRetiredAt(const ServiceDefinition &def, const ServiceHosts &hosts);
+
+    // The request of a "json" reader for the site: the URL, method, headers and body with the
+    // query and the secrets filled in. Nothing when a secret it names is not set (its name in
+    // *missing).
+    static std::optional<FetchRequest> apiRequest(const ServiceDefinition &def,
+        const QByteArray &site, bool doubleQuote, const ServiceHosts &hosts,
+        const SecretValues &secrets, QString *missing);
+    // What an API's reply says: a refusal the definition lists (an invalid key, a used-up
+    // quota), a block status, a failure, the count at the pointer, or failed for a reply that
+    // is not JSON or has no count there.
+    static QueryAnswer readApiAnswer(const ServiceDefinition &def, const FetchResult &fetched);
+    // The text with every secret's value replaced by "***", for a message that might quote a
+    // request.
+    static QString withoutSecrets(QString text, const SecretValues &secrets);
 
     // The page converted to GBK as the kind's definition says.
     static QByteArray convertPage(const ServiceDefinition &def, QByteArray page);

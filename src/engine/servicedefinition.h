@@ -12,6 +12,7 @@ struct ServiceDefinition
         Markers, // the count between two markers of the page
         PageRank, // the toolbar reply (PageRank::requestUrl, PageRank::readReply)
         None, // nothing is asked; the count is 0
+        Json, // an API's JSON reply: the count at countPointer
     };
     enum class PageEncoding {
         Gbk, // read as it arrives
@@ -64,6 +65,31 @@ struct ServiceDefinition
     QByteArray userAgent;
     QByteArray acceptLanguage;
     bool hasResultPage() const { return !resultPage.host.isEmpty(); }
+
+    // A service that is gone: not asked while its host is the built-in one.
+    QString retiredSince; // a date, "2011-11-21"; with the reason, empty: live
+    QString retiredReason;
+    bool isRetired() const { return !retiredReason.isEmpty(); }
+
+    // An API's answer that is a refusal (a key it does not take, a quota used up): the HTTP
+    // status (0: any) and, when pointer is set, the value at that JSON pointer (equals empty:
+    // any value there).
+    struct ApiError
+    {
+        enum class Kind { InvalidKey, QuotaUsed };
+        int status = 0;
+        QString pointer;
+        QString equals;
+        Kind kind = Kind::InvalidKey;
+        bool operator==(const ApiError &) const = default;
+    };
+    // The request of a "json" reader: the method, header lines and body, templates that may
+    // name {query}, {site} and {secret:NAME}; the count at the RFC 6901 pointer of the reply.
+    QByteArray method = "GET";
+    QList<QByteArray> headers;
+    QByteArray body;
+    QString countPointer;
+    QList<ApiError> apiErrors;
 
     bool operator==(const ServiceDefinition &) const = default;
 };

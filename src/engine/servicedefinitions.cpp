@@ -1,6 +1,8 @@
 #include "engine/servicedefinitions.h"
 
 #include "core/gbk.h"
+#include "core/secretsfile.h"
+#include "engine/jsonpointer.h"
 #include "engine/servicehosts.h"
 
 #include <QFile>
@@ -8,7 +10,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -26,8 +30,32 @@ const char *readerName(Def::Reader r)
         return "pageRank";
     case Def::Reader::None:
         return "none";
+    case Def::Reader::Json:
+        return "json";
     }
     return "";
+}
+
+const char *apiErrorName(Def::ApiError::Kind k)
+{
+    return k == Def::ApiError::Kind::InvalidKey ? "invalidKey" : "quotaUsed";
+}
+
+// The names of {secret:NAME} in a template; false when a "{secret:" has no valid name.
+bool collectSecrets(const QByteArray &text, QStringList *names)
+{
+    static const QByteArray open = "{secret:";
+    for (qsizetype at = text.indexOf(open); at >= 0; at = text.indexOf(open, at + 1)) {
+        const qsizetype end = text.indexOf('}', at);
+        const QString name = end < 0
+            ? QString()
+            : QString::fromLatin1(text.mid(at + open.size(), end - at - open.size()));
+        if (!SecretsFile::isValidName(name))
+            return false;
+        if (!names->contains(name))
+            names->append(name);
+    }
+    return true;
 }
 
 const char *encodingName(Def::PageEncoding e)
@@ -196,14 +224,14 @@ const QList<std::pair<const char *, FieldReader>> &fieldReaders()
             }},
         {"reader",
             [](const QJsonValue &v, Def &d, QString *why) {
-                for (const auto r :
-                    {Def::Reader::Markers, Def::Reader::PageRank, Def::Reader::None}) {
+                for (const auto r : {Def::Reader::Markers, Def::Reader::PageRank, Def::Reader::None,
+                         Def::Reader::Json}) {
                     if (v.toString() == QLatin1String(readerName(r))) {
                         d.reader = r;
                         return true;
                     }
                 }
-                *why = QStringLiteral("must be \"markers\", \"pageRank\" or \"none\"");
+                *why = QStringLiteral("must be \"markers\", \"pageRank\", \"none\" or \"json\"");
                 return false;
             }},
         {"host",
@@ -299,6 +327,105 @@ const QList<std::pair<const char *, FieldReader>> &fieldReaders()
             [](const QJsonValue &v, Def &d, QString *why) {
                 return readPage(v, &d.resultPage, why);
             }},
+        {"retired",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                if (v.isNull()) {
+                    d.retiredSince.clear();
+                    d.retiredReason.clear();
+                    return true;
+                }
+                const QJsonObject o = v.toObject();
+                const QString reason = o.value(QLatin1String("reason")).toString();
+                if (!v.isObject() || reason.isEmpty()
+                    || !o.value(QLatin1String("since")).isString()) {
+                    *why = QStringLiteral("must be {\"since\": ..., \"reason\": ...} or null");
+                    return false;
+                }
+                d.retiredSince = o.value(QLatin1String("since")).toString();
+                d.retiredReason = reason;
+                return true;
+            }},
+        {"method",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                if (v.toString() != QLatin1String("GET") && v.toString() != QLatin1String("POST")) {
+                    *why = QStringLiteral("must be \"GET\" or \"POST\"");
+                    return false;
+                }
+                d.method = v.toString().toLatin1();
+                return true;
+            }},
+        {"headers",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                static const QRegularExpression line(
+                    QStringLiteral("^[A-Za-z0-9!#$%&'*+.^_`|~-]+:[ -~]*$"));
+                QList<QByteArray> headers;
+                for (const QJsonValue &h : v.toArray()) {
+                    if (!h.isString() || !line.match(h.toString()).hasMatch()
+                        || h.toString().contains(QLatin1String("{query}"))) {
+                        *why = QStringLiteral("must be a list of \"Name: value\" lines in "
+                                              "printable ASCII (without {query})");
+                        return false;
+                    }
+                    headers << h.toString().toLatin1();
+                }
+                if (!v.isArray()) {
+                    *why = QStringLiteral("must be a list of \"Name: value\" lines");
+                    return false;
+                }
+                d.headers = headers;
+                return true;
+            }},
+        {"body",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                if (!v.isString()) {
+                    *why = QStringLiteral("must be a text");
+                    return false;
+                }
+                d.body = v.toString().toUtf8();
+                return true;
+            }},
+        {"countPointer",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                if (!v.isString() || !JsonPointer::isValid(v.toString())) {
+                    *why = QStringLiteral("must be a JSON pointer (\"/a/0/b\") or empty");
+                    return false;
+                }
+                d.countPointer = v.toString();
+                return true;
+            }},
+        {"apiErrors",
+            [](const QJsonValue &v, Def &d, QString *why) {
+                *why = QStringLiteral("must be a list of {\"status\": N, \"pointer\": ..., "
+                                      "\"equals\": ..., \"reason\": \"invalidKey\" or "
+                                      "\"quotaUsed\"}");
+                if (!v.isArray())
+                    return false;
+                QList<Def::ApiError> errors;
+                for (const QJsonValue &e : v.toArray()) {
+                    const QJsonObject o = e.toObject();
+                    Def::ApiError error;
+                    error.status = o.value(QLatin1String("status")).toInt(0);
+                    error.pointer = o.value(QLatin1String("pointer")).toString();
+                    const QJsonValue equals = o.value(QLatin1String("equals"));
+                    error.equals = equals.isDouble() ? QString::number(equals.toDouble())
+                                                     : equals.toString();
+                    const QString kind = o.value(QLatin1String("reason")).toString();
+                    if (!e.isObject() || !JsonPointer::isValid(error.pointer)
+                        || (error.status != 0 && (error.status < 100 || error.status > 999))
+                        || (error.status == 0 && error.pointer.isEmpty()))
+                        return false;
+                    if (kind == QLatin1String(apiErrorName(Def::ApiError::Kind::InvalidKey)))
+                        error.kind = Def::ApiError::Kind::InvalidKey;
+                    else if (kind == QLatin1String(apiErrorName(Def::ApiError::Kind::QuotaUsed)))
+                        error.kind = Def::ApiError::Kind::QuotaUsed;
+                    else
+                        return false;
+                    errors << error;
+                }
+                d.apiErrors = errors;
+                why->clear();
+                return true;
+            }},
         {"countOutsideScript",
             [](const QJsonValue &v, Def &d, QString *why) {
                 if (!v.isBool()) {
@@ -332,9 +459,55 @@ const QList<std::pair<const char *, FieldReader>> &fieldReaders()
     return readers;
 }
 
+// A path is a path: it starts with "/" and the URL built from it stays on the host it names.
+bool staysOnHost(const QByteArray &path)
+{
+    if (!path.startsWith('/'))
+        return false;
+    static const QRegularExpression placeholder(QStringLiteral("\\{[A-Za-z]+(:[A-Za-z0-9_]*)?\\}"));
+    const QString filled = QString::fromLatin1(path).replace(placeholder, QStringLiteral("q"));
+    const QByteArray host = "host.invalid";
+    const QUrl url(QString::fromLatin1(ServiceHosts::origin(host)) + filled, QUrl::StrictMode);
+    return url.isValid() && url.host() == QLatin1String(host) && url.port() == -1
+        && url.userInfo().isEmpty();
+}
+
 // What the fields of one kind say together; empty when they fit.
 QString checkWhole(const Def &d, QByteArray *field)
 {
+    if (!d.request.path.isEmpty() && !staysOnHost(d.request.path)) {
+        *field = "path";
+        return QStringLiteral("must be a path on the host: it starts with \"/\"");
+    }
+    if (d.hasResultPage() && !staysOnHost(d.resultPage.path)) {
+        *field = "resultPage";
+        return QStringLiteral("path must be a path on the host: it starts with \"/\"");
+    }
+    QStringList secrets;
+    if (!collectSecrets(d.request.path, &secrets)) {
+        *field = "path";
+        return QStringLiteral("names a secret without a valid name ({secret:NAME})");
+    }
+    for (const QByteArray &h : d.headers) {
+        if (!collectSecrets(h, &secrets)) {
+            *field = "headers";
+            return QStringLiteral("names a secret without a valid name ({secret:NAME})");
+        }
+    }
+    if (!collectSecrets(d.body, &secrets)) {
+        *field = "body";
+        return QStringLiteral("names a secret without a valid name ({secret:NAME})");
+    }
+    if (d.reader == Def::Reader::Json) {
+        if (d.countPointer.isEmpty()) {
+            *field = "countPointer";
+            return QStringLiteral("must not be empty when the reader is \"json\"");
+        }
+        if (!d.request.path.contains("{query}") && !d.body.contains("{query}")) {
+            *field = "path";
+            return QStringLiteral("or body must contain {query}");
+        }
+    }
     if (d.reader == Def::Reader::Markers) {
         if (d.countStart.isEmpty() || d.countEnd.isEmpty()) {
             *field = d.countStart.isEmpty() ? "countStart" : "countEnd";
@@ -387,6 +560,41 @@ const ServiceDefinitions &ServiceDefinitions::builtIn()
         return parsed ? *parsed : ServiceDefinitions();
     }();
     return defs;
+}
+
+QStringList ServiceDefinitions::apiNames()
+{
+    return {QStringLiteral("openpagerank"), QStringLiteral("google-cse")};
+}
+
+QByteArray ServiceDefinitions::apiDefinition(const QString &name)
+{
+    if (!apiNames().contains(name))
+        return {};
+    QFile file(QStringLiteral(":/refscope/services-%1.json").arg(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::shared_ptr<const ServiceDefinitions> ServiceDefinitions::inForce(
+    const QString &overridePath, const QStringList &apis, QString *error)
+{
+    ServiceDefinitions base = builtIn();
+    for (const QString &name : apis) {
+        const auto withApi = base.overriddenBy(apiDefinition(name), name, error);
+        // The shipped files are part of the program; the tests prove they load.
+        if (withApi)
+            base = *withApi;
+    }
+    error->clear();
+    if (overridePath.isEmpty() || !QFileInfo::exists(overridePath))
+        return std::make_shared<const ServiceDefinitions>(base);
+    QFile file(overridePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = locate(overridePath, 0, {}, file.errorString());
+        return std::make_shared<const ServiceDefinitions>(base);
+    }
+    auto merged = base.overriddenBy(file.readAll(), overridePath, error);
+    return std::make_shared<const ServiceDefinitions>(merged ? *merged : base);
 }
 
 std::shared_ptr<const ServiceDefinitions> ServiceDefinitions::inForce(
@@ -477,6 +685,16 @@ std::optional<ServiceDefinitions> ServiceDefinitions::overriddenBy(
                 return std::nullopt;
             }
         }
+        // An entry that says how to ask and nothing of retirement names a live service.
+        static const QList<QLatin1String> asking = {QLatin1String("host"), QLatin1String("path"),
+            QLatin1String("reader"), QLatin1String("method"), QLatin1String("headers"),
+            QLatin1String("body"), QLatin1String("countPointer")};
+        if (!o.contains(QLatin1String("retired"))
+            && std::any_of(asking.begin(), asking.end(),
+                [&](const QLatin1String &key) { return o.contains(key); })) {
+            d.retiredSince.clear();
+            d.retiredReason.clear();
+        }
         QByteArray field;
         const QString why = checkWhole(d, &field);
         if (!why.isEmpty()) {
@@ -510,6 +728,24 @@ QByteArray ServiceDefinitions::toJson() const
         QJsonArray paths;
         for (const QByteArray &p : d.blockPaths)
             paths.append(QString::fromLatin1(p));
+        QJsonArray headers;
+        for (const QByteArray &h : d.headers)
+            headers.append(QString::fromLatin1(h));
+        QJsonArray apiErrors;
+        for (const Def::ApiError &e : d.apiErrors) {
+            QJsonObject o {{QStringLiteral("reason"), QLatin1String(apiErrorName(e.kind))}};
+            if (e.status != 0)
+                o.insert(QStringLiteral("status"), e.status);
+            if (!e.pointer.isEmpty())
+                o.insert(QStringLiteral("pointer"), e.pointer);
+            if (!e.equals.isEmpty())
+                o.insert(QStringLiteral("equals"), e.equals);
+            apiErrors.append(o);
+        }
+        const QJsonValue retired = d.isRetired()
+            ? QJsonValue(QJsonObject {{QStringLiteral("since"), d.retiredSince},
+                {QStringLiteral("reason"), d.retiredReason}})
+            : QJsonValue(QJsonValue::Null);
         QJsonArray more;
         for (const Def::CountMarkers &m : d.moreCounts) {
             more.append(QJsonObject {{QStringLiteral("start"), Gbk::toUnicode(m.start)},
@@ -534,6 +770,12 @@ QByteArray ServiceDefinitions::toJson() const
             {QStringLiteral("blockPaths"), paths},
             {QStringLiteral("blockMarkers"), texts(d.blockMarkers)},
             {QStringLiteral("resultPage"), page(d.resultPage)},
+            {QStringLiteral("retired"), retired},
+            {QStringLiteral("method"), QString::fromLatin1(d.method)},
+            {QStringLiteral("headers"), headers},
+            {QStringLiteral("body"), QString::fromUtf8(d.body)},
+            {QStringLiteral("countPointer"), d.countPointer},
+            {QStringLiteral("apiErrors"), apiErrors},
             {QStringLiteral("countOutsideScript"), d.countOutsideScript},
             {QStringLiteral("moreCounts"), more},
             {QStringLiteral("scriptMarkers"), texts(d.scriptMarkers)},
@@ -545,6 +787,16 @@ QByteArray ServiceDefinitions::toJson() const
     return QJsonDocument(
         QJsonObject {{QStringLiteral("version"), 1}, {QStringLiteral("kinds"), kinds}})
         .toJson(QJsonDocument::Indented);
+}
+
+QStringList ServiceDefinitions::secretNames(const ServiceDefinition &def)
+{
+    QStringList names;
+    collectSecrets(def.request.path, &names);
+    for (const QByteArray &h : def.headers)
+        collectSecrets(h, &names);
+    collectSecrets(def.body, &names);
+    return names;
 }
 
 ServiceDefinitions ServiceDefinitions::withUserAgent(const QByteArray &agent) const

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -24,6 +25,17 @@ public:
     // the field.
     static std::shared_ptr<const ServiceDefinitions> inForce(
         const QString &overridePath, QString *error);
+    // The same with the chosen API definitions shipped with the program (apiNames) between
+    // the built-in ones and the file.
+    static std::shared_ptr<const ServiceDefinitions> inForce(
+        const QString &overridePath, const QStringList &apis, QString *error);
+    // The API definitions shipped with the program, by name ("openpagerank", "google-cse"):
+    // each a file of the override form (src/res/services-NAME.json), off unless chosen.
+    static QStringList apiNames();
+    static QByteArray apiDefinition(const QString &name);
+    // The settings key that names the chosen ones, separated by ",".
+    static QString apiSettingsKey() { return QStringLiteral("services/apis"); }
+
     // `services.json` in the settings file's folder.
     static QString overridePathBeside(const QString &settingsFile);
 
@@ -34,6 +46,9 @@ public:
         const QByteArray &json, const QString &fileName, QString *error) const;
     // Every field of every kind, in the form the override file takes.
     QByteArray toJson() const;
+
+    // The names of the secrets ({secret:NAME}) the definition's request takes, in order.
+    static QStringList secretNames(const ServiceDefinition &def);
 
     // These definitions with every kind's User-Agent replaced by agent (the settings' override);
     // unchanged for an empty agent or one that is not printable ASCII.

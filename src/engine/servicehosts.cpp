@@ -16,9 +16,9 @@ struct Entry
     bool https; // a live service: asked over https unless the settings name a host of their own
 };
 
-const std::array<Entry, 14> &entries()
+const std::array<Entry, 16> &entries()
 {
-    static const std::array<Entry, 14> table = {{
+    static const std::array<Entry, 16> table = {{
         {"googleWebHost", &ServiceHosts::googleWebHost, "www.google.com.hk", true},
         {"googleNewsHost", &ServiceHosts::googleNewsHost, "news.google.com.hk", true},
         {"googleToolbarHost", &ServiceHosts::googleToolbarHost, "toolbarqueries.google.com", false},
@@ -31,6 +31,8 @@ const std::array<Entry, 14> &entries()
         {"sogouNewsHost", &ServiceHosts::sogouNewsHost, "news.sogou.com", true},
         {"sosoNewsHost", &ServiceHosts::sosoNewsHost, "news.soso.com", false},
         {"chinazOutlinkHost", &ServiceHosts::chinazOutlinkHost, "outlink.chinaz.com", true},
+        {"openPageRankHost", &ServiceHosts::openPageRankHost, "openpagerank.com", true},
+        {"googleApiHost", &ServiceHosts::googleApiHost, "www.googleapis.com", true},
         {"yahooTrackingToken", &ServiceHosts::yahooTrackingToken, "A0geu8VRjUpOVmEAb2NXNyoA",
             false},
         {"yahooCnSiteDomain", &ServiceHosts::yahooCnSiteDomain, "cn.yahoo.com", false},

@@ -22,6 +22,9 @@ struct ServiceHosts
     QByteArray sogouNewsHost;
     QByteArray sosoNewsHost;
     QByteArray chinazOutlinkHost;
+    // APIs asked with a key (the definitions under share/refscope).
+    QByteArray openPageRankHost;
+    QByteArray googleApiHost;
     QByteArray yahooTrackingToken;
     QByteArray yahooCnSiteDomain;
 
@@ -32,11 +35,11 @@ struct ServiceHosts
     static ServiceHosts load(const SettingsStore &store);
     // Every host pointed at one address (the emulator); the token and domain keep defaults.
     static ServiceHosts allAt(const QByteArray &hostAndPort);
-    // The names of the 14 keys, without the group ("googleWebHost", ...).
+    // The names of the 16 keys, without the group ("googleWebHost", ...).
     static QStringList keyNames();
     // The value of the key with that name; empty for a name that is not one of the keys.
     QByteArray value(QByteArrayView keyName) const;
-    // Writes all 14 keys under "hosts/".
+    // Writes all 16 keys under "hosts/".
     void save(SettingsStore &store) const;
     // The start of a URL on the host: the host itself when it names http:// or https://, else
     // "http://" and the host.

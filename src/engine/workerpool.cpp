@@ -38,6 +38,8 @@ bool WorkerPool::startWorker(std::unique_ptr<QueryTask> task)
         task->proxies = m_proxies;
     if (task->caFile.isEmpty())
         task->caFile = m_caFile;
+    if (!task->secrets)
+        task->secrets = m_secrets;
     for (auto &w : m_workers) {
         if (w->isIdle())
             return w->assign(std::move(task));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/secretsfile.h"
 #include "engine/connectionshare.h"
 #include "engine/servicegate.h"
 
@@ -37,6 +38,8 @@ public:
     std::shared_ptr<ProxyRotation> proxies() const { return m_proxies; }
     // The CA file of the sites started from now on (PageSession::setCaFile); empty: libcurl's.
     void setCaFile(const QByteArray &path) { m_caFile = path; }
+    // The secrets of the sites started from now on.
+    void setSecrets(std::shared_ptr<const SecretValues> secrets) { m_secrets = std::move(secrets); }
     // At most this many worker threads (a guard against exhausting the system); a site that
     // finds every thread busy and no room for another does not start.
     void setThreadCap(int cap) { m_cap = cap; }
@@ -59,6 +62,7 @@ private:
     std::shared_ptr<const ServiceDefinitions> m_definitions;
     std::shared_ptr<ProxyRotation> m_proxies;
     QByteArray m_caFile;
+    std::shared_ptr<const SecretValues> m_secrets;
     ConnectionShare m_share;
     ServiceGate m_gate;
     std::vector<std::unique_ptr<QueryWorker>> m_workers;

@@ -187,7 +187,12 @@ ControlPanel::ControlPanel(RunSettings &settings, RunControl &runControl, QWidge
     createMoreMenu();
     createShortcuts();
 
-    // The end of a run, stopped or done, brings the buttons back.
+    // Pause follows the run: every start (a Start, a resume, a re-query of failed cells) enables
+    // it, the end of a run, stopped or done, brings the buttons back.
+    connect(&m_runControl, &RunControl::started, this, [this] {
+        button(Control::PauseContinue)->setEnabled(true);
+        button(Control::PauseContinue)->setText(QStringLiteral("暂停"));
+    });
     connect(&m_runControl, &RunControl::runReset, this, &ControlPanel::resetRun);
     // A pause the panel did not ask for (a session that cannot be written) shows as well.
     connect(&m_runControl, &RunControl::pausedChanged, this, [this](bool paused) {
@@ -219,7 +224,11 @@ void ControlPanel::createMoreMenu()
     add("导出所有网址", "actionExportAllUrls",
         [this] { Q_EMIT exportUrlsRequested(ListOperations::UrlSet::All); });
     menu->addSeparator();
-    add("导出查询结果", "actionExportResults", [this] { Q_EMIT exportResultsRequested(); });
+    add("导出查询结果", "actionExportResults", [this] {
+        // The filter on screen, whatever the last Start read.
+        if (readExportFilter(true))
+            Q_EMIT exportResultsRequested();
+    });
     menu->addSeparator();
     add("重新查询失败项", "actionRequeryFailed", [this] { Q_EMIT requeryFailedRequested(); });
     m_moreButton->setPopupMenu(menu);
@@ -413,6 +422,23 @@ QLineEdit *ControlPanel::edit(Control id) const
     return qobject_cast<QLineEdit *>(control(id));
 }
 
+void ControlPanel::showRetiredKinds(const QStringList &reasons)
+{
+    for (int k = 1; k <= RunSettings::kKindCount; ++k) {
+        QCheckBox *box = check(kKindBox[k]);
+        if (!box)
+            continue;
+        const QString reason = reasons.value(k - 1);
+        // The caption again where the box is too narrow for it, the reason of a retired one.
+        const QString caption = box->width() < box->sizeHint().width() ? box->text() : QString();
+        if (reason.isEmpty())
+            box->setToolTip(caption);
+        else
+            box->setToolTip((caption.isEmpty() ? QString() : caption + QLatin1Char('\n'))
+                + QStringLiteral("已停止：") + reason);
+    }
+}
+
 QCheckBox *ControlPanel::check(Control id) const
 {
     return qobject_cast<QCheckBox *>(control(id));
@@ -498,14 +524,8 @@ void ControlPanel::loadSettings()
     m_filterCombo->setCurrentIndex(stored.filterItem.load());
 }
 
-bool ControlPanel::readControls(bool validate)
+bool ControlPanel::readExportFilter(bool validate)
 {
-    for (int k = 1; k <= RunSettings::kKindCount; ++k)
-        m_settings.kindEnabled[k] = isChecked(kKindBox[k]) ? 1 : 0;
-    m_settings.withWww = isChecked(Control::WithWww) ? 1 : 0;
-    m_settings.doubleQuote = isChecked(Control::DoubleQuote) ? 1 : 0;
-    m_settings.siteFileEncoding = encodingChoice();
-
     // The range runs to 63 bits, as the counts do; an empty box is 0.
     for (const Control id : {Control::FilterMin, Control::FilterMax}) {
         const QString text = edit(id)->text().trimmed();
@@ -520,6 +540,36 @@ bool ControlPanel::readControls(bool validate)
             = ok ? bound : std::numeric_limits<qint64>::max();
     }
     m_settings.filterItem = m_filterCombo->currentIndex();
+    return true;
+}
+
+bool ControlPanel::readImportRules()
+{
+    QString badWord;
+    if (!m_settings.setIgnoreWords(edit(Control::Ignore)->text(), &badWord)) {
+        Prompter::warn(this, QStringLiteral("忽略检测中的“%1”不能是网址的一部分。").arg(badWord));
+        gotoControl(Control::Ignore);
+        return false;
+    }
+    m_settings.urlFilePath = edit(Control::SiteFile)->text();
+    m_settings.withWww = isChecked(Control::WithWww) ? 1 : 0;
+    m_settings.doubleQuote = isChecked(Control::DoubleQuote) ? 1 : 0;
+    m_settings.siteFileEncoding = encodingChoice();
+    m_settings.lengthMin = itemInt(Control::LengthMin);
+    m_settings.lengthMax = itemInt(Control::LengthMax);
+    return true;
+}
+
+bool ControlPanel::readControls(bool validate)
+{
+    for (int k = 1; k <= RunSettings::kKindCount; ++k)
+        m_settings.kindEnabled[k] = isChecked(kKindBox[k]) ? 1 : 0;
+    m_settings.withWww = isChecked(Control::WithWww) ? 1 : 0;
+    m_settings.doubleQuote = isChecked(Control::DoubleQuote) ? 1 : 0;
+    m_settings.siteFileEncoding = encodingChoice();
+
+    if (!readExportFilter(validate))
+        return false;
 
     QString badWord;
     if (!m_settings.setIgnoreWords(edit(Control::Ignore)->text(), &badWord) && validate) {
@@ -544,6 +594,11 @@ bool ControlPanel::readControls(bool validate)
         return false;
     }
 
+    // At Start the box shows the limit that runs: a count above the cap is the cap.
+    if (validate && m_settings.threadLimit > RunControl::kFirstLimitCap) {
+        m_settings.threadLimit = RunControl::kFirstLimitCap;
+        edit(Control::ThreadCount)->setText(QString::number(RunControl::kFirstLimitCap));
+    }
     m_settings.threadCount = m_settings.threadLimit.load();
     if (m_settings.threadLimit < 1) {
         if (validate) {
@@ -599,23 +654,38 @@ void ControlPanel::browseSiteFile()
 
 void ControlPanel::importFile(const QString &path)
 {
+    if (refuseImportWhileRunning())
+        return;
     edit(Control::SiteFile)->setText(path);
     importSites();
 }
 
+bool ControlPanel::refuseImportWhileRunning()
+{
+    // A new list would take the place of the rows the workers are answering: their answers
+    // would reach neither the table nor the session. Workers of a stopped run finish first.
+    if (!m_runControl.runStarted() && m_runControl.runningWorkers() == 0)
+        return false;
+    Prompter::warn(this,
+        m_runControl.runStarted()
+            ? QStringLiteral("正在查询，不能导入网址。请先停止查询。")
+            : QStringLiteral("还有正在运行的线程，请等它们结束后再导入网址。"));
+    return true;
+}
+
 void ControlPanel::importSites()
 {
+    if (refuseImportWhileRunning())
+        return;
     m_settings.urlFilePath = edit(Control::SiteFile)->text();
     if (m_settings.urlFilePath.isEmpty()) {
         Prompter::warn(this, QStringLiteral("请指定导入文件路径！"));
         gotoControl(Control::SiteFile);
         return;
     }
-    m_settings.withWww = isChecked(Control::WithWww) ? 1 : 0;
-    m_settings.doubleQuote = isChecked(Control::DoubleQuote) ? 1 : 0;
-    m_settings.siteFileEncoding = encodingChoice();
-    button(Control::PauseContinue)->setEnabled(true);
-    Q_EMIT importRequested();
+    // The rules on screen, whatever the last Start read.
+    if (readImportRules())
+        Q_EMIT importRequested();
 }
 
 bool ControlPanel::startRun()

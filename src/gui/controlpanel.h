@@ -102,6 +102,9 @@ public:
     bool startRun();
     // Ticks exactly these kinds (bit k for kind k): a resumed run asks what it asked before.
     void checkKinds(quint16 kinds);
+    // Why the service of each kind (1..13, at index k - 1) is gone, empty for a live one: the
+    // tooltip of its check box. A retired kind can still be ticked.
+    void showRetiredKinds(const QStringList &reasons);
 
     // The settings store the panel owns; null once the settings are saved.
     SettingsStore *store() const { return m_store.get(); }
@@ -146,6 +149,12 @@ private:
     void resetRun();
     void browseSiteFile();
     void importSites();
+    // Warns and says true while a run is on or its workers still end.
+    bool refuseImportWhileRunning();
+    // What an import and an export read from the panel when they are asked for; false, with
+    // the problem shown, when the ignore words or (validated) a filter bound cannot be used.
+    bool readImportRules();
+    bool readExportFilter(bool validate);
     void startOrStop();
     void pauseOrContinue();
     void applyDoubleQuote();

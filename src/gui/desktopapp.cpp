@@ -2,9 +2,8 @@
 
 #include "core/prompter.h"
 #include "core/settingsstore.h"
-#include "engine/servicedefinitions.h"
-#include "engine/servicehosts.h"
 #include "gui/mainwindow.h"
+#include "gui/servicesetup.h"
 #include "run/dispatcher.h"
 #include "run/listoperations.h"
 #include "run/runcontrol.h"
@@ -13,6 +12,7 @@
 #include "table/resultmodel.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -60,32 +60,36 @@ bool DesktopApp::init(bool show)
     m_operations = std::make_unique<ListOperations>(*m_model, *m_settings);
     m_runControl = std::make_unique<RunControl>(*m_settings);
     m_runControl->attach(*m_dispatcher);
-    SettingsStore store;
-    store.open();
-    const auto hosts = std::make_shared<const ServiceHosts>(ServiceHosts::load(store));
-    m_dispatcher->setHosts(hosts);
-    m_operations->setHosts(hosts);
-    QString definitionsError;
-    const auto definitions = std::make_shared<const ServiceDefinitions>(
-        ServiceDefinitions::inForce(
-            ServiceDefinitions::overridePathBeside(SettingsStore::filePath()), &definitionsError)
-            ->withUserAgent(store.textValue(SettingsStore::Key::UserAgent).toUtf8()));
-    m_dispatcher->setDefinitions(definitions);
-    m_operations->setDefinitions(definitions);
-    QStringList titles;
-    for (int k = 1; k <= ServiceDefinitions::kKindCount; ++k)
-        titles << definitions->kind(k).title;
-    m_model->setQueryTitles(titles);
-
     m_window = std::make_unique<MainWindow>(
         *m_settings, *m_runControl, *m_model, *m_dispatcher, *m_operations);
+    const QString servicesProblem
+        = ServiceSetup::apply(*m_dispatcher, *m_operations, *m_model, m_window->panel());
 
     // The default session: a user who never opens the menu still loses nothing.
     m_session
         = std::make_unique<SessionControl>(*m_model, *m_settings, *m_dispatcher, *m_runControl);
+    // The session open when the program last ended (closed or crashed) comes back, with its
+    // resume; else, or when it cannot be opened, the default session.
     const QString sessionPath = SessionControl::defaultSessionPath();
     QString sessionError;
-    if (!m_session->open(SessionLocation::sqliteFile(sessionPath), true))
+    QString lastSessionError;
+    const QString last = MainWindow::lastSession();
+    bool opened = false;
+    if (!last.isEmpty()) {
+        SessionLocation location;
+        if (!SessionLocation::isServerUrl(last) && !QFileInfo::exists(last)) {
+            lastSessionError = QStringLiteral("文件不存在");
+            // Said once: the next start opens the default session without a word.
+            SettingsStore store;
+            store.open();
+            store.setText(QStringLiteral("sessions/current"), QString());
+            store.sync();
+        } else if (SessionLocation::fromText(last, &location, &lastSessionError))
+            opened = m_session->open(location, true);
+        if (!opened && lastSessionError.isEmpty())
+            lastSessionError = m_session->lastError();
+    }
+    if (!opened && !m_session->open(SessionLocation::sqliteFile(sessionPath), true))
         sessionError = m_session->lastError();
     m_window->attachSession(*m_session);
     if (show) {
@@ -95,9 +99,14 @@ bool DesktopApp::init(bool show)
         m_window->showMaximized();
     }
     // A bad override file leaves the built-in definitions in force; the user learns why.
-    if (!definitionsError.isEmpty())
+    if (!servicesProblem.isEmpty())
+        Prompter::warn(m_window.get(), servicesProblem);
+    if (!lastSessionError.isEmpty())
         Prompter::warn(m_window.get(),
-            QStringLiteral("服务定义文件有误，已使用内置定义：\n\n") + definitionsError);
+            QStringLiteral("无法打开上次的会话：%1\n\n%2\n\n%3")
+                .arg(last, lastSessionError,
+                    sessionError.isEmpty() ? QStringLiteral("已打开默认会话。") : QString())
+                .trimmed());
     if (!sessionError.isEmpty())
         Prompter::warn(m_window.get(),
             QStringLiteral("无法打开会话：%1\n\n%2").arg(sessionPath, sessionError));

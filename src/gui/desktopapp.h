@@ -31,6 +31,8 @@ public:
     // The app id of the desktop entry and the metainfo.
     static QString desktopFileName();
     SessionControl &session() { return *m_session; }
+    RunControl &runControl() { return *m_runControl; }
+    Dispatcher &dispatcher() { return *m_dispatcher; }
 
 private:
     void installQtTranslation();

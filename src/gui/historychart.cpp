@@ -144,6 +144,9 @@ void HistoryChart::setHistory(const QList<SiteHistoryPoint> &points, const QStri
         case QueryAnswer::Outcome::Blocked:
             text = ResultModel::stateText(CellState::Blocked);
             break;
+        case QueryAnswer::Outcome::Retired:
+            text = ResultModel::stateText(CellState::Retired);
+            break;
         }
         auto *item = new QTableWidgetItem(text);
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -2,14 +2,19 @@
 
 #include "core/prompter.h"
 #include "core/querykind.h"
+#include "core/secretsfile.h"
 #include "core/settingsstore.h"
+#include "engine/servicecheck.h"
+#include "gui/apikeysdialog.h"
 #include "gui/controlpanel.h"
 #include "gui/historychart.h"
 #include "gui/networksettingsdialog.h"
 #include "gui/resultfilterbar.h"
 #include "gui/resultview.h"
 #include "gui/serversessiondialog.h"
+#include "gui/servicecheckdialog.h"
 #include "gui/servicepanel.h"
+#include "gui/servicesetup.h"
 #include "gui/sidebar.h"
 #include "gui/sitefiledrop.h"
 #include "run/dispatcher.h"
@@ -257,6 +262,15 @@ void MainWindow::createMenus()
         QStringLiteral("网络设置(&N)..."), this, &MainWindow::showNetworkSettings);
     network->setObjectName(QStringLiteral("actionNetworkSettings"));
     network->setStatusTip(QStringLiteral("设置查询所经的代理服务器"));
+    QAction *apiKeys
+        = tools->addAction(QStringLiteral("API 密钥(&K)..."), this, &MainWindow::showApiKeys);
+    apiKeys->setObjectName(QStringLiteral("actionApiKeys"));
+    apiKeys->setStatusTip(QStringLiteral("选择用 API 查询的服务，填写它们的密钥"));
+    QAction *check
+        = tools->addAction(QStringLiteral("检查服务(&C)..."), this, &MainWindow::checkServices);
+    check->setObjectName(QStringLiteral("actionCheckServices"));
+    check->setStatusTip(
+        QStringLiteral("用一个知名网站查询每个勾选的项目一次，看服务定义是否仍然有效"));
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     QAction *about = help->addAction(QStringLiteral("关于(&A)"), this, &MainWindow::showAbout);
@@ -355,6 +369,39 @@ void MainWindow::importSiteList()
         m_view->clearSortIndicator();
     recordImportIfLoaded(before);
     showListLoaded(rows);
+    const LoadOutcome &load = m_operations.lastLoad();
+    if (!load.opened)
+        return;
+    const QString encoding = encodingName(load.encoding);
+    if (load.replacedLines == 0) {
+        setPane(0, QStringLiteral("加载网址列表结束（编码：%1）。").arg(encoding));
+        return;
+    }
+    setPane(0,
+        QStringLiteral("加载网址列表结束（编码：%1，%2 行含有无法识别的字节）。")
+            .arg(encoding)
+            .arg(load.replacedLines));
+    Prompter::warn(this,
+        QStringLiteral("网址文件按 %1 读取时，有 %2 行含有无法识别的字节（已换成替换字符）。\n\n"
+                       "如果文件不是 %1 编码，请在“编码”中选择正确的编码后重新导入。")
+            .arg(encoding)
+            .arg(load.replacedLines));
+}
+
+QString MainWindow::encodingName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case TextEncoding::Utf16Le:
+        return QStringLiteral("UTF-16 LE");
+    case TextEncoding::Utf16Be:
+        return QStringLiteral("UTF-16 BE");
+    case TextEncoding::Auto:
+    case TextEncoding::Gbk:
+        break;
+    }
+    return QStringLiteral("GBK");
 }
 
 void MainWindow::showListLoaded(int rows)
@@ -507,6 +554,47 @@ void MainWindow::showNetworkSettings()
     dialog->open();
 }
 
+void MainWindow::checkServices()
+{
+    m_panel->readControls(false);
+    std::bitset<14> kinds;
+    for (int k = 1; k <= RunSettings::kKindCount; ++k)
+        kinds.set(size_t(k), m_settings.kind(k));
+    if (kinds.none()) {
+        setPane(0, QStringLiteral("请先勾选要检查的项目。"));
+        return;
+    }
+    QString error;
+    const auto caFile = m_settings.caFilePath(&error);
+    const auto proxies = m_settings.proxyRotation(&error);
+    if (!caFile || !proxies) {
+        Prompter::warn(this, error);
+        return;
+    }
+    QString secretsError;
+    auto check = std::make_unique<ServiceCheck>(m_dispatcher.workers().definitions(),
+        m_dispatcher.hosts(),
+        std::make_shared<const SecretValues>(
+            SecretsFile(SecretsFile::pathBeside(SettingsStore::filePath())).read(&secretsError)));
+    check->setProxy(proxies->pick());
+    check->setCaFile(*caFile);
+    auto *dialog = new ServiceCheckDialog(std::move(check), kinds, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void MainWindow::showApiKeys()
+{
+    auto *dialog = new ApiKeysDialog(*m_dispatcher.workers().definitions(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this] {
+        const QString problem = ServiceSetup::apply(m_dispatcher, m_operations, m_model, m_panel);
+        setPane(0,
+            problem.isEmpty() ? QStringLiteral("API 设置已保存，下次开始查询时生效。") : problem);
+    });
+    dialog->open();
+}
+
 void MainWindow::showAbout()
 {
     if (Prompter *p = Prompter::instance())
@@ -612,6 +700,13 @@ QStringList MainWindow::recentSessions()
     return paths;
 }
 
+QString MainWindow::lastSession()
+{
+    SettingsStore store;
+    store.open();
+    return store.textValue(QStringLiteral("sessions/current"));
+}
+
 void MainWindow::rememberSession(const QString &path)
 {
     QStringList paths = recentSessions();
@@ -621,6 +716,8 @@ void MainWindow::rememberSession(const QString &path)
     store.open();
     for (int i = 1; i <= 8; ++i)
         store.setText(QStringLiteral("sessions/recent%1").arg(i), paths.value(i - 1));
+    // Written at once, not at the close: after a crash the next start opens it again.
+    store.setText(QStringLiteral("sessions/current"), path);
     store.sync();
     // A disabled menu never asks for its items: it is filled now.
     if (m_recentMenu)
@@ -694,16 +791,24 @@ void MainWindow::openSession(const QString &path)
     if (m_changeAction)
         m_changeAction->setChecked(false);
     if (!m_session->open(SessionLocation::sqliteFile(path), true)) {
-        Prompter::warn(this,
-            QStringLiteral("无法打开会话：%1\n\n%2")
-                .arg(QDir::toNativeSeparators(path), m_session->lastError()));
         m_sharedSession->follow();
         updateTitle();
+        setPane(0, keptSessionText());
+        Prompter::warn(this,
+            QStringLiteral("无法打开会话：%1\n\n%2\n\n%3")
+                .arg(QDir::toNativeSeparators(path), m_session->lastError(), keptSessionText()));
         return;
     }
     rememberSession(path);
     sessionChanged();
     offerResume();
+}
+
+QString MainWindow::keptSessionText() const
+{
+    if (m_session && m_session->isOpen())
+        return QStringLiteral("仍在使用会话“%1”。").arg(m_session->name());
+    return QStringLiteral("没有打开的会话，查询结果不会保存。");
 }
 
 void MainWindow::chooseServerSession(const QString &url, const QString &problem)
@@ -732,6 +837,7 @@ void MainWindow::openServerSession(const SessionLocation &location)
     if (!m_session->open(location, true)) {
         m_sharedSession->follow();
         updateTitle();
+        setPane(0, keptSessionText());
         // Asked again, with why: most often the password the server wants.
         chooseServerSession(
             location.displayName(), QStringLiteral("无法打开会话：") + m_session->lastError());

@@ -65,8 +65,13 @@ public:
     // The most recent sessions opened, newest first: files, and server URLs without their
     // password.
     static QStringList recentSessions();
+    // The session opened last from the menu (a file, or a server URL without its password);
+    // empty when none was.
+    static QString lastSession();
     // The processes at work on a shared session, as the status bar tells them.
     static QString workersText(const QList<WorkerActivity> &workers);
+    // A file encoding as the status bar names it.
+    static QString encodingName(TextEncoding encoding);
     SharedSession *sharedSession() const { return m_sharedSession; }
 
 protected:
@@ -77,6 +82,9 @@ protected:
 
 private:
     void createMenus();
+    // 工具 > 检查服务 and 工具 > API 密钥.
+    void checkServices();
+    void showApiKeys();
     // Menu prompts in pane 0 while the menu is open, "就绪" when it closes.
     void trackMenu(QMenu *menu);
     void createStatusBar();
@@ -124,6 +132,8 @@ private:
     void recordImportIfLoaded(qint64 idBefore);
     QStringList kindTitles() const;
     bool refuseWhileRunning();
+    // After a failed open: which session the table is still kept in.
+    QString keptSessionText() const;
 
     RunSettings &m_settings;
     RunControl &m_runControl;

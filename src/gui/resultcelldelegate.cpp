@@ -24,6 +24,12 @@ void ResultCellDelegate::initStyleOption(
     if (!state.isValid())
         return;
     const auto s = static_cast<CellState>(state.toInt());
+    if (s == CellState::Retired) {
+        // Gone, not failed: the quiet colour of a placeholder.
+        option->palette.setColor(
+            QPalette::Text, option->palette.color(QPalette::Disabled, QPalette::Text));
+        return;
+    }
     if (s != CellState::Failed && s != CellState::Blocked)
         return;
     const QColor colour

@@ -59,7 +59,7 @@ void ScreenshotAutorun::step()
         m_stage = Stage::Start;
         break;
     case Stage::Start:
-        if (m_frame->paneText(0) == QStringLiteral("加载网址列表结束。")) {
+        if (m_frame->paneText(0).startsWith(QStringLiteral("加载网址列表结束"))) {
             press(ControlPanel::Control::StartStop);
             m_stage = Stage::AwaitRunEnd;
         }

@@ -27,23 +27,30 @@ QString SiteFileDrop::siteFile(const QMimeData *mime)
     return QFileInfo(path).isFile() ? path : QString();
 }
 
+void SiteFileDrop::takeAsCopy(QDropEvent *e)
+{
+    // Never the move a file manager may propose: it would delete the user's file once read.
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+}
+
 bool SiteFileDrop::eventFilter(QObject *watched, QEvent *e)
 {
     switch (e->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(e);
-        if (siteFile(drag->mimeData()).isEmpty())
+        if (!(drag->possibleActions() & Qt::CopyAction) || siteFile(drag->mimeData()).isEmpty())
             break;
-        drag->acceptProposedAction();
+        takeAsCopy(drag);
         return true;
     }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(e);
         const QString path = siteFile(drop->mimeData());
-        if (path.isEmpty())
+        if (!(drop->possibleActions() & Qt::CopyAction) || path.isEmpty())
             break;
-        drop->acceptProposedAction();
+        takeAsCopy(drop);
         Q_EMIT fileDropped(path);
         return true;
     }

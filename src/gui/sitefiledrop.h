@@ -3,12 +3,13 @@
 #include <QObject>
 #include <QString>
 
+class QDropEvent;
 class QMimeData;
 class QWidget;
 
 // Dropping a site file onto the window: takes the drags that carry exactly one local file over
 // the widgets it watches (before a line edit would paste the file's address as text) and
-// reports the file when it is dropped. Other drags go on to the widget.
+// reports the file when it is dropped, always as a copy. Other drags go on to the widget.
 class SiteFileDrop final : public QObject
 {
     Q_OBJECT
@@ -25,4 +26,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    static void takeAsCopy(QDropEvent *e);
 };

@@ -40,6 +40,10 @@ public:
         m_pool.setProxies(std::move(proxies));
     }
     void setCaFile(const QByteArray &path) { m_pool.setCaFile(path); }
+    void setSecrets(std::shared_ptr<const SecretValues> secrets)
+    {
+        m_pool.setSecrets(std::move(secrets));
+    }
     WorkerPool &workers() { return m_pool; }
     // A shared run: only the waiting rows the gate lets through are started.
     void setRowGate(std::function<bool(int row)> gate) { m_rowGate = std::move(gate); }

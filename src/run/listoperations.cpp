@@ -24,7 +24,8 @@ ListOperations::ListOperations(ResultModel &model, RunSettings &settings)
 int ListOperations::loadSiteList()
 {
     const QString path = m_settings.urlFilePath;
-    LoadOutcome outcome;
+    LoadOutcome &outcome = m_lastLoad;
+    outcome = {};
     if (QFileInfo(path).isFile())
         outcome = SiteListImporter::loadSiteList(path, m_settings.importRules(), m_model);
     if (!outcome.opened) {

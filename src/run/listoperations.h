@@ -1,5 +1,7 @@
 #pragma once
 
+#include "table/sitelistimporter.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
@@ -37,6 +39,8 @@ public:
     // Replaces the rows with the site file's; the number of rows read, 0 (rows kept, warning
     // shown) when the file cannot be read.
     int loadSiteList();
+    // How the last load went: the encoding it read the file in, the lines it could not read.
+    const LoadOutcome &lastLoad() const { return m_lastLoad; }
     // Rows deleted.
     int cleanDuplicates();
     int cleanInvalid();
@@ -71,6 +75,7 @@ private:
     QPointer<QObject> m_dialogOwner;
     QString m_exportFolder;
     bool m_exportCancelled = false;
+    LoadOutcome m_lastLoad;
     std::shared_ptr<const ServiceHosts> m_hosts;
     std::shared_ptr<const ServiceDefinitions> m_definitions;
 };

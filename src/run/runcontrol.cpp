@@ -33,6 +33,7 @@ void RunControl::start()
     m_state = RunState::Running;
     m_runStarted = true;
     m_draining = false;
+    m_stallLeftMs = -1;
     m_dispatchTimer.start();
     Q_EMIT started();
     Q_EMIT statusText(0, QStringLiteral("正在检查..."));
@@ -57,12 +58,22 @@ void RunControl::pauseContinue()
 {
     if (m_state == RunState::Running) {
         m_state = RunState::Paused;
+        if (m_stallTimer.isActive()) {
+            m_stallLeftMs = qMax(0, m_stallTimer.remainingTime());
+            m_stallTimer.stop();
+        }
         Q_EMIT pausedChanged(true);
         return;
     }
-    m_settings.threadLimit += m_settings.threadCount.load();
+    // Continue takes up the limit that ran before the pause: a pause is no reason to grow it.
     m_state = RunState::Running;
+    if (m_stallLeftMs >= 0)
+        m_stallTimer.start(m_stallLeftMs);
+    m_stallLeftMs = -1;
     Q_EMIT pausedChanged(false);
+    // The slots the pause left free are filled now, not at the next tick.
+    if (m_state == RunState::Running && m_dispatchTimer.isActive())
+        Q_EMIT dispatchRequested(m_settings.threadLimit.load() - m_running);
 }
 
 void RunControl::rowsWaitAgain()
@@ -112,16 +123,26 @@ void RunControl::cannotStartWorkers()
     Q_EMIT runStopped();
 }
 
+void RunControl::showWorkers()
+{
+    // The limit is told once stall growth took it past the count entered.
+    const int limit = m_settings.threadLimit.load();
+    if (m_runStarted && limit > m_settings.threadCount.load())
+        Q_EMIT statusText(1, QStringLiteral("线程: %1（上限 %2）").arg(m_running).arg(limit));
+    else
+        Q_EMIT statusText(1, QStringLiteral("线程: %1").arg(m_running));
+}
+
 void RunControl::workerStarted(int running)
 {
     m_running = running;
-    Q_EMIT statusText(1, QStringLiteral("线程: %1").arg(running));
+    showWorkers();
 }
 
 void RunControl::workerEnded(int running)
 {
     m_running = running;
-    Q_EMIT statusText(1, QStringLiteral("线程: %1").arg(running));
+    showWorkers();
     // The slot this end freed is filled at once rather than at the next tick, so the workers
     // are not left idle for most of a tick after every site.
     if (m_state == RunState::Running && m_dispatchTimer.isActive())
@@ -130,9 +151,21 @@ void RunControl::workerEnded(int running)
         finishRun();
 }
 
+int RunControl::stallIntervalMs() const
+{
+    if (m_stallOverrideMs >= 0)
+        return m_stallOverrideMs;
+    return 1000 * qMax(0, m_settings.intervalSeconds.load()) + 3000;
+}
+
 void RunControl::resultStored()
 {
-    m_stallTimer.start(1000 * qMax(0, m_settings.intervalSeconds.load()) + 3000);
+    // An answer of a site that finished during a pause: the silence starts at Continue.
+    if (m_state == RunState::Paused) {
+        m_stallLeftMs = stallIntervalMs();
+        return;
+    }
+    m_stallTimer.start(stallIntervalMs());
 }
 
 void RunControl::onDispatchTick()
@@ -158,4 +191,5 @@ void RunControl::onStallExpired()
         return;
     const int ceiling = qMax(m_settings.threadCeiling.load(), m_settings.threadLimit.load());
     m_settings.threadLimit = qMin(m_settings.threadLimit + m_settings.threadCount.load(), ceiling);
+    showWorkers();
 }

@@ -12,7 +12,7 @@ enum class RunState { Stopped, Running, Paused };
 // The batch run's state and its two timers, shared by the window and the batch command: Start,
 // Stop, Pause and Continue, the worker limit arithmetic, the 500 ms dispatch tick, the refill
 // of a slot that a worker's end freed, and the stall timer that raises the limit when results
-// stop arriving. Main thread only.
+// stop arriving while running (paused time never counts). Main thread only.
 class RunControl final : public QObject
 {
     Q_OBJECT
@@ -43,6 +43,10 @@ public:
     bool isDispatching() const { return m_dispatchTimer.isActive(); }
     bool isStallTimerActive() const { return m_stallTimer.isActive(); }
     int runningWorkers() const { return m_running; }
+    // How long results may stop arriving before the limit grows; by default the interval plus
+    // 3 s. A test sets a short one; a negative value goes back to the default.
+    void setStallIntervalMs(int ms) { m_stallOverrideMs = ms; }
+    int stallIntervalMs() const;
 
     // The dispatcher's reports.
     void workerStarted(int running);
@@ -69,6 +73,7 @@ private:
     void onDispatchTick();
     void onStallExpired();
     void finishRun();
+    void showWorkers();
 
     RunSettings &m_settings;
     RunState m_state = RunState::Stopped;
@@ -78,4 +83,7 @@ private:
     int m_running = 0;
     QTimer m_dispatchTimer;
     QTimer m_stallTimer;
+    int m_stallOverrideMs = -1;
+    // The stall time left when a pause stopped the timer (a pause is no silence); -1: none.
+    int m_stallLeftMs = -1;
 };

@@ -90,25 +90,37 @@ bool SessionControl::lockFile(const SessionLocation &location, std::unique_ptr<Q
 
 bool SessionControl::open(const SessionLocation &location, bool loadTable)
 {
+    // The session that is open stays open until the new one can be used: a file another process
+    // holds, a file that holds no session or a server that refuses leave the table and its
+    // session as they were.
+    const bool hadLock = m_lock != nullptr;
     std::unique_ptr<QLockFile> lock;
     if (!lockFile(location, &lock))
         return false;
-    close();
-    m_unstored = 0;
-    m_lock = std::move(lock);
+    // The same file again hands its lock over; a failure below gives it back.
+    const bool handedOver = hadLock && !m_lock;
+    const auto giveBack = [&] {
+        if (handedOver)
+            m_lock = std::move(lock);
+    };
     auto store = std::make_unique<SessionStore>(location);
     if (!store->open()) {
         m_error = store->lastError();
-        m_lock.reset();
+        giveBack();
         return false;
     }
     auto writer = std::make_unique<SessionWriter>(location);
     QString error;
     if (!writer->start(&error)) {
         m_error = error;
-        m_lock.reset();
+        giveBack();
         return false;
     }
+    const bool hadSession = isOpen();
+    const SessionLocation previous = m_location;
+    close();
+    m_unstored = 0;
+    m_lock = std::move(lock);
     connect(writer.get(), &SessionWriter::writeFailed, this, &SessionControl::onWriteFailed);
     connect(writer.get(), &SessionWriter::writeRecovered, this, &SessionControl::onWriteRecovered);
     connect(writer.get(), &SessionWriter::connectionLost, this,
@@ -124,15 +136,21 @@ bool SessionControl::open(const SessionLocation &location, bool loadTable)
     m_ending.reset();
     if (!loadTable)
         return true;
-    m_run = m_store->latestRun();
-    m_listId = m_run ? m_run->listId : m_store->latestListId();
+    // The table is the list imported last, with its run when it ran since.
+    m_listId = m_store->latestListId();
+    m_run = m_store->latestRunOf(m_listId);
     if (m_listId == 0) {
         m_model.beginLoad();
         m_model.endLoad();
         return true;
     }
     if (!m_store->loadTable(m_listId, m_run ? &*m_run : nullptr, m_model)) {
-        m_error = m_store->lastError();
+        error = m_store->lastError();
+        close();
+        // The table that was shown comes back with its session.
+        if (hadSession)
+            open(previous, true);
+        m_error = error;
         return false;
     }
     return true;

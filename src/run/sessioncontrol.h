@@ -39,10 +39,10 @@ public:
     // folder.
     static QString defaultSessionPath();
 
-    // Opens (or creates) the session. With loadTable the model takes its latest run's list and
-    // answers; rows that run left unfinished wait. False with lastError(). A session file is
-    // this process's alone while it is open: another process that has it open makes this
-    // fail, and the session open before stays open.
+    // Opens (or creates) the session. With loadTable the model takes the list imported last and
+    // the answers of its run since; rows that run left unfinished wait. False with lastError(),
+    // and the session open before stays open. A session file is this process's alone while it
+    // is open: another process that has it open makes this fail.
     bool open(const SessionLocation &location, bool loadTable);
     // Commits what is queued and ends the open session; a run still open stays open.
     void close();

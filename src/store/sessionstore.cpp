@@ -60,6 +60,8 @@ QByteArray cellText(const QueryAnswer &a)
         return ResultModel::stateTextGbk(CellState::Failed);
     case QueryAnswer::Outcome::Blocked:
         return ResultModel::stateTextGbk(CellState::Blocked);
+    case QueryAnswer::Outcome::Retired:
+        return ResultModel::stateTextGbk(CellState::Retired);
     }
     return {};
 }
@@ -211,8 +213,17 @@ qint64 SessionStore::saveList(const ResultModel &model, const QString &source)
         if (find.next()) {
             const qint64 id = find.value(0).toLongLong();
             find.finish();
+            // Imported again: it is the latest list, and its earlier runs are not this table's.
+            QSqlQuery again(m_db);
+            again.prepare(
+                QStringLiteral("UPDATE site_lists SET imported_at = ? WHERE list_id = ?"));
+            again.addBindValue(QDateTime::currentMSecsSinceEpoch());
+            again.addBindValue(id);
+            const bool stamped = exec(again, QStringLiteral("reading the site lists"));
             if (turn)
-                m_db.commit();
+                stamped ? m_db.commit() : m_db.rollback();
+            if (!stamped)
+                return 0;
             return saveRemovals(id, model) ? id : 0;
         }
 
@@ -321,12 +332,27 @@ qint64 SessionStore::latestListId()
 {
     return retried(qint64(0), [&]() -> qint64 {
         QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(list_id), 0) FROM site_lists"))) {
+        if (!q.exec(QStringLiteral("SELECT list_id FROM site_lists ORDER BY imported_at DESC, "
+                                   "list_id DESC LIMIT 1"))) {
             fail(QStringLiteral("reading the site lists"), q.lastError().text());
             return 0;
         }
         return q.next() ? q.value(0).toLongLong() : 0;
     });
+}
+
+std::optional<RunRecord> SessionStore::latestRunOf(qint64 listId)
+{
+    // A run begun before the list's last import belongs to an earlier table of it.
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral(
+        "SELECT r.run_id, r.list_id, r.kinds, r.started_at, r.ended_at, r.end_state FROM runs r "
+        "JOIN site_lists l ON l.list_id = r.list_id WHERE r.list_id = ? AND r.started_at >= "
+        "l.imported_at ORDER BY r.run_id DESC LIMIT 1"));
+    q.addBindValue(listId);
+    if (!exec(q, QStringLiteral("reading the runs")) || !q.next())
+        return std::nullopt;
+    return readRun(q);
 }
 
 bool SessionStore::readRows(qint64 listId, ResultModel &model)
@@ -566,27 +592,26 @@ std::vector<qint64> SessionStore::previousCounts(const RunRecord &run, int kind,
     return retried(std::vector<qint64>(), [&]() -> std::vector<qint64> {
         QSqlQuery runs(m_db);
         runs.prepare(
-            QStringLiteral("SELECT run_id, kinds FROM runs WHERE list_id = ? AND run_id < ? "
-                           "ORDER BY run_id DESC"));
+            QStringLiteral("SELECT COUNT(*) FROM runs WHERE list_id = ? AND run_id < ? AND "
+                           "(kinds & ?) <> 0"));
         runs.addBindValue(run.listId);
         runs.addBindValue(run.runId);
-        if (!exec(runs, QStringLiteral("reading the runs")))
+        runs.addBindValue(1 << kind);
+        if (!exec(runs, QStringLiteral("reading the runs")) || !runs.next()
+            || runs.value(0).toLongLong() == 0)
             return {};
-        qint64 previous = 0;
-        while (runs.next() && previous == 0) {
-            if (runs.value(1).toInt() & (1 << kind))
-                previous = runs.value(0).toLongLong();
-        }
-        if (previous == 0)
-            return {};
+        runs.finish();
+        // Each cell's last known value: a run that failed or was refused there tells nothing new.
         std::vector<qint64> counts(rowCount, ResultModel::kNoBaseline);
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
         q.prepare(QStringLiteral(
-            "SELECT row_index, value FROM cells WHERE run_id = ? AND kind = ? AND outcome = 0"));
-        q.addBindValue(previous);
+            "SELECT c.row_index, c.value FROM cells c JOIN runs r ON r.run_id = c.run_id WHERE "
+            "r.list_id = ? AND c.run_id < ? AND c.kind = ? AND c.outcome = 0 ORDER BY c.run_id"));
+        q.addBindValue(run.listId);
+        q.addBindValue(run.runId);
         q.addBindValue(kind);
-        if (!exec(q, QStringLiteral("reading the previous run")))
+        if (!exec(q, QStringLiteral("reading the earlier runs")))
             return {};
         while (q.next()) {
             const int row = q.value(0).toInt();

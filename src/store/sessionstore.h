@@ -50,6 +50,8 @@ public:
     qint64 saveList(const ResultModel &model, const QString &source);
     // The rows the model has deleted since the load, marked in the list.
     bool saveRemovals(qint64 listId, const ResultModel &model);
+    // The list imported last (an import of a list already kept counts as its latest); 0 for
+    // none.
     qint64 latestListId();
     // Replaces the model's rows with the list's and, given a run, its answers: rows whose every
     // asked kind was answered are done, the others wait for the kinds they lack.
@@ -61,15 +63,17 @@ public:
     bool endRun(qint64 runId, RunEnd end);
     bool reopenRun(qint64 runId);
     std::optional<RunRecord> latestRun();
+    // The latest run of the list since it was last imported: the table's run.
+    std::optional<RunRecord> latestRunOf(qint64 listId);
     QList<RunRecord> runs();
 
     // Writes the answers in one transaction; nothing of them is kept when it fails.
     bool writeCells(const std::vector<StoredCell> &cells);
     qint64 cellCount(qint64 runId);
 
-    // The counts the kind had in the latest run of the run's list before it that asked the kind,
-    // by row index (ResultModel::kNoBaseline where there is none); empty when there is no such
-    // run.
+    // For each row index, the kind's last value in the runs of the run's list before it (a
+    // failed or refused answer keeps the value before; ResultModel::kNoBaseline where none
+    // was ever read); empty when no earlier run of the list asked the kind.
     std::vector<qint64> previousCounts(const RunRecord &run, int kind, int rowCount);
     // Every answer the session holds for the site (in any of its lists), in run order.
     QList<SiteHistoryPoint> siteHistory(QByteArrayView site);

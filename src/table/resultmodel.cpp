@@ -13,6 +13,27 @@
 
 namespace {
 
+CellState stateOf(QueryAnswer::Outcome outcome)
+{
+    switch (outcome) {
+    case QueryAnswer::Outcome::Count:
+        return CellState::Number;
+    case QueryAnswer::Outcome::Failed:
+        return CellState::Failed;
+    case QueryAnswer::Outcome::Blocked:
+        return CellState::Blocked;
+    case QueryAnswer::Outcome::Retired:
+        return CellState::Retired;
+    }
+    return CellState::Failed;
+}
+
+bool hasAnswer(CellState s)
+{
+    return s == CellState::Number || s == CellState::Failed || s == CellState::Blocked
+        || s == CellState::Retired;
+}
+
 bool isVerdictState(CellState s)
 {
     return s == CellState::Malformed || s == CellState::Ignored || s == CellState::LengthIgnored;
@@ -96,13 +117,15 @@ QString ResultModel::stateText(CellState s)
         return QStringLiteral("域名长度忽略！");
     case CellState::Blocked:
         return QStringLiteral("被拦截");
+    case CellState::Retired:
+        return QStringLiteral("已停止");
     }
     return {};
 }
 
 const QByteArray &ResultModel::stateTextGbk(CellState s)
 {
-    constexpr size_t kStates = static_cast<size_t>(CellState::Blocked) + 1;
+    constexpr size_t kStates = static_cast<size_t>(CellState::Retired) + 1;
     static const std::array<QByteArray, kStates + 1> texts = [] {
         std::array<QByteArray, kStates + 1> t;
         for (size_t i = 0; i < kStates; ++i)
@@ -122,6 +145,15 @@ ResultModel::ResultModel(QObject *parent)
 }
 
 ResultModel::~ResultModel() = default;
+
+void ResultModel::setRetiredReason(int column, const QString &reason)
+{
+    if (!isQueryColumn(column))
+        return;
+    while (m_retiredReasons.size() < kQueryColumns)
+        m_retiredReasons.append(QString());
+    m_retiredReasons[column - ColFirstQuery] = reason;
+}
 
 void ResultModel::setQueryTitles(const QStringList &titles)
 {
@@ -151,6 +183,10 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
         const CellState s = rowAt(index.row()).states[column - ColFirstQuery];
         if (role == StateRole)
             return static_cast<int>(s);
+        if (s == CellState::Retired) {
+            const QString reason = m_retiredReasons.value(column - ColFirstQuery);
+            return reason.isEmpty() ? QueryAnswer::retired().reasonText() : reason;
+        }
         if (s != CellState::Failed && s != CellState::Blocked)
             return {};
         return answer(index.row(), column).reasonText();
@@ -255,20 +291,8 @@ void ResultModel::loadAnswer(int loadIndex, int column, const QueryAnswer &answe
         return;
     const int c = column - ColFirstQuery;
     const bool wasWaiting = m_positions[loadIndex] >= 0 && rowWaits(r);
-    switch (answer.outcome) {
-    case QueryAnswer::Outcome::Count:
-        r.states[c] = CellState::Number;
-        r.values[c] = answer.count;
-        break;
-    case QueryAnswer::Outcome::Failed:
-        r.states[c] = CellState::Failed;
-        r.values[c] = answer.packedReason();
-        break;
-    case QueryAnswer::Outcome::Blocked:
-        r.states[c] = CellState::Blocked;
-        r.values[c] = answer.packedReason();
-        break;
-    }
+    r.states[c] = stateOf(answer.outcome);
+    r.values[c] = answer.isCount() ? answer.count : answer.packedReason();
     if (c == 0 && r.kindsLeft != 0)
         r.waitsForKinds = true;
     if (wasWaiting && !rowWaits(r))
@@ -315,9 +339,7 @@ bool ResultModel::continueRow(
         if (kind < 1 || kind > QueryKinds::kCount || !(kinds & (1u << kind)))
             continue;
         const int c = QueryKinds::columnOf(kind) - ColFirstQuery;
-        r.states[c] = answer.outcome == QueryAnswer::Outcome::Count ? CellState::Number
-            : answer.outcome == QueryAnswer::Outcome::Failed        ? CellState::Failed
-                                                                    : CellState::Blocked;
+        r.states[c] = stateOf(answer.outcome);
         r.values[c] = answer.isCount() ? answer.count : answer.packedReason();
         answered |= quint16(1u << kind);
     }
@@ -416,6 +438,8 @@ QueryAnswer ResultModel::answer(int row, int column) const
         return QueryAnswer::unpack(QueryAnswer::Outcome::Failed, r.values[c]);
     case CellState::Blocked:
         return QueryAnswer::unpack(QueryAnswer::Outcome::Blocked, r.values[c]);
+    case CellState::Retired:
+        return QueryAnswer::retired();
     default:
         return QueryAnswer::value(0);
     }
@@ -515,7 +539,7 @@ bool ResultModel::hasAnswers(int row, quint16 kinds) const
         if (!(kinds & (1u << k)))
             continue;
         const CellState s = r.states[k - 1];
-        if (s != CellState::Number && s != CellState::Failed && s != CellState::Blocked)
+        if (!hasAnswer(s))
             return false;
     }
     return true;
@@ -590,15 +614,8 @@ void ResultModel::setRunning(int row)
 
 bool ResultModel::storeAnswer(qint64 id, int column, const QueryAnswer &answer)
 {
-    switch (answer.outcome) {
-    case QueryAnswer::Outcome::Count:
-        return store(id, column, CellState::Number, answer.count);
-    case QueryAnswer::Outcome::Failed:
-        return store(id, column, CellState::Failed, answer.packedReason());
-    case QueryAnswer::Outcome::Blocked:
-        return store(id, column, CellState::Blocked, answer.packedReason());
-    }
-    return false;
+    return store(id, column, stateOf(answer.outcome),
+        answer.isCount() ? answer.count : answer.packedReason());
 }
 
 void ResultModel::finishRow(qint64 id)

@@ -15,7 +15,8 @@
 #include <vector>
 
 // What a cell holds. The status cell (column 2) takes every state; the other query columns
-// only Empty (not asked), Number (a true zero included), Failed and Blocked.
+// only Empty (not asked), Number (a true zero included), Failed, Blocked and Retired (the
+// service is gone; not asked). New states go at the end.
 enum class CellState : quint8 {
     Empty,
     Number,
@@ -26,6 +27,7 @@ enum class CellState : quint8 {
     Ignored,
     LengthIgnored,
     Blocked,
+    Retired,
 };
 
 // The result table: one row per site of the loaded file, the data store of a run and the
@@ -64,6 +66,8 @@ public:
         int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // The titles of the 13 result columns, in kind order (the service definitions' titles).
     void setQueryTitles(const QStringList &titles);
+    // Why the service of a column is gone: the tooltip of its retired cells.
+    void setRetiredReason(int column, const QString &reason);
 
     // A load replaces every row: beginLoad, appendRow per line, endLoad. The view sees one
     // model reset. Ids of earlier loads no longer find a row.
@@ -233,6 +237,7 @@ private:
     int m_waiting = 0;
     bool m_loading = false;
     QStringList m_titles;
+    QStringList m_retiredReasons;
     // Per query column: the previous counts by load index, empty without a baseline.
     std::vector<qint64> m_baselines[kQueryColumns];
     bool m_changeView = false;

@@ -204,7 +204,7 @@ LoadOutcome SiteListImporter::loadSiteList(
         model.removeRowsIf([](int) { return true; });
         return failed;
     }
-    return {true, importer.m_rows, {}};
+    return {true, importer.m_rows, {}, scan.encoding, importer.m_replacedLines};
 }
 
 SiteListImporter::SiteListImporter(
@@ -305,6 +305,12 @@ void SiteListImporter::addLine(std::string_view raw)
     bool malformed = m_overlong;
     m_overlong = false;
     normaliseInto(toGbk(raw, &malformed), m_site);
+    // A NUL byte is no part of a name, and other programs take it for the end of the text: the
+    // line is malformed and keeps it as "%00", never as the byte.
+    if (m_site.contains('\0')) {
+        m_site.replace(QByteArrayView("\0", 1), QByteArrayView("%00"));
+        malformed = true;
+    }
     const std::string_view site(m_site.constData(), m_site.size());
     const CellState verdict = malformed ? CellState::Malformed : verdictOf(site);
     // A site out of the length range still gets the prefix; a malformed or ignored one does not.
@@ -319,8 +325,10 @@ std::string_view SiteListImporter::toGbk(std::string_view raw, bool *malformed)
 {
     if (m_encoding == TextEncoding::Gbk || isAscii(raw))
         return raw;
-    *malformed = !m_siteEncoder.encode(
-        QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())), m_converted);
+    const QString text = QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
+    if (text.contains(QChar::ReplacementCharacter))
+        ++m_replacedLines;
+    *malformed = !m_siteEncoder.encode(text, m_converted);
     return std::string_view(m_converted.constData(), m_converted.size());
 }
 
@@ -361,7 +369,7 @@ QByteArray SiteListImporter::normaliseLine(const QByteArray &lineGbk)
 
 bool SiteListImporter::isFormatValid(const QByteArray &site)
 {
-    return site.contains('.') && !site.contains(' ');
+    return site.contains('.') && !site.contains(' ') && !site.contains('\0');
 }
 
 QByteArrayList SiteListImporter::ignoreItems(const QByteArray &ignoreText)

@@ -30,6 +30,9 @@ struct LoadOutcome
     bool opened = false; // the file was opened and read to its end
     int rows = 0;
     QString error; // a read error: the path and the reason (the file opened, nothing imported)
+    TextEncoding encoding = TextEncoding::Gbk; // what the file was read as
+    // Lines that held bytes the encoding cannot read (each such byte became U+FFFD).
+    int replacedLines = 0;
 };
 
 // Fills the result table from a site file: one row per line, each line normalised into a site
@@ -94,4 +97,5 @@ private:
     char m_lineEnd = '\n';
     bool m_overlong = false; // the line being read is past kMaxLineBytes
     int m_rows = 0;
+    int m_replacedLines = 0;
 };

@@ -70,6 +70,7 @@ HttpRequestReader::Result HttpRequestReader::next(HttpRequest &request)
             return Result::Bad;
         const QByteArray name = line.left(colon).trimmed().toLower();
         const QByteArray value = line.mid(colon + 1).trimmed();
+        request.headers.append({name, value});
         if (name == "host") {
             request.host = value;
         } else if (name == "connection") {

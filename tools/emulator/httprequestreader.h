@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+
+#include <utility>
 
 // One request of a connection: its request line, target and what the headers say about the
 // connection.
@@ -12,6 +15,16 @@ struct HttpRequest
     QByteArray version;
     QByteArray host;
     bool keepAlive = true;
+    // Every header line: the name lower-cased, the value trimmed.
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray header(const QByteArray &lowerName) const
+    {
+        for (const auto &[name, value] : headers) {
+            if (name == lowerName)
+                return value;
+        }
+        return {};
+    }
 };
 
 // Cuts the requests of one connection out of the bytes as they arrive. Lines may end with

@@ -34,6 +34,10 @@ A site text containing one of these words gets a fault of its own:
   nomarker           a page without count markers
   slow               the reply waits 6 s
 
+The APIs of the shipped definitions (Open PageRank, Google Custom Search) answer by the key:
+"badkey" an invalid key, "spentkey" a used-up quota, "garbledkey" a reply that is not JSON,
+any other the count. --no-markers serves a layout no definition knows (for --check-services).
+
 With --cert and --key it serves https only, with that certificate and key (PEM).)";
 
 // Hundreds of workers mean hundreds of sockets: lift the soft descriptor limit.

@@ -1,5 +1,6 @@
 #include "serviceemulator.h"
 
+#include "apireply.h"
 #include "emulatorconnection.h"
 #include "httprequestreader.h"
 #include "layoutpage.h"
@@ -265,6 +266,13 @@ EmulatorReply ServiceEmulator::respond(const HttpRequest &request)
 
     if (options.status != 0)
         return finish(statusReply(options.status), true);
+    if (const auto api = ApiReply::respond(request)) {
+        QMutexLocker lock(&m_mutex);
+        ++m_requestCounts[size_t(api->kind)];
+        EmulatorReply reply = api->reply;
+        reply.delayMs = delayMs;
+        return reply;
+    }
     if (isVerificationPath(request.target)) {
         EmulatorReply reply;
         reply.contentType = ResultPage::contentType(true);

@@ -36,6 +36,8 @@ struct HttpRequest;
 //   /s?q=<site>+site%3A<domain>                     kind 12  (Yahoo China news)
 //   /?h=<site>                                      kind 13  (Chinaz outbound links)
 //   /web?query=link:<site>, /?word=<site>           a plain page (opened in a browser)
+//   /api/v1.0/getPageRank?..., /customsearch/v1?... the two APIs (ApiReply), counted as kinds
+//                                                   6 and 1
 //   anything else                                   404
 //
 // The site: one leading and one trailing "%22" dropped, every %XX decoded (%2E, %26, GBK

@@ -1,0 +1,151 @@
+#include "core/secretsfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+const QString kEnvironmentPrefix = QStringLiteral("REFSCOPE_SECRET_");
+} // namespace
+
+QString SecretsFile::pathBeside(const QString &settingsPath)
+{
+    return QFileInfo(settingsPath).absoluteDir().filePath(QStringLiteral("secrets"));
+}
+
+bool SecretsFile::isValidName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 64)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_');
+    });
+}
+
+bool SecretsFile::isValidValue(const QByteArray &value)
+{
+    // A value goes into headers and URLs: a control byte could end a header line.
+    return !value.isEmpty() && std::all_of(value.begin(), value.end(), [](char c) {
+        return uchar(c) >= 0x20 && c != 0x7F;
+    });
+}
+
+SecretValues SecretsFile::fromEnvironment()
+{
+    SecretValues out;
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &key : env.keys()) {
+        if (!key.startsWith(kEnvironmentPrefix))
+            continue;
+        const QString name = key.mid(kEnvironmentPrefix.size());
+        const QByteArray value = env.value(key).toUtf8();
+        if (isValidName(name) && isValidValue(value))
+            out.insert(name, value);
+    }
+    return out;
+}
+
+SecretsFile::SecretsFile(const QString &path)
+    : m_path(path)
+{ }
+
+SecretValues SecretsFile::read(QString *error) const
+{
+    error->clear();
+    QFile file(m_path);
+    if (!file.exists())
+        return {};
+#ifdef Q_OS_UNIX
+    constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    if (file.permissions() & others) {
+        *error = QStringLiteral("%1 may be read by others than its owner; it is ignored "
+                                "(chmod 600 makes it usable)")
+                     .arg(m_path);
+        return {};
+    }
+#endif
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(m_path, file.errorString());
+        return {};
+    }
+    SecretValues out;
+    int lineNumber = 0;
+    while (!file.atEnd()) {
+        ++lineNumber;
+        QByteArray line = file.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty() || line.trimmed().startsWith('#'))
+            continue;
+        const qsizetype eq = line.indexOf('=');
+        const QString name = QString::fromUtf8(line.left(qMax<qsizetype>(eq, 0))).trimmed();
+        const QByteArray value = eq < 0 ? QByteArray() : line.mid(eq + 1);
+        if (eq < 0 || !isValidName(name) || !isValidValue(value)) {
+            *error = QStringLiteral("%1: line %2 is not NAME=value; it is skipped")
+                         .arg(m_path)
+                         .arg(lineNumber);
+            continue;
+        }
+        out.insert(name, value);
+    }
+    return out;
+}
+
+bool SecretsFile::store(const SecretValues &secrets, QString *error) const
+{
+    QStringList names;
+    for (auto it = secrets.begin(); it != secrets.end(); ++it) {
+        if (it.value().isEmpty())
+            continue;
+        if (!isValidName(it.key()) || !isValidValue(it.value())) {
+            *error = QStringLiteral("the secret %1 cannot be kept: a name is letters, digits and "
+                                    "_, a value has no line break")
+                         .arg(isValidName(it.key()) ? it.key() : QStringLiteral("?"));
+            return false;
+        }
+        names << it.key();
+    }
+    if (names.isEmpty()) {
+        if (!QFile::exists(m_path) || QFile::remove(m_path))
+            return true;
+        *error = QStringLiteral("cannot remove %1").arg(m_path);
+        return false;
+    }
+    names.sort();
+    QByteArray text;
+    for (const QString &name : names)
+        text += name.toUtf8() + '=' + secrets.value(name) + '\n';
+    // Created owner-only, so no one else can read a value even for a moment; a failed write
+    // leaves the old file as it was.
+    QTemporaryFile temporary(m_path + QStringLiteral(".XXXXXX"));
+    if (!temporary.open()
+        || !temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || temporary.write(text) != text.size() || !temporary.flush()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(m_path, temporary.errorString());
+        return false;
+    }
+    temporary.close();
+#ifdef Q_OS_UNIX
+    const bool renamed = std::rename(QFile::encodeName(temporary.fileName()).constData(),
+                             QFile::encodeName(m_path).constData())
+        == 0;
+#else
+    const bool renamed = (!QFile::exists(m_path) || QFile::remove(m_path))
+        && QFile::rename(temporary.fileName(), m_path);
+#endif
+    if (!renamed) {
+        *error = QStringLiteral("cannot write %1").arg(m_path);
+        return false;
+    }
+    temporary.setAutoRemove(false);
+    return true;
+}
