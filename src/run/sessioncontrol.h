@@ -91,7 +91,7 @@ public:
     QList<SiteHistoryPoint> siteHistory(int row);
     // Lines written, -1 with lastError().
     int exportHistory(const QString &path, const QStringList &kindTitles,
-        TextEncoding encoding = TextEncoding::Gbk);
+        TextEncoding encoding = TextEncoding::Gbk, const QStringList &headerTitles = {});
 
     // The report for clients: the session's lists (with names and groups when it keeps them)
     // and a report's numbers, with what is still queued committed first. StoreFailed leaves
