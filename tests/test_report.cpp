@@ -1,6 +1,7 @@
 #include "batch/batchoptions.h"
 #include "core/querykind.h"
 #include "report/htmlreport.h"
+#include "report/reportchart.h"
 #include "store/reportdata.h"
 #include "store/sessionstore.h"
 #include "support/pdftools.h"
@@ -184,6 +185,35 @@ TEST_F(ReportTest, ChoosesTheLists)
     EXPECT_EQ(named->sections.front().list.group, QStringLiteral("华东"));
 }
 
+// A chart draws the sites with the largest latest counts, at most eight, on a scale from 0 to a
+// round number above them, the first run at the left edge and the latest at the right.
+TEST_F(ReportTest, ChartKeepsTheLargestSitesOnARoundScale)
+{
+    const QString longSession = m_dir.dir() + QStringLiteral("/long.db");
+    ASSERT_NE(ReportSession::write(longSession, 20), 0); // extra site i: (i + 3) * 10 + run
+    SessionStore store(SessionLocation::sqliteFile(longSession));
+    ASSERT_TRUE(store.open());
+    ReportData::Problem problem;
+    const auto data = ReportData::build(store, {}, &problem);
+    ASSERT_TRUE(data);
+    const ReportChart chart(data->sections.front(), 1);
+    ASSERT_EQ(chart.lines().size(), ReportChart::kMaxSites);
+    EXPECT_EQ(chart.sitesLeftOut(), 23 - ReportChart::kMaxSites);
+    EXPECT_EQ(chart.lines().front().site, QStringLiteral("extra19.example"));
+    EXPECT_EQ(chart.lines().back().site, QStringLiteral("extra12.example"));
+    EXPECT_EQ(chart.top(), 500); // the largest count is 222
+    EXPECT_EQ(chart.countTicks(), (QList<qint64> {0, 100, 200, 300, 400, 500}));
+    const QRectF plot(10, 20, 300, 100);
+    const QList<QPointF> &points = chart.lines().front().points;
+    ASSERT_EQ(points.size(), 3);
+    EXPECT_EQ(chart.place(points.front(), plot), QPointF(10, 120 - 220.0 / 500 * 100));
+    EXPECT_EQ(chart.place(points.back(), plot).x(), 310);
+    const QList<QDateTime> starts = ReportSession::runStarts();
+    EXPECT_EQ(chart.timeTicks(),
+        (QList<qint64> {starts[0].toMSecsSinceEpoch(), starts[1].toMSecsSinceEpoch(),
+            starts[2].toMSecsSinceEpoch()}));
+}
+
 // The batch's HTML report is well-formed XHTML that needs nothing from the network, with one
 // SVG chart per kind (a line per site that has counts) and the failed cells' reasons.
 TEST_F(ReportTest, HtmlReportHoldsOneChartPerKind)
@@ -299,6 +329,13 @@ TEST_F(ReportTest, BatchRefusals)
         {{QStringLiteral("--session"), m_session, QStringLiteral("--since"),
              QStringLiteral("2026-12-01")},
             2, "go with --report"},
+        {{QStringLiteral("--session"), m_session, QStringLiteral("--report"), out,
+             QStringLiteral("a.example")},
+            2, "it takes no sites"},
+        {{QStringLiteral("--session"), m_session, QStringLiteral("--report"), out,
+             QStringLiteral("--list"), QStringLiteral("1"), QStringLiteral("--group"),
+             QStringLiteral("华东")},
+            2, "exclude each other"},
         {{QStringLiteral("--session"), m_session, QStringLiteral("--report"), out,
              QStringLiteral("--group"), QStringLiteral("华东")},
             2, "keeps no list groups"},

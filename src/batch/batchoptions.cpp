@@ -509,6 +509,11 @@ std::optional<BatchOptions> BatchOptions::parse(
             *error = QStringLiteral("--list and --group exclude each other");
             return std::nullopt;
         }
+        if (!positional.isEmpty() || o.readStdin || o.resume || !o.output.isEmpty()) {
+            *error
+                = QStringLiteral("--report reads the session: it takes no sites, -o or --resume");
+            return std::nullopt;
+        }
         return o;
     }
     if (o.resume && o.session.isEmpty()) {

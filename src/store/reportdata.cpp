@@ -70,13 +70,7 @@ QList<SiteListRecord> chooseLists(
     return chosen;
 }
 
-struct Answered
-{
-    bool asked = false;
-    QueryAnswer answer;
-};
-
-// The section's numbers from its runs' answers, [site][kind index][run].
+// The section's numbers from its runs' answers, one run's table at a time.
 bool fillSection(SessionStore &store, ReportData::Section &section, const QDate &since)
 {
     const qint64 sinceMs = since.isValid() ? since.startOfDay().toMSecsSinceEpoch() : 0;
@@ -90,7 +84,7 @@ bool fillSection(SessionStore &store, ReportData::Section &section, const QDate 
     const auto nKinds = static_cast<std::size_t>(section.kinds.size());
     const std::size_t nRuns = section.runs.size();
     std::vector<int> loadIndex; // of each report site
-    std::vector<std::vector<std::vector<Answered>>> answers; // [site][kind][run]
+    std::vector<std::vector<std::size_t>> latestRun; // [site][kind]: the last run that answered
     for (std::size_t run = 0; run < nRuns; ++run) {
         ResultModel model;
         if (!store.loadTable(section.list.listId, &section.runs[run], model))
@@ -100,10 +94,16 @@ bool fillSection(SessionStore &store, ReportData::Section &section, const QDate 
                 if (model.isVerdict(r))
                     continue;
                 loadIndex.push_back(ResultModel::loadIndexOf(model.rowId(r)));
-                section.sites.push_back({Gbk::toUnicode(model.site(r)), {}});
+                ReportData::Site site {Gbk::toUnicode(model.site(r)), {}};
+                for (const int kind : section.kinds) {
+                    ReportData::Cell cell;
+                    cell.kind = kind;
+                    cell.counts.resize(nRuns);
+                    site.cells.push_back(std::move(cell));
+                }
+                section.sites.push_back(std::move(site));
             }
-            answers.assign(section.sites.size(),
-                std::vector<std::vector<Answered>>(nKinds, std::vector<Answered>(nRuns)));
+            latestRun.assign(section.sites.size(), std::vector<std::size_t>(nKinds, 0));
         }
         for (std::size_t s = 0; s < section.sites.size(); ++s) {
             const int row = model.rowOf(model.idOfLoadIndex(loadIndex[s]));
@@ -111,39 +111,32 @@ bool fillSection(SessionStore &store, ReportData::Section &section, const QDate 
                 continue;
             for (std::size_t k = 0; k < nKinds; ++k) {
                 const int column = QueryKinds::columnOf(section.kinds[qsizetype(k)]);
-                if (model.state(row, column) != CellState::Empty)
-                    answers[s][k][run] = {true, model.answer(row, column)};
+                if (model.state(row, column) == CellState::Empty)
+                    continue;
+                ReportData::Cell &cell = section.sites[s].cells[k];
+                cell.asked = true;
+                cell.latest = model.answer(row, column);
+                if (cell.latest.isCount())
+                    cell.counts[run] = cell.latest.count;
+                latestRun[s][k] = run;
             }
         }
     }
     for (std::size_t s = 0; s < section.sites.size(); ++s) {
         ReportData::Site &site = section.sites[s];
         for (std::size_t k = 0; k < nKinds; ++k) {
-            ReportData::Cell cell;
-            cell.kind = section.kinds[qsizetype(k)];
-            cell.counts.resize(nRuns);
-            std::optional<std::size_t> latest;
-            for (std::size_t run = 0; run < nRuns; ++run) {
-                const Answered &a = answers[s][k][run];
-                if (a.asked && a.answer.isCount())
-                    cell.counts[run] = a.answer.count;
-                if (a.asked)
-                    latest = run;
-            }
-            if (latest) {
-                cell.asked = true;
-                cell.latest = answers[s][k][*latest].answer;
-            }
-            if (latest && cell.latest.isCount()) {
+            ReportData::Cell &cell = site.cells[k];
+            const std::size_t latest = latestRun[s][k];
+            if (cell.asked && cell.latest.isCount()) {
                 const qint64 now = cell.latest.count;
-                for (std::size_t run = *latest; run-- > 0;) {
+                for (std::size_t run = latest; run-- > 0;) {
                     if (cell.counts[run]) {
                         cell.sinceLast = now - *cell.counts[run];
                         break;
                     }
                 }
                 if (since.isValid()) {
-                    for (std::size_t run = 0; run <= *latest; ++run) {
+                    for (std::size_t run = 0; run <= latest; ++run) {
                         if (section.runs[run].startedAtMs >= sinceMs && cell.counts[run]) {
                             cell.sinceDate = now - *cell.counts[run];
                             break;
@@ -156,7 +149,6 @@ bool fillSection(SessionStore &store, ReportData::Section &section, const QDate 
                 && (outcome == QueryAnswer::Outcome::Failed
                     || outcome == QueryAnswer::Outcome::Blocked))
                 section.failures.push_back({site.text, cell.kind, cell.latest});
-            site.cells.push_back(std::move(cell));
         }
     }
     return true;
