@@ -27,7 +27,10 @@ class Writer
 public:
     explicit Writer(QByteArray *out)
         : m_xml(out)
-    { }
+    {
+        m_xml.setAutoFormatting(true);
+        m_xml.setAutoFormattingIndent(1);
+    }
 
     void report(const ReportData &data)
     {
@@ -244,8 +247,8 @@ QByteArray HtmlReport::html(const ReportData &data)
 {
     QByteArray out;
     Writer(&out).report(data);
-    out += '\n';
-    return out;
+    // The writer opens with a line break; the doctype comes first.
+    return out.trimmed() + '\n';
 }
 
 bool HtmlReport::write(const ReportData &data, const QString &path, QString *error)
