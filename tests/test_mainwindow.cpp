@@ -1487,6 +1487,19 @@ TEST_F(MainWindowTest, ImportDuringARunIsRefusedAndEveryAnswerReachesTheSession)
     }
 }
 
+// An opened session says what its list holds.
+TEST_F(MainWindowTest, AnOpenedSessionTellsItsValidAndInvalidSites)
+{
+    start(true);
+    importSites("a.example\r\nnot a site\r\nb.example\r\n");
+    prompter.clear();
+    prompter.queueOpenFileName(SessionControl::defaultSessionPath());
+    action("actionOpenSession")->trigger();
+    EXPECT_TRUE(prompter.boxes.isEmpty());
+    EXPECT_EQ(pane(0), QStringLiteral("已打开会话“默认会话”：共 3 个网址，有效 2 个，无效 1 个。"));
+    EXPECT_EQ(pane(2), QStringLiteral("网址个数: 3"));
+}
+
 // A file that holds no session and a server that refuses leave the open session open, and the
 // window says so; the next import and run are kept in it.
 TEST_F(MainWindowTest, AFailedOpenKeepsTheSessionThatWasOpen)

@@ -25,6 +25,7 @@
 #include "run/sharedsession.h"
 #include "store/sessionlocation.h"
 #include "store/sessionwriter.h"
+#include "table/listcleaner.h"
 #include "table/resultmodel.h"
 
 #include <QAbstractButton>
@@ -632,7 +633,23 @@ void MainWindow::attachSession(SessionControl &session)
     if (m_session->isOpen())
         rememberSession(m_session->path());
     if (m_model.rows() > 0)
-        showListLoaded(m_model.rows());
+        showSessionOpened();
+}
+
+void MainWindow::showSessionOpened()
+{
+    showListLoaded(m_model.rows());
+    if (!m_session || !m_session->isOpen())
+        return;
+    int invalid = 0;
+    for (int row = 0; row < m_model.rows(); ++row)
+        invalid += ListCleaner::isInvalid(m_model, row) ? 1 : 0;
+    setPane(0,
+        QStringLiteral("已打开会话“%1”：共 %2 个网址，有效 %3 个，无效 %4 个。")
+            .arg(m_session->name())
+            .arg(m_model.rows())
+            .arg(m_model.rows() - invalid)
+            .arg(invalid));
 }
 
 void MainWindow::updateTitle()
@@ -856,7 +873,7 @@ void MainWindow::sessionChanged()
 {
     m_sharedSession->follow();
     updateTitle();
-    showListLoaded(m_model.rows());
+    showSessionOpened();
     // Start joins the shared run the table shows: its kinds are ticked.
     const auto run = m_session->tableRun();
     if (m_session->isServer() && run && run->end == RunEnd::Open)

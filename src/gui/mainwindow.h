@@ -101,6 +101,8 @@ private:
     void runAfterShowing(const QString &text, std::function<void()> job);
     void importSiteList();
     void showListLoaded(int rows);
+    // The list's counts once a session has put its table in place.
+    void showSessionOpened();
     void showUrlsExported(ListOperations::UrlSet set, int lines);
     void onRunStarted();
     void onRunEnded();
