@@ -42,7 +42,7 @@ struct ControlTemplate
     int x, y, w, h; // dialog units
 };
 
-// Dialog 132, in creation order.
+// The panel's controls, in creation order.
 const ControlTemplate kControls[] = {
     {Control::None, nullptr, Kind::Group, "运行参数", 6, 7, 214, 248},
     {Control::SiteFileLabel, "siteFileLabel", Kind::Label, "网址文件:", 21, 33, 37, 8},
