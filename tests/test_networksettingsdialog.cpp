@@ -45,7 +45,10 @@ class NetworkSettingsDialogTest : public ::testing::Test
 protected:
     NetworkSettingsDialog &open()
     {
-        dialog = std::make_unique<NetworkSettingsDialog>(settings);
+        dialog.reset();
+        store = std::make_unique<SettingsStore>();
+        store->open();
+        dialog = std::make_unique<NetworkSettingsDialog>(settings, *store);
         dialog->open();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         return *dialog;
@@ -80,6 +83,7 @@ protected:
     TempConfig config;
     RecordingPrompter prompter;
     RunSettings settings;
+    std::unique_ptr<SettingsStore> store;
     std::unique_ptr<NetworkSettingsDialog> dialog;
 };
 

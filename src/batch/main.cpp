@@ -29,9 +29,10 @@ int main(int argc, char **argv)
             qUtf8Printable(BatchOptions::usage()));
         return 2;
     }
+    BatchRunner runner;
     if (options->dumpServices) {
         QString definitionsError;
-        const auto definitions = BatchRunner::loadDefinitions(*options, &definitionsError);
+        const auto definitions = runner.loadDefinitions(*options, &definitionsError);
         if (!definitions) {
             std::fprintf(stderr, "refscope-batch: %s\n", qUtf8Printable(definitionsError));
             return 2;
@@ -40,8 +41,7 @@ int main(int argc, char **argv)
         return 0;
     }
     if (options->checkServices)
-        return BatchRunner::checkServices(*options);
-    BatchRunner runner;
+        return runner.checkServices(*options);
     QObject::connect(
         &runner, &BatchRunner::finished, &app, [](int code) { QCoreApplication::exit(code); });
     if (!runner.start(*options))
