@@ -103,19 +103,19 @@ TEST_F(ListOperationsTest, ExportsWriteThePathGivenAndSayWhatWentWrong)
     EXPECT_TRUE(wroteUrls.ok);
     EXPECT_EQ(wroteUrls.lines, 2);
     EXPECT_EQ(TempConfig::readFile(urls), QByteArray("a.example\r\nb.example\r\n"));
-    EXPECT_EQ(operations.exportResults(results, TextEncoding::Gbk).lines, 2);
+    EXPECT_EQ(operations.exportResults(results, TextEncoding::Gbk, false).lines, 2);
     EXPECT_TRUE(TempConfig::readFile(results).startsWith("\"a.example\",\"\","));
 
     // UTF-8 behind a byte-order mark.
-    EXPECT_EQ(operations.exportResults(results, TextEncoding::Utf8).lines, 2);
+    EXPECT_EQ(operations.exportResults(results, TextEncoding::Utf8, false).lines, 2);
     EXPECT_TRUE(TempConfig::readFile(results).startsWith("\xEF\xBB\xBF\"a.example\",\"\","));
-    EXPECT_EQ(operations.exportSelectedRows({1}, urls, TextEncoding::Utf8).lines, 1);
+    EXPECT_EQ(operations.exportSelectedRows({1}, urls, TextEncoding::Utf8, false).lines, 1);
     EXPECT_TRUE(TempConfig::readFile(urls).startsWith("\xEF\xBB\xBF"
                                                       "b.example,"));
 
     // A folder that does not exist: the error names the path and the reason.
     const QString bad = config.dir() + QStringLiteral("/no/such/folder/r.csv");
-    const ExportOutcome failed = operations.exportResults(bad, TextEncoding::Gbk);
+    const ExportOutcome failed = operations.exportResults(bad, TextEncoding::Gbk, false);
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.lines, 0);
     EXPECT_TRUE(failed.error.contains(bad)) << failed.error.toStdString();
@@ -151,7 +151,9 @@ TEST_F(ListOperationsTest, SaveChoicesStartWhereTheUserWasLast)
             sites + QStringLiteral("/urls_export.txt"), QStringLiteral("urls_export.txt")},
         {"written into exports", sites + QStringLiteral("/s.txt"),
             exports + QStringLiteral("/r.csv"),
-            [&](const QString &path) { return operations.exportResults(path, TextEncoding::Gbk); },
+            [&](const QString &path) {
+                return operations.exportResults(path, TextEncoding::Gbk, false);
+            },
             sites + QStringLiteral("/result_export.csv"), QStringLiteral("result_export.csv")},
         {"a failed write moves nothing", sites + QStringLiteral("/s.txt"),
             config.dir() + QStringLiteral("/no/such/u.txt"),

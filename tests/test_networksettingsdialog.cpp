@@ -2,6 +2,7 @@
 #include "gui/networksettingsdialog.h"
 #include "run/runsettings.h"
 #include "support/qtprinters.h"
+#include "support/qtrygtest.h"
 #include "support/recordingprompter.h"
 #include "support/tempconfig.h"
 
@@ -126,6 +127,27 @@ TEST_F(NetworkSettingsDialogTest, ShowsTheSettingsAndEnablesWhatTheChosenModeUse
         EXPECT_EQ(edit("proxyPasswordEdit")->isEnabled(), c.url);
         EXPECT_EQ(edit("proxyListFileEdit")->isEnabled(), c.list);
         EXPECT_EQ(ctl("proxyListBrowseButton")->isEnabled(), c.list);
+    }
+}
+
+// Tab walks the dialog top to bottom, and every edit shows its whole hint.
+TEST_F(NetworkSettingsDialogTest, TabGoesDownTheDialogAndTheHintsFit)
+{
+    settings.proxyMode = Mode::One;
+    open();
+    const char *const order[] = {"proxyOneRadio", "proxyUrlEdit", "proxyPasswordEdit", "caFileEdit",
+        "caFileBrowseButton", "okButton", "cancelButton"};
+    // The other modes' buttons are reached by the arrow keys, and the list's edit and button
+    // are off in this mode: Tab skips them.
+    ctl(order[0])->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), ctl(order[0]), 2000);
+    for (size_t i = 1; i < std::size(order); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), ctl(order[i])) << order[i];
+    }
+    for (const char *id : {"proxyUrlEdit", "proxyListFileEdit", "caFileEdit"}) {
+        QLineEdit *e = edit(id);
+        EXPECT_GT(e->width(), e->fontMetrics().horizontalAdvance(e->placeholderText())) << id;
     }
 }
 

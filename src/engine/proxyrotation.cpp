@@ -148,7 +148,10 @@ void ProxyRotation::reportFailure(const QByteArray &proxy)
         return;
     std::lock_guard lock(m_mutex);
     Entry *e = find(proxy);
-    if (!e || e->setAside)
+    if (!e)
+        return;
+    ++e->failures;
+    if (e->setAside)
         return;
     if (++e->failuresInARow >= kFailureLimit) {
         e->setAside = true;
@@ -166,6 +169,16 @@ void ProxyRotation::reportSuccess(const QByteArray &proxy)
         e->failuresInARow = 0;
         e->setAside = false;
     }
+}
+
+std::vector<ProxyRotation::State> ProxyRotation::states() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<State> out;
+    out.reserve(m_entries.size());
+    for (const Entry &e : m_entries)
+        out.push_back({e.url, e.failures, e.failuresInARow, e.setAside});
+    return out;
 }
 
 bool ProxyRotation::isSetAside(const QByteArray &proxy) const

@@ -45,6 +45,15 @@ public:
     void reportFailure(const QByteArray &proxy);
     void reportSuccess(const QByteArray &proxy);
     bool isSetAside(const QByteArray &proxy) const;
+    // How each proxy of a list fared so far, in the list's order.
+    struct State
+    {
+        QByteArray url;
+        int failures = 0;
+        int failuresInARow = 0;
+        bool setAside = false;
+    };
+    std::vector<State> states() const;
 
     // A proxy URL as libcurl takes it: "scheme://[user[:password]@]host:port" with a scheme of
     // http, https, socks5 or socks5h; "host:port" alone means http. A non-empty password
@@ -68,6 +77,7 @@ private:
     {
         QByteArray url;
         int failuresInARow = 0;
+        int failures = 0;
         bool setAside = false;
         std::uint64_t setAsideAt = 0; // order of setting aside, for bringing back the oldest
     };

@@ -8,8 +8,10 @@
 #include "gui/apikeysdialog.h"
 #include "gui/controlpanel.h"
 #include "gui/networksettingsdialog.h"
+#include "gui/resultfilterbar.h"
 #include "gui/resultview.h"
 #include "gui/servicecheckdialog.h"
+#include "gui/servicepanel.h"
 #include "gui/servicesetup.h"
 #include "gui/sessionmenu.h"
 #include "gui/sidebar.h"
@@ -19,14 +21,12 @@
 #include "run/runsettings.h"
 #include "run/sessioncontrol.h"
 #include "run/sharedsession.h"
-#include "store/sessionlocation.h"
 #include "store/sessionwriter.h"
 #include "table/resultmodel.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -35,6 +35,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QVBoxLayout>
 
 namespace {
 const QString kIdleText = QStringLiteral("就绪");
@@ -55,7 +56,7 @@ MainWindow::MainWindow(SettingsStore &store, RunSettings &settings, RunControl &
     setWindowIcon(QIcon(QStringLiteral(":/refscope/refscope.png")));
 
     m_view = new ResultView(m_model, m_operations, this);
-    setCentralWidget(m_view);
+    setCentralWidget(createListArea());
 
     m_panel = new ControlPanel(m_settings, m_runControl, m_store, this);
     m_sideBar = new SideBar(m_panel, this);
@@ -64,6 +65,10 @@ MainWindow::MainWindow(SettingsStore &store, RunSettings &settings, RunControl &
     m_sideBarWidth = m_sideBar->defaultWidth();
     resizeDocks({m_sideBar}, {m_sideBarWidth}, Qt::Horizontal);
     m_sideBar->installEventFilter(this);
+    // Off to start with: the 查看 menu shows it.
+    m_servicePanel = new ServicePanel(m_dispatcher, m_runControl, this);
+    addDockWidget(Qt::RightDockWidgetArea, m_servicePanel);
+    m_servicePanel->hide();
 
     connect(&m_runControl, &RunControl::phaseReported, this,
         [this](RunControl::Phase phase) { setPane(0, phaseText(phase)); });
@@ -90,6 +95,7 @@ MainWindow::MainWindow(SettingsStore &store, RunSettings &settings, RunControl &
     });
     connectPanel();
     connectView();
+    connectRowDeletion();
     acceptSiteFileDrops();
 
     createMenus();
@@ -124,8 +130,11 @@ void MainWindow::connectPanel()
         });
     });
     connect(m_panel, &ControlPanel::exportUrlsRequested, this, [this](ListOperations::UrlSet set) {
-        runAfterShowing(QStringLiteral("正在导出网址..."),
-            [this, set] { showUrlsExported(set, exportUrls(set)); });
+        runAfterShowing(QStringLiteral("正在导出网址..."), [this, set] {
+            const int lines = exportUrls(set);
+            if (!showExportCancelled())
+                showUrlsExported(set, lines);
+        });
     });
     connect(m_panel, &ControlPanel::proxiesChosen, this,
         [this](std::shared_ptr<ProxyRotation> proxies) {
@@ -145,7 +154,8 @@ void MainWindow::connectPanel()
     connect(m_panel, &ControlPanel::exportResultsRequested, this, [this] {
         runAfterShowing(QStringLiteral("正在导出列表数据..."), [this] {
             const int lines = exportResults();
-            setPane(0, QStringLiteral("共导出了 %1 条列表数据。").arg(lines));
+            if (!showExportCancelled())
+                setPane(0, QStringLiteral("共导出了 %1 条列表数据。").arg(lines));
         });
     });
 }
@@ -157,14 +167,53 @@ void MainWindow::connectView()
         m_view, &ResultView::statusText, this, [this](const QString &text) { setPane(0, text); });
     connect(m_view, &ResultView::exportSelectedRequested, this, [this](const QList<int> &rows) {
         runAfterShowing(QStringLiteral("正在导出选中行..."), [this, rows] {
-            const int lines
-                = exportList(Prompter::chooseCsvSaveFile, QStringLiteral("选中行导出.csv"),
-                    [this, &rows](const QString &path, TextEncoding e) {
-                        return m_operations.exportSelectedRows(rows, path, e);
-                    });
-            setPane(0, QStringLiteral("共导出了 %1 条选中行数据。").arg(lines));
+            const int lines = exportList(Prompter::chooseCsvSaveFile,
+                QStringLiteral("选中行导出.csv"),
+                [this, &rows](const Prompter::ExportFileChoice &f) {
+                    return m_operations.exportSelectedRows(rows, f.path, f.encoding, f.headerRow);
+                });
+            if (!showExportCancelled())
+                setPane(0, QStringLiteral("共导出了 %1 条选中行数据。").arg(lines));
         });
     });
+}
+
+bool MainWindow::showExportCancelled()
+{
+    if (!m_exportCancelled)
+        return false;
+    setPane(0, QStringLiteral("已取消导出。"));
+    return true;
+}
+
+QWidget *MainWindow::createListArea()
+{
+    auto *area = new QWidget(this);
+    area->setObjectName(QStringLiteral("listArea"));
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_filterBar = new ResultFilterBar(m_view, area);
+    layout->addWidget(m_filterBar);
+    layout->addWidget(m_view, 1);
+    addAction(m_filterBar->findAction());
+    connect(m_filterBar, &ResultFilterBar::statusText, this,
+        [this](const QString &text) { setPane(0, text); });
+    return area;
+}
+
+void MainWindow::connectRowDeletion()
+{
+    connect(&m_runControl, &RunControl::started, m_view, [this] { m_view->setRowsLocked(true); });
+    for (auto signal : {&RunControl::runDone, &RunControl::runStopped})
+        connect(&m_runControl, signal, m_view, [this] { m_view->setRowsLocked(false); });
+    const auto record = [this] {
+        if (m_session && !m_session->recordRemovals())
+            showWriteFailure(m_session->path(), m_session->lastError());
+        showListLoaded(m_model.rows());
+    };
+    connect(m_view, &ResultView::rowsDeleted, this, record);
+    connect(m_view, &ResultView::rowsRestored, this, record);
 }
 
 void MainWindow::acceptSiteFileDrops()
@@ -207,6 +256,7 @@ void MainWindow::createMenus()
     connect(
         statusAction, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
     viewMenu->addAction(m_sideBar->toggleViewAction());
+    viewMenu->addAction(m_servicePanel->toggleViewAction());
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
     QAction *network = tools->addAction(
@@ -257,10 +307,17 @@ void MainWindow::createStatusBar()
     bar->addWidget(m_panes[0], 1);
     m_progress = new QProgressBar(bar);
     m_progress->setObjectName(QStringLiteral("runProgress"));
-    m_progress->setMaximumWidth(200);
+    // Room for the longest text it shows, so it is never cut.
+    m_progress->setFixedWidth(m_progress->fontMetrics().horizontalAdvance(
+                                  QStringLiteral("0000000/0000000，剩余 000000 秒"))
+        + 32);
     m_progress->setFormat(QStringLiteral("%v/%m"));
     m_progress->hide();
     bar->addPermanentWidget(m_progress);
+    // A pause shows at once, not at the next tick.
+    connect(&m_runControl, &RunControl::pausedChanged, this, [this](bool paused) {
+        setPane(0, phaseText(paused ? RunControl::Phase::Paused : RunControl::Phase::Running));
+    });
     m_workers = new QLabel(bar);
     m_workers->setObjectName(QStringLiteral("sharedWorkersLabel"));
     m_workers->setFrameShape(QFrame::StyledPanel);
@@ -585,6 +642,9 @@ void MainWindow::attachSession(SessionControl &session)
     connect(m_sharedSession, &SharedSession::rowsArrived, this, &MainWindow::updateProgress);
     m_sharedSession->follow();
     updateTitle();
+    // The session open from the start is a recent one too.
+    if (m_session->isOpen())
+        m_sessionMenu->rememberSession(m_session->path());
     if (m_model.rows() > 0)
         showListLoaded(m_model.rows());
 }
@@ -634,12 +694,14 @@ void MainWindow::showError(const QString &text)
 }
 
 int MainWindow::exportList(Prompter::ExportFileChoice (*choose)(QObject *, const QString &),
-    const QString &name, const std::function<ExportOutcome(const QString &, TextEncoding)> &write)
+    const QString &name,
+    const std::function<ExportOutcome(const Prompter::ExportFileChoice &)> &write)
 {
     const Prompter::ExportFileChoice file = choose(m_view, m_operations.proposedPath(name));
-    if (file.path.isEmpty())
+    m_exportCancelled = file.path.isEmpty();
+    if (m_exportCancelled)
         return 0;
-    const ExportOutcome outcome = write(file.path, file.encoding);
+    const ExportOutcome outcome = write(file);
     if (!outcome.ok) {
         showError(outcome.error);
         return 0;
@@ -650,21 +712,25 @@ int MainWindow::exportList(Prompter::ExportFileChoice (*choose)(QObject *, const
 int MainWindow::exportUrls(ListOperations::UrlSet set)
 {
     // An empty list has nothing to write: no file is asked for.
+    m_exportCancelled = false;
     if (m_model.rows() == 0)
         return 0;
     return exportList(Prompter::chooseTextSaveFile, QStringLiteral("urls_export.txt"),
-        [this, set](const QString &path, TextEncoding encoding) {
-            return m_operations.exportUrls(set, path, encoding);
+        [this, set](const Prompter::ExportFileChoice &f) {
+            return m_operations.exportUrls(set, f.path, f.encoding);
         });
 }
 
 int MainWindow::exportResults()
 {
+    m_exportCancelled = false;
     if (m_model.rows() == 0)
         return 0;
+    // The rows the filter shows, or all of them, as the bar says.
     return exportList(Prompter::chooseCsvSaveFile, QStringLiteral("result_export.csv"),
-        [this](const QString &path, TextEncoding encoding) {
-            return m_operations.exportResults(path, encoding);
+        [this](const Prompter::ExportFileChoice &f) {
+            return m_operations.exportResults(
+                f.path, f.encoding, f.headerRow, m_filterBar->exportedRows());
         });
 }
 

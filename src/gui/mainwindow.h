@@ -15,9 +15,11 @@ class Dispatcher;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class ResultFilterBar;
 class ResultModel;
 class ResultView;
 class RunSettings;
+class ServicePanel;
 class SessionControl;
 class SessionMenu;
 class SettingsStore;
@@ -42,6 +44,8 @@ public:
     ~MainWindow() override;
 
     ResultView *view() const { return m_view; }
+    ResultFilterBar *filterBar() const { return m_filterBar; }
+    ServicePanel *servicePanel() const { return m_servicePanel; }
     SideBar *sideBar() const { return m_sideBar; }
     ControlPanel *panel() const { return m_panel; }
     // Status pane 0, 1 or 2 as shown.
@@ -88,6 +92,11 @@ private:
     void createStatusBar();
     void connectPanel();
     void connectView();
+    // The filter bar over the list, and the list's deletions into the session.
+    QWidget *createListArea();
+    // After an export: a cancelled choice says so (true) instead of a count.
+    bool showExportCancelled();
+    void connectRowDeletion();
     void acceptSiteFileDrops();
     void setPane(int pane, const QString &text);
     // Shows what is about to happen, then does it once the text has been drawn.
@@ -111,7 +120,7 @@ private:
     // write and tells a failed write; the lines written, 0 when cancelled or failed.
     int exportList(Prompter::ExportFileChoice (*choose)(QObject *, const QString &),
         const QString &name,
-        const std::function<ExportOutcome(const QString &, TextEncoding)> &write);
+        const std::function<ExportOutcome(const Prompter::ExportFileChoice &)> &write);
     int exportUrls(ListOperations::UrlSet set);
     int exportResults();
     // Loading the model from a file made a new load: it becomes the session's list.
@@ -124,6 +133,8 @@ private:
     Dispatcher &m_dispatcher;
     ListOperations &m_operations;
     ResultView *m_view = nullptr;
+    ResultFilterBar *m_filterBar = nullptr;
+    ServicePanel *m_servicePanel = nullptr;
     ControlPanel *m_panel = nullptr;
     SideBar *m_sideBar = nullptr;
     QLabel *m_panes[3] = {nullptr, nullptr, nullptr};
@@ -132,6 +143,8 @@ private:
     SessionControl *m_session = nullptr;
     SharedSession *m_sharedSession = nullptr;
     SessionMenu *m_sessionMenu = nullptr;
+    // The last export's file choice was cancelled: nothing was written, and nothing failed.
+    bool m_exportCancelled = false;
     QLabel *m_workers = nullptr;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_viewMenu = nullptr;

@@ -98,7 +98,26 @@ NetworkSettingsDialog::NetworkSettingsDialog(
     m_problem = DialogParts::problemLabel(this, QStringLiteral("proxyProblemLabel"));
     layout->addWidget(m_problem);
 
-    layout->addWidget(DialogParts::okCancel(this));
+    QDialogButtonBox *buttons = DialogParts::okCancel(this);
+    layout->addWidget(buttons);
+
+    // The edits show their whole hint.
+    for (QLineEdit *edit : {m_url, m_listFile, m_caFile})
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 24);
+    // Tab goes down the dialog as it reads, whatever order the widgets were made in.
+    QList<QWidget *> order;
+    for (const ModeChoice &choice : kModeChoices) {
+        order << modeButton(choice.mode);
+        if (choice.mode == Mode::One)
+            order << m_url << m_password;
+        else if (choice.mode == Mode::List)
+            order << m_listFile << m_browse;
+    }
+    order << m_caFile << m_caBrowse;
+    for (QAbstractButton *b : buttons->buttons())
+        order << b;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     // A password written into the URL shows in its own, masked edit.
     QString passwordInUrl;

@@ -123,6 +123,8 @@ void SessionMenu::rememberSession(const QString &path)
     // Written at once, not at the close: after a crash the next start opens it again.
     m_store.setText(kCurrentKey, path);
     m_store.sync();
+    // A disabled menu never asks for its items: it is filled now.
+    fillRecentMenu();
 }
 
 void SessionMenu::fillRecentMenu()
@@ -302,7 +304,12 @@ void SessionMenu::exportHistory()
         = Prompter::chooseCsvSaveFile(m_window, QStringLiteral("history_export.csv"));
     if (choice.path.isEmpty())
         return;
-    const int lines = m_session.exportHistory(choice.path, kindTitles(), choice.encoding);
+    const QStringList header = choice.headerRow
+        ? QStringList(
+            {QStringLiteral("网址"), QStringLiteral("查询编号"), QStringLiteral("查询时间"),
+                QStringLiteral("项目编号"), QStringLiteral("项目"), QStringLiteral("结果")})
+        : QStringList();
+    const int lines = m_session.exportHistory(choice.path, kindTitles(), choice.encoding, header);
     if (lines < 0) {
         Prompter::warn(m_window, QStringLiteral("无法导出历史：%1").arg(m_session.lastError()));
         return;
@@ -334,6 +341,6 @@ void SessionMenu::showHistory(int row)
     chart->setHistory(m_session.siteHistory(row), kindTitles());
     auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(chart);
-    dialog->resize(960, 480);
+    dialog->resize(1100, 560);
     dialog->show();
 }

@@ -44,6 +44,9 @@ public:
     void offerResume();
     // A file, or a server URL (its password left to PGPASSWORD or ~/.pgpass).
     void openSession(const QString &path);
+    // The session goes first in 最近的会话 and is the one the next start opens; written at once,
+    // so a crash does not lose it.
+    void rememberSession(const QString &path);
     // A new list came into the table: there is nothing to compare it with yet.
     void endChangeView();
     // The history chart of a row's site.
@@ -67,7 +70,6 @@ private:
     void openServerSession(const SessionLocation &location);
     void sessionChanged();
     void failedOpen();
-    void rememberSession(const QString &path);
     void fillRecentMenu();
     void exportHistory();
     void showChanges(bool on);

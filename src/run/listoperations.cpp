@@ -64,17 +64,19 @@ ExportOutcome ListOperations::exportUrls(UrlSet set, const QString &path, TextEn
         path, ListExporter::writeUrls(m_model, static_cast<int>(set), path, encoding));
 }
 
-ExportOutcome ListOperations::exportResults(const QString &path, TextEncoding encoding)
+ExportOutcome ListOperations::exportResults(const QString &path, TextEncoding encoding,
+    bool headerRow, const std::function<bool(int row)> &include)
 {
     return noteWritten(path,
         ListExporter::writeResults(m_model, path, m_settings.filterItem, m_settings.filterMin,
-            m_settings.filterMax, encoding));
+            m_settings.filterMax, include, encoding, headerRow));
 }
 
 ExportOutcome ListOperations::exportSelectedRows(
-    const QList<int> &rowsAscending, const QString &path, TextEncoding encoding)
+    const QList<int> &rowsAscending, const QString &path, TextEncoding encoding, bool headerRow)
 {
-    return noteWritten(path, ListExporter::writeSelected(m_model, rowsAscending, path, encoding));
+    return noteWritten(
+        path, ListExporter::writeSelected(m_model, rowsAscending, path, encoding, headerRow));
 }
 
 QString ListOperations::siteAddress(const QByteArray &site)

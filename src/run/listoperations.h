@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class ResultModel;
@@ -39,12 +40,15 @@ public:
     // Rows deleted.
     int cleanDuplicates();
     int cleanInvalid();
-    // Writes the file at path in encoding; a failed write says why and moves nothing. A written
-    // one makes its folder the one the next save choice starts in.
+    // Writes the file at path in encoding (a CSV with its title row first when headerRow); a
+    // failed write says why and moves nothing. A written one makes its folder the one the next
+    // save choice starts in.
     ExportOutcome exportUrls(UrlSet set, const QString &path, TextEncoding encoding);
-    ExportOutcome exportResults(const QString &path, TextEncoding encoding);
-    ExportOutcome exportSelectedRows(
-        const QList<int> &rowsAscending, const QString &path, TextEncoding encoding);
+    // include, when given, picks the model's rows written (the rows the filter shows).
+    ExportOutcome exportResults(const QString &path, TextEncoding encoding, bool headerRow,
+        const std::function<bool(int row)> &include = {});
+    ExportOutcome exportSelectedRows(const QList<int> &rowsAscending, const QString &path,
+        TextEncoding encoding, bool headerRow);
     // name in the folder a save choice starts in: the last export's, else the site file's,
     // else (a bare name) the working folder.
     QString proposedPath(const QString &name) const;
