@@ -153,7 +153,7 @@ TEST(RunSettings, SaveWritesEveryKeyAndLoadsBackTheSameRecord)
     EXPECT_EQ(stored("proxyurl"), QStringLiteral("socks5://127.0.0.1:1080"));
     EXPECT_EQ(stored("proxylist"), QStringLiteral("/数据/proxies.txt"));
     EXPECT_EQ(stored("cafile"), QStringLiteral("/数据/ca.pem"));
-    EXPECT_EQ(file.childKeys().size(), SettingsStore::kKeyCount);
+    EXPECT_EQ(file.childKeys().size(), SettingsStore::kKeyCount + QueryKinds::kCount);
 
     RunSettings loaded;
     saved.threadCount = saved.threadLimit.load();

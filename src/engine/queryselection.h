@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/querykind.h"
+#include "core/querykindset.h"
 
 #include <array>
 #include <atomic>
@@ -33,5 +33,19 @@ public:
     {
         if (k >= 1 && k <= kKindCount)
             kindEnabled[k].store(on ? 1 : 0);
+    }
+    // The ticked kinds at this moment.
+    QueryKindSet kinds() const
+    {
+        QueryKindSet set;
+        for (int k = 1; k <= kKindCount; ++k)
+            set.set(k, kind(k));
+        return set;
+    }
+    // Ticks exactly these kinds.
+    void setKinds(QueryKindSet set)
+    {
+        for (int k = 1; k <= kKindCount; ++k)
+            setKind(k, set.contains(k));
     }
 };

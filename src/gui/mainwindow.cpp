@@ -25,6 +25,7 @@
 #include "table/resultmodel.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -499,10 +500,8 @@ void MainWindow::showNetworkSettings()
 void MainWindow::checkServices()
 {
     m_panel->readControls(false);
-    std::bitset<14> kinds;
-    for (int k = 1; k <= RunSettings::kKindCount; ++k)
-        kinds.set(size_t(k), m_settings.kind(k));
-    if (kinds.none()) {
+    const QueryKindSet kinds = m_settings.kinds();
+    if (kinds.isEmpty()) {
         setPane(0, QStringLiteral("请先勾选要检查的项目。"));
         return;
     }
@@ -815,9 +814,7 @@ void MainWindow::offerResume()
     }
     m_session->prepareResume();
     m_panel->checkKinds(m_session->tableRun()->kinds);
-    if (auto *start
-        = qobject_cast<QAbstractButton *>(m_panel->control(ControlPanel::Control::StartStop)))
-        start->click();
+    m_panel->startButton()->click();
 }
 
 void MainWindow::recordImportIfLoaded(qint64 idBefore)

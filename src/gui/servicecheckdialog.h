@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-#include <bitset>
 #include <memory>
 #include <thread>
 
@@ -19,7 +18,7 @@ class ServiceCheckDialog final : public QDialog
     Q_OBJECT
 
 public:
-    ServiceCheckDialog(std::unique_ptr<ServiceCheck> check, const std::bitset<14> &kinds,
+    ServiceCheckDialog(std::unique_ptr<ServiceCheck> check, QueryKindSet kinds,
         QWidget *parent = nullptr);
     ~ServiceCheckDialog() override;
 

@@ -50,8 +50,10 @@ QString ServiceSetup::apply(
         model.setRetiredReason(QueryKinds::columnOf(k), gone ? def.retiredReason : QString());
     }
     model.setQueryTitles(titles);
-    if (panel)
+    if (panel) {
+        panel->setKindTitles(titles);
         panel->showRetiredKinds(retired);
+    }
 
     QStringList problems;
     if (!definitionsError.isEmpty())
