@@ -24,8 +24,6 @@
 #include "store/sessionwriter.h"
 #include "table/resultmodel.h"
 
-#include <QAbstractButton>
-#include <QPushButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -38,6 +36,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QVBoxLayout>

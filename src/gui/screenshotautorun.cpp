@@ -4,9 +4,8 @@
 #include "gui/mainwindow.h"
 #include "gui/sidebar.h"
 
-#include <QAbstractButton>
-#include <QPushButton>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>

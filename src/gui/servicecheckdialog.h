@@ -18,8 +18,8 @@ class ServiceCheckDialog final : public QDialog
     Q_OBJECT
 
 public:
-    ServiceCheckDialog(std::unique_ptr<ServiceCheck> check, QueryKindSet kinds,
-        QWidget *parent = nullptr);
+    ServiceCheckDialog(
+        std::unique_ptr<ServiceCheck> check, QueryKindSet kinds, QWidget *parent = nullptr);
     ~ServiceCheckDialog() override;
 
     bool isDone() const { return m_done; }
