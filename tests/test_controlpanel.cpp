@@ -470,7 +470,7 @@ TEST_F(ControlPanelTest, ImportNeedsAPathAndUsesTheSettingsAsTheyStand)
     box("doubleQuoteCheck")->setChecked(true);
     box("baiduLinksCheck")->setChecked(!box("baiduLinksCheck")->isChecked());
     ctl<QComboBox>("encodingCombo")->setCurrentIndex(2);
-    const int kind2 = settings.kindEnabled[2];
+    const bool kind2 = settings.kind(2);
     click("importButton");
     EXPECT_TRUE(prompter.boxes.isEmpty());
     EXPECT_EQ(frame.take(), QList<QByteArray>({"import"}));
@@ -481,7 +481,7 @@ TEST_F(ControlPanelTest, ImportNeedsAPathAndUsesTheSettingsAsTheyStand)
     EXPECT_EQ(settings.ignoreText, QByteArray("newwords"));
     EXPECT_EQ(settings.lengthMin, 2);
     EXPECT_EQ(settings.lengthMax, 9);
-    EXPECT_EQ(settings.kindEnabled[2], kind2) << "the kinds are read at Start";
+    EXPECT_EQ(settings.kind(2), kind2) << "the kinds are read at Start";
     // Pause belongs to a run, not to a list.
     EXPECT_FALSE(button("pauseButton")->isEnabled());
 }
@@ -727,15 +727,15 @@ TEST_F(ControlPanelTest, DoubleQuoteBoxActsAtOnceOtherBoxesAtStart)
     click("doubleQuoteCheck");
     EXPECT_EQ(settings.doubleQuote, before);
 
-    const int google = settings.kindEnabled[1];
-    const int news = settings.kindEnabled[9];
+    const bool google = settings.kind(1);
+    const bool news = settings.kind(9);
     click("googleLinksCheck");
     click("googleNewsCheck");
-    EXPECT_EQ(settings.kindEnabled[1], google);
-    EXPECT_EQ(settings.kindEnabled[9], news);
+    EXPECT_EQ(settings.kind(1), google);
+    EXPECT_EQ(settings.kind(9), news);
     click("startButton");
-    EXPECT_EQ(settings.kindEnabled[1], google ? 0 : 1);
-    EXPECT_EQ(settings.kindEnabled[9], news ? 0 : 1);
+    EXPECT_EQ(settings.kind(1), !google);
+    EXPECT_EQ(settings.kind(9), !news);
 }
 
 TEST_F(ControlPanelTest, FirstStartShowsTheDefaults)
@@ -854,11 +854,11 @@ TEST_F(ControlPanelTest, SettingsSurviveARestart)
     EXPECT_EQ(fresh.lengthMax, 3);
     EXPECT_EQ(fresh.ignoreText, Gbk::fromUnicode(QStringLiteral("casino 博彩")));
     EXPECT_EQ(fresh.urlFilePath, QStringLiteral("/data/网址.txt"));
-    EXPECT_EQ(fresh.kindEnabled[2], 1);
-    EXPECT_EQ(fresh.kindEnabled[5], 1);
-    EXPECT_EQ(fresh.kindEnabled[1], 0);
-    EXPECT_EQ(fresh.kindEnabled[9], 0);
-    EXPECT_EQ(fresh.kindEnabled[13], 0);
+    EXPECT_TRUE(fresh.kind(2));
+    EXPECT_TRUE(fresh.kind(5));
+    EXPECT_FALSE(fresh.kind(1));
+    EXPECT_FALSE(fresh.kind(9));
+    EXPECT_FALSE(fresh.kind(13));
     EXPECT_EQ(fresh.doubleQuote, 1);
     EXPECT_EQ(fresh.withWww, 0);
     EXPECT_EQ(fresh.filterItem, 0);

@@ -20,7 +20,7 @@ QStringList fieldsOf(const RunSettings &s)
 {
     QStringList kinds;
     for (int k = 1; k <= RunSettings::kKindCount; ++k)
-        kinds << QString::number(s.kindEnabled[k].load());
+        kinds << QString::number(s.kind(k) ? 1 : 0);
     return {
         QStringLiteral("threadLimit=%1").arg(s.threadLimit.load()),
         QStringLiteral("threadCount=%1").arg(s.threadCount.load()),

@@ -516,7 +516,7 @@ bool ControlPanel::readImportRules()
 bool ControlPanel::readControls(bool validate)
 {
     for (int k = 1; k <= RunSettings::kKindCount; ++k)
-        m_settings.kindEnabled[k] = m_kindBoxes[k]->isChecked() ? 1 : 0;
+        m_settings.setKind(k, m_kindBoxes[k]->isChecked());
     m_settings.withWww = m_withWwwCheck->isChecked() ? 1 : 0;
     m_settings.doubleQuote = m_doubleQuoteCheck->isChecked() ? 1 : 0;
     m_settings.siteFileEncoding = encodingChoice();
