@@ -9,7 +9,9 @@
 namespace {
 
 // The stall time of the tests: short, so a silence ends soon.
-constexpr int kStallMs = 100;
+constexpr int kStallMs = 40;
+// The dispatch tick of the tests.
+constexpr int kTickMs = 25;
 
 class RunControlTest : public ::testing::Test
 {
@@ -18,6 +20,7 @@ protected:
     {
         settings.threadLimit = 3;
         settings.threadCount = 3;
+        control.setDispatchIntervalMs(kTickMs);
         QObject::connect(&control, &RunControl::statusText, [this](int pane, const QString &t) {
             if (pane == 0)
                 pane0 << t;
@@ -200,11 +203,12 @@ TEST_F(RunControlTest, StallTimerGrowsTheLimitOncePerSilence)
 
 TEST_F(RunControlTest, AWorkerEndWhileRunningRefillsItsSlotAtOnce)
 {
+    // The whole case runs inside one tick: every dispatch is a refill.
+    control.setDispatchIntervalMs(RunControl::kDispatchIntervalMs);
     control.start();
     dispatches.clear();
     control.workerStarted(3);
     control.workerEnded(2);
-    // No tick has come yet (500 ms): the dispatch is the refill.
     EXPECT_EQ(dispatches, QList<int>({1}));
 
     // Two ends back to back: one slot each.
