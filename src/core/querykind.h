@@ -44,38 +44,35 @@ struct Info
     // The built-in title (services.json's): the result column's header and the filter entry.
     const char *title;
     Group group;
-    // Its box comes last in the panel's tab order, after the filter range, rather than with the
-    // other boxes.
-    bool tabLast;
 };
 
 // Row k - 1 is kind k.
 inline constexpr std::array<Info, kCount> kTable = {{
     {QueryKind::GoogleLinks, "google", true, "googleLinksCheck", "google", false, "google.com.hk",
-        Group::Links, false},
+        Group::Links},
     {QueryKind::BaiduLinks, "baidu", true, "baiduLinksCheck", "百度外链", false, "baidu.com",
-        Group::Links, false},
+        Group::Links},
     {QueryKind::YahooCnLinks, "yahoocn", false, "yahooCnLinksCheck", nullptr, false,
-        "sitemap.cn.yahoo.com", Group::Links, false},
+        "sitemap.cn.yahoo.com", Group::Links},
     {QueryKind::SogouLinks, "sogoucn", false, "sogouLinksCheck", nullptr, false, "sogou.com",
-        Group::Links, false},
+        Group::Links},
     {QueryKind::YahooSiteLinks, "siteyahoo", false, "yahooSiteLinksCheck", nullptr, true,
-        "yahoo.com", Group::Links, false},
-    {QueryKind::PageRank, "pr", true, "pageRankCheck", nullptr, false, "PR", Group::Links, false},
+        "yahoo.com", Group::Links},
+    {QueryKind::PageRank, "pr", true, "pageRankCheck", nullptr, false, "PR", Group::Links},
     {QueryKind::BaiduBacklinks, "bdfl", false, "baiduBacklinksCheck", nullptr, false, "百度反链",
-        Group::Links, false},
+        Group::Links},
     {QueryKind::BaiduNews, "news_baidu_com", false, "baiduNewsCheck", nullptr, true,
-        "news.baidu.com", Group::News, false},
+        "news.baidu.com", Group::News},
     {QueryKind::GoogleNews, "news_google_com_hk", false, "googleNewsCheck", nullptr, true,
-        "news.google.com.hk", Group::News, false},
+        "news.google.com.hk", Group::News},
     {QueryKind::SogouNews, "news_sogou_com", false, "sogouNewsCheck", nullptr, true,
-        "news.sogou.com", Group::News, false},
+        "news.sogou.com", Group::News},
     {QueryKind::SosoNews, "news_soso_com", false, "sosoNewsCheck", nullptr, true, "news.soso.com",
-        Group::News, false},
+        Group::News},
     {QueryKind::YahooCnNews, "news_cn_yahoo_com", false, "yahooCnNewsCheck", nullptr, true,
-        "news.cn.yahoo.com", Group::News, false},
+        "news.cn.yahoo.com", Group::News},
     {QueryKind::SeoChinazLinks, "seochinazfl", false, "seoChinazLinksCheck", nullptr, false,
-        "SEOCHINAZ反链", Group::Links, true},
+        "SEOCHINAZ反链", Group::Links},
 }};
 
 constexpr bool tableInKindOrder()
@@ -88,7 +85,8 @@ constexpr bool tableInKindOrder()
 }
 static_assert(tableInKindOrder(), "row k - 1 of the kind table is kind k");
 
-// The order in which a worker runs the enabled kinds (and the panel shows their boxes).
+// The order in which a worker runs the enabled kinds, and the panel's boxes stand and take the
+// focus.
 constexpr std::array<int, kCount> kOrder = {1, 2, 3, 4, 5, 6, 7, 13, 8, 9, 10, 11, 12};
 
 constexpr bool isKind(int k)

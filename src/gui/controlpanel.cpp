@@ -333,11 +333,10 @@ void ControlPanel::setTabOrder()
     QList<QWidget *> order {m_siteFileEdit, m_encodingCombo, m_browseButton, m_ignoreEdit,
         m_lengthMinEdit, m_lengthMaxEdit, m_threadCountEdit, m_intervalEdit, m_withWwwCheck,
         m_doubleQuoteCheck};
-    QList<QWidget *> last;
-    for (int k = 1; k <= QueryKinds::kCount; ++k)
-        (QueryKinds::info(k).tabLast ? last : order) << m_kindBoxes[k];
+    for (const int k : QueryKinds::kOrder)
+        order << m_kindBoxes[k];
     order << m_importButton << m_startButton << m_pauseButton << m_moreButton << m_filterCombo
-          << m_filterMinEdit << m_filterMaxEdit << last;
+          << m_filterMinEdit << m_filterMaxEdit;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -393,14 +393,14 @@ QList<SiteHistoryPoint> SessionControl::siteHistory(int row)
     return m_store->siteHistory(m_model.siteView(row));
 }
 
-int SessionControl::exportHistory(
-    const QString &path, const QStringList &kindTitles, TextEncoding encoding)
+int SessionControl::exportHistory(const QString &path, const QStringList &kindTitles,
+    TextEncoding encoding, const QStringList &headerTitles)
 {
     if (!m_store)
         return -1;
     // What is still queued belongs in the history too.
     flush();
-    const int lines = m_store->exportHistory(path, kindTitles, encoding);
+    const int lines = m_store->exportHistory(path, kindTitles, encoding, headerTitles);
     if (lines < 0)
         m_error = m_store->lastError();
     return lines;

@@ -90,7 +90,7 @@ public:
     QList<SiteHistoryPoint> siteHistory(int row);
     // Lines written, -1 with lastError().
     int exportHistory(const QString &path, const QStringList &kindTitles,
-        TextEncoding encoding = TextEncoding::Gbk);
+        TextEncoding encoding = TextEncoding::Gbk, const QStringList &headerTitles = {});
 
     // The connections a session on a server keeps besides the table's: while any of them has
     // lost the server (and is trying again), the server is unreachable.

@@ -671,8 +671,8 @@ QList<SiteHistoryPoint> SessionStore::siteHistory(QByteArrayView site)
     });
 }
 
-int SessionStore::exportHistory(
-    const QString &path, const QStringList &kindTitles, TextEncoding encoding)
+int SessionStore::exportHistory(const QString &path, const QStringList &kindTitles,
+    TextEncoding encoding, const QStringList &headerTitles)
 {
     return retried(-1, [&]() -> int {
         const QList<RunRecord> all = runs();
@@ -732,7 +732,13 @@ int SessionStore::exportHistory(
             out += "\r\n";
             return true;
         };
-        const ExportOutcome outcome = ListExporter::writeLines(path, encoding, appendNext);
+        QByteArray header;
+        for (qsizetype i = 0; i < headerTitles.size(); ++i) {
+            if (i > 0)
+                header += ',';
+            ResultLineFormatter::appendQuoted(header, Gbk::fromUnicode(headerTitles[i]));
+        }
+        const ExportOutcome outcome = ListExporter::writeLines(path, encoding, appendNext, header);
         q.reset();
         // A failed read has said why; the file it cut short is not kept.
         if (failed)

@@ -80,8 +80,9 @@ public:
     // One CSV line per site, run and kind (CR LF; GBK, or UTF-8 behind a byte-order mark): the
     // site, the run, its start, the kind, its title and the cell's text. The number of lines, or
     // -1 with lastError(). Written as the result exports are: a failed write keeps an older file.
+    // headerTitles, when given, are written first as a line of quoted titles (not counted).
     int exportHistory(const QString &path, const QStringList &kindTitles,
-        TextEncoding encoding = TextEncoding::Gbk);
+        TextEncoding encoding = TextEncoding::Gbk, const QStringList &headerTitles = {});
 
 private:
     template<typename T, typename Op>
