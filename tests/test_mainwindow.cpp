@@ -962,6 +962,10 @@ TEST_F(MainWindowTest, HeaderClicksSortAndKeepTheLineNumbers)
 TEST_F(MainWindowTest, DoubleClickAndContextMenuOpenPages)
 {
     start(true);
+    // Room beside the side bar for a count column next to the frozen ones.
+    frame->showNormal();
+    frame->resize(1200, 700);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->size(), QSize(1200, 700), 2000);
     importSites("shop.example\r\nnews.example\r\n");
     QWidget *viewport = view()->viewport();
     auto centre = [&](int row, int column) {
