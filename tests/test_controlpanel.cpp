@@ -21,6 +21,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -157,8 +159,26 @@ TEST_F(ControlPanelTest, EveryCaptionIsWhole)
                 = (w->objectName().isEmpty() ? text : w->objectName()).toStdString();
             const QRect r(w->mapTo(panel.get(), QPoint(0, 0)), w->size());
             EXPECT_TRUE(panel->rect().contains(r)) << what;
-            if (qobject_cast<QLineEdit *>(w))
-                continue; // an edit's hint is a width for any text, not its caption's
+            if (auto *e = qobject_cast<QLineEdit *>(w)) {
+                // An edit's hint is a width for any text: a number edit has room for its
+                // digits instead.
+                const int digits = e->objectName() == QLatin1String("filterMinEdit")
+                        || e->objectName() == QLatin1String("filterMaxEdit")
+                    ? 5
+                    : e->objectName().startsWith(QLatin1String("length")) ? 3
+                    : e->objectName() == QLatin1String("threadCountEdit")
+                        || e->objectName() == QLatin1String("intervalEdit")
+                    ? 8
+                    : 0;
+                QStyleOptionFrame option;
+                option.initFrom(e);
+                const QRect inside
+                    = e->style()->subElementRect(QStyle::SE_LineEditContents, &option, e);
+                EXPECT_GE(inside.width(),
+                    QFontMetrics(e->font()).horizontalAdvance(QString(digits, QLatin1Char('0'))))
+                    << what;
+                continue;
+            }
             EXPECT_GE(w->width(), w->sizeHint().width()) << what;
             EXPECT_GE(w->height(), w->sizeHint().height()) << what;
             if (!text.isEmpty() && !qobject_cast<QComboBox *>(w)) {

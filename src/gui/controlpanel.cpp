@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -32,6 +33,9 @@ namespace {
 
 // The site file's encoding choices, in TextEncoding's order from Auto.
 const char *const kEncodingItems[] = {"自动", "GBK", "UTF-8"};
+
+// The number of digits an edit has room for.
+const char *const kDigitsProperty = "digits";
 
 // Boxes a row in each group of kinds.
 constexpr int kLinksPerRow = 3;
@@ -123,14 +127,32 @@ QLineEdit *ControlPanel::makeEdit(
     e->setAlignment(alignment);
     if (digitsOnly)
         e->setValidator(m_digitsOnly);
-    if (digits > 0) {
-        // Room for that many digits inside the frame, whatever the font.
-        const QFontMetrics fm(font());
+    if (digits > 0)
+        e->setProperty(kDigitsProperty, digits);
+    return e;
+}
+
+void ControlPanel::fitEdits()
+{
+    // Room for so many digits inside the frame, in the font the panel has now.
+    const QFontMetrics fm(font());
+    for (QLineEdit *e : findChildren<QLineEdit *>()) {
+        const int digits = e->property(kDigitsProperty).toInt();
+        if (digits <= 0)
+            continue;
         const int frame
             = e->sizeHint().width() - fm.horizontalAdvance(QString(17, QLatin1Char('x')));
         e->setFixedWidth(fm.horizontalAdvance(QString(digits, QLatin1Char('0'))) + qMax(frame, 8));
     }
-    return e;
+    m_siteFileEdit->setMinimumWidth(fm.horizontalAdvance(QString(12, QLatin1Char('x'))));
+}
+
+void ControlPanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The panel sets its font before it has controls.
+    if (event->type() == QEvent::FontChange && m_siteFileEdit)
+        fitEdits();
 }
 
 QCheckBox *ControlPanel::makeCheck(const char *name, const QString &text)
@@ -169,8 +191,6 @@ QWidget *ControlPanel::createRunGroup()
     m_siteFileLabel = rightLabel(QStringLiteral("网址文件:"), this);
     m_siteFileLabel->setObjectName(QStringLiteral("siteFileLabel"));
     m_siteFileEdit = makeEdit("siteFileEdit", Qt::AlignLeft | Qt::AlignVCenter, 0, false);
-    m_siteFileEdit->setMinimumWidth(
-        QFontMetrics(font()).horizontalAdvance(QString(12, QLatin1Char('x'))));
     m_encodingCombo = new QComboBox(this);
     m_encodingCombo->setObjectName(QStringLiteral("encodingCombo"));
     for (const char *item : kEncodingItems)
@@ -318,6 +338,7 @@ void ControlPanel::createControls()
 
     page->addWidget(createFilterGroup());
     page->addStretch();
+    fitEdits();
     setTabOrder();
 
     connect(m_browseButton, &QToolButton::clicked, this, &ControlPanel::browseSiteFile);

@@ -94,6 +94,9 @@ Q_SIGNALS:
     // What the panel did, for the status bar.
     void statusText(const QString &text);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void createControls();
     QWidget *createRunGroup();
@@ -101,6 +104,8 @@ private:
     void createMoreMenu();
     void createShortcuts();
     void setTabOrder();
+    // Sizes the number edits for their digits in the panel's font.
+    void fitEdits();
     QLineEdit *makeEdit(const char *name, Qt::Alignment alignment, int digits, bool digitsOnly);
     QCheckBox *makeCheck(const char *name, const QString &text);
     QPushButton *makeButton(const char *name, const QString &text);
