@@ -603,7 +603,8 @@ TEST_F(MainWindowTest, StatusBarPanesTitleAndToggle)
     } menus[] = {
         {QStringLiteral("文件(&F)"),
             {QStringLiteral("新建会话"), QStringLiteral("打开会话"), QStringLiteral("最近的会话"),
-                QStringLiteral("导出历史..."), QString(), QStringLiteral("退出(&X)")}},
+                QStringLiteral("导出历史..."), QStringLiteral("导出报告..."), QString(),
+                QStringLiteral("退出(&X)")}},
         {QStringLiteral("查看(&V)"),
             {QStringLiteral("状态栏(&S)"), QStringLiteral("侧边拦(&L)"), QStringLiteral("服务状态"),
                 QStringLiteral("变化")}},

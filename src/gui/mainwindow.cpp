@@ -9,6 +9,7 @@
 #include "gui/controlpanel.h"
 #include "gui/historychart.h"
 #include "gui/networksettingsdialog.h"
+#include "gui/reportdialog.h"
 #include "gui/resultfilterbar.h"
 #include "gui/resultview.h"
 #include "gui/serversessiondialog.h"
@@ -692,6 +693,9 @@ void MainWindow::createSessionMenus()
     trackMenu(m_recentMenu);
     add(QStringLiteral("导出历史..."), "actionExportHistory",
         QStringLiteral("把每个网址历次查询的数值导出为 CSV 文件"), &MainWindow::exportHistory);
+    add(QStringLiteral("导出报告..."), "actionExportReport",
+        QStringLiteral("为客户导出 HTML 或 PDF 报告：最新数值、变化、走势图与失败的项"),
+        &MainWindow::exportReport);
     m_fileMenu->insertSeparator(quit);
     fillRecentMenu();
 
@@ -934,6 +938,17 @@ void MainWindow::exportHistory()
         return;
     }
     setPane(0, QStringLiteral("共导出了 %1 条历史数据。").arg(lines));
+}
+
+void MainWindow::exportReport()
+{
+    if (!m_session)
+        return;
+    auto *dialog = new ReportDialog(*m_session, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(
+        dialog, &QDialog::accepted, this, [this, dialog] { setPane(0, dialog->outcomeText()); });
+    dialog->open();
 }
 
 void MainWindow::showChanges(bool on)

@@ -127,6 +127,7 @@ private:
     void rememberSession(const QString &path);
     void fillRecentMenu();
     void exportHistory();
+    void exportReport();
     void showChanges(bool on);
     void showHistory(int row);
     void showWriteFailure(const QString &database, const QString &reason);

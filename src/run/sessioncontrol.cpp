@@ -406,6 +406,31 @@ int SessionControl::exportHistory(const QString &path, const QStringList &kindTi
     return lines;
 }
 
+QList<SiteListRecord> SessionControl::siteLists()
+{
+    return m_store ? m_store->siteLists() : QList<SiteListRecord>();
+}
+
+bool SessionControl::hasListGroups()
+{
+    return m_store && m_store->hasListGroups();
+}
+
+std::optional<ReportData> SessionControl::reportData(
+    const ReportData::Request &request, ReportData::Problem *problem)
+{
+    if (!m_store) {
+        *problem = ReportData::Problem::StoreFailed;
+        return std::nullopt;
+    }
+    // The answers still queued belong in the report too.
+    flush();
+    auto data = ReportData::build(*m_store, request, problem);
+    if (*problem == ReportData::Problem::StoreFailed)
+        m_error = m_store->lastError();
+    return data;
+}
+
 void SessionControl::setLinkLost(Link link, bool lost, const QString &reason)
 {
     const unsigned bit = 1u << static_cast<int>(link);

@@ -5,6 +5,7 @@
 #include "store/sessionconnection.h"
 #include "store/sessionlocation.h"
 #include "store/sitehistorypoint.h"
+#include "store/sitelistrecord.h"
 #include "store/storedcell.h"
 
 #include <QByteArrayView>
@@ -83,6 +84,12 @@ public:
     // headerTitles, when given, are written first as a line of quoted titles (not counted).
     int exportHistory(const QString &path, const QStringList &kindTitles,
         TextEncoding encoding = TextEncoding::Gbk, const QStringList &headerTitles = {});
+
+    // The session's site lists in import order, with their names and groups when the session
+    // keeps them (hasListGroups()). Empty with lastError() on failure.
+    QList<SiteListRecord> siteLists();
+    // The session's lists carry a name and a group (its schema has the columns).
+    bool hasListGroups();
 
 private:
     template<typename T, typename Op>
