@@ -76,7 +76,7 @@ ControlPanel::ControlPanel(RunSettings &settings, RunControl &runControl, QWidge
     , m_runControl(runControl)
 {
     setObjectName(QStringLiteral("controlPanel"));
-    setFont(templateFont());
+    setFont(panelFont());
     createControls();
 
     m_runControl.resetRun();
@@ -103,7 +103,7 @@ ControlPanel::~ControlPanel()
     saveSettings();
 }
 
-QFont ControlPanel::templateFont()
+QFont ControlPanel::panelFont()
 {
     const QStringList installed = QFontDatabase::families();
     QString family = QStringLiteral("宋体");

@@ -69,7 +69,7 @@ public:
     QPushButton *startButton() const { return m_startButton; }
     QCheckBox *kindBox(int k) const { return QueryKinds::isKind(k) ? m_kindBoxes[k] : nullptr; }
     // The font the panel asks for (宋体 9 pt), or the installed CJK font that stands in for it.
-    static QFont templateFont();
+    static QFont panelFont();
 
     // Below its size hint the side bar scrolls rather than squeezing the controls.
     QSize minimumSizeHint() const override { return sizeHint(); }
