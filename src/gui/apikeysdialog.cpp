@@ -27,14 +27,14 @@ ApiKeysDialog::ApiKeysDialog(
     , m_store(store)
 {
     setObjectName(QStringLiteral("apiKeysDialog"));
-    setWindowTitle(QStringLiteral("API 密钥"));
+    setWindowTitle(tr("API 密钥"));
     auto *layout = new QVBoxLayout(this);
 
     const QStringList chosen = m_store.textValue(ServiceDefinitions::apiSettingsKey())
                                    .split(QLatin1Char(','), Qt::SkipEmptyParts);
     QStringList names;
     layout->addWidget(
-        new QLabel(QStringLiteral("用以下接口代替网页查询（需要各自的 API 密钥）:"), this));
+        new QLabel(tr("用以下接口代替网页查询（需要各自的 API 密钥）:"), this));
     for (const QString &api : ServiceDefinitions::apiNames()) {
         QString error;
         const auto defs = ServiceDefinitions::builtIn().overriddenBy(
@@ -46,7 +46,7 @@ ApiKeysDialog::ApiKeysDialog(
             if (def == ServiceDefinitions::builtIn().kind(k))
                 continue;
             auto *box
-                = new QCheckBox(QStringLiteral("%1 查询 %2").arg(def.service, def.title), this);
+                = new QCheckBox(tr("%1 查询 %2").arg(def.service, def.title), this);
             box->setObjectName(QStringLiteral("apiCheck_") + api);
             box->setChecked(chosen.contains(api));
             layout->addWidget(box);
@@ -71,14 +71,14 @@ ApiKeysDialog::ApiKeysDialog(
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("secretEdit_") + name);
         edit->setEchoMode(QLineEdit::Password);
-        edit->setPlaceholderText(saved.contains(name) ? QStringLiteral("已保存（留空则不变）")
-                                                      : QStringLiteral("未设置"));
+        edit->setPlaceholderText(saved.contains(name) ? tr("已保存（留空则不变）")
+                                                      : tr("未设置"));
         form->addRow(name + QLatin1Char(':'), edit);
         m_keys.insert(name, edit);
     }
     layout->addLayout(form);
     layout->addWidget(
-        new QLabel(QStringLiteral("密钥保存在只有您能读取的文件中：") + secretsPath(), this));
+        new QLabel(tr("密钥保存在只有您能读取的文件中：") + secretsPath(), this));
     m_problem = DialogParts::problemLabel(this, QStringLiteral("apiKeysProblem"));
     if (!readError.isEmpty()) {
         m_problem->setText(readError);
@@ -98,7 +98,7 @@ void ApiKeysDialog::accept()
         if (value.isEmpty())
             continue;
         if (!SecretsFile::isValidValue(value)) {
-            m_problem->setText(QStringLiteral("%1 含有不能保存的字符").arg(it.key()));
+            m_problem->setText(tr("%1 含有不能保存的字符").arg(it.key()));
             m_problem->show();
             return;
         }

@@ -33,7 +33,7 @@
 namespace {
 
 // The site file's encoding choices, in TextEncoding's order from Auto.
-const char *const kEncodingItems[] = {"自动", "GBK", "UTF-8"};
+const char *const kEncodingItems[] = {QT_TRANSLATE_NOOP("ControlPanel", "自动"), "GBK", "UTF-8"};
 
 // The number of digits an edit has room for.
 const char *const kDigitsProperty = "digits";
@@ -92,12 +92,12 @@ ControlPanel::ControlPanel(
     // it, the end of a run, stopped or done, brings the buttons back.
     connect(&m_runControl, &RunControl::started, this, [this] {
         m_pauseButton->setEnabled(true);
-        m_pauseButton->setText(QStringLiteral("暂停"));
+        m_pauseButton->setText(tr("暂停"));
     });
     connect(&m_runControl, &RunControl::runReset, this, &ControlPanel::resetRun);
     // A pause the panel did not ask for (a session that cannot be written) shows as well.
     connect(&m_runControl, &RunControl::pausedChanged, this, [this](bool paused) {
-        m_pauseButton->setText(paused ? QStringLiteral("继续") : QStringLiteral("暂停"));
+        m_pauseButton->setText(paused ? tr("继续") : tr("暂停"));
     });
 }
 
@@ -171,7 +171,7 @@ QPushButton *ControlPanel::makeButton(const char *name, const QString &text)
 
 QWidget *ControlPanel::createRunGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("运行参数"), this);
+    auto *group = new QGroupBox(tr("运行参数"), this);
     group->setObjectName(QStringLiteral("runGroup"));
     auto *column = new QVBoxLayout(group);
 
@@ -186,15 +186,15 @@ QWidget *ControlPanel::createRunGroup()
         ++row;
     };
     const auto note
-        = [this](const char *text) { return new QLabel(QString::fromUtf8(text), this); };
+        = [this](const char *text) { return new QLabel(tr(text), this); };
 
-    m_siteFileLabel = rightLabel(QStringLiteral("网址文件:"), this);
+    m_siteFileLabel = rightLabel(tr("网址文件:"), this);
     m_siteFileLabel->setObjectName(QStringLiteral("siteFileLabel"));
     m_siteFileEdit = makeEdit("siteFileEdit", Qt::AlignLeft | Qt::AlignVCenter, 0, false);
     m_encodingCombo = new QComboBox(this);
     m_encodingCombo->setObjectName(QStringLiteral("encodingCombo"));
     for (const char *item : kEncodingItems)
-        m_encodingCombo->addItem(QString::fromUtf8(item));
+        m_encodingCombo->addItem(tr(item));
     // A tool button: a push button is never narrower than a word.
     m_browseButton = new QToolButton(this);
     m_browseButton->setObjectName(QStringLiteral("browseButton"));
@@ -211,7 +211,7 @@ QWidget *ControlPanel::createRunGroup()
     m_ignoreEdit = makeEdit("ignoreEdit", Qt::AlignLeft | Qt::AlignVCenter, 0, false);
     auto *ignore = new QHBoxLayout;
     ignore->addWidget(m_ignoreEdit);
-    addRow(rightLabel(QStringLiteral("忽略检测:"), this), ignore);
+    addRow(rightLabel(tr("忽略检测:"), this), ignore);
 
     m_lengthMinEdit = makeEdit("lengthMinEdit", Qt::AlignCenter, 3, true);
     m_lengthMaxEdit = makeEdit("lengthMaxEdit", Qt::AlignCenter, 3, true);
@@ -221,24 +221,24 @@ QWidget *ControlPanel::createRunGroup()
     lengths->addWidget(m_lengthMaxEdit);
     lengths->addWidget(note("（忽略长度范围外）"));
     lengths->addStretch();
-    addRow(rightLabel(QStringLiteral("域名长度:"), this), lengths);
+    addRow(rightLabel(tr("域名长度:"), this), lengths);
 
     m_threadCountEdit = makeEdit("threadCountEdit", Qt::AlignCenter, 8, false);
     auto *threads = new QHBoxLayout;
     threads->addWidget(m_threadCountEdit);
     threads->addWidget(note("（1~30之间）"));
     threads->addStretch();
-    addRow(rightLabel(QStringLiteral("线程数量:"), this), threads);
+    addRow(rightLabel(tr("线程数量:"), this), threads);
 
     m_intervalEdit = makeEdit("intervalEdit", Qt::AlignCenter, 8, false);
     auto *interval = new QHBoxLayout;
     interval->addWidget(m_intervalEdit);
     interval->addWidget(note("（秒）"));
     interval->addStretch();
-    addRow(rightLabel(QStringLiteral("间隔时间:"), this), interval);
+    addRow(rightLabel(tr("间隔时间:"), this), interval);
 
-    m_withWwwCheck = makeCheck("withWwwCheck", QStringLiteral("补全www.前缀"));
-    m_doubleQuoteCheck = makeCheck("doubleQuoteCheck", QStringLiteral("双引号"));
+    m_withWwwCheck = makeCheck("withWwwCheck", tr("补全www.前缀"));
+    m_doubleQuoteCheck = makeCheck("doubleQuoteCheck", tr("双引号"));
     auto *options = new QHBoxLayout;
     options->addWidget(m_withWwwCheck);
     options->addSpacing(QFontMetrics(font()).horizontalAdvance(QStringLiteral("中")));
@@ -275,18 +275,18 @@ QWidget *ControlPanel::createRunGroup()
 
 QWidget *ControlPanel::createFilterGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("导出过滤"), this);
+    auto *group = new QGroupBox(tr("导出过滤"), this);
     group->setObjectName(QStringLiteral("filterGroup"));
     auto *form = new QGridLayout(group);
     form->setColumnStretch(2, 1);
 
     m_filterCombo = new QComboBox(this);
     m_filterCombo->setObjectName(QStringLiteral("filterItemCombo"));
-    m_filterCombo->addItem(QStringLiteral("不过滤"));
+    m_filterCombo->addItem(tr("不过滤"));
     for (int k = 1; k <= QueryKinds::kCount; ++k)
         m_filterCombo->addItem(QueryKinds::title(k));
     m_filterCombo->setMaxVisibleItems(QueryKinds::kCount + 1);
-    form->addWidget(rightLabel(QStringLiteral("数值项目:"), this), 0, 0);
+    form->addWidget(rightLabel(tr("数值项目:"), this), 0, 0);
     form->addWidget(m_filterCombo, 0, 1);
 
     m_filterMinEdit = makeEdit("filterMinEdit", Qt::AlignCenter, 5, true);
@@ -296,7 +296,7 @@ QWidget *ControlPanel::createFilterGroup()
     range->addWidget(new QLabel(QStringLiteral("~"), this));
     range->addWidget(m_filterMaxEdit);
     range->addStretch();
-    form->addWidget(rightLabel(QStringLiteral("数值范围:"), this), 1, 0);
+    form->addWidget(rightLabel(tr("数值范围:"), this), 1, 0);
     form->addLayout(range, 1, 1);
     return group;
 }
@@ -310,9 +310,9 @@ void ControlPanel::createControls()
     page->setContentsMargins(margin, margin, margin, margin);
     page->addWidget(createRunGroup());
 
-    m_importButton = makeButton("importButton", QStringLiteral("导入网址"));
-    m_startButton = makeButton("startButton", QStringLiteral("开始查询"));
-    m_pauseButton = makeButton("pauseButton", QStringLiteral("暂停"));
+    m_importButton = makeButton("importButton", tr("导入网址"));
+    m_startButton = makeButton("startButton", tr("开始查询"));
+    m_pauseButton = makeButton("pauseButton", tr("暂停"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_importButton);
@@ -323,7 +323,7 @@ void ControlPanel::createControls()
     // Flat until hovered; a press opens its menu at once.
     m_moreButton = new QToolButton(this);
     m_moreButton->setObjectName(QStringLiteral("moreButton"));
-    m_moreButton->setText(QStringLiteral("[ 更多操作 ]"));
+    m_moreButton->setText(tr("[ 更多操作 ]"));
     m_moreButton->setAutoRaise(true);
     m_moreButton->setPopupMode(QToolButton::InstantPopup);
     m_moreButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -364,9 +364,9 @@ void ControlPanel::setTabOrder()
 
 void ControlPanel::createMoreMenu()
 {
-    m_moreMenu = new QMenu(QStringLiteral("更多操作"), this);
+    m_moreMenu = new QMenu(tr("更多操作"), this);
     const auto add = [this](const char *text, const char *name, auto &&onTriggered) {
-        QAction *action = m_moreMenu->addAction(QString::fromUtf8(text));
+        QAction *action = m_moreMenu->addAction(tr(text));
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, onTriggered);
     };
@@ -414,7 +414,7 @@ void ControlPanel::createShortcuts()
         // Through the button, so the key does what a click does, and only while it can.
         connect(action, &QAction::triggered, c.target, &QPushButton::click);
         c.target->setToolTip(
-            QStringLiteral("快捷键: %1").arg(c.keys.toString(QKeySequence::NativeText)));
+            tr("快捷键: %1").arg(c.keys.toString(QKeySequence::NativeText)));
         bind(action, c.keys);
     }
     bind(m_moreMenu->findChild<QAction *>(QStringLiteral("actionExportResults")),
@@ -437,7 +437,7 @@ void ControlPanel::showRetiredKinds(const QStringList &reasons)
     for (int k = 1; k <= QueryKinds::kCount; ++k) {
         const QString reason = reasons.value(k - 1);
         m_kindBoxes[k]->setToolTip(
-            reason.isEmpty() ? QString() : QStringLiteral("已停止：") + reason);
+            reason.isEmpty() ? QString() : tr("已停止：") + reason);
     }
 }
 
@@ -503,7 +503,7 @@ bool ControlPanel::readExportFilter(bool validate)
         bool ok = text.isEmpty();
         const qint64 bound = ok ? 0 : text.toLongLong(&ok);
         if (!ok && validate) {
-            Prompter::warn(this, QStringLiteral("数值范围“%1”不是一个有效的数值。").arg(text));
+            Prompter::warn(this, tr("数值范围“%1”不是一个有效的数值。").arg(text));
             gotoControl(edit);
             return false;
         }
@@ -518,7 +518,7 @@ bool ControlPanel::readImportRules()
 {
     QString badWord;
     if (!m_settings.setIgnoreWords(m_ignoreEdit->text(), &badWord)) {
-        Prompter::warn(this, QStringLiteral("忽略检测中的“%1”不能是网址的一部分。").arg(badWord));
+        Prompter::warn(this, tr("忽略检测中的“%1”不能是网址的一部分。").arg(badWord));
         gotoControl(m_ignoreEdit);
         return false;
     }
@@ -544,7 +544,7 @@ bool ControlPanel::readControls(bool validate)
 
     QString badWord;
     if (!m_settings.setIgnoreWords(m_ignoreEdit->text(), &badWord) && validate) {
-        Prompter::warn(this, QStringLiteral("忽略检测中的“%1”不能是网址的一部分。").arg(badWord));
+        Prompter::warn(this, tr("忽略检测中的“%1”不能是网址的一部分。").arg(badWord));
         gotoControl(m_ignoreEdit);
         return false;
     }
@@ -578,21 +578,21 @@ void ControlPanel::showInvalid(const RunSettings::Validation &invalid)
     switch (invalid.field) {
     case RunSettings::Field::Interval:
         m_intervalEdit->setFocus(Qt::OtherFocusReason);
-        plainBox(this, QStringLiteral("单次查询间隔时间不能小于0秒。"));
+        plainBox(this, tr("单次查询间隔时间不能小于0秒。"));
         break;
     case RunSettings::Field::LengthRange:
-        Prompter::warn(this, QStringLiteral("域名尺寸范围无效！"));
+        Prompter::warn(this, tr("域名尺寸范围无效！"));
         gotoControl(m_lengthMinEdit);
         break;
     case RunSettings::Field::ThreadCount:
         m_threadCountEdit->setFocus(Qt::OtherFocusReason);
-        plainBox(this, QStringLiteral("线程数量至少大于0。"));
+        plainBox(this, tr("线程数量至少大于0。"));
         break;
     case RunSettings::Field::Proxy:
-        Prompter::warn(this, QStringLiteral("代理设置无法使用：") + invalid.reason);
+        Prompter::warn(this, tr("代理设置无法使用：") + invalid.reason);
         break;
     case RunSettings::Field::CaFile:
-        Prompter::warn(this, QStringLiteral("CA 证书文件无法使用：") + invalid.reason);
+        Prompter::warn(this, tr("CA 证书文件无法使用：") + invalid.reason);
         break;
     case RunSettings::Field::None:
         break;
@@ -613,7 +613,7 @@ void ControlPanel::saveSettings()
 void ControlPanel::resetRun()
 {
     m_runControl.resetRun();
-    m_startButton->setText(QStringLiteral("开始查询"));
+    m_startButton->setText(tr("开始查询"));
     m_pauseButton->setEnabled(false);
 }
 
@@ -623,14 +623,14 @@ void ControlPanel::browseSiteFile()
     if (!p)
         return;
     const QString path = p->openFileName(this, openStartPath(m_siteFileEdit->text()),
-        QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+        tr("文本文件 (*.txt);;所有文件 (*)"));
     if (path.isEmpty()) {
-        Q_EMIT statusText(QStringLiteral("没有选择网址文件。"));
+        Q_EMIT statusText(tr("没有选择网址文件。"));
         return;
     }
     m_settings.urlFilePath = path;
     m_siteFileEdit->setText(path);
-    Q_EMIT statusText(QStringLiteral("已选择网址文件，按“导入网址”读取。"));
+    Q_EMIT statusText(tr("已选择网址文件，按“导入网址”读取。"));
 }
 
 void ControlPanel::importFile(const QString &path)
@@ -649,8 +649,8 @@ bool ControlPanel::refuseImportWhileRunning()
         return false;
     Prompter::warn(this,
         m_runControl.runStarted()
-            ? QStringLiteral("正在查询，不能导入网址。请先停止查询。")
-            : QStringLiteral("还有正在运行的线程，请等它们结束后再导入网址。"));
+            ? tr("正在查询，不能导入网址。请先停止查询。")
+            : tr("还有正在运行的线程，请等它们结束后再导入网址。"));
     return true;
 }
 
@@ -660,7 +660,7 @@ void ControlPanel::importSites()
         return;
     m_settings.urlFilePath = m_siteFileEdit->text();
     if (m_settings.urlFilePath.isEmpty()) {
-        Prompter::warn(this, QStringLiteral("请指定导入文件路径！"));
+        Prompter::warn(this, tr("请指定导入文件路径！"));
         gotoControl(m_siteFileEdit);
         return;
     }
@@ -676,7 +676,7 @@ bool ControlPanel::startRun()
     Q_EMIT proxiesChosen(std::exchange(m_validation.proxies, {}));
     Q_EMIT caFileChosen(m_validation.caFile);
     // Before the start: a run with nothing to do ends inside it and resets the button.
-    m_startButton->setText(QStringLiteral("停止查询"));
+    m_startButton->setText(tr("停止查询"));
     m_runControl.start();
     return true;
 }
@@ -687,7 +687,7 @@ void ControlPanel::startOrStop()
         startRun();
     } else {
         m_runControl.stop();
-        m_startButton->setText(QStringLiteral("开始查询"));
+        m_startButton->setText(tr("开始查询"));
     }
 }
 
@@ -695,7 +695,7 @@ void ControlPanel::pauseOrContinue()
 {
     m_runControl.pauseContinue();
     m_pauseButton->setText(
-        m_runControl.state() == RunState::Paused ? QStringLiteral("继续") : QStringLiteral("暂停"));
+        m_runControl.state() == RunState::Paused ? tr("继续") : tr("暂停"));
 }
 
 void ControlPanel::applyDoubleQuote()

@@ -2,6 +2,7 @@
 
 #include "core/prompter.h"
 #include "core/settingsstore.h"
+#include "gui/languagechoice.h"
 #include "gui/mainwindow.h"
 #include "gui/servicesetup.h"
 #include "gui/sessionmenu.h"
@@ -15,10 +16,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QScreen>
-#include <QTranslator>
 
 DesktopApp::DesktopApp() = default;
 
@@ -30,8 +28,6 @@ DesktopApp::~DesktopApp()
     m_window.reset();
     // What the writer still holds reaches the session before the program ends.
     m_session.reset();
-    if (m_qtTranslation)
-        QCoreApplication::removeTranslator(m_qtTranslation.get());
 }
 
 QString DesktopApp::desktopFileName()
@@ -39,24 +35,17 @@ QString DesktopApp::desktopFileName()
     return QStringLiteral("io.github.refscope.refscope");
 }
 
-void DesktopApp::installQtTranslation()
+bool DesktopApp::hasQtTranslation() const
 {
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        qWarning("refscope: qtbase_zh_CN.qm not found in %s; Qt's own texts stay in English",
-            qUtf8Printable(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
-        return;
-    }
-    QCoreApplication::installTranslator(translator.get());
-    m_qtTranslation = std::move(translator);
+    return m_language && m_language->hasQtTranslation();
 }
 
 bool DesktopApp::init(bool show)
 {
-    installQtTranslation();
     m_store = std::make_unique<SettingsStore>();
     m_store->open();
+    m_language = std::make_unique<LanguageChoice>();
+    m_language->install(LanguageChoice::saved(*m_store));
     m_settings = std::make_unique<RunSettings>();
     m_model = std::make_unique<ResultModel>();
     m_dispatcher = std::make_unique<Dispatcher>(*m_model, *m_settings);
@@ -81,7 +70,7 @@ bool DesktopApp::init(bool show)
     if (!last.isEmpty()) {
         SessionLocation location;
         if (!SessionLocation::isServerUrl(last) && !QFileInfo::exists(last)) {
-            lastSessionError = QStringLiteral("文件不存在");
+            lastSessionError = QCoreApplication::translate("DesktopApp", "文件不存在");
             // Said once: the next start opens the default session without a word.
             SessionMenu::forgetLastSession(*m_store);
         } else if (SessionLocation::fromText(last, &location, &lastSessionError))
@@ -103,13 +92,13 @@ bool DesktopApp::init(bool show)
         Prompter::warn(m_window.get(), servicesProblem);
     if (!lastSessionError.isEmpty())
         Prompter::warn(m_window.get(),
-            QStringLiteral("无法打开上次的会话：%1\n\n%2\n\n%3")
+            QCoreApplication::translate("DesktopApp", "无法打开上次的会话：%1\n\n%2\n\n%3")
                 .arg(last, lastSessionError,
-                    sessionError.isEmpty() ? QStringLiteral("已打开默认会话。") : QString())
+                    sessionError.isEmpty() ? QCoreApplication::translate("DesktopApp", "已打开默认会话。") : QString())
                 .trimmed());
     if (!sessionError.isEmpty())
         Prompter::warn(m_window.get(),
-            QStringLiteral("无法打开会话：%1\n\n%2").arg(sessionPath, sessionError));
+            QCoreApplication::translate("DesktopApp", "无法打开会话：%1\n\n%2").arg(sessionPath, sessionError));
     m_window->offerResume();
     return true;
 }

@@ -10,14 +10,14 @@ class ListOperations;
 class ResultModel;
 class RunControl;
 class RunSettings;
-class QTranslator;
+class LanguageChoice;
 class SessionControl;
 class SettingsStore;
 
 // The application object: owns the settings store (the one of the process: everybody who reads
 // or writes a setting is handed it), the settings record, the result table, the run control and
-// the main window, and starts them in order. Qt's own texts (dialogs, file errors) are in Chinese
-// while it lives.
+// the main window, and starts them in order. The language (the window's texts and Qt's own) is
+// the one chosen in the settings or, unset, the environment's.
 class DesktopApp
 {
 public:
@@ -30,7 +30,7 @@ public:
     RunSettings &settings() { return *m_settings; }
     SettingsStore &store() { return *m_store; }
     // Whether Qt's Chinese translation (qtbase_zh_CN.qm) was found and installed.
-    bool hasQtTranslation() const { return m_qtTranslation != nullptr; }
+    bool hasQtTranslation() const;
     // The app id of the desktop entry and the metainfo.
     static QString desktopFileName();
     SessionControl &session() { return *m_session; }
@@ -38,9 +38,7 @@ public:
     Dispatcher &dispatcher() { return *m_dispatcher; }
 
 private:
-    void installQtTranslation();
-
-    std::unique_ptr<QTranslator> m_qtTranslation;
+    std::unique_ptr<LanguageChoice> m_language;
     std::unique_ptr<SettingsStore> m_store;
     std::unique_ptr<RunSettings> m_settings;
     std::unique_ptr<ResultModel> m_model;

@@ -1,5 +1,6 @@
 #include "gui/dialogparts.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -10,10 +11,10 @@ QDialogButtonBox *DialogParts::okCancel(QDialog *dialog)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     buttons->setObjectName(QStringLiteral("buttonBox"));
     QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setText(QStringLiteral("确定"));
+    ok->setText(QCoreApplication::translate("DialogParts", "确定"));
     ok->setObjectName(QStringLiteral("okButton"));
     QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel);
-    cancel->setText(QStringLiteral("取消"));
+    cancel->setText(QCoreApplication::translate("DialogParts", "取消"));
     cancel->setObjectName(QStringLiteral("cancelButton"));
     // accept() is virtual: a dialog that checks its fields first gets its own.
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);

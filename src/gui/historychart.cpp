@@ -44,10 +44,10 @@ HistoryChart::HistoryChart(QWidget *parent)
 
     m_kindList = new QListWidget(this);
     m_kindList->setObjectName(QStringLiteral("historyKindList"));
-    m_kindList->setToolTip(QStringLiteral("选择图中显示的项目"));
-    m_logScale = new QCheckBox(QStringLiteral("对数刻度"), this);
+    m_kindList->setToolTip(tr("选择图中显示的项目"));
+    m_logScale = new QCheckBox(tr("对数刻度"), this);
     m_logScale->setObjectName(QStringLiteral("historyLogScaleCheck"));
-    m_logScale->setToolTip(QStringLiteral("数值相差很大时使用；数值 0 只在表中显示"));
+    m_logScale->setToolTip(tr("数值相差很大时使用；数值 0 只在表中显示"));
     m_table = new QTableWidget(this);
     m_table->setObjectName(QStringLiteral("historyTable"));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -115,7 +115,7 @@ void HistoryChart::setHistory(const QList<SiteHistoryPoint> &points, const QStri
     m_table->clear();
     m_table->setRowCount(static_cast<int>(runs.size()));
     m_table->setColumnCount(static_cast<int>(m_kinds.size()) + 1);
-    QStringList headers {QStringLiteral("时间")};
+    QStringList headers {tr("时间")};
     for (const int kind : std::as_const(m_kinds))
         headers << kindTitles.value(kind - 1, QString::number(kind));
     m_table->setHorizontalHeaderLabels(headers);
@@ -154,7 +154,7 @@ void HistoryChart::setHistory(const QList<SiteHistoryPoint> &points, const QStri
     }
 
     m_time = new QDateTimeAxis(c);
-    m_time->setTitleText(QStringLiteral("时间"));
+    m_time->setTitleText(tr("时间"));
     c->addAxis(m_time, Qt::AlignBottom);
     if (!runs.isEmpty()) {
         const qint64 first = runStart.value(runs.first());

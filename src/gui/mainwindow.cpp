@@ -7,6 +7,7 @@
 #include "engine/servicecheck.h"
 #include "gui/apikeysdialog.h"
 #include "gui/controlpanel.h"
+#include "gui/languagechoice.h"
 #include "gui/networksettingsdialog.h"
 #include "gui/resultfilterbar.h"
 #include "gui/resultview.h"
@@ -25,6 +26,7 @@
 #include "table/listcleaner.h"
 #include "table/resultmodel.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -39,9 +41,6 @@
 #include <QStatusTipEvent>
 #include <QVBoxLayout>
 
-namespace {
-const QString kIdleText = QStringLiteral("就绪");
-}
 
 MainWindow::MainWindow(SettingsStore &store, RunSettings &settings, RunControl &runControl,
     ResultModel &model, Dispatcher &dispatcher, ListOperations &operations, QWidget *parent)
@@ -86,14 +85,14 @@ MainWindow::MainWindow(SettingsStore &store, RunSettings &settings, RunControl &
         [this](const QString &service, const QString &reason) {
             // Over the progress pane for a while, so the next tick does not hide it at once.
             statusBar()->showMessage(
-                QStringLiteral("%1 拒绝了查询 (%2)").arg(service, reason), kNoticeMs);
+                tr("%1 拒绝了查询 (%2)").arg(service, reason), kNoticeMs);
         });
     connect(&m_dispatcher, &Dispatcher::workerStartFailed, this,
-        [this] { showError(QStringLiteral("无法启动新的线程。")); });
+        [this] { showError(tr("无法启动新的线程。")); });
     // A local fault: the site's cells stay not asked, and the user learns why.
     connect(&m_dispatcher, &Dispatcher::localFault, this, [this] {
         statusBar()->showMessage(
-            QStringLiteral("打开的文件太多：有的站点未能查询，请减少线程数"), kNoticeMs);
+            tr("打开的文件太多：有的站点未能查询，请减少线程数"), kNoticeMs);
     });
     connectPanel();
     connectView();
@@ -111,28 +110,28 @@ void MainWindow::connectPanel()
     connect(m_panel, &ControlPanel::statusText, this,
         [this](const QString &text) { setPane(0, text); });
     connect(m_panel, &ControlPanel::importRequested, this, [this] {
-        runAfterShowing(QStringLiteral("正在读取网址..."), [this] { importSiteList(); });
+        runAfterShowing(tr("正在读取网址..."), [this] { importSiteList(); });
     });
     connect(m_panel, &ControlPanel::cleanDuplicatesRequested, this, [this] {
-        runAfterShowing(QStringLiteral("正在清理重复网址..."), [this] {
+        runAfterShowing(tr("正在清理重复网址..."), [this] {
             const int deleted = m_operations.cleanDuplicates();
             if (m_session && deleted > 0)
                 m_session->recordRemovals();
             showListLoaded(m_model.rows());
-            setPane(0, QStringLiteral("共清理了 %1 个重复网址。").arg(deleted));
+            setPane(0, tr("共清理了 %1 个重复网址。").arg(deleted));
         });
     });
     connect(m_panel, &ControlPanel::cleanInvalidRequested, this, [this] {
-        runAfterShowing(QStringLiteral("正在删除无效网址..."), [this] {
+        runAfterShowing(tr("正在删除无效网址..."), [this] {
             const int deleted = m_operations.cleanInvalid();
             if (m_session && deleted > 0)
                 m_session->recordRemovals();
             showListLoaded(m_model.rows());
-            setPane(0, QStringLiteral("共清理了 %1 个无效网址。").arg(deleted));
+            setPane(0, tr("共清理了 %1 个无效网址。").arg(deleted));
         });
     });
     connect(m_panel, &ControlPanel::exportUrlsRequested, this, [this](ListOperations::UrlSet set) {
-        runAfterShowing(QStringLiteral("正在导出网址..."), [this, set] {
+        runAfterShowing(tr("正在导出网址..."), [this, set] {
             const int lines = exportUrls(set);
             if (!showExportCancelled())
                 showUrlsExported(set, lines);
@@ -151,13 +150,13 @@ void MainWindow::connectPanel()
             else
                 m_panel->startRun();
         }
-        setPane(0, QStringLiteral("共有 %1 个网址的失败项将重新查询。").arg(rows));
+        setPane(0, tr("共有 %1 个网址的失败项将重新查询。").arg(rows));
     });
     connect(m_panel, &ControlPanel::exportResultsRequested, this, [this] {
-        runAfterShowing(QStringLiteral("正在导出列表数据..."), [this] {
+        runAfterShowing(tr("正在导出列表数据..."), [this] {
             const int lines = exportResults();
             if (!showExportCancelled())
-                setPane(0, QStringLiteral("共导出了 %1 条列表数据。").arg(lines));
+                setPane(0, tr("共导出了 %1 条列表数据。").arg(lines));
         });
     });
 }
@@ -168,14 +167,14 @@ void MainWindow::connectView()
     connect(
         m_view, &ResultView::statusText, this, [this](const QString &text) { setPane(0, text); });
     connect(m_view, &ResultView::exportSelectedRequested, this, [this](const QList<int> &rows) {
-        runAfterShowing(QStringLiteral("正在导出选中行..."), [this, rows] {
+        runAfterShowing(tr("正在导出选中行..."), [this, rows] {
             const int lines = exportList(Prompter::chooseCsvSaveFile,
-                QStringLiteral("选中行导出.csv"),
+                tr("选中行导出.csv"),
                 [this, &rows](const Prompter::ExportFileChoice &f) {
                     return m_operations.exportSelectedRows(rows, f.path, f.encoding, f.headerRow);
                 });
             if (!showExportCancelled())
-                setPane(0, QStringLiteral("共导出了 %1 条选中行数据。").arg(lines));
+                setPane(0, tr("共导出了 %1 条选中行数据。").arg(lines));
         });
     });
 }
@@ -184,7 +183,7 @@ bool MainWindow::showExportCancelled()
 {
     if (!m_exportCancelled)
         return false;
-    setPane(0, QStringLiteral("已取消导出。"));
+    setPane(0, tr("已取消导出。"));
     return true;
 }
 
@@ -237,48 +236,71 @@ MainWindow::~MainWindow()
 
 QString MainWindow::displayTitle()
 {
-    return QStringLiteral("refscope 网站反链批量查询");
+    return tr("refscope 网站反链批量查询");
+}
+
+void MainWindow::createLanguageMenu(QMenu *viewMenu)
+{
+    QMenu *menu = viewMenu->addMenu(tr("语言(&G)"));
+    menu->setObjectName(QStringLiteral("menuLanguage"));
+    auto *group = new QActionGroup(menu);
+    const LanguageChoice::Language current = LanguageChoice::saved(m_store);
+    const auto add = [&](const QString &text, const char *name, LanguageChoice::Language language) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setCheckable(true);
+        action->setChecked(language == current);
+        action->setStatusTip(tr("界面的语言，重新启动后生效"));
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, language] {
+            LanguageChoice::save(m_store, language);
+            setPane(0, tr("重新启动后生效"));
+        });
+    };
+    add(tr("中文"), "actionLanguageChinese", LanguageChoice::Language::Chinese);
+    add(QStringLiteral("English"), "actionLanguageEnglish", LanguageChoice::Language::English);
 }
 
 void MainWindow::createMenus()
 {
-    QMenu *file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    QMenu *file = menuBar()->addMenu(tr("文件(&F)"));
     m_fileMenu = file;
-    QAction *quit = file->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
+    QAction *quit = file->addAction(tr("退出(&X)"), this, &QWidget::close);
     quit->setObjectName(QStringLiteral("actionQuit"));
-    quit->setStatusTip(QStringLiteral("退出应用程序"));
+    quit->setStatusTip(tr("退出应用程序"));
 
-    QMenu *viewMenu = menuBar()->addMenu(QStringLiteral("查看(&V)"));
+    QMenu *viewMenu = menuBar()->addMenu(tr("查看(&V)"));
     m_viewMenu = viewMenu;
-    QAction *statusAction = viewMenu->addAction(QStringLiteral("状态栏(&S)"));
+    QAction *statusAction = viewMenu->addAction(tr("状态栏(&S)"));
     statusAction->setObjectName(QStringLiteral("actionToggleStatusBar"));
     statusAction->setCheckable(true);
     statusAction->setChecked(true);
-    statusAction->setStatusTip(QStringLiteral("显示或隐藏状态栏"));
+    statusAction->setStatusTip(tr("显示或隐藏状态栏"));
     connect(
         statusAction, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
     viewMenu->addAction(m_sideBar->toggleViewAction());
     viewMenu->addAction(m_servicePanel->toggleViewAction());
+    createLanguageMenu(viewMenu);
 
-    QMenu *tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
+    QMenu *tools = menuBar()->addMenu(tr("工具(&T)"));
     QAction *network = tools->addAction(
-        QStringLiteral("网络设置(&N)..."), this, &MainWindow::showNetworkSettings);
+        tr("网络设置(&N)..."), this, &MainWindow::showNetworkSettings);
     network->setObjectName(QStringLiteral("actionNetworkSettings"));
-    network->setStatusTip(QStringLiteral("设置查询所经的代理服务器"));
+    network->setStatusTip(tr("设置查询所经的代理服务器"));
     QAction *apiKeys
-        = tools->addAction(QStringLiteral("API 密钥(&K)..."), this, &MainWindow::showApiKeys);
+        = tools->addAction(tr("API 密钥(&K)..."), this, &MainWindow::showApiKeys);
     apiKeys->setObjectName(QStringLiteral("actionApiKeys"));
-    apiKeys->setStatusTip(QStringLiteral("选择用 API 查询的服务，填写它们的密钥"));
+    apiKeys->setStatusTip(tr("选择用 API 查询的服务，填写它们的密钥"));
     QAction *check
-        = tools->addAction(QStringLiteral("检查服务(&C)..."), this, &MainWindow::checkServices);
+        = tools->addAction(tr("检查服务(&C)..."), this, &MainWindow::checkServices);
     check->setObjectName(QStringLiteral("actionCheckServices"));
     check->setStatusTip(
-        QStringLiteral("用一个知名网站查询每个勾选的项目一次，看服务定义是否仍然有效"));
+        tr("用一个知名网站查询每个勾选的项目一次，看服务定义是否仍然有效"));
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
-    QAction *about = help->addAction(QStringLiteral("关于(&A)"), this, &MainWindow::showAbout);
+    QMenu *help = menuBar()->addMenu(tr("帮助(&H)"));
+    QAction *about = help->addAction(tr("关于(&A)"), this, &MainWindow::showAbout);
     about->setObjectName(QStringLiteral("actionAbout"));
-    about->setStatusTip(QStringLiteral("关于"));
+    about->setStatusTip(tr("关于"));
 
     for (QMenu *menu : {file, viewMenu, tools, help})
         trackMenu(menu);
@@ -289,7 +311,7 @@ void MainWindow::trackMenu(QMenu *menu)
     connect(menu, &QMenu::aboutToShow, this, [this] { m_menuOpen = true; });
     connect(menu, &QMenu::aboutToHide, this, [this] {
         m_menuOpen = false;
-        setPane(0, kIdleText);
+        setPane(0, tr("就绪"));
     });
     // A popup's prompts stop at its own window, so they are taken from the menu itself.
     connect(
@@ -305,13 +327,13 @@ void MainWindow::createStatusBar()
         m_panes[i] = new QLabel(bar);
         m_panes[i]->setObjectName(QStringLiteral("pane%1").arg(i));
     }
-    m_panes[0]->setText(kIdleText);
+    m_panes[0]->setText(tr("就绪"));
     bar->addWidget(m_panes[0], 1);
     m_progress = new QProgressBar(bar);
     m_progress->setObjectName(QStringLiteral("runProgress"));
     // Room for the longest text it shows, so it is never cut.
     m_progress->setFixedWidth(m_progress->fontMetrics().horizontalAdvance(
-                                  QStringLiteral("0000000/0000000，剩余 000000 秒"))
+                                  tr("0000000/0000000，剩余 000000 秒"))
         + 32);
     m_progress->setFormat(QStringLiteral("%v/%m"));
     m_progress->hide();
@@ -379,15 +401,15 @@ void MainWindow::importSiteList()
         return;
     const QString encoding = encodingName(load.encoding);
     if (load.replacedLines == 0) {
-        setPane(0, QStringLiteral("加载网址列表结束（编码：%1）。").arg(encoding));
+        setPane(0, tr("加载网址列表结束（编码：%1）。").arg(encoding));
         return;
     }
     setPane(0,
-        QStringLiteral("加载网址列表结束（编码：%1，%2 行含有无法识别的字节）。")
+        tr("加载网址列表结束（编码：%1，%2 行含有无法识别的字节）。")
             .arg(encoding)
             .arg(load.replacedLines));
     Prompter::warn(this,
-        QStringLiteral("网址文件按 %1 读取时，有 %2 行含有无法识别的字节（已换成替换字符）。\n\n"
+        tr("网址文件按 %1 读取时，有 %2 行含有无法识别的字节（已换成替换字符）。\n\n"
                        "如果文件不是 %1 编码，请在“编码”中选择正确的编码后重新导入。")
             .arg(encoding)
             .arg(load.replacedLines));
@@ -411,18 +433,18 @@ QString MainWindow::encodingName(TextEncoding encoding)
 
 void MainWindow::showListLoaded(int rows)
 {
-    setPane(0, QStringLiteral("加载网址列表结束。"));
-    setPane(2, QStringLiteral("网址个数: %1").arg(rows));
-    setPane(1, QStringLiteral("线程: 0"));
+    setPane(0, tr("加载网址列表结束。"));
+    setPane(2, tr("网址个数: %1").arg(rows));
+    setPane(1, tr("线程: 0"));
     m_panel->setListCount(rows);
 }
 
 void MainWindow::showUrlsExported(ListOperations::UrlSet set, int lines)
 {
-    const QString kind = set == ListOperations::UrlSet::Valid ? QStringLiteral("有效")
-        : set == ListOperations::UrlSet::Invalid              ? QStringLiteral("无效")
+    const QString kind = set == ListOperations::UrlSet::Valid ? tr("有效")
+        : set == ListOperations::UrlSet::Invalid              ? tr("无效")
                                                               : QString();
-    setPane(0, QStringLiteral("共导出了 %1 个%2网址。").arg(lines).arg(kind));
+    setPane(0, tr("共导出了 %1 个%2网址。").arg(lines).arg(kind));
 }
 
 bool MainWindow::event(QEvent *e)
@@ -467,9 +489,9 @@ void MainWindow::updateProgress()
     // Time left at the pace so far, as the batch command tells it.
     const qint64 ms = m_runClock.elapsed();
     const QString left = done > 0 && ms > 0
-        ? QStringLiteral("%1 秒").arg(qRound64(double(total - done) * ms / done / 1000.0))
+        ? tr("%1 秒").arg(qRound64(double(total - done) * ms / done / 1000.0))
         : QStringLiteral("-");
-    m_progress->setFormat(QStringLiteral("%v/%m，剩余 ") + left);
+    m_progress->setFormat(tr("%v/%m，剩余 ") + left);
     m_progress->show();
 }
 
@@ -521,7 +543,7 @@ void MainWindow::closeEvent(QCloseEvent *e)
     if (m_dispatcher.runningWorkers() > 0) {
         Prompter *p = Prompter::instance();
         const bool ok = p
-            && p->messageBox(this, QString(), QStringLiteral("还有正在运行的线程。确定要退出吗？"),
+            && p->messageBox(this, QString(), tr("还有正在运行的线程。确定要退出吗？"),
                 Prompter::Icon::Question, true);
         if (!ok) {
             e->ignore();
@@ -554,7 +576,7 @@ void MainWindow::showNetworkSettings()
     auto *dialog = new NetworkSettingsDialog(m_settings, m_store, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this] {
-        setPane(0, QStringLiteral("网络设置已保存: ") + NetworkSettingsDialog::summary(m_settings));
+        setPane(0, tr("网络设置已保存: ") + NetworkSettingsDialog::summary(m_settings));
     });
     dialog->open();
 }
@@ -564,7 +586,7 @@ void MainWindow::checkServices()
     m_panel->readControls(false);
     const QueryKindSet kinds = m_settings.kinds();
     if (kinds.isEmpty()) {
-        setPane(0, QStringLiteral("请先勾选要检查的项目。"));
+        setPane(0, tr("请先勾选要检查的项目。"));
         return;
     }
     QString error;
@@ -594,7 +616,7 @@ void MainWindow::showApiKeys()
         const QString problem
             = ServiceSetup::apply(m_store, m_dispatcher, m_operations, m_model, m_panel);
         setPane(0,
-            problem.isEmpty() ? QStringLiteral("API 设置已保存，下次开始查询时生效。") : problem);
+            problem.isEmpty() ? tr("API 设置已保存，下次开始查询时生效。") : problem);
     });
     dialog->open();
 }
@@ -602,8 +624,8 @@ void MainWindow::showApiKeys()
 void MainWindow::showAbout()
 {
     if (Prompter *p = Prompter::instance())
-        p->messageBox(this, QStringLiteral("关于 refscope"),
-            QStringLiteral("refscope %1\n\n批量查询网站的反向链接、收录、新闻和 PR 数值。")
+        p->messageBox(this, tr("关于 refscope"),
+            tr("refscope %1\n\n批量查询网站的反向链接、收录、新闻和 PR 数值。")
                 .arg(QCoreApplication::applicationVersion()),
             Prompter::Icon::Information, false);
 }
@@ -613,12 +635,12 @@ void MainWindow::attachSession(SessionControl &session)
     m_session = &session;
     connect(m_session, &SessionControl::writeFailed, this, &MainWindow::showWriteFailure);
     connect(m_session, &SessionControl::writeRecovered, this,
-        [this] { setPane(0, QStringLiteral("会话数据库可以写入了，请按“继续”接着查询。")); });
+        [this] { setPane(0, tr("会话数据库可以写入了，请按“继续”接着查询。")); });
     // The run goes on meanwhile; the answers wait for the server.
     connect(m_session, &SessionControl::serverUnreachable, this,
-        [this] { setPane(0, QStringLiteral("会话服务器无法连接，正在重试……")); });
+        [this] { setPane(0, tr("会话服务器无法连接，正在重试……")); });
     connect(m_session, &SessionControl::serverReachable, this,
-        [this] { setPane(0, QStringLiteral("会话服务器已重新连接。")); });
+        [this] { setPane(0, tr("会话服务器已重新连接。")); });
     m_sharedSession
         = new SharedSession(m_model, m_settings, session, m_dispatcher, m_runControl, this);
     m_sessionMenu = new SessionMenu(this, m_store, session, *m_sharedSession, m_model, m_runControl,
@@ -636,9 +658,9 @@ void MainWindow::attachSession(SessionControl &session)
     connect(m_view, &ResultView::historyRequested, m_sessionMenu, &SessionMenu::showHistory);
     connect(m_sharedSession, &SharedSession::workersChanged, this, &MainWindow::showWorkers);
     connect(m_sharedSession, &SharedSession::problem, this,
-        [this](const QString &reason) { setPane(0, QStringLiteral("共享会话出错：") + reason); });
+        [this](const QString &reason) { setPane(0, tr("共享会话出错：") + reason); });
     connect(m_sharedSession, &SharedSession::recovered, this,
-        [this] { setPane(0, QStringLiteral("共享会话已恢复连接。")); });
+        [this] { setPane(0, tr("共享会话已恢复连接。")); });
     connect(m_sharedSession, &SharedSession::rowsArrived, this, &MainWindow::updateProgress);
     m_sharedSession->follow();
     updateTitle();
@@ -658,7 +680,7 @@ void MainWindow::showSessionOpened()
     for (int row = 0; row < m_model.rows(); ++row)
         invalid += ListCleaner::isInvalid(m_model, row) ? 1 : 0;
     setPane(0,
-        QStringLiteral("已打开会话“%1”：共 %2 个网址，有效 %3 个，无效 %4 个。")
+        tr("已打开会话“%1”：共 %2 个网址，有效 %3 个，无效 %4 个。")
             .arg(m_session->name())
             .arg(m_model.rows())
             .arg(m_model.rows() - invalid)
@@ -686,11 +708,11 @@ void MainWindow::showWriteFailure(const QString &database, const QString &reason
 {
     const bool server = m_session && m_session->isServer();
     const QString text
-        = QStringLiteral("无法写入会话数据库：%1\n\n%2\n\n查询已暂停，已保存的结果不会丢失。%3")
+        = tr("无法写入会话数据库：%1\n\n%2\n\n查询已暂停，已保存的结果不会丢失。%3")
               .arg(server ? database : QDir::toNativeSeparators(database), reason,
-                  server ? QStringLiteral("请检查与服务器的连接后按“继续”。")
-                         : QStringLiteral("请腾出磁盘空间后按“继续”。"));
-    setPane(0, QStringLiteral("无法写入会话数据库，查询已暂停。"));
+                  server ? tr("请检查与服务器的连接后按“继续”。")
+                         : tr("请腾出磁盘空间后按“继续”。"));
+    setPane(0, tr("无法写入会话数据库，查询已暂停。"));
     if (Prompter *p = Prompter::instance())
         p->messageBox(
             this, QCoreApplication::applicationName(), text, Prompter::Icon::Critical, false);
@@ -754,28 +776,28 @@ QString MainWindow::phaseText(RunControl::Phase phase)
 {
     switch (phase) {
     case RunControl::Phase::Checking:
-        return QStringLiteral("正在检查...");
+        return tr("正在检查...");
     case RunControl::Phase::Running:
-        return QStringLiteral("正在执行...");
+        return tr("正在执行...");
     case RunControl::Phase::Paused:
-        return QStringLiteral("暂停运行...");
+        return tr("暂停运行...");
     case RunControl::Phase::Halted:
-        return QStringLiteral("停止运行！");
+        return tr("停止运行！");
     case RunControl::Phase::Done:
-        return QStringLiteral("执行完毕");
+        return tr("执行完毕");
     case RunControl::Phase::Cancelled:
-        return QStringLiteral("用户取消了查询。");
+        return tr("用户取消了查询。");
     case RunControl::Phase::NoWorkers:
         break;
     }
-    return QStringLiteral("无法启动查询线程，运行已停止。");
+    return tr("无法启动查询线程，运行已停止。");
 }
 
 QString MainWindow::workerCountText(int running, int raisedLimit)
 {
     if (raisedLimit > 0)
-        return QStringLiteral("线程: %1（上限 %2）").arg(running).arg(raisedLimit);
-    return QStringLiteral("线程: %1").arg(running);
+        return tr("线程: %1（上限 %2）").arg(running).arg(raisedLimit);
+    return tr("线程: %1").arg(running);
 }
 
 QString MainWindow::workersText(const QList<WorkerActivity> &workers)
@@ -783,12 +805,12 @@ QString MainWindow::workersText(const QList<WorkerActivity> &workers)
     QStringList parts;
     for (const WorkerActivity &w : workers) {
         const qint64 seconds = w.idleMs / 1000;
-        const QString seen = seconds < 2 ? QStringLiteral("刚刚")
-            : seconds < 120              ? QStringLiteral("%1 秒前").arg(seconds)
-                                         : QStringLiteral("%1 分钟前").arg(seconds / 60);
-        parts << QStringLiteral("%1 完成 %2 行（%3）").arg(w.worker).arg(w.doneRows).arg(seen);
+        const QString seen = seconds < 2 ? tr("刚刚")
+            : seconds < 120              ? tr("%1 秒前").arg(seconds)
+                                         : tr("%1 分钟前").arg(seconds / 60);
+        parts << tr("%1 完成 %2 行（%3）").arg(w.worker).arg(w.doneRows).arg(seen);
     }
-    return parts.join(QStringLiteral("；"));
+    return parts.join(tr("；"));
 }
 
 void MainWindow::showWorkers()
@@ -798,6 +820,6 @@ void MainWindow::showWorkers()
     if (workers.isEmpty())
         return;
     QString text = workersText(workers);
-    m_workers->setText(QStringLiteral("共享会话：") + text);
-    m_workers->setToolTip(text.replace(QStringLiteral("；"), QStringLiteral("\n")));
+    m_workers->setText(tr("共享会话：") + text);
+    m_workers->setToolTip(text.replace(tr("；"), QStringLiteral("\n")));
 }

@@ -84,6 +84,7 @@ protected:
 
 private:
     void createMenus();
+    void createLanguageMenu(QMenu *viewMenu);
     // 工具 > 检查服务 and 工具 > API 密钥.
     void checkServices();
     void showApiKeys();

@@ -29,10 +29,10 @@ struct ModeChoice
 
 // In the order shown.
 const ModeChoice kModeChoices[] = {
-    {Mode::None, "proxyNoneRadio", "不使用代理"},
-    {Mode::System, "proxySystemRadio", "使用系统代理"},
-    {Mode::One, "proxyOneRadio", "使用以下代理"},
-    {Mode::List, "proxyListRadio", "使用代理列表"},
+    {Mode::None, "proxyNoneRadio", QT_TRANSLATE_NOOP("NetworkSettingsDialog", "不使用代理")},
+    {Mode::System, "proxySystemRadio", QT_TRANSLATE_NOOP("NetworkSettingsDialog", "使用系统代理")},
+    {Mode::One, "proxyOneRadio", QT_TRANSLATE_NOOP("NetworkSettingsDialog", "使用以下代理")},
+    {Mode::List, "proxyListRadio", QT_TRANSLATE_NOOP("NetworkSettingsDialog", "使用代理列表")},
 };
 
 // The fields under a mode's button sit indented below it.
@@ -47,33 +47,33 @@ NetworkSettingsDialog::NetworkSettingsDialog(
     , m_store(store)
 {
     setObjectName(QStringLiteral("networkSettingsDialog"));
-    setWindowTitle(QStringLiteral("网络设置"));
+    setWindowTitle(tr("网络设置"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("查询通过哪个代理服务器发出:"), this));
+    layout->addWidget(new QLabel(tr("查询通过哪个代理服务器发出:"), this));
     m_modes = new QButtonGroup(this);
     m_url = new QLineEdit(this);
     m_url->setObjectName(QStringLiteral("proxyUrlEdit"));
-    m_url->setPlaceholderText(QStringLiteral("http://主机:端口、socks5://用户名@主机:端口"));
+    m_url->setPlaceholderText(tr("http://主机:端口、socks5://用户名@主机:端口"));
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("proxyPasswordEdit"));
     m_password->setEchoMode(QLineEdit::Password);
     m_listFile = new QLineEdit(this);
     m_listFile->setObjectName(QStringLiteral("proxyListFileEdit"));
-    m_listFile->setPlaceholderText(QStringLiteral("每行一个代理地址"));
+    m_listFile->setPlaceholderText(tr("每行一个代理地址"));
     m_browse = new QPushButton(QStringLiteral("..."), this);
     m_browse->setObjectName(QStringLiteral("proxyListBrowseButton"));
 
     for (const ModeChoice &choice : kModeChoices) {
-        auto *button = new QRadioButton(QString::fromUtf8(choice.text), this);
+        auto *button = new QRadioButton(tr(choice.text), this);
         button->setObjectName(QString::fromLatin1(choice.objectName));
         m_modes->addButton(button, static_cast<int>(choice.mode));
         layout->addWidget(button);
         if (choice.mode == Mode::One) {
             auto *form = new QFormLayout;
             form->setContentsMargins(kIndent, 0, 0, 0);
-            form->addRow(QStringLiteral("地址:"), m_url);
-            form->addRow(QStringLiteral("密码:"), m_password);
+            form->addRow(tr("地址:"), m_url);
+            form->addRow(tr("密码:"), m_password);
             layout->addLayout(form);
         } else if (choice.mode == Mode::List) {
             auto *row = new QHBoxLayout;
@@ -85,10 +85,10 @@ NetworkSettingsDialog::NetworkSettingsDialog(
     }
 
     layout->addSpacing(8);
-    layout->addWidget(new QLabel(QStringLiteral("https 信任的 CA 证书文件 (PEM):"), this));
+    layout->addWidget(new QLabel(tr("https 信任的 CA 证书文件 (PEM):"), this));
     m_caFile = new QLineEdit(m_settings.caFile, this);
     m_caFile->setObjectName(QStringLiteral("caFileEdit"));
-    m_caFile->setPlaceholderText(QStringLiteral("留空则只信任系统自带的证书"));
+    m_caFile->setPlaceholderText(tr("留空则只信任系统自带的证书"));
     m_caBrowse = new QPushButton(QStringLiteral("..."), this);
     m_caBrowse->setObjectName(QStringLiteral("caFileBrowseButton"));
     auto *caRow = new QHBoxLayout;
@@ -142,18 +142,18 @@ QString NetworkSettingsDialog::summary(const RunSettings &settings)
 {
     switch (settings.proxyMode) {
     case Mode::None:
-        return QStringLiteral("不使用代理");
+        return tr("不使用代理");
     case Mode::System:
-        return QStringLiteral("使用系统代理");
+        return tr("使用系统代理");
     case Mode::One: {
         QString ignored;
         const auto url
             = ProxyRotation::parseUrl(settings.proxyUrl, settings.proxyPassword, &ignored);
-        return QStringLiteral("使用代理 ")
+        return tr("使用代理 ")
             + ProxyRotation::displayUrl(url ? *url : settings.proxyUrl.toUtf8());
     }
     case Mode::List:
-        return QStringLiteral("使用代理列表 ") + settings.proxyListFile;
+        return tr("使用代理列表 ") + settings.proxyListFile;
     }
     return {};
 }
@@ -183,7 +183,7 @@ void NetworkSettingsDialog::browseListFile()
     if (!p)
         return;
     const QString path = p->openFileName(
-        this, m_listFile->text(), QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+        this, m_listFile->text(), tr("文本文件 (*.txt);;所有文件 (*)"));
     if (!path.isEmpty())
         m_listFile->setText(path);
 }
@@ -194,7 +194,7 @@ void NetworkSettingsDialog::browseCaFile()
     if (!p)
         return;
     const QString path = p->openFileName(
-        this, m_caFile->text(), QStringLiteral("证书文件 (*.pem *.crt *.cer);;所有文件 (*)"));
+        this, m_caFile->text(), tr("证书文件 (*.pem *.crt *.cer);;所有文件 (*)"));
     if (!path.isEmpty())
         m_caFile->setText(path);
 }
@@ -205,7 +205,7 @@ QString NetworkSettingsDialog::checkFields(QString *url, QString *password) cons
     RunSettings::CaFileProblem caProblem = RunSettings::CaFileProblem::Unreadable;
     QString caSystemText;
     if (!RunSettings::checkCaFile(caFile, &caProblem, &caSystemText))
-        return QStringLiteral("CA 证书文件无法使用: ")
+        return tr("CA 证书文件无法使用: ")
             + caFileText(caFile, caProblem, caSystemText);
     // The URL edit may hold a password too; the password edit, when filled in, wins.
     QString passwordInUrl;
@@ -219,20 +219,20 @@ QString NetworkSettingsDialog::checkFields(QString *url, QString *password) cons
         return {};
     case Mode::One: {
         if (url->isEmpty())
-            return QStringLiteral("请填写代理地址。");
+            return tr("请填写代理地址。");
         const auto normal = ProxyRotation::parseUrl(*url, {}, &why);
         if (!normal)
-            return QStringLiteral("代理地址无效: ") + proxyProblemText(why);
+            return tr("代理地址无效: ") + proxyProblemText(why);
         if (!password->isEmpty() && !normal->contains('@'))
-            return QStringLiteral("填写了密码时，代理地址须含用户名，如 http://用户名@主机:端口。");
+            return tr("填写了密码时，代理地址须含用户名，如 http://用户名@主机:端口。");
         *url = QString::fromUtf8(*normal);
         return {};
     }
     case Mode::List:
         if (m_listFile->text().isEmpty())
-            return QStringLiteral("请选择代理列表文件。");
+            return tr("请选择代理列表文件。");
         if (!ProxyRotation::readListFile(m_listFile->text(), &why))
-            return QStringLiteral("代理列表文件无法使用: ") + proxyProblemText(why);
+            return tr("代理列表文件无法使用: ") + proxyProblemText(why);
         return {};
     }
     return {};
@@ -244,45 +244,45 @@ QString NetworkSettingsDialog::proxyProblemText(const ProxyProblem &problem)
     QString why;
     switch (problem.code) {
     case Code::NoUrl:
-        why = QStringLiteral("没有代理地址");
+        why = tr("没有代理地址");
         break;
     case Code::BadScheme:
-        why = QStringLiteral("协议“%1”不是 http、https、socks5 或 socks5h").arg(problem.value);
+        why = tr("协议“%1”不是 http、https、socks5 或 socks5h").arg(problem.value);
         break;
     case Code::HasPath:
-        why = QStringLiteral("代理地址不能带路径");
+        why = tr("代理地址不能带路径");
         break;
     case Code::NoClosingBracket:
-        why = QStringLiteral("IPv6 地址后缺少“]”");
+        why = tr("IPv6 地址后缺少“]”");
         break;
     case Code::NoColonBeforePort:
-        why = QStringLiteral("端口前缺少“:”");
+        why = tr("端口前缺少“:”");
         break;
     case Code::NoHost:
-        why = QStringLiteral("缺少主机");
+        why = tr("缺少主机");
         break;
     case Code::NoPort:
-        why = QStringLiteral("缺少端口（主机:端口）");
+        why = tr("缺少端口（主机:端口）");
         break;
     case Code::BadPort:
-        why = QStringLiteral("“%1”不是 1 到 65535 之间的端口").arg(problem.value);
+        why = tr("“%1”不是 1 到 65535 之间的端口").arg(problem.value);
         break;
     case Code::BadHost:
-        why = QStringLiteral("“%1”不是有效的主机名或地址").arg(problem.value);
+        why = tr("“%1”不是有效的主机名或地址").arg(problem.value);
         break;
     case Code::PasswordWithoutUser:
-        why = QStringLiteral("有密码时须有用户名（协议://用户名@主机:端口）");
+        why = tr("有密码时须有用户名（协议://用户名@主机:端口）");
         break;
     case Code::ListUnreadable:
-        return QStringLiteral("无法读取 %1：%2")
+        return tr("无法读取 %1：%2")
             .arg(QDir::toNativeSeparators(problem.path), problem.systemText);
     case Code::ListEmpty:
-        return QStringLiteral("%1 中没有代理地址").arg(QDir::toNativeSeparators(problem.path));
+        return tr("%1 中没有代理地址").arg(QDir::toNativeSeparators(problem.path));
     }
     if (!problem.url.isEmpty())
-        why = QStringLiteral("%1：%2").arg(problem.url, why);
+        why = tr("%1：%2").arg(problem.url, why);
     if (problem.line > 0)
-        why = QStringLiteral("%1 第 %2 行：%3")
+        why = tr("%1 第 %2 行：%3")
                   .arg(QDir::toNativeSeparators(problem.path))
                   .arg(problem.line)
                   .arg(why);
@@ -295,13 +295,13 @@ QString NetworkSettingsDialog::caFileText(
     const QString shown = QDir::toNativeSeparators(path);
     switch (problem) {
     case RunSettings::CaFileProblem::Folder:
-        return QStringLiteral("%1 是一个文件夹").arg(shown);
+        return tr("%1 是一个文件夹").arg(shown);
     case RunSettings::CaFileProblem::Unreadable:
-        return QStringLiteral("无法读取 %1：%2").arg(shown, systemText);
+        return tr("无法读取 %1：%2").arg(shown, systemText);
     case RunSettings::CaFileProblem::NoCertificate:
         break;
     }
-    return QStringLiteral("%1 中没有 PEM 格式的证书").arg(shown);
+    return tr("%1 中没有 PEM 格式的证书").arg(shown);
 }
 
 void NetworkSettingsDialog::showProblem(const QString &text)
@@ -329,8 +329,8 @@ void NetworkSettingsDialog::accept()
     m_store.setText(SettingsStore::Key::CaFile, m_settings.caFile);
     QString why;
     if (!m_settings.saveProxy(m_store, &why) || !m_store.sync()) {
-        showProblem(QStringLiteral("网络设置无法保存: ")
-            + (why.isEmpty() ? QStringLiteral("无法写入 ") + m_store.fileName() : why));
+        showProblem(tr("网络设置无法保存: ")
+            + (why.isEmpty() ? tr("无法写入 ") + m_store.fileName() : why));
         return;
     }
     QDialog::accept();

@@ -38,10 +38,10 @@ ReportDialog::ReportDialog(SessionControl &session, QWidget *parent)
     , m_session(session)
 {
     setObjectName(QStringLiteral("reportDialog"));
-    setWindowTitle(QStringLiteral("导出报告"));
+    setWindowTitle(tr("导出报告"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(
-        QStringLiteral(
+        tr(
             "为客户导出查询报告：每个网站最新的数值与变化、各项查询的走势图、失败或被拦截的项。"),
         this));
 
@@ -52,13 +52,13 @@ ReportDialog::ReportDialog(SessionControl &session, QWidget *parent)
     for (const SiteListRecord &l : lists) {
         QString text = l.displayName();
         if (!l.group.isEmpty())
-            text += QStringLiteral("（%1）").arg(l.group);
+            text += tr("（%1）").arg(l.group);
         m_scope->addItem(text, QString(kListTag + QString::number(l.listId)));
         if (!l.group.isEmpty() && !groups.contains(l.group))
             groups << l.group;
     }
     for (const QString &g : groups)
-        m_scope->addItem(QStringLiteral("分组：%1").arg(g), QString(kGroupTag + g));
+        m_scope->addItem(tr("分组：%1").arg(g), QString(kGroupTag + g));
     // The list imported last, as the table shows it.
     const auto latest = std::max_element(
         lists.cbegin(), lists.cend(), [](const SiteListRecord &a, const SiteListRecord &b) {
@@ -67,7 +67,7 @@ ReportDialog::ReportDialog(SessionControl &session, QWidget *parent)
     if (latest != lists.cend())
         m_scope->setCurrentIndex(int(latest - lists.cbegin()));
 
-    m_sinceCheck = new QCheckBox(QStringLiteral("同时列出自此日以来的变化"), this);
+    m_sinceCheck = new QCheckBox(tr("同时列出自此日以来的变化"), this);
     m_sinceCheck->setObjectName(QStringLiteral("reportSinceCheck"));
     m_since = new QDateEdit(QDate::currentDate().addDays(-7), this);
     m_since->setObjectName(QStringLiteral("reportSinceEdit"));
@@ -82,9 +82,9 @@ ReportDialog::ReportDialog(SessionControl &session, QWidget *parent)
 
     m_file = new QLineEdit(this);
     m_file->setObjectName(QStringLiteral("reportFileEdit"));
-    m_file->setPlaceholderText(QStringLiteral("报告.html 或 报告.pdf"));
+    m_file->setPlaceholderText(tr("报告.html 或 报告.pdf"));
     m_file->setMinimumWidth(m_file->fontMetrics().averageCharWidth() * 48);
-    auto *choose = new QPushButton(QStringLiteral("选择..."), this);
+    auto *choose = new QPushButton(tr("选择..."), this);
     choose->setObjectName(QStringLiteral("reportFileButton"));
     connect(choose, &QPushButton::clicked, this, &ReportDialog::chooseFile);
     auto *fileRow = new QHBoxLayout;
@@ -92,9 +92,9 @@ ReportDialog::ReportDialog(SessionControl &session, QWidget *parent)
     fileRow->addWidget(choose);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("列表:"), m_scope);
-    form->addRow(QStringLiteral("对比日期:"), sinceRow);
-    form->addRow(QStringLiteral("文件:"), fileRow);
+    form->addRow(tr("列表:"), m_scope);
+    form->addRow(tr("对比日期:"), sinceRow);
+    form->addRow(tr("文件:"), fileRow);
     layout->addLayout(form);
     m_problem = DialogParts::problemLabel(this, QStringLiteral("reportProblemLabel"));
     layout->addWidget(m_problem);
@@ -108,17 +108,17 @@ QString ReportDialog::problemText(ReportData::Problem problem, const QString &st
     case Problem::None:
         return {};
     case Problem::StoreFailed:
-        return QStringLiteral("无法读取会话：%1").arg(storeError);
+        return tr("无法读取会话：%1").arg(storeError);
     case Problem::NoLists:
-        return QStringLiteral("会话中还没有网址列表。");
+        return tr("会话中还没有网址列表。");
     case Problem::NoSuchList:
-        return QStringLiteral("会话中没有这个网址列表。");
+        return tr("会话中没有这个网址列表。");
     case Problem::NoGroups:
-        return QStringLiteral("这个会话的列表没有分组。");
+        return tr("这个会话的列表没有分组。");
     case Problem::NoSuchGroup:
-        return QStringLiteral("会话中没有这个分组。");
+        return tr("会话中没有这个分组。");
     case Problem::NoRuns:
-        return QStringLiteral("这个列表还没有查询过。");
+        return tr("这个列表还没有查询过。");
     }
     return {};
 }
@@ -129,11 +129,11 @@ void ReportDialog::chooseFile()
     if (!p)
         return;
     const QString proposed = m_file->text().isEmpty()
-        ? m_scope->currentText().section(QLatin1Char('.'), 0, 0) + QStringLiteral("-报告.html")
+        ? m_scope->currentText().section(QLatin1Char('.'), 0, 0) + tr("-报告.html")
         : m_file->text();
     QString filter;
     QString path = p->saveFileName(this, proposed,
-        QStringLiteral("网页 (*.html);;PDF 文件 (*.pdf)"), QStringLiteral("html"), true, &filter);
+        tr("网页 (*.html);;PDF 文件 (*.pdf)"), QStringLiteral("html"), true, &filter);
     if (path.isEmpty())
         return;
     const QString suffix = suffixOf(path);
@@ -166,12 +166,12 @@ void ReportDialog::accept()
 {
     const QString path = QDir::fromNativeSeparators(m_file->text().trimmed());
     if (path.isEmpty()) {
-        showProblem(QStringLiteral("请选择报告文件。"));
+        showProblem(tr("请选择报告文件。"));
         return;
     }
     const bool pdf = suffixOf(path) == QLatin1String("pdf");
     if (!pdf && suffixOf(path) != QLatin1String("html")) {
-        showProblem(QStringLiteral("报告文件须以 .html 或 .pdf 结尾。"));
+        showProblem(tr("报告文件须以 .html 或 .pdf 结尾。"));
         return;
     }
     ReportData::Problem problem = ReportData::Problem::None;
@@ -184,9 +184,9 @@ void ReportDialog::accept()
     const bool written
         = pdf ? PdfReport::write(*data, path, &error) > 0 : HtmlReport::write(*data, path, &error);
     if (!written) {
-        showProblem(QStringLiteral("无法写入报告：%1").arg(error));
+        showProblem(tr("无法写入报告：%1").arg(error));
         return;
     }
-    m_outcome = QStringLiteral("报告已导出到 %1。").arg(QDir::toNativeSeparators(path));
+    m_outcome = tr("报告已导出到 %1。").arg(QDir::toNativeSeparators(path));
     QDialog::accept();
 }

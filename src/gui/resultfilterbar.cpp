@@ -19,16 +19,16 @@ namespace {
 
 struct StateEntry
 {
-    const char16_t *text;
+    const char *text;
     RowFilter::CellWanted cell;
 };
 
 const StateEntry kStates[] = {
-    {u"任何状态", RowFilter::CellWanted::Any},
-    {u"有数值", RowFilter::CellWanted::Number},
-    {u"失败", RowFilter::CellWanted::Failed},
-    {u"被拦截", RowFilter::CellWanted::Blocked},
-    {u"未查询", RowFilter::CellWanted::NotAsked},
+    {QT_TRANSLATE_NOOP("ResultFilterBar", "任何状态"), RowFilter::CellWanted::Any},
+    {QT_TRANSLATE_NOOP("ResultFilterBar", "有数值"), RowFilter::CellWanted::Number},
+    {QT_TRANSLATE_NOOP("ResultFilterBar", "失败"), RowFilter::CellWanted::Failed},
+    {QT_TRANSLATE_NOOP("ResultFilterBar", "被拦截"), RowFilter::CellWanted::Blocked},
+    {QT_TRANSLATE_NOOP("ResultFilterBar", "未查询"), RowFilter::CellWanted::NotAsked},
 };
 
 QLineEdit *countEdit(const char *name, const QString &placeholder, QWidget *parent)
@@ -56,14 +56,14 @@ ResultFilterBar::ResultFilterBar(ResultView *view, QWidget *parent)
 
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("filterTextEdit"));
-    m_text->setPlaceholderText(QStringLiteral("筛选网址"));
+    m_text->setPlaceholderText(tr("筛选网址"));
     m_text->setClearButtonEnabled(true);
-    m_text->setToolTip(QStringLiteral("只显示网址中含有这段文字的行"));
+    m_text->setToolTip(tr("只显示网址中含有这段文字的行"));
     layout->addWidget(m_text, 2);
 
     m_column = new QComboBox(this);
     m_column->setObjectName(QStringLiteral("filterColumnBox"));
-    m_column->setToolTip(QStringLiteral("状态和数值范围针对的项目"));
+    m_column->setToolTip(tr("状态和数值范围针对的项目"));
     m_column->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     layout->addWidget(m_column);
     fillColumns();
@@ -71,24 +71,24 @@ ResultFilterBar::ResultFilterBar(ResultView *view, QWidget *parent)
     m_state = new QComboBox(this);
     m_state->setObjectName(QStringLiteral("filterStateBox"));
     for (const StateEntry &e : kStates)
-        m_state->addItem(QString::fromUtf16(e.text), static_cast<int>(e.cell));
+        m_state->addItem(tr(e.text), static_cast<int>(e.cell));
     layout->addWidget(m_state);
 
-    layout->addWidget(new QLabel(QStringLiteral("数值"), this));
-    m_min = countEdit("filterMinEdit", QStringLiteral("最小"), this);
+    layout->addWidget(new QLabel(tr("数值"), this));
+    m_min = countEdit("filterMinEdit", tr("最小"), this);
     layout->addWidget(m_min);
-    layout->addWidget(new QLabel(QStringLiteral("至"), this));
-    m_max = countEdit("filterMaxEdit", QStringLiteral("最大"), this);
+    layout->addWidget(new QLabel(tr("至"), this));
+    m_max = countEdit("filterMaxEdit", tr("最大"), this);
     layout->addWidget(m_max);
 
     m_clear = new QToolButton(this);
     m_clear->setObjectName(QStringLiteral("filterClearButton"));
-    m_clear->setText(QStringLiteral("清除筛选"));
+    m_clear->setText(tr("清除筛选"));
     layout->addWidget(m_clear);
 
-    m_shownOnly = new QCheckBox(QStringLiteral("导出只含显示的行"), this);
+    m_shownOnly = new QCheckBox(tr("导出只含显示的行"), this);
     m_shownOnly->setObjectName(QStringLiteral("filterExportShownCheck"));
-    m_shownOnly->setToolTip(QStringLiteral("筛选时，导出列表数据只写显示的行；不选则写全部行"));
+    m_shownOnly->setToolTip(tr("筛选时，导出列表数据只写显示的行；不选则写全部行"));
     m_shownOnly->setChecked(true);
     layout->addWidget(m_shownOnly);
 
@@ -99,15 +99,15 @@ ResultFilterBar::ResultFilterBar(ResultView *view, QWidget *parent)
 
     m_find = new QLineEdit(this);
     m_find->setObjectName(QStringLiteral("findSiteEdit"));
-    m_find->setPlaceholderText(QStringLiteral("查找网址 (Ctrl+F)"));
+    m_find->setPlaceholderText(tr("查找网址 (Ctrl+F)"));
     m_find->setClearButtonEnabled(true);
     layout->addWidget(m_find, 1);
 
-    m_findAction = new QAction(QStringLiteral("查找网址"), this);
+    m_findAction = new QAction(tr("查找网址"), this);
     m_findAction->setObjectName(QStringLiteral("actionFindSite"));
     m_findAction->setShortcut(QKeySequence::Find);
     m_findAction->setShortcutContext(Qt::WindowShortcut);
-    m_findAction->setStatusTip(QStringLiteral("在列表中查找网址"));
+    m_findAction->setStatusTip(tr("在列表中查找网址"));
     connect(m_findAction, &QAction::triggered, this, [this] {
         m_find->setFocus(Qt::ShortcutFocusReason);
         m_find->selectAll();
@@ -151,7 +151,7 @@ void ResultFilterBar::fillColumns()
     const int current = m_column->currentIndex();
     const QSignalBlocker quiet(m_column);
     m_column->clear();
-    m_column->addItem(QStringLiteral("所有项目"), RowFilter::kAnyColumn);
+    m_column->addItem(tr("所有项目"), RowFilter::kAnyColumn);
     const ResultModel &model = m_view->resultModel();
     for (int c = ResultModel::ColFirstQuery; c <= ResultModel::ColLastQuery; ++c)
         m_column->addItem(model.headerData(c, Qt::Horizontal).toString(), c);
@@ -183,7 +183,7 @@ void ResultFilterBar::applyNow()
         return;
     model.setFilter(f);
     if (model.isMatching())
-        m_count->setText(QStringLiteral("正在筛选..."));
+        m_count->setText(tr("正在筛选..."));
 }
 
 void ResultFilterBar::showCount(int)
@@ -194,8 +194,8 @@ void ResultFilterBar::showCount(int)
     if (model.isMatching())
         return;
     m_count->setText(model.isFiltering()
-            ? QStringLiteral("显示 %1 / %2 行").arg(model.rowCount()).arg(all)
-            : QStringLiteral("共 %1 行").arg(all));
+            ? tr("显示 %1 / %2 行").arg(model.rowCount()).arg(all)
+            : tr("共 %1 行").arg(all));
 }
 
 std::function<bool(int row)> ResultFilterBar::exportedRows() const
@@ -213,5 +213,5 @@ void ResultFilterBar::findNext()
     if (text.isEmpty())
         return;
     if (!m_view->findSite(text))
-        Q_EMIT statusText(QStringLiteral("找不到含有“%1”的网址。").arg(text));
+        Q_EMIT statusText(tr("找不到含有“%1”的网址。").arg(text));
 }

@@ -74,18 +74,18 @@ ResultView::ResultView(ResultModel &model, ListOperations &operations, QWidget *
     m_frozen = new FrozenColumnView(this, ResultModel::ColSite);
 
     m_deletion = new RowDeletion(m_model, this);
-    m_deleteAction = new QAction(QStringLiteral("删除选中行"), this);
+    m_deleteAction = new QAction(tr("删除选中行"), this);
     m_deleteAction->setObjectName(QStringLiteral("actionDeleteRows"));
     m_deleteAction->setShortcut(QKeySequence::Delete);
     m_deleteAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    m_deleteAction->setStatusTip(QStringLiteral("从列表中删除选中的行（可以撤销）"));
+    m_deleteAction->setStatusTip(tr("从列表中删除选中的行（可以撤销）"));
     connect(m_deleteAction, &QAction::triggered, this, &ResultView::deleteSelectedRows);
     addAction(m_deleteAction);
-    m_undoAction = new QAction(QStringLiteral("撤销删除"), this);
+    m_undoAction = new QAction(tr("撤销删除"), this);
     m_undoAction->setObjectName(QStringLiteral("actionUndoDelete"));
     m_undoAction->setShortcut(QKeySequence::Undo);
     m_undoAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    m_undoAction->setStatusTip(QStringLiteral("把刚删除的行放回列表"));
+    m_undoAction->setStatusTip(tr("把刚删除的行放回列表"));
     m_undoAction->setEnabled(false);
     connect(m_undoAction, &QAction::triggered, this, &ResultView::undoDelete);
     connect(m_deletion, &RowDeletion::undoAvailable, m_undoAction, &QAction::setEnabled);
@@ -95,14 +95,14 @@ ResultView::ResultView(ResultModel &model, ListOperations &operations, QWidget *
 int ResultView::deleteSelectedRows()
 {
     if (m_rowsLocked) {
-        Q_EMIT statusText(QStringLiteral("查询进行中，不能删除行。"));
+        Q_EMIT statusText(tr("查询进行中，不能删除行。"));
         return 0;
     }
     const int deleted = m_deletion->remove(selectedRowsAscending());
     if (deleted == 0)
         return 0;
     Q_EMIT rowsDeleted(deleted);
-    Q_EMIT statusText(QStringLiteral("已删除 %1 行，按 Ctrl+Z 撤销。").arg(deleted));
+    Q_EMIT statusText(tr("已删除 %1 行，按 Ctrl+Z 撤销。").arg(deleted));
     return deleted;
 }
 
@@ -114,7 +114,7 @@ int ResultView::undoDelete()
     if (restored == 0)
         return 0;
     Q_EMIT rowsRestored(restored);
-    Q_EMIT statusText(QStringLiteral("已恢复 %1 行。").arg(restored));
+    Q_EMIT statusText(tr("已恢复 %1 行。").arg(restored));
     return restored;
 }
 
@@ -185,8 +185,8 @@ void ResultView::openPage(const QString &address)
     if (address.isEmpty())
         return;
     Q_EMIT statusText(Prompter::openInBrowser(address)
-            ? QStringLiteral("已在浏览器中打开网页。")
-            : QStringLiteral("无法在浏览器中打开网页。"));
+            ? tr("已在浏览器中打开网页。")
+            : tr("无法在浏览器中打开网页。"));
 }
 
 QMenu *ResultView::createContextMenu()
@@ -196,19 +196,19 @@ QMenu *ResultView::createContextMenu()
     const QByteArray site = row >= 0 ? m_model.site(row) : QByteArray();
     if (site.isEmpty())
         return nullptr;
-    auto *menu = new QMenu(QStringLiteral("列表菜单"), this);
-    QAction *open = menu->addAction(QStringLiteral("打开网页"));
+    auto *menu = new QMenu(tr("列表菜单"), this);
+    QAction *open = menu->addAction(tr("打开网页"));
     open->setObjectName(QStringLiteral("actionOpenSite"));
-    open->setStatusTip(QStringLiteral("在浏览器中打开对方网站"));
+    open->setStatusTip(tr("在浏览器中打开对方网站"));
     connect(open, &QAction::triggered, this,
         [this, site] { openPage(ListOperations::siteAddress(site)); });
-    QAction *exportRows = menu->addAction(QStringLiteral("导出选中行"));
+    QAction *exportRows = menu->addAction(tr("导出选中行"));
     exportRows->setObjectName(QStringLiteral("actionExportSelectedRows"));
     connect(exportRows, &QAction::triggered, this,
         [this] { Q_EMIT exportSelectedRequested(selectedRowsAscending()); });
-    QAction *history = menu->addAction(QStringLiteral("历史趋势"));
+    QAction *history = menu->addAction(tr("历史趋势"));
     history->setObjectName(QStringLiteral("actionSiteHistory"));
-    history->setStatusTip(QStringLiteral("查看该网址历次查询的数值变化"));
+    history->setStatusTip(tr("查看该网址历次查询的数值变化"));
     connect(history, &QAction::triggered, this, [this, row] { Q_EMIT historyRequested(row); });
     menu->addSeparator();
     menu->addAction(m_deleteAction);
@@ -261,11 +261,11 @@ int ResultView::copySelection()
 {
     const QList<int> rows = selectedRowsAscending();
     if (rows.isEmpty()) {
-        Q_EMIT statusText(QStringLiteral("没有选中的行可以复制。"));
+        Q_EMIT statusText(tr("没有选中的行可以复制。"));
         return 0;
     }
     QApplication::clipboard()->setText(selectionText(rows));
-    Q_EMIT statusText(QStringLiteral("已复制 %1 行。").arg(rows.size()));
+    Q_EMIT statusText(tr("已复制 %1 行。").arg(rows.size()));
     return static_cast<int>(rows.size());
 }
 

@@ -55,14 +55,14 @@ void ScreenshotAutorun::step()
         m_stage = Stage::Start;
         break;
     case Stage::Start:
-        if (m_frame->paneText(0).startsWith(QStringLiteral("加载网址列表结束"))) {
+        if (m_frame->paneText(0).startsWith(tr("加载网址列表结束"))) {
             m_frame->panel()->startButton()->click();
             m_stage = Stage::AwaitRunEnd;
         }
         break;
     case Stage::AwaitRunEnd:
-        if (m_frame->paneText(0) != QStringLiteral("执行完毕")
-            || m_frame->paneText(1) != QStringLiteral("线程: 0"))
+        if (m_frame->paneText(0) != tr("执行完毕")
+            || m_frame->paneText(1) != tr("线程: 0"))
             break;
         // Each run after an import is a run of its own in the session's history.
         if (--m_runsLeft > 0) {

@@ -13,23 +13,23 @@ ServerSessionDialog::ServerSessionDialog(
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("serverSessionDialog"));
-    setWindowTitle(QStringLiteral("打开服务器会话"));
+    setWindowTitle(tr("打开服务器会话"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(
-        QStringLiteral("多台机器共用一个 PostgreSQL 服务器上的会话，一起查询同一个网址列表。"),
+        tr("多台机器共用一个 PostgreSQL 服务器上的会话，一起查询同一个网址列表。"),
         this));
     m_url = new QLineEdit(url, this);
     m_url->setObjectName(QStringLiteral("serverUrlEdit"));
-    m_url->setPlaceholderText(QStringLiteral("postgresql://用户名@主机:端口/数据库?session=名称"));
+    m_url->setPlaceholderText(tr("postgresql://用户名@主机:端口/数据库?session=名称"));
     m_url->setMinimumWidth(m_url->fontMetrics().averageCharWidth() * 60);
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("serverPasswordEdit"));
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setPlaceholderText(QStringLiteral("留空时使用 PGPASSWORD 或 ~/.pgpass"));
+    m_password->setPlaceholderText(tr("留空时使用 PGPASSWORD 或 ~/.pgpass"));
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("地址:"), m_url);
-    form->addRow(QStringLiteral("密码:"), m_password);
+    form->addRow(tr("地址:"), m_url);
+    form->addRow(tr("密码:"), m_password);
     layout->addLayout(form);
 
     m_problem = DialogParts::problemLabel(this, QStringLiteral("serverProblemLabel"));
@@ -51,7 +51,7 @@ void ServerSessionDialog::accept()
     SessionLocation location;
     QString error;
     if (!SessionLocation::parseServerUrl(m_url->text().trimmed(), &location, &error)) {
-        showProblem(QStringLiteral("地址无法使用：") + error);
+        showProblem(tr("地址无法使用：") + error);
         return;
     }
     // A password written into the URL leaves the edit, so that it is not left on the screen.

@@ -18,15 +18,15 @@ QString resultText(const ServiceCheck::Line &line)
     const QueryAnswer &a = line.answer;
     switch (a.outcome) {
     case QueryAnswer::Outcome::Count:
-        return a.count == 0 ? QStringLiteral("0（无结果）") : QString::number(a.count);
+        return a.count == 0 ? ServiceCheckDialog::tr("0（无结果）") : QString::number(a.count);
     case QueryAnswer::Outcome::Retired:
         return ResultModel::stateText(CellState::Retired);
     case QueryAnswer::Outcome::Blocked:
-        return ResultModel::stateText(CellState::Blocked) + QStringLiteral("：") + a.reasonText();
+        return ResultModel::stateText(CellState::Blocked) + tr("：") + a.reasonText();
     case QueryAnswer::Outcome::Failed:
         break;
     }
-    return ResultModel::stateText(CellState::Failed) + QStringLiteral("：") + a.reasonText();
+    return ResultModel::stateText(CellState::Failed) + tr("：") + a.reasonText();
 }
 
 } // namespace
@@ -37,10 +37,10 @@ ServiceCheckDialog::ServiceCheckDialog(
     , m_check(std::move(check))
 {
     setObjectName(QStringLiteral("serviceCheckDialog"));
-    setWindowTitle(QStringLiteral("检查服务"));
+    setWindowTitle(tr("检查服务"));
     auto *layout = new QVBoxLayout(this);
     m_status = new QLabel(
-        QStringLiteral("正在用 %1 检查勾选的项目...").arg(QLatin1String(ServiceCheck::kSite)),
+        tr("正在用 %1 检查勾选的项目...").arg(QLatin1String(ServiceCheck::kSite)),
         this);
     m_status->setObjectName(QStringLiteral("serviceCheckStatus"));
     m_status->setWordWrap(true);
@@ -48,7 +48,7 @@ ServiceCheckDialog::ServiceCheckDialog(
     m_table = new QTableWidget(0, 3, this);
     m_table->setObjectName(QStringLiteral("serviceCheckTable"));
     m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("项目"), QStringLiteral("服务"), QStringLiteral("结果")});
+        {tr("项目"), tr("服务"), tr("结果")});
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -87,8 +87,8 @@ void ServiceCheckDialog::showLines(const std::vector<ServiceCheck::Line> &lines)
         if (line.answer.reason == QueryAnswer::Reason::PageNotRecognised) {
             QString error;
             const QString saved = ServiceCheck::savePage(folder, line, &error);
-            tip = saved.isEmpty() ? error : QStringLiteral("页面已保存：") + saved;
-            result += QStringLiteral("（") + tip + QStringLiteral("）");
+            tip = saved.isEmpty() ? error : tr("页面已保存：") + saved;
+            result += tr("（") + tip + tr("）");
         }
         m_table->setItem(row, 0, new QTableWidgetItem(line.title));
         m_table->setItem(row, 1, new QTableWidgetItem(line.service));
@@ -99,8 +99,8 @@ void ServiceCheckDialog::showLines(const std::vector<ServiceCheck::Line> &lines)
     }
     m_table->resizeColumnsToContents();
     m_status->setText(ServiceCheck::allRead(lines)
-            ? QStringLiteral("每个仍在服务的项目都读到了结果数。")
-            : QStringLiteral(
+            ? tr("每个仍在服务的项目都读到了结果数。")
+            : tr(
                 "有项目没有读到结果数：被拦截的请稍后再试；无法识别的页面已保存在设置文件夹，"
                 "可据此修改 services.json。"));
     m_done = true;

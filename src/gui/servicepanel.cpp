@@ -40,22 +40,22 @@ void setRow(QTableWidget *t, int row, const QStringList &cells)
 } // namespace
 
 ServicePanel::ServicePanel(Dispatcher &dispatcher, RunControl &runControl, QWidget *parent)
-    : QDockWidget(QStringLiteral("服务状态"), parent)
+    : QDockWidget(tr("服务状态"), parent)
     , m_activity(new ServiceActivity(dispatcher, this))
 {
     setObjectName(QStringLiteral("servicePanel"));
     toggleViewAction()->setObjectName(QStringLiteral("actionToggleServicePanel"));
-    toggleViewAction()->setStatusTip(QStringLiteral("显示或隐藏各服务和代理的状态"));
+    toggleViewAction()->setStatusTip(tr("显示或隐藏各服务和代理的状态"));
     auto *body = new QWidget(this);
     auto *layout = new QVBoxLayout(body);
     m_services = table("serviceTable",
-        {QStringLiteral("服务"), QStringLiteral("结果"), QStringLiteral("失败"),
-            QStringLiteral("被拦截"), QStringLiteral("暂缓至"), QStringLiteral("状态")},
+        {tr("服务"), tr("结果"), tr("失败"),
+            tr("被拦截"), tr("暂缓至"), tr("状态")},
         body);
     layout->addWidget(m_services, 3);
     m_proxies = table("proxyTable",
-        {QStringLiteral("代理"), QStringLiteral("失败"), QStringLiteral("连续失败"),
-            QStringLiteral("状态")},
+        {tr("代理"), tr("失败"), tr("连续失败"),
+            tr("状态")},
         body);
     layout->addWidget(m_proxies, 1);
     m_summary = new QLabel(body);
@@ -93,14 +93,14 @@ void ServicePanel::refresh()
                 QString::number(l.refusals),
                 l.heldMs > 0 ? now.addMSecs(int(l.heldMs)).toString(QStringLiteral("HH:mm:ss"))
                              : QStringLiteral("-"),
-                l.paused ? QStringLiteral("已暂停") : QStringLiteral("正常")});
+                l.paused ? tr("已暂停") : tr("正常")});
     }
     m_proxies->setRowCount(int(s.proxies.size()));
     for (int r = 0; r < s.proxies.size(); ++r) {
         const ServiceActivity::ProxyLine &p = s.proxies[r];
         setRow(m_proxies, r,
             {p.url, QString::number(p.failures), QString::number(p.failuresInARow),
-                p.setAside ? QStringLiteral("已停用") : QStringLiteral("可用")});
+                p.setAside ? tr("已停用") : tr("可用")});
     }
     m_proxies->setVisible(!s.proxies.isEmpty());
 }
@@ -111,7 +111,7 @@ QString ServicePanel::summaryText() const
     for (const ServiceActivity::ServiceLine &l : m_activity->snapshot().services) {
         if (l.answers + l.failures + l.refusals == 0)
             continue;
-        lines << QStringLiteral("%1：完成 %2，失败 %3，被拦截 %4")
+        lines << tr("%1：完成 %2，失败 %3，被拦截 %4")
                      .arg(l.service)
                      .arg(l.answers)
                      .arg(l.failures)
@@ -124,5 +124,5 @@ void ServicePanel::showSummary()
 {
     refresh();
     const QString text = summaryText();
-    m_summary->setText(text.isEmpty() ? QString() : QStringLiteral("本次查询：\n") + text);
+    m_summary->setText(text.isEmpty() ? QString() : tr("本次查询：\n") + text);
 }

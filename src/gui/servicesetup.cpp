@@ -11,6 +11,7 @@
 #include "run/listoperations.h"
 #include "table/resultmodel.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 QString ServiceSetup::apply(const SettingsStore &store, Dispatcher &dispatcher,
@@ -55,8 +56,8 @@ QString ServiceSetup::apply(const SettingsStore &store, Dispatcher &dispatcher,
 
     QStringList problems;
     if (!definitionsError.isEmpty())
-        problems << QStringLiteral("服务定义文件有误，已使用内置定义：\n\n") + definitionsError;
+        problems << QCoreApplication::translate("ServiceSetup", "服务定义文件有误，已使用内置定义：\n\n") + definitionsError;
     if (!secretsError.isEmpty())
-        problems << QStringLiteral("无法读取 API 密钥：") + secretsError;
+        problems << QCoreApplication::translate("ServiceSetup", "无法读取 API 密钥：") + secretsError;
     return problems.join(QStringLiteral("\n\n"));
 }

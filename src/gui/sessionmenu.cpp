@@ -55,9 +55,9 @@ SessionMenu::SessionMenu(QWidget *window, SettingsStore &store, SessionControl &
         fileMenu->insertAction(before, action);
         return action;
     };
-    add(QStringLiteral("新建会话"), "actionNewSession", QStringLiteral("新建一个空的会话文件"),
+    add(tr("新建会话"), "actionNewSession", tr("新建一个空的会话文件"),
         &SessionMenu::newSession);
-    m_openMenu = new QMenu(QStringLiteral("打开会话"), fileMenu);
+    m_openMenu = new QMenu(tr("打开会话"), fileMenu);
     m_openMenu->setObjectName(QStringLiteral("menuOpenSession"));
     fileMenu->insertMenu(before, m_openMenu);
     const auto addOpen = [&](const QString &text, const char *name, const QString &tip, auto slot) {
@@ -66,27 +66,27 @@ SessionMenu::SessionMenu(QWidget *window, SettingsStore &store, SessionControl &
         action->setStatusTip(tip);
         connect(action, &QAction::triggered, this, slot);
     };
-    addOpen(QStringLiteral("文件..."), "actionOpenSession", QStringLiteral("打开一个会话文件"),
+    addOpen(tr("文件..."), "actionOpenSession", tr("打开一个会话文件"),
         &SessionMenu::chooseSession);
-    addOpen(QStringLiteral("服务器..."), "actionOpenServerSession",
-        QStringLiteral("打开 PostgreSQL 服务器上多台机器共用的会话"),
+    addOpen(tr("服务器..."), "actionOpenServerSession",
+        tr("打开 PostgreSQL 服务器上多台机器共用的会话"),
         [this] { chooseServerSession(); });
-    m_recentMenu = new QMenu(QStringLiteral("最近的会话"), fileMenu);
+    m_recentMenu = new QMenu(tr("最近的会话"), fileMenu);
     m_recentMenu->setObjectName(QStringLiteral("menuRecentSessions"));
     fileMenu->insertMenu(before, m_recentMenu);
     connect(m_recentMenu, &QMenu::aboutToShow, this, &SessionMenu::fillRecentMenu);
-    add(QStringLiteral("导出历史..."), "actionExportHistory",
-        QStringLiteral("把每个网址历次查询的数值导出为 CSV 文件"), &SessionMenu::exportHistory);
-    add(QStringLiteral("导出报告..."), "actionExportReport",
-        QStringLiteral("为客户导出 HTML 或 PDF 报告：最新数值、变化、走势图与失败的项"),
+    add(tr("导出历史..."), "actionExportHistory",
+        tr("把每个网址历次查询的数值导出为 CSV 文件"), &SessionMenu::exportHistory);
+    add(tr("导出报告..."), "actionExportReport",
+        tr("为客户导出 HTML 或 PDF 报告：最新数值、变化、走势图与失败的项"),
         &SessionMenu::exportReport);
     fileMenu->insertSeparator(before);
     fillRecentMenu();
 
-    m_changeAction = viewMenu->addAction(QStringLiteral("变化"));
+    m_changeAction = viewMenu->addAction(tr("变化"));
     m_changeAction->setObjectName(QStringLiteral("actionChangeView"));
     m_changeAction->setCheckable(true);
-    m_changeAction->setStatusTip(QStringLiteral("每个数值旁显示与上一次查询相比的变化"));
+    m_changeAction->setStatusTip(tr("每个数值旁显示与上一次查询相比的变化"));
     connect(m_changeAction, &QAction::toggled, this, &SessionMenu::showChanges);
 }
 
@@ -139,7 +139,7 @@ void SessionMenu::fillRecentMenu()
         const QString shown
             = SessionLocation::isServerUrl(path) ? path : QDir::toNativeSeparators(path);
         QAction *action = m_recentMenu->addAction(shown);
-        action->setStatusTip(QStringLiteral("打开会话 %1").arg(shown));
+        action->setStatusTip(tr("打开会话 %1").arg(shown));
         connect(action, &QAction::triggered, this, [this, path] { openSession(path); });
     }
     m_recentMenu->setEnabled(!paths.isEmpty());
@@ -149,7 +149,7 @@ bool SessionMenu::refuseWhileRunning()
 {
     if (!m_runControl.runStarted() && m_dispatcher.runningWorkers() == 0)
         return false;
-    Prompter::warn(m_window, QStringLiteral("请先停止查询。"));
+    Prompter::warn(m_window, tr("请先停止查询。"));
     return true;
 }
 
@@ -159,8 +159,8 @@ void SessionMenu::newSession()
         return;
     Prompter *p = Prompter::instance();
     const QString path = p
-        ? p->saveFileName(m_window, QStringLiteral("新会话.db"),
-            QStringLiteral("会话文件 (*.db);;所有文件 (*)"), QStringLiteral("db"), true, nullptr)
+        ? p->saveFileName(m_window, tr("新会话.db"),
+            tr("会话文件 (*.db);;所有文件 (*)"), QStringLiteral("db"), true, nullptr)
         : QString();
     if (path.isEmpty())
         return;
@@ -176,7 +176,7 @@ void SessionMenu::chooseSession()
         return;
     Prompter *p = Prompter::instance();
     const QString path = p
-        ? p->openFileName(m_window, QString(), QStringLiteral("会话文件 (*.db);;所有文件 (*)"))
+        ? p->openFileName(m_window, QString(), tr("会话文件 (*.db);;所有文件 (*)"))
         : QString();
     if (!path.isEmpty())
         openSession(path);
@@ -192,14 +192,14 @@ void SessionMenu::openSession(const QString &path)
         if (SessionLocation::parseServerUrl(path, &location, &error))
             openServerSession(location);
         else
-            chooseServerSession(path, QStringLiteral("地址无法使用：") + error);
+            chooseServerSession(path, tr("地址无法使用：") + error);
         return;
     }
     endChangeView();
     if (!m_session.open(SessionLocation::sqliteFile(path), true)) {
         failedOpen();
         Prompter::warn(m_window,
-            QStringLiteral("无法打开会话：%1\n\n%2\n\n%3")
+            tr("无法打开会话：%1\n\n%2\n\n%3")
                 .arg(QDir::toNativeSeparators(path), m_session.lastError(), keptSessionText()));
         return;
     }
@@ -218,8 +218,8 @@ void SessionMenu::failedOpen()
 QString SessionMenu::keptSessionText() const
 {
     if (m_session.isOpen())
-        return QStringLiteral("仍在使用会话“%1”。").arg(m_session.name());
-    return QStringLiteral("没有打开的会话，查询结果不会保存。");
+        return tr("仍在使用会话“%1”。").arg(m_session.name());
+    return tr("没有打开的会话，查询结果不会保存。");
 }
 
 void SessionMenu::chooseServerSession(const QString &url, const QString &problem)
@@ -248,7 +248,7 @@ void SessionMenu::openServerSession(const SessionLocation &location)
         failedOpen();
         // Asked again, with why: most often the password the server wants.
         chooseServerSession(
-            location.displayName(), QStringLiteral("无法打开会话：") + m_session.lastError());
+            location.displayName(), tr("无法打开会话：") + m_session.lastError());
         return;
     }
     // Never the password.
@@ -274,7 +274,7 @@ void SessionMenu::offerResume()
     Prompter *p = Prompter::instance();
     const bool resume = p
         && p->messageBox(m_window, QString(),
-            QStringLiteral(
+            tr(
                 "上次的查询没有正常结束（会话：%1）。\n还有 %2 个网址没有查完，要继续查询吗？")
                 .arg(m_session.name())
                 .arg(m_model.waitingCount()),
@@ -315,10 +315,10 @@ void SessionMenu::exportHistory()
         : QStringList();
     const int lines = m_session.exportHistory(choice.path, kindTitles(), choice.encoding, header);
     if (lines < 0) {
-        Prompter::warn(m_window, QStringLiteral("无法导出历史：%1").arg(m_session.lastError()));
+        Prompter::warn(m_window, tr("无法导出历史：%1").arg(m_session.lastError()));
         return;
     }
-    Q_EMIT statusText(QStringLiteral("共导出了 %1 条历史数据。").arg(lines));
+    Q_EMIT statusText(tr("共导出了 %1 条历史数据。").arg(lines));
 }
 
 void SessionMenu::exportReport()
@@ -335,7 +335,7 @@ void SessionMenu::showChanges(bool on)
     if (on) {
         const int kinds = m_session.loadBaselines();
         if (kinds == 0)
-            Q_EMIT statusText(QStringLiteral("没有可以比较的上一次查询。"));
+            Q_EMIT statusText(tr("没有可以比较的上一次查询。"));
     }
     m_model.setChangeView(on);
 }
@@ -348,7 +348,7 @@ void SessionMenu::showHistory(int row)
     auto *dialog = new QDialog(m_window);
     dialog->setObjectName(QStringLiteral("historyDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("历史趋势 - ")
+    dialog->setWindowTitle(tr("历史趋势 - ")
         + m_model.data(m_model.index(row, ResultModel::ColSite)).toString());
     auto *chart = new HistoryChart(dialog);
     chart->setHistory(m_session.siteHistory(row), kindTitles());

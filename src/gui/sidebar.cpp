@@ -7,7 +7,7 @@
 #include <QStyle>
 
 SideBar::SideBar(ControlPanel *panel, QWidget *parent)
-    : QDockWidget(QStringLiteral("侧边栏"), parent)
+    : QDockWidget(tr("侧边栏"), parent)
     , m_panel(panel)
 {
     setObjectName(QStringLiteral("sideBar"));
@@ -20,7 +20,7 @@ SideBar::SideBar(ControlPanel *panel, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setWidget(panel);
     setWidget(scroll);
-    toggleViewAction()->setText(QStringLiteral("侧边拦(&L)"));
+    toggleViewAction()->setText(tr("侧边拦(&L)"));
     toggleViewAction()->setObjectName(QStringLiteral("action32785"));
 }
 

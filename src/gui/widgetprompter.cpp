@@ -1,5 +1,6 @@
 #include "gui/widgetprompter.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -43,10 +44,10 @@ bool WidgetPrompter::messageBox(
     QObject *owner, const QString &title, const QString &text, Icon icon, bool askCancel)
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, ownerWidget(owner));
-    QPushButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    QPushButton *ok = box.addButton(QCoreApplication::translate("WidgetPrompter", "确定"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     if (askCancel)
-        box.setEscapeButton(box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole));
+        box.setEscapeButton(box.addButton(QCoreApplication::translate("WidgetPrompter", "取消"), QMessageBox::RejectRole));
     else
         box.setEscapeButton(ok);
     box.exec();
@@ -58,7 +59,7 @@ QString WidgetPrompter::saveFileName(QObject *owner, const QString &proposedName
     QString *selectedFilter)
 {
     const QString start = startPath(proposedName);
-    QFileDialog dialog(ownerWidget(owner), QStringLiteral("另存为"), start, filter);
+    QFileDialog dialog(ownerWidget(owner), QCoreApplication::translate("WidgetPrompter", "另存为"), start, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
@@ -95,7 +96,7 @@ QString WidgetPrompter::openFileName(
     QObject *owner, const QString &startPath, const QString &filter)
 {
     const QString chosen = QFileDialog::getOpenFileName(
-        ownerWidget(owner), QStringLiteral("打开"), this->startPath(startPath), filter);
+        ownerWidget(owner), QCoreApplication::translate("WidgetPrompter", "打开"), this->startPath(startPath), filter);
     noteChosen(chosen);
     return chosen;
 }
