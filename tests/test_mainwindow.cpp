@@ -672,7 +672,7 @@ TEST_F(MainWindowTest, StatusBarPanesTitleAndToggle)
                 QStringLiteral("退出(&X)")}},
         {QStringLiteral("查看(&V)"),
             {QStringLiteral("状态栏(&S)"), QStringLiteral("侧边拦(&L)"), QStringLiteral("服务状态"),
-                QStringLiteral("变化")}},
+                QStringLiteral("语言(&G)"), QStringLiteral("变化")}},
         {QStringLiteral("工具(&T)"),
             {QStringLiteral("网络设置(&N)..."), QStringLiteral("API 密钥(&K)..."),
                 QStringLiteral("检查服务(&C)...")}},

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -34,6 +35,30 @@ namespace {
 
 // The site file's encoding choices, in TextEncoding's order from Auto.
 const char *const kEncodingItems[] = {QT_TRANSLATE_NOOP("ControlPanel", "自动"), "GBK", "UTF-8"};
+
+// The built-in captions and titles of the kinds that are words rather than host names, for the
+// translations; a title a services.json gives otherwise is shown as written.
+[[maybe_unused]] const char *const kKindWords[] = {
+    QT_TRANSLATE_NOOP("QueryKinds", "百度外链"),
+    QT_TRANSLATE_NOOP("QueryKinds", "百度反链"),
+    QT_TRANSLATE_NOOP("QueryKinds", "SEOCHINAZ反链"),
+    // The built-in definitions' reasons for a retired kind.
+    QT_TRANSLATE_NOOP("QueryKinds", "雅虎站长工具（Site Explorer）已于 2011-11-21 关闭"),
+    QT_TRANSLATE_NOOP("QueryKinds", "谷歌工具栏 PR 已于 2016-04-15 停止提供"),
+    QT_TRANSLATE_NOOP("QueryKinds", "谷歌新闻不给出结果数，此项从不查询"),
+    QT_TRANSLATE_NOOP("QueryKinds", "搜搜已于 2013 年 9 月并入搜狗（搜狗新闻仍可查询）"),
+    QT_TRANSLATE_NOOP("QueryKinds", "雅虎中国已于 2013 年关闭"),
+};
+
+QString kindWord(const QString &text)
+{
+    return QCoreApplication::translate("QueryKinds", text.toUtf8().constData());
+}
+
+QString kindCaption(int k, const QString &title)
+{
+    return kindWord(QueryKinds::caption(k, title));
+}
 
 // The number of digits an edit has room for.
 const char *const kDigitsProperty = "digits";
@@ -202,7 +227,7 @@ QWidget *ControlPanel::createRunGroup()
     m_browseButton->setFocusPolicy(Qt::StrongFocus);
     auto *file = new QHBoxLayout;
     file->addWidget(m_siteFileEdit, 1);
-    file->addWidget(note("编码:"));
+    file->addWidget(note(QT_TR_NOOP("编码:")));
     file->addWidget(m_encodingCombo);
     file->addWidget(m_browseButton);
     file->addWidget(note("*"));
@@ -219,21 +244,21 @@ QWidget *ControlPanel::createRunGroup()
     lengths->addWidget(m_lengthMinEdit);
     lengths->addWidget(note("~"));
     lengths->addWidget(m_lengthMaxEdit);
-    lengths->addWidget(note("（忽略长度范围外）"));
+    lengths->addWidget(note(QT_TR_NOOP("（忽略长度范围外）")));
     lengths->addStretch();
     addRow(rightLabel(tr("域名长度:"), this), lengths);
 
     m_threadCountEdit = makeEdit("threadCountEdit", Qt::AlignCenter, 8, false);
     auto *threads = new QHBoxLayout;
     threads->addWidget(m_threadCountEdit);
-    threads->addWidget(note("（1~30之间）"));
+    threads->addWidget(note(QT_TR_NOOP("（1~30之间）")));
     threads->addStretch();
     addRow(rightLabel(tr("线程数量:"), this), threads);
 
     m_intervalEdit = makeEdit("intervalEdit", Qt::AlignCenter, 8, false);
     auto *interval = new QHBoxLayout;
     interval->addWidget(m_intervalEdit);
-    interval->addWidget(note("（秒）"));
+    interval->addWidget(note(QT_TR_NOOP("（秒）")));
     interval->addStretch();
     addRow(rightLabel(tr("间隔时间:"), this), interval);
 
@@ -255,7 +280,7 @@ QWidget *ControlPanel::createRunGroup()
     for (const int k : QueryKinds::kOrder) {
         const QueryKinds::Info &info = QueryKinds::info(k);
         QCheckBox *box
-            = makeCheck(info.boxName, QueryKinds::caption(k, QString::fromUtf8(info.title)));
+            = makeCheck(info.boxName, kindCaption(k, QString::fromUtf8(info.title)));
         m_kindBoxes[k] = box;
         if (info.group == QueryKinds::Group::Links) {
             links->addWidget(box, linkCount / kLinksPerRow, linkCount % kLinksPerRow);
@@ -284,7 +309,7 @@ QWidget *ControlPanel::createFilterGroup()
     m_filterCombo->setObjectName(QStringLiteral("filterItemCombo"));
     m_filterCombo->addItem(tr("不过滤"));
     for (int k = 1; k <= QueryKinds::kCount; ++k)
-        m_filterCombo->addItem(QueryKinds::title(k));
+        m_filterCombo->addItem(kindWord(QueryKinds::title(k)));
     m_filterCombo->setMaxVisibleItems(QueryKinds::kCount + 1);
     form->addWidget(rightLabel(tr("数值项目:"), this), 0, 0);
     form->addWidget(m_filterCombo, 0, 1);
@@ -370,23 +395,23 @@ void ControlPanel::createMoreMenu()
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, onTriggered);
     };
-    add("清理重复", "actionCleanDuplicates", [this] { Q_EMIT cleanDuplicatesRequested(); });
-    add("清理无效", "actionCleanInvalid", [this] { Q_EMIT cleanInvalidRequested(); });
+    add(QT_TR_NOOP("清理重复"), "actionCleanDuplicates", [this] { Q_EMIT cleanDuplicatesRequested(); });
+    add(QT_TR_NOOP("清理无效"), "actionCleanInvalid", [this] { Q_EMIT cleanInvalidRequested(); });
     m_moreMenu->addSeparator();
-    add("导出无效网址", "actionExportInvalidUrls",
+    add(QT_TR_NOOP("导出无效网址"), "actionExportInvalidUrls",
         [this] { Q_EMIT exportUrlsRequested(ListOperations::UrlSet::Invalid); });
-    add("导出有效网址", "actionExportValidUrls",
+    add(QT_TR_NOOP("导出有效网址"), "actionExportValidUrls",
         [this] { Q_EMIT exportUrlsRequested(ListOperations::UrlSet::Valid); });
-    add("导出所有网址", "actionExportAllUrls",
+    add(QT_TR_NOOP("导出所有网址"), "actionExportAllUrls",
         [this] { Q_EMIT exportUrlsRequested(ListOperations::UrlSet::All); });
     m_moreMenu->addSeparator();
-    add("导出查询结果", "actionExportResults", [this] {
+    add(QT_TR_NOOP("导出查询结果"), "actionExportResults", [this] {
         // The filter on screen, whatever the last Start read.
         if (readExportFilter(true))
             Q_EMIT exportResultsRequested();
     });
     m_moreMenu->addSeparator();
-    add("重新查询失败项", "actionRequeryFailed", [this] { Q_EMIT requeryFailedRequested(); });
+    add(QT_TR_NOOP("重新查询失败项"), "actionRequeryFailed", [this] { Q_EMIT requeryFailedRequested(); });
     m_moreButton->setMenu(m_moreMenu);
 }
 
@@ -427,15 +452,15 @@ void ControlPanel::setKindTitles(const QStringList &titles)
         const QString title = titles.value(k - 1);
         if (title.isEmpty())
             continue;
-        m_kindBoxes[k]->setText(QueryKinds::caption(k, title));
-        m_filterCombo->setItemText(k, title);
+        m_kindBoxes[k]->setText(kindCaption(k, title));
+        m_filterCombo->setItemText(k, kindWord(title));
     }
 }
 
 void ControlPanel::showRetiredKinds(const QStringList &reasons)
 {
     for (int k = 1; k <= QueryKinds::kCount; ++k) {
-        const QString reason = reasons.value(k - 1);
+        const QString reason = kindWord(reasons.value(k - 1));
         m_kindBoxes[k]->setToolTip(
             reason.isEmpty() ? QString() : tr("已停止：") + reason);
     }

@@ -681,7 +681,7 @@ void MainWindow::showSessionOpened()
         invalid += ListCleaner::isInvalid(m_model, row) ? 1 : 0;
     setPane(0,
         tr("已打开会话“%1”：共 %2 个网址，有效 %3 个，无效 %4 个。")
-            .arg(m_session->name())
+            .arg(SessionMenu::shownName(*m_session))
             .arg(m_model.rows())
             .arg(m_model.rows() - invalid)
             .arg(invalid));
@@ -690,7 +690,7 @@ void MainWindow::showSessionOpened()
 void MainWindow::updateTitle()
 {
     if (m_session && m_session->isOpen())
-        setWindowTitle(displayTitle() + QStringLiteral(" - ") + m_session->name());
+        setWindowTitle(displayTitle() + QStringLiteral(" - ") + SessionMenu::shownName(*m_session));
     else
         setWindowTitle(displayTitle());
 }

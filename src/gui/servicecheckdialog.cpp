@@ -22,11 +22,11 @@ QString resultText(const ServiceCheck::Line &line)
     case QueryAnswer::Outcome::Retired:
         return ResultModel::stateText(CellState::Retired);
     case QueryAnswer::Outcome::Blocked:
-        return ResultModel::stateText(CellState::Blocked) + tr("：") + a.reasonText();
+        return ServiceCheckDialog::tr("%1：%2").arg(ResultModel::stateText(CellState::Blocked), a.reasonText());
     case QueryAnswer::Outcome::Failed:
         break;
     }
-    return ResultModel::stateText(CellState::Failed) + tr("：") + a.reasonText();
+    return ServiceCheckDialog::tr("%1：%2").arg(ResultModel::stateText(CellState::Failed), a.reasonText());
 }
 
 } // namespace

@@ -34,6 +34,11 @@ QString recentKey(int i)
 }
 } // namespace
 
+QString SessionMenu::shownName(const SessionControl &session)
+{
+    return session.isDefault() ? tr("默认会话") : session.name();
+}
+
 SessionMenu::SessionMenu(QWidget *window, SettingsStore &store, SessionControl &session,
     SharedSession &shared, ResultModel &model, RunControl &runControl, Dispatcher &dispatcher,
     ControlPanel &panel, QMenu *fileMenu, QAction *before, QMenu *viewMenu)
@@ -218,7 +223,7 @@ void SessionMenu::failedOpen()
 QString SessionMenu::keptSessionText() const
 {
     if (m_session.isOpen())
-        return tr("仍在使用会话“%1”。").arg(m_session.name());
+        return tr("仍在使用会话“%1”。").arg(shownName(m_session));
     return tr("没有打开的会话，查询结果不会保存。");
 }
 
@@ -276,7 +281,7 @@ void SessionMenu::offerResume()
         && p->messageBox(m_window, QString(),
             tr(
                 "上次的查询没有正常结束（会话：%1）。\n还有 %2 个网址没有查完，要继续查询吗？")
-                .arg(m_session.name())
+                .arg(shownName(m_session))
                 .arg(m_model.waitingCount()),
             Prompter::Icon::Question, true);
     if (!resume) {

@@ -38,6 +38,8 @@ public:
     // The session opened last from the menu (a file, or a server URL without its password);
     // empty when none was.
     static QString lastSession(const SettingsStore &store);
+    // The session's name as the window shows it: the default session's in the language in force.
+    static QString shownName(const SessionControl &session);
     // Forgets the session to open at the next start (it is gone), at once.
     static void forgetLastSession(SettingsStore &store);
     // After an unclean end: asks whether to go on with what the run left, and starts it.

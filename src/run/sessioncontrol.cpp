@@ -44,13 +44,19 @@ QString SessionControl::defaultSessionPath()
     return QDir(dir).filePath(QStringLiteral("default.db"));
 }
 
+bool SessionControl::isDefault() const
+{
+    return isOpen() && !m_location.isServer()
+        && QFileInfo(path()) == QFileInfo(defaultSessionPath());
+}
+
 QString SessionControl::name() const
 {
     if (!isOpen())
         return {};
     if (m_location.isServer())
         return m_location.session;
-    if (QFileInfo(path()) == QFileInfo(defaultSessionPath()))
+    if (isDefault())
         return QStringLiteral("默认会话");
     return QFileInfo(path()).completeBaseName();
 }

@@ -52,6 +52,8 @@ public:
     QString path() const { return m_location.displayName(); }
     // The file's name without its suffix; "默认会话" for the default session.
     QString name() const;
+    // Whether the open session is the default session's file.
+    bool isDefault() const;
     QString lastError() const { return m_error; }
     void setAutoContinue(bool on) { m_autoContinue = on; }
     // How a Start on a server session takes part in the shared run, in place of beginning
