@@ -48,14 +48,9 @@ TEST(LanguageChoiceTest, TheSettingDecidesThenTheEnvironment)
         const char *system;
         L expected;
     } cases[] = {
-        {"zh_CN", "en_US", L::Chinese},
-        {"en", "zh_CN", L::English},
-        {"", "zh_CN", L::Chinese},
-        {"", "zh_TW", L::Chinese},
-        {"", "en_GB", L::English},
-        {"", "de_DE", L::English},
-        {"", "C", L::English},
-        {"fr", "zh_CN", L::Chinese}, // an unknown setting is as good as none
+        {"zh_CN", "en_US", L::Chinese}, {"en", "zh_CN", L::English}, {"", "zh_CN", L::Chinese},
+        {"", "zh_TW", L::Chinese}, {"", "en_GB", L::English}, {"", "de_DE", L::English},
+        {"", "C", L::English}, {"fr", "zh_CN", L::Chinese}, // an unknown setting is as good as none
     };
     for (const auto &c : cases) {
         EXPECT_EQ(LanguageChoice::fromSetting(
@@ -167,7 +162,8 @@ TEST_F(LanguageWindowTest, TheEnglishWindowShowsNoChinese)
 {
     start("en");
     EXPECT_FALSE(app->hasQtTranslation()) << "Qt's own texts are English already";
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("refscope bulk backlink checker - Default session"));
+    EXPECT_EQ(
+        frame->windowTitle(), QStringLiteral("refscope bulk backlink checker - Default session"));
     EXPECT_EQ(chineseTexts(), QStringList());
 }
 
@@ -200,7 +196,8 @@ TEST_F(LanguageWindowTest, TheMenuChoiceHoldsForTheNextStart)
     app = std::make_unique<DesktopApp>();
     ASSERT_TRUE(app->init(false));
     frame = app->mainWindow();
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("refscope bulk backlink checker - Default session"));
+    EXPECT_EQ(
+        frame->windowTitle(), QStringLiteral("refscope bulk backlink checker - Default session"));
     auto *chinese = frame->findChild<QAction *>(QStringLiteral("actionLanguageChinese"));
     ASSERT_NE(chinese, nullptr);
     EXPECT_EQ(chinese->text(), QStringLiteral("Chinese"));

@@ -33,8 +33,7 @@ ApiKeysDialog::ApiKeysDialog(
     const QStringList chosen = m_store.textValue(ServiceDefinitions::apiSettingsKey())
                                    .split(QLatin1Char(','), Qt::SkipEmptyParts);
     QStringList names;
-    layout->addWidget(
-        new QLabel(tr("用以下接口代替网页查询（需要各自的 API 密钥）:"), this));
+    layout->addWidget(new QLabel(tr("用以下接口代替网页查询（需要各自的 API 密钥）:"), this));
     for (const QString &api : ServiceDefinitions::apiNames()) {
         QString error;
         const auto defs = ServiceDefinitions::builtIn().overriddenBy(
@@ -45,8 +44,7 @@ ApiKeysDialog::ApiKeysDialog(
             const ServiceDefinition &def = defs->kind(k);
             if (def == ServiceDefinitions::builtIn().kind(k))
                 continue;
-            auto *box
-                = new QCheckBox(tr("%1 查询 %2").arg(def.service, def.title), this);
+            auto *box = new QCheckBox(tr("%1 查询 %2").arg(def.service, def.title), this);
             box->setObjectName(QStringLiteral("apiCheck_") + api);
             box->setChecked(chosen.contains(api));
             layout->addWidget(box);
@@ -71,14 +69,12 @@ ApiKeysDialog::ApiKeysDialog(
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("secretEdit_") + name);
         edit->setEchoMode(QLineEdit::Password);
-        edit->setPlaceholderText(saved.contains(name) ? tr("已保存（留空则不变）")
-                                                      : tr("未设置"));
+        edit->setPlaceholderText(saved.contains(name) ? tr("已保存（留空则不变）") : tr("未设置"));
         form->addRow(name + QLatin1Char(':'), edit);
         m_keys.insert(name, edit);
     }
     layout->addLayout(form);
-    layout->addWidget(
-        new QLabel(tr("密钥保存在只有您能读取的文件中：") + secretsPath(), this));
+    layout->addWidget(new QLabel(tr("密钥保存在只有您能读取的文件中：") + secretsPath(), this));
     m_problem = DialogParts::problemLabel(this, QStringLiteral("apiKeysProblem"));
     if (!readError.isEmpty()) {
         m_problem->setText(readError);

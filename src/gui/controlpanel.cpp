@@ -9,8 +9,8 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -121,9 +121,8 @@ ControlPanel::ControlPanel(
     });
     connect(&m_runControl, &RunControl::runReset, this, &ControlPanel::resetRun);
     // A pause the panel did not ask for (a session that cannot be written) shows as well.
-    connect(&m_runControl, &RunControl::pausedChanged, this, [this](bool paused) {
-        m_pauseButton->setText(paused ? tr("继续") : tr("暂停"));
-    });
+    connect(&m_runControl, &RunControl::pausedChanged, this,
+        [this](bool paused) { m_pauseButton->setText(paused ? tr("继续") : tr("暂停")); });
 }
 
 ControlPanel::~ControlPanel() = default;
@@ -210,8 +209,7 @@ QWidget *ControlPanel::createRunGroup()
         form->addLayout(fields, row, 1);
         ++row;
     };
-    const auto note
-        = [this](const char *text) { return new QLabel(tr(text), this); };
+    const auto note = [this](const char *text) { return new QLabel(tr(text), this); };
 
     m_siteFileLabel = rightLabel(tr("网址文件:"), this);
     m_siteFileLabel->setObjectName(QStringLiteral("siteFileLabel"));
@@ -279,8 +277,7 @@ QWidget *ControlPanel::createRunGroup()
     int newsCount = 0;
     for (const int k : QueryKinds::kOrder) {
         const QueryKinds::Info &info = QueryKinds::info(k);
-        QCheckBox *box
-            = makeCheck(info.boxName, kindCaption(k, QString::fromUtf8(info.title)));
+        QCheckBox *box = makeCheck(info.boxName, kindCaption(k, QString::fromUtf8(info.title)));
         m_kindBoxes[k] = box;
         if (info.group == QueryKinds::Group::Links) {
             links->addWidget(box, linkCount / kLinksPerRow, linkCount % kLinksPerRow);
@@ -395,7 +392,8 @@ void ControlPanel::createMoreMenu()
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, onTriggered);
     };
-    add(QT_TR_NOOP("清理重复"), "actionCleanDuplicates", [this] { Q_EMIT cleanDuplicatesRequested(); });
+    add(QT_TR_NOOP("清理重复"), "actionCleanDuplicates",
+        [this] { Q_EMIT cleanDuplicatesRequested(); });
     add(QT_TR_NOOP("清理无效"), "actionCleanInvalid", [this] { Q_EMIT cleanInvalidRequested(); });
     m_moreMenu->addSeparator();
     add(QT_TR_NOOP("导出无效网址"), "actionExportInvalidUrls",
@@ -411,7 +409,8 @@ void ControlPanel::createMoreMenu()
             Q_EMIT exportResultsRequested();
     });
     m_moreMenu->addSeparator();
-    add(QT_TR_NOOP("重新查询失败项"), "actionRequeryFailed", [this] { Q_EMIT requeryFailedRequested(); });
+    add(QT_TR_NOOP("重新查询失败项"), "actionRequeryFailed",
+        [this] { Q_EMIT requeryFailedRequested(); });
     m_moreButton->setMenu(m_moreMenu);
 }
 
@@ -438,8 +437,7 @@ void ControlPanel::createShortcuts()
         action->setObjectName(QString::fromLatin1(c.name));
         // Through the button, so the key does what a click does, and only while it can.
         connect(action, &QAction::triggered, c.target, &QPushButton::click);
-        c.target->setToolTip(
-            tr("快捷键: %1").arg(c.keys.toString(QKeySequence::NativeText)));
+        c.target->setToolTip(tr("快捷键: %1").arg(c.keys.toString(QKeySequence::NativeText)));
         bind(action, c.keys);
     }
     bind(m_moreMenu->findChild<QAction *>(QStringLiteral("actionExportResults")),
@@ -461,8 +459,7 @@ void ControlPanel::showRetiredKinds(const QStringList &reasons)
 {
     for (int k = 1; k <= QueryKinds::kCount; ++k) {
         const QString reason = kindWord(reasons.value(k - 1));
-        m_kindBoxes[k]->setToolTip(
-            reason.isEmpty() ? QString() : tr("已停止：") + reason);
+        m_kindBoxes[k]->setToolTip(reason.isEmpty() ? QString() : tr("已停止：") + reason);
     }
 }
 
@@ -647,8 +644,8 @@ void ControlPanel::browseSiteFile()
     Prompter *p = Prompter::instance();
     if (!p)
         return;
-    const QString path = p->openFileName(this, openStartPath(m_siteFileEdit->text()),
-        tr("文本文件 (*.txt);;所有文件 (*)"));
+    const QString path = p->openFileName(
+        this, openStartPath(m_siteFileEdit->text()), tr("文本文件 (*.txt);;所有文件 (*)"));
     if (path.isEmpty()) {
         Q_EMIT statusText(tr("没有选择网址文件。"));
         return;
@@ -673,9 +670,8 @@ bool ControlPanel::refuseImportWhileRunning()
     if (!m_runControl.runStarted() && m_runControl.runningWorkers() == 0)
         return false;
     Prompter::warn(this,
-        m_runControl.runStarted()
-            ? tr("正在查询，不能导入网址。请先停止查询。")
-            : tr("还有正在运行的线程，请等它们结束后再导入网址。"));
+        m_runControl.runStarted() ? tr("正在查询，不能导入网址。请先停止查询。")
+                                  : tr("还有正在运行的线程，请等它们结束后再导入网址。"));
     return true;
 }
 
@@ -719,8 +715,7 @@ void ControlPanel::startOrStop()
 void ControlPanel::pauseOrContinue()
 {
     m_runControl.pauseContinue();
-    m_pauseButton->setText(
-        m_runControl.state() == RunState::Paused ? tr("继续") : tr("暂停"));
+    m_pauseButton->setText(m_runControl.state() == RunState::Paused ? tr("继续") : tr("暂停"));
 }
 
 void ControlPanel::applyDoubleQuote()

@@ -94,11 +94,14 @@ bool DesktopApp::init(bool show)
         Prompter::warn(m_window.get(),
             QCoreApplication::translate("DesktopApp", "无法打开上次的会话：%1\n\n%2\n\n%3")
                 .arg(last, lastSessionError,
-                    sessionError.isEmpty() ? QCoreApplication::translate("DesktopApp", "已打开默认会话。") : QString())
+                    sessionError.isEmpty()
+                        ? QCoreApplication::translate("DesktopApp", "已打开默认会话。")
+                        : QString())
                 .trimmed());
     if (!sessionError.isEmpty())
         Prompter::warn(m_window.get(),
-            QCoreApplication::translate("DesktopApp", "无法打开会话：%1\n\n%2").arg(sessionPath, sessionError));
+            QCoreApplication::translate("DesktopApp", "无法打开会话：%1\n\n%2")
+                .arg(sessionPath, sessionError));
     m_window->offerResume();
     return true;
 }

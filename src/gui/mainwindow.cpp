@@ -41,7 +41,6 @@
 #include <QStatusTipEvent>
 #include <QVBoxLayout>
 
-
 MainWindow::MainWindow(SettingsStore &store, RunSettings &settings, RunControl &runControl,
     ResultModel &model, Dispatcher &dispatcher, ListOperations &operations, QWidget *parent)
     : QMainWindow(parent)
@@ -84,15 +83,13 @@ MainWindow::MainWindow(SettingsStore &store, RunSettings &settings, RunControl &
     connect(&m_dispatcher, &Dispatcher::serviceRefused, this,
         [this](const QString &service, const QString &reason) {
             // Over the progress pane for a while, so the next tick does not hide it at once.
-            statusBar()->showMessage(
-                tr("%1 拒绝了查询 (%2)").arg(service, reason), kNoticeMs);
+            statusBar()->showMessage(tr("%1 拒绝了查询 (%2)").arg(service, reason), kNoticeMs);
         });
     connect(&m_dispatcher, &Dispatcher::workerStartFailed, this,
         [this] { showError(tr("无法启动新的线程。")); });
     // A local fault: the site's cells stay not asked, and the user learns why.
     connect(&m_dispatcher, &Dispatcher::localFault, this, [this] {
-        statusBar()->showMessage(
-            tr("打开的文件太多：有的站点未能查询，请减少线程数"), kNoticeMs);
+        statusBar()->showMessage(tr("打开的文件太多：有的站点未能查询，请减少线程数"), kNoticeMs);
     });
     connectPanel();
     connectView();
@@ -109,9 +106,8 @@ void MainWindow::connectPanel()
     addActions(m_panel->shortcutActions());
     connect(m_panel, &ControlPanel::statusText, this,
         [this](const QString &text) { setPane(0, text); });
-    connect(m_panel, &ControlPanel::importRequested, this, [this] {
-        runAfterShowing(tr("正在读取网址..."), [this] { importSiteList(); });
-    });
+    connect(m_panel, &ControlPanel::importRequested, this,
+        [this] { runAfterShowing(tr("正在读取网址..."), [this] { importSiteList(); }); });
     connect(m_panel, &ControlPanel::cleanDuplicatesRequested, this, [this] {
         runAfterShowing(tr("正在清理重复网址..."), [this] {
             const int deleted = m_operations.cleanDuplicates();
@@ -168,8 +164,7 @@ void MainWindow::connectView()
         m_view, &ResultView::statusText, this, [this](const QString &text) { setPane(0, text); });
     connect(m_view, &ResultView::exportSelectedRequested, this, [this](const QList<int> &rows) {
         runAfterShowing(tr("正在导出选中行..."), [this, rows] {
-            const int lines = exportList(Prompter::chooseCsvSaveFile,
-                tr("选中行导出.csv"),
+            const int lines = exportList(Prompter::chooseCsvSaveFile, tr("选中行导出.csv"),
                 [this, &rows](const Prompter::ExportFileChoice &f) {
                     return m_operations.exportSelectedRows(rows, f.path, f.encoding, f.headerRow);
                 });
@@ -283,19 +278,16 @@ void MainWindow::createMenus()
     createLanguageMenu(viewMenu);
 
     QMenu *tools = menuBar()->addMenu(tr("工具(&T)"));
-    QAction *network = tools->addAction(
-        tr("网络设置(&N)..."), this, &MainWindow::showNetworkSettings);
+    QAction *network
+        = tools->addAction(tr("网络设置(&N)..."), this, &MainWindow::showNetworkSettings);
     network->setObjectName(QStringLiteral("actionNetworkSettings"));
     network->setStatusTip(tr("设置查询所经的代理服务器"));
-    QAction *apiKeys
-        = tools->addAction(tr("API 密钥(&K)..."), this, &MainWindow::showApiKeys);
+    QAction *apiKeys = tools->addAction(tr("API 密钥(&K)..."), this, &MainWindow::showApiKeys);
     apiKeys->setObjectName(QStringLiteral("actionApiKeys"));
     apiKeys->setStatusTip(tr("选择用 API 查询的服务，填写它们的密钥"));
-    QAction *check
-        = tools->addAction(tr("检查服务(&C)..."), this, &MainWindow::checkServices);
+    QAction *check = tools->addAction(tr("检查服务(&C)..."), this, &MainWindow::checkServices);
     check->setObjectName(QStringLiteral("actionCheckServices"));
-    check->setStatusTip(
-        tr("用一个知名网站查询每个勾选的项目一次，看服务定义是否仍然有效"));
+    check->setStatusTip(tr("用一个知名网站查询每个勾选的项目一次，看服务定义是否仍然有效"));
 
     QMenu *help = menuBar()->addMenu(tr("帮助(&H)"));
     QAction *about = help->addAction(tr("关于(&A)"), this, &MainWindow::showAbout);
@@ -332,9 +324,8 @@ void MainWindow::createStatusBar()
     m_progress = new QProgressBar(bar);
     m_progress->setObjectName(QStringLiteral("runProgress"));
     // Room for the longest text it shows, so it is never cut.
-    m_progress->setFixedWidth(m_progress->fontMetrics().horizontalAdvance(
-                                  tr("0000000/0000000，剩余 000000 秒"))
-        + 32);
+    m_progress->setFixedWidth(
+        m_progress->fontMetrics().horizontalAdvance(tr("0000000/0000000，剩余 000000 秒")) + 32);
     m_progress->setFormat(QStringLiteral("%v/%m"));
     m_progress->hide();
     bar->addPermanentWidget(m_progress);
@@ -410,7 +401,7 @@ void MainWindow::importSiteList()
             .arg(load.replacedLines));
     Prompter::warn(this,
         tr("网址文件按 %1 读取时，有 %2 行含有无法识别的字节（已换成替换字符）。\n\n"
-                       "如果文件不是 %1 编码，请在“编码”中选择正确的编码后重新导入。")
+           "如果文件不是 %1 编码，请在“编码”中选择正确的编码后重新导入。")
             .arg(encoding)
             .arg(load.replacedLines));
 }
@@ -615,8 +606,7 @@ void MainWindow::showApiKeys()
     connect(dialog, &QDialog::accepted, this, [this] {
         const QString problem
             = ServiceSetup::apply(m_store, m_dispatcher, m_operations, m_model, m_panel);
-        setPane(0,
-            problem.isEmpty() ? tr("API 设置已保存，下次开始查询时生效。") : problem);
+        setPane(0, problem.isEmpty() ? tr("API 设置已保存，下次开始查询时生效。") : problem);
     });
     dialog->open();
 }
@@ -707,11 +697,10 @@ void MainWindow::recordImportIfLoaded(qint64 idBefore)
 void MainWindow::showWriteFailure(const QString &database, const QString &reason)
 {
     const bool server = m_session && m_session->isServer();
-    const QString text
-        = tr("无法写入会话数据库：%1\n\n%2\n\n查询已暂停，已保存的结果不会丢失。%3")
-              .arg(server ? database : QDir::toNativeSeparators(database), reason,
-                  server ? tr("请检查与服务器的连接后按“继续”。")
-                         : tr("请腾出磁盘空间后按“继续”。"));
+    const QString text = tr("无法写入会话数据库：%1\n\n%2\n\n查询已暂停，已保存的结果不会丢失。%3")
+                             .arg(server ? database : QDir::toNativeSeparators(database), reason,
+                                 server ? tr("请检查与服务器的连接后按“继续”。")
+                                        : tr("请腾出磁盘空间后按“继续”。"));
     setPane(0, tr("无法写入会话数据库，查询已暂停。"));
     if (Prompter *p = Prompter::instance())
         p->messageBox(

@@ -149,8 +149,7 @@ QString NetworkSettingsDialog::summary(const RunSettings &settings)
         QString ignored;
         const auto url
             = ProxyRotation::parseUrl(settings.proxyUrl, settings.proxyPassword, &ignored);
-        return tr("使用代理 ")
-            + ProxyRotation::displayUrl(url ? *url : settings.proxyUrl.toUtf8());
+        return tr("使用代理 ") + ProxyRotation::displayUrl(url ? *url : settings.proxyUrl.toUtf8());
     }
     case Mode::List:
         return tr("使用代理列表 ") + settings.proxyListFile;
@@ -182,8 +181,8 @@ void NetworkSettingsDialog::browseListFile()
     Prompter *p = Prompter::instance();
     if (!p)
         return;
-    const QString path = p->openFileName(
-        this, m_listFile->text(), tr("文本文件 (*.txt);;所有文件 (*)"));
+    const QString path
+        = p->openFileName(this, m_listFile->text(), tr("文本文件 (*.txt);;所有文件 (*)"));
     if (!path.isEmpty())
         m_listFile->setText(path);
 }
@@ -193,8 +192,8 @@ void NetworkSettingsDialog::browseCaFile()
     Prompter *p = Prompter::instance();
     if (!p)
         return;
-    const QString path = p->openFileName(
-        this, m_caFile->text(), tr("证书文件 (*.pem *.crt *.cer);;所有文件 (*)"));
+    const QString path
+        = p->openFileName(this, m_caFile->text(), tr("证书文件 (*.pem *.crt *.cer);;所有文件 (*)"));
     if (!path.isEmpty())
         m_caFile->setText(path);
 }
@@ -205,8 +204,7 @@ QString NetworkSettingsDialog::checkFields(QString *url, QString *password) cons
     RunSettings::CaFileProblem caProblem = RunSettings::CaFileProblem::Unreadable;
     QString caSystemText;
     if (!RunSettings::checkCaFile(caFile, &caProblem, &caSystemText))
-        return tr("CA 证书文件无法使用: ")
-            + caFileText(caFile, caProblem, caSystemText);
+        return tr("CA 证书文件无法使用: ") + caFileText(caFile, caProblem, caSystemText);
     // The URL edit may hold a password too; the password edit, when filled in, wins.
     QString passwordInUrl;
     *url = QString::fromUtf8(

@@ -41,8 +41,7 @@ ReportDialog::ReportDialog(SessionControl &session, QWidget *parent)
     setWindowTitle(tr("导出报告"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(
-        tr(
-            "为客户导出查询报告：每个网站最新的数值与变化、各项查询的走势图、失败或被拦截的项。"),
+        tr("为客户导出查询报告：每个网站最新的数值与变化、各项查询的走势图、失败或被拦截的项。"),
         this));
 
     m_scope = new QComboBox(this);
@@ -132,8 +131,8 @@ void ReportDialog::chooseFile()
         ? m_scope->currentText().section(QLatin1Char('.'), 0, 0) + tr("-报告.html")
         : m_file->text();
     QString filter;
-    QString path = p->saveFileName(this, proposed,
-        tr("网页 (*.html);;PDF 文件 (*.pdf)"), QStringLiteral("html"), true, &filter);
+    QString path = p->saveFileName(this, proposed, tr("网页 (*.html);;PDF 文件 (*.pdf)"),
+        QStringLiteral("html"), true, &filter);
     if (path.isEmpty())
         return;
     const QString suffix = suffixOf(path);

@@ -193,9 +193,8 @@ void ResultFilterBar::showCount(int)
     m_shownOnly->setEnabled(model.isFiltering());
     if (model.isMatching())
         return;
-    m_count->setText(model.isFiltering()
-            ? tr("显示 %1 / %2 行").arg(model.rowCount()).arg(all)
-            : tr("共 %1 行").arg(all));
+    m_count->setText(model.isFiltering() ? tr("显示 %1 / %2 行").arg(model.rowCount()).arg(all)
+                                         : tr("共 %1 行").arg(all));
 }
 
 std::function<bool(int row)> ResultFilterBar::exportedRows() const

@@ -184,9 +184,8 @@ void ResultView::openPage(const QString &address)
 {
     if (address.isEmpty())
         return;
-    Q_EMIT statusText(Prompter::openInBrowser(address)
-            ? tr("已在浏览器中打开网页。")
-            : tr("无法在浏览器中打开网页。"));
+    Q_EMIT statusText(Prompter::openInBrowser(address) ? tr("已在浏览器中打开网页。")
+                                                       : tr("无法在浏览器中打开网页。"));
 }
 
 QMenu *ResultView::createContextMenu()

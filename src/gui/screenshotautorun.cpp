@@ -61,8 +61,7 @@ void ScreenshotAutorun::step()
         }
         break;
     case Stage::AwaitRunEnd:
-        if (m_frame->paneText(0) != tr("执行完毕")
-            || m_frame->paneText(1) != tr("线程: 0"))
+        if (m_frame->paneText(0) != tr("执行完毕") || m_frame->paneText(1) != tr("线程: 0"))
             break;
         // Each run after an import is a run of its own in the session's history.
         if (--m_runsLeft > 0) {

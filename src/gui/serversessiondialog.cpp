@@ -17,8 +17,7 @@ ServerSessionDialog::ServerSessionDialog(
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(
-        tr("多台机器共用一个 PostgreSQL 服务器上的会话，一起查询同一个网址列表。"),
-        this));
+        tr("多台机器共用一个 PostgreSQL 服务器上的会话，一起查询同一个网址列表。"), this));
     m_url = new QLineEdit(url, this);
     m_url->setObjectName(QStringLiteral("serverUrlEdit"));
     m_url->setPlaceholderText(tr("postgresql://用户名@主机:端口/数据库?session=名称"));

@@ -22,11 +22,13 @@ QString resultText(const ServiceCheck::Line &line)
     case QueryAnswer::Outcome::Retired:
         return ResultModel::stateText(CellState::Retired);
     case QueryAnswer::Outcome::Blocked:
-        return ServiceCheckDialog::tr("%1：%2").arg(ResultModel::stateText(CellState::Blocked), a.reasonText());
+        return ServiceCheckDialog::tr("%1：%2").arg(
+            ResultModel::stateText(CellState::Blocked), a.reasonText());
     case QueryAnswer::Outcome::Failed:
         break;
     }
-    return ServiceCheckDialog::tr("%1：%2").arg(ResultModel::stateText(CellState::Failed), a.reasonText());
+    return ServiceCheckDialog::tr("%1：%2").arg(
+        ResultModel::stateText(CellState::Failed), a.reasonText());
 }
 
 } // namespace
@@ -40,15 +42,13 @@ ServiceCheckDialog::ServiceCheckDialog(
     setWindowTitle(tr("检查服务"));
     auto *layout = new QVBoxLayout(this);
     m_status = new QLabel(
-        tr("正在用 %1 检查勾选的项目...").arg(QLatin1String(ServiceCheck::kSite)),
-        this);
+        tr("正在用 %1 检查勾选的项目...").arg(QLatin1String(ServiceCheck::kSite)), this);
     m_status->setObjectName(QStringLiteral("serviceCheckStatus"));
     m_status->setWordWrap(true);
     layout->addWidget(m_status);
     m_table = new QTableWidget(0, 3, this);
     m_table->setObjectName(QStringLiteral("serviceCheckTable"));
-    m_table->setHorizontalHeaderLabels(
-        {tr("项目"), tr("服务"), tr("结果")});
+    m_table->setHorizontalHeaderLabels({tr("项目"), tr("服务"), tr("结果")});
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -100,8 +100,7 @@ void ServiceCheckDialog::showLines(const std::vector<ServiceCheck::Line> &lines)
     m_table->resizeColumnsToContents();
     m_status->setText(ServiceCheck::allRead(lines)
             ? tr("每个仍在服务的项目都读到了结果数。")
-            : tr(
-                "有项目没有读到结果数：被拦截的请稍后再试；无法识别的页面已保存在设置文件夹，"
-                "可据此修改 services.json。"));
+            : tr("有项目没有读到结果数：被拦截的请稍后再试；无法识别的页面已保存在设置文件夹，"
+                 "可据此修改 services.json。"));
     m_done = true;
 }

@@ -49,14 +49,9 @@ ServicePanel::ServicePanel(Dispatcher &dispatcher, RunControl &runControl, QWidg
     auto *body = new QWidget(this);
     auto *layout = new QVBoxLayout(body);
     m_services = table("serviceTable",
-        {tr("服务"), tr("结果"), tr("失败"),
-            tr("被拦截"), tr("暂缓至"), tr("状态")},
-        body);
+        {tr("服务"), tr("结果"), tr("失败"), tr("被拦截"), tr("暂缓至"), tr("状态")}, body);
     layout->addWidget(m_services, 3);
-    m_proxies = table("proxyTable",
-        {tr("代理"), tr("失败"), tr("连续失败"),
-            tr("状态")},
-        body);
+    m_proxies = table("proxyTable", {tr("代理"), tr("失败"), tr("连续失败"), tr("状态")}, body);
     layout->addWidget(m_proxies, 1);
     m_summary = new QLabel(body);
     m_summary->setObjectName(QStringLiteral("serviceSummaryLabel"));

@@ -56,8 +56,11 @@ QString ServiceSetup::apply(const SettingsStore &store, Dispatcher &dispatcher,
 
     QStringList problems;
     if (!definitionsError.isEmpty())
-        problems << QCoreApplication::translate("ServiceSetup", "服务定义文件有误，已使用内置定义：\n\n") + definitionsError;
+        problems << QCoreApplication::translate(
+                        "ServiceSetup", "服务定义文件有误，已使用内置定义：\n\n")
+                + definitionsError;
     if (!secretsError.isEmpty())
-        problems << QCoreApplication::translate("ServiceSetup", "无法读取 API 密钥：") + secretsError;
+        problems << QCoreApplication::translate("ServiceSetup", "无法读取 API 密钥：")
+                + secretsError;
     return problems.join(QStringLiteral("\n\n"));
 }

@@ -60,8 +60,7 @@ SessionMenu::SessionMenu(QWidget *window, SettingsStore &store, SessionControl &
         fileMenu->insertAction(before, action);
         return action;
     };
-    add(tr("新建会话"), "actionNewSession", tr("新建一个空的会话文件"),
-        &SessionMenu::newSession);
+    add(tr("新建会话"), "actionNewSession", tr("新建一个空的会话文件"), &SessionMenu::newSession);
     m_openMenu = new QMenu(tr("打开会话"), fileMenu);
     m_openMenu->setObjectName(QStringLiteral("menuOpenSession"));
     fileMenu->insertMenu(before, m_openMenu);
@@ -71,17 +70,16 @@ SessionMenu::SessionMenu(QWidget *window, SettingsStore &store, SessionControl &
         action->setStatusTip(tip);
         connect(action, &QAction::triggered, this, slot);
     };
-    addOpen(tr("文件..."), "actionOpenSession", tr("打开一个会话文件"),
-        &SessionMenu::chooseSession);
+    addOpen(
+        tr("文件..."), "actionOpenSession", tr("打开一个会话文件"), &SessionMenu::chooseSession);
     addOpen(tr("服务器..."), "actionOpenServerSession",
-        tr("打开 PostgreSQL 服务器上多台机器共用的会话"),
-        [this] { chooseServerSession(); });
+        tr("打开 PostgreSQL 服务器上多台机器共用的会话"), [this] { chooseServerSession(); });
     m_recentMenu = new QMenu(tr("最近的会话"), fileMenu);
     m_recentMenu->setObjectName(QStringLiteral("menuRecentSessions"));
     fileMenu->insertMenu(before, m_recentMenu);
     connect(m_recentMenu, &QMenu::aboutToShow, this, &SessionMenu::fillRecentMenu);
-    add(tr("导出历史..."), "actionExportHistory",
-        tr("把每个网址历次查询的数值导出为 CSV 文件"), &SessionMenu::exportHistory);
+    add(tr("导出历史..."), "actionExportHistory", tr("把每个网址历次查询的数值导出为 CSV 文件"),
+        &SessionMenu::exportHistory);
     add(tr("导出报告..."), "actionExportReport",
         tr("为客户导出 HTML 或 PDF 报告：最新数值、变化、走势图与失败的项"),
         &SessionMenu::exportReport);
@@ -164,8 +162,8 @@ void SessionMenu::newSession()
         return;
     Prompter *p = Prompter::instance();
     const QString path = p
-        ? p->saveFileName(m_window, tr("新会话.db"),
-            tr("会话文件 (*.db);;所有文件 (*)"), QStringLiteral("db"), true, nullptr)
+        ? p->saveFileName(m_window, tr("新会话.db"), tr("会话文件 (*.db);;所有文件 (*)"),
+            QStringLiteral("db"), true, nullptr)
         : QString();
     if (path.isEmpty())
         return;
@@ -180,9 +178,8 @@ void SessionMenu::chooseSession()
     if (refuseWhileRunning())
         return;
     Prompter *p = Prompter::instance();
-    const QString path = p
-        ? p->openFileName(m_window, QString(), tr("会话文件 (*.db);;所有文件 (*)"))
-        : QString();
+    const QString path
+        = p ? p->openFileName(m_window, QString(), tr("会话文件 (*.db);;所有文件 (*)")) : QString();
     if (!path.isEmpty())
         openSession(path);
 }
@@ -252,8 +249,7 @@ void SessionMenu::openServerSession(const SessionLocation &location)
     if (!m_session.open(location, true)) {
         failedOpen();
         // Asked again, with why: most often the password the server wants.
-        chooseServerSession(
-            location.displayName(), tr("无法打开会话：") + m_session.lastError());
+        chooseServerSession(location.displayName(), tr("无法打开会话：") + m_session.lastError());
         return;
     }
     // Never the password.
@@ -279,8 +275,7 @@ void SessionMenu::offerResume()
     Prompter *p = Prompter::instance();
     const bool resume = p
         && p->messageBox(m_window, QString(),
-            tr(
-                "上次的查询没有正常结束（会话：%1）。\n还有 %2 个网址没有查完，要继续查询吗？")
+            tr("上次的查询没有正常结束（会话：%1）。\n还有 %2 个网址没有查完，要继续查询吗？")
                 .arg(shownName(m_session))
                 .arg(m_model.waitingCount()),
             Prompter::Icon::Question, true);
@@ -353,8 +348,8 @@ void SessionMenu::showHistory(int row)
     auto *dialog = new QDialog(m_window);
     dialog->setObjectName(QStringLiteral("historyDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(tr("历史趋势 - ")
-        + m_model.data(m_model.index(row, ResultModel::ColSite)).toString());
+    dialog->setWindowTitle(
+        tr("历史趋势 - ") + m_model.data(m_model.index(row, ResultModel::ColSite)).toString());
     auto *chart = new HistoryChart(dialog);
     chart->setHistory(m_session.siteHistory(row), kindTitles());
     auto *layout = new QVBoxLayout(dialog);

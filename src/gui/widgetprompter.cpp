@@ -44,10 +44,12 @@ bool WidgetPrompter::messageBox(
     QObject *owner, const QString &title, const QString &text, Icon icon, bool askCancel)
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, ownerWidget(owner));
-    QPushButton *ok = box.addButton(QCoreApplication::translate("WidgetPrompter", "确定"), QMessageBox::AcceptRole);
+    QPushButton *ok = box.addButton(
+        QCoreApplication::translate("WidgetPrompter", "确定"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     if (askCancel)
-        box.setEscapeButton(box.addButton(QCoreApplication::translate("WidgetPrompter", "取消"), QMessageBox::RejectRole));
+        box.setEscapeButton(box.addButton(
+            QCoreApplication::translate("WidgetPrompter", "取消"), QMessageBox::RejectRole));
     else
         box.setEscapeButton(ok);
     box.exec();
@@ -59,7 +61,8 @@ QString WidgetPrompter::saveFileName(QObject *owner, const QString &proposedName
     QString *selectedFilter)
 {
     const QString start = startPath(proposedName);
-    QFileDialog dialog(ownerWidget(owner), QCoreApplication::translate("WidgetPrompter", "另存为"), start, filter);
+    QFileDialog dialog(
+        ownerWidget(owner), QCoreApplication::translate("WidgetPrompter", "另存为"), start, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
@@ -95,8 +98,8 @@ void WidgetPrompter::noteChosen(const QString &path)
 QString WidgetPrompter::openFileName(
     QObject *owner, const QString &startPath, const QString &filter)
 {
-    const QString chosen = QFileDialog::getOpenFileName(
-        ownerWidget(owner), QCoreApplication::translate("WidgetPrompter", "打开"), this->startPath(startPath), filter);
+    const QString chosen = QFileDialog::getOpenFileName(ownerWidget(owner),
+        QCoreApplication::translate("WidgetPrompter", "打开"), this->startPath(startPath), filter);
     noteChosen(chosen);
     return chosen;
 }
