@@ -1,6 +1,9 @@
 #include "batch/batchoptions.h"
 
+#include "core/schedule.h"
 #include "run/runsettings.h"
+#include "store/alertrule.h"
+#include "store/alerttarget.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -291,6 +294,73 @@ const OptionRule kOptionRules[] = {
             o.resume = true;
             return true;
         }},
+
+    // Schedules and change alerts.
+    {"--list", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *) {
+            o.listName = value.trimmed();
+            return true;
+        }},
+    {"--group", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *) {
+            o.group = value.trimmed();
+            return true;
+        }},
+    {"--schedule", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *error) {
+            if (!Schedule::parse(value, QDate::currentDate(), error)) {
+                *error = QStringLiteral("--schedule: ") + *error;
+                return false;
+            }
+            o.schedule = value;
+            return true;
+        }},
+    {"--unschedule", nullptr, false,
+        [](BatchOptions &o, const QString &, const QString &, QString *) {
+            o.unschedule = true;
+            return true;
+        }},
+    {"--run-due", nullptr, false,
+        [](BatchOptions &o, const QString &, const QString &, QString *) {
+            o.runDue = true;
+            return true;
+        }},
+    {"--alert", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *error) {
+            if (!AlertRule::parse(value, error)) {
+                *error = QStringLiteral("--alert: ") + *error;
+                return false;
+            }
+            o.alertRules << value;
+            return true;
+        }},
+    {"--webhook", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *error) {
+            const qsizetype equals = value.indexOf(QLatin1Char('='));
+            const QString url = value.mid(equals + 1);
+            if (equals < 0 || !AlertTarget::templateFrom(value.left(equals))
+                || !(url.startsWith(QLatin1String("http://"))
+                    || url.startsWith(QLatin1String("https://")))) {
+                *error = QStringLiteral("--webhook: not TEMPLATE=URL with TEMPLATE generic, "
+                                        "dingtalk or wecom and an http:// or https:// URL");
+                return false;
+            }
+            // A robot's URL carries its token: it belongs in the secrets file, never in the
+            // arguments or the session.
+            if (value.left(equals).compare(QLatin1String("generic"), Qt::CaseInsensitive) != 0
+                && !url.contains(QLatin1String("{secret:"))) {
+                *error = QStringLiteral("--webhook: name the robot's token as {secret:NAME} and keep "
+                                        "NAME=token in the secrets file");
+                return false;
+            }
+            o.webhook = value;
+            return true;
+        }},
+    {"--no-webhook", nullptr, false,
+        [](BatchOptions &o, const QString &, const QString &, QString *) {
+            o.noWebhook = true;
+            return true;
+        }},
 };
 
 const OptionRule *ruleFor(const QString &argument)
@@ -410,15 +480,47 @@ QString BatchOptions::usage()
         "  --server-wait S     a session on a server: how many seconds a lost server is tried\n"
         "                      again before the run stops with exit status 4, the sites done\n"
         "                      written (default: 300)\n"
+        "\n"
+        "Schedules and change alerts (with --session):\n"
+        "  --list NAME         with sites: the list's name; else the list the options below\n"
+        "                      set (default: the list imported last)\n"
+        "  --group NAME        with sites: the list's group (a client); with --schedule and\n"
+        "                      no --list: the schedule runs every list of the group\n"
+        "  --schedule WHEN     run the list by the clock: \"daily HH:MM\", \"every N days\n"
+        "                      HH:MM\" or \"mon,wed,fri HH:MM\", with --kinds (default: the\n"
+        "                      ticked kinds); installs a systemd user timer, or prints the\n"
+        "                      crontab lines to add where there is no user systemd\n"
+        "  --unschedule        the list (or --group) runs by the clock no more\n"
+        "  --run-due           run every list whose time has come, each as a new run, then\n"
+        "                      exit (what the timer calls); a session another process has\n"
+        "                      open is left alone with exit status 0\n"
+        "  --alert RULE        a change the list's runs tell (each time given; replaces the\n"
+        "                      list's rules): \"fall N\", \"fall N%\", \"rise N\", \"rise N%\",\n"
+        "                      \"blocked\", \"failed\" or \"zero\"\n"
+        "  --webhook TEMPLATE=URL  post the changes to URL: TEMPLATE generic (JSON), dingtalk\n"
+        "                      or wecom (their group robots); name the token {secret:NAME}\n"
+        "                      and keep it in the secrets file\n"
+        "  --no-webhook        the list posts no more\n"
         "  -h, --help          show this help\n"
         "\n"
         "Ctrl-C (SIGINT) or SIGTERM stops: transfers in flight are aborted, the sites done so\n"
         "far are written (with -o) and the exit status is 130 or 143; a second Ctrl-C ends at\n"
         "once.\n"
         "\n"
+        "After a run in a session each cell is compared with its last known value; a change\n"
+        "past one of the list's rules is written to standard error, one line each\n"
+        "(\"refscope-batch: change: ...\"), and posted to the list's webhook.\n"
+        "\n"
         "Exit status: 0 done, 1 the results could not be written, 2 a wrong option or input, 3 a\n"
-        "site could not be finished, 4 the session's server stayed out of reach, 130 or 143 a\n"
-        "signal.\n");
+        "site could not be finished, 4 the session's server stayed out of reach, 5 done, and\n"
+        "changes past the rules were found, 6 an alert could not be delivered (it is kept and\n"
+        "sent again by the next run), 130 or 143 a signal.\n");
+}
+
+bool BatchOptions::setsUpSession() const
+{
+    return !schedule.isEmpty() || unschedule || !alertRules.isEmpty() || !webhook.isEmpty()
+        || noWebhook;
 }
 
 std::optional<BatchOptions> BatchOptions::parse(
@@ -456,6 +558,19 @@ std::optional<BatchOptions> BatchOptions::parse(
     }
     // Printing the definitions reads no sites.
     if (o.dumpServices)
+        return o;
+    const bool schedules = o.runDue || o.setsUpSession();
+    if (schedules && o.session.isEmpty()) {
+        *error = QStringLiteral("--schedule, --unschedule, --run-due, --alert and --webhook need "
+                                "--session FILE");
+        return std::nullopt;
+    }
+    if (schedules && (!positional.isEmpty() || o.readStdin || o.resume)) {
+        *error = QStringLiteral("--schedule, --unschedule, --run-due, --alert and --webhook take "
+                                "no sites and no --resume");
+        return std::nullopt;
+    }
+    if (schedules)
         return o;
     if (o.resume && o.session.isEmpty()) {
         *error = QStringLiteral("--resume needs --session FILE");

@@ -1,6 +1,8 @@
 #include "batch/batchoptions.h"
 #include "batch/batchrunner.h"
 #include "batch/consoleprompter.h"
+#include "batch/duerunner.h"
+#include "batch/schedulecommand.h"
 #include "engine/pagesession.h"
 #include "engine/servicedefinitions.h"
 
@@ -41,6 +43,19 @@ int main(int argc, char **argv)
     }
     if (options->checkServices)
         return BatchRunner::checkServices(*options);
+    if (options->setsUpSession()) {
+        const int code = ScheduleCommand::run(*options);
+        if (code != 0 || !options->runDue)
+            return code;
+    }
+    if (options->runDue) {
+        DueRunner due;
+        QObject::connect(
+            &due, &DueRunner::finished, &app, [](int code) { QCoreApplication::exit(code); });
+        if (!due.start(*options))
+            return 2;
+        return app.exec();
+    }
     BatchRunner runner;
     QObject::connect(
         &runner, &BatchRunner::finished, &app, [](int code) { QCoreApplication::exit(code); });
