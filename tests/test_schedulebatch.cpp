@@ -230,8 +230,8 @@ TEST_F(ScheduleBatchTest, ASecondRunDueWhileTheFirstRunsStartsNothing)
     for (int i = 0; i < 30; ++i)
         sites << QStringLiteral("w%1.example").arg(i);
     importList(QStringLiteral("slow"), {}, sites);
-    ASSERT_EQ(run(setUp({QStringLiteral("--list"), QStringLiteral("slow"),
-                      QStringLiteral("--schedule"), QStringLiteral("daily 06:30")}),
+    ASSERT_EQ(run(setUp({QStringLiteral("--list"), QStringLiteral("slow"), QStringLiteral("--kinds"),
+                      QStringLiteral("1"), QStringLiteral("--schedule"), QStringLiteral("daily 06:30")}),
                   QStringLiteral("2026-12-18T06:00:00"))
                   .exitCode,
         0);
@@ -259,7 +259,8 @@ TEST_F(ScheduleBatchTest, ASecondRunDueWhileTheFirstRunsStartsNothing)
     ASSERT_TRUE(ended) << first.readAllStandardError().constData();
     EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().constData();
     EXPECT_EQ(runsByList().value(QStringLiteral("slow")), 2);
-    EXPECT_EQ(emulator.emulator().totalRequests(), requestsBefore + 30);
+    // The list asked once more, as much as its first run asked.
+    EXPECT_EQ(emulator.emulator().totalRequests(), 2 * requestsBefore);
 }
 
 // A change past a rule: the batch's line, its exit status, and the generic JSON posted to a
