@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run/alertdelivery.h"
+
 #include "run/listoperations.h"
 #include "store/workeractivity.h"
 
@@ -8,9 +10,12 @@
 
 #include <functional>
 
+class ChangeAlerts;
 class ControlPanel;
 class Dispatcher;
+class QDockWidget;
 class QLabel;
+class QListWidget;
 class QMenu;
 class QProgressBar;
 class ResultModel;
@@ -81,6 +86,11 @@ private:
     // 工具 > 检查服务 and 工具 > API 密钥.
     void checkServices();
     void showApiKeys();
+    // 工具 > 定时查询 and 工具 > 变化提醒; after a run, its changes past the list's rules.
+    void showScheduleDialog();
+    void showAlertRules();
+    void checkChangeAlerts();
+    void showChangeAlerts(const AlertDelivery::Outcome &outcome);
     // Menu prompts in pane 0 while the menu is open, "就绪" when it closes.
     void trackMenu(QMenu *menu);
     void createStatusBar();
@@ -138,6 +148,10 @@ private:
     QProgressBar *m_progress = nullptr;
     SiteFileDrop *m_drop = nullptr;
     SessionControl *m_session = nullptr;
+    ChangeAlerts *m_alerts = nullptr;
+    // The changes of the last run past the rules, beside the change view.
+    QDockWidget *m_alertDock = nullptr;
+    QListWidget *m_alertList = nullptr;
     SharedSession *m_sharedSession = nullptr;
     QLabel *m_workers = nullptr;
     QMenu *m_fileMenu = nullptr;
