@@ -46,8 +46,7 @@ TEST(ScheduleTest, NextAndLastTimes)
     const Case cases[] = {
         {"daily 06:30", "2026-12-18T06:29:00", "2026-12-18T06:30:00", "2026-12-17T06:30:00"},
         {"daily 06:30", "2026-12-18T06:30:00", "2026-12-19T06:30:00", "2026-12-18T06:30:00"},
-        {"every 2 days 06:30", "2026-12-19T12:00:00", "2026-12-20T06:30:00",
-            "2026-12-18T06:30:00"},
+        {"every 2 days 06:30", "2026-12-19T12:00:00", "2026-12-20T06:30:00", "2026-12-18T06:30:00"},
         {"every 2 days 06:30", "2026-12-17T12:00:00", "2026-12-18T06:30:00", ""},
         {"mon,thu 07:00", "2026-12-18T08:00:00", "2026-12-21T07:00:00", "2026-12-17T07:00:00"},
         {"sun 00:00", "2026-12-31T23:59:00", "2027-01-03T00:00:00", "2026-12-27T00:00:00"},
@@ -126,16 +125,20 @@ TEST(AlertMessageTest, RobotsGetOneTextMessageAndTheGenericReceiverOneObjectPerC
         ASSERT_EQ(bodies.size(), 1);
         const QJsonObject o = QJsonDocument::fromJson(bodies.first()).object();
         EXPECT_EQ(o.value(QStringLiteral("msgtype")).toString(), QStringLiteral("text"));
-        const QString content
-            = o.value(QStringLiteral("text")).toObject().value(QStringLiteral("content")).toString();
-        EXPECT_TRUE(content.startsWith(QStringLiteral("refscope 变化提醒：客户 · 甲（甲公司），2 处变化")))
+        const QString content = o.value(QStringLiteral("text"))
+                                    .toObject()
+                                    .value(QStringLiteral("content"))
+                                    .toString();
+        EXPECT_TRUE(
+            content.startsWith(QStringLiteral("refscope 变化提醒：客户 · 甲（甲公司），2 处变化")))
             << qPrintable(content);
         EXPECT_TRUE(content.contains(QStringLiteral("\n例子.example ") + QueryKinds::item(1)
             + QStringLiteral("：1200 → 800（下降超过 20%）")))
             << qPrintable(content);
         EXPECT_TRUE(content.contains(QStringLiteral("：5 → 被拦截（变为被拦截）")));
     }
-    const auto generic = AlertMessage::bodies(AlertTarget::Template::Generic, context, {fall, block});
+    const auto generic
+        = AlertMessage::bodies(AlertTarget::Template::Generic, context, {fall, block});
     ASSERT_EQ(generic.size(), 2);
     const QJsonObject second = QJsonDocument::fromJson(generic.at(1)).object();
     EXPECT_EQ(second.value(QStringLiteral("after")).toString(), QStringLiteral("被拦截"));
@@ -151,9 +154,9 @@ TEST(AlertDeliveryTest, TheTokenIsFilledFromTheSecretsAndTheRobotsSayWhetherThey
                   QStringLiteral("https://oapi.dingtalk.com/robot/send?access_token={secret:DING}"),
                   secrets, &missing),
         QByteArray("https://oapi.dingtalk.com/robot/send?access_token=a%20b%26c"));
-    EXPECT_TRUE(AlertDelivery::fillUrl(QStringLiteral("https://x/?key={secret:WECOM}"), secrets,
-        &missing)
-                    .isEmpty());
+    EXPECT_TRUE(
+        AlertDelivery::fillUrl(QStringLiteral("https://x/?key={secret:WECOM}"), secrets, &missing)
+            .isEmpty());
     EXPECT_EQ(missing, QStringLiteral("WECOM"));
 
     struct Case
@@ -167,13 +170,16 @@ TEST(AlertDeliveryTest, TheTokenIsFilledFromTheSecretsAndTheRobotsSayWhetherThey
         {AlertTarget::Template::Generic, 204, "", true},
         {AlertTarget::Template::Generic, 500, "", false},
         {AlertTarget::Template::DingTalk, 200, R"({"errcode":0,"errmsg":"ok"})", true},
-        {AlertTarget::Template::DingTalk, 200, R"({"errcode":310000,"errmsg":"keywords not in content"})", false},
-        {AlertTarget::Template::WeCom, 200, R"({"errcode":93000,"errmsg":"invalid webhook url"})", false},
+        {AlertTarget::Template::DingTalk, 200,
+            R"({"errcode":310000,"errmsg":"keywords not in content"})", false},
+        {AlertTarget::Template::WeCom, 200, R"({"errcode":93000,"errmsg":"invalid webhook url"})",
+            false},
         {AlertTarget::Template::WeCom, 200, "<html>", false},
     };
     for (const Case &c : cases) {
         QString reason;
-        EXPECT_EQ(AlertDelivery::accepted(c.form, c.status, c.reply, &reason), c.accepted) << c.reply;
+        EXPECT_EQ(AlertDelivery::accepted(c.form, c.status, c.reply, &reason), c.accepted)
+            << c.reply;
         EXPECT_EQ(reason.isEmpty(), c.accepted);
     }
 }

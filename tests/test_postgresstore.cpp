@@ -546,8 +546,8 @@ TEST_F(PostgresStoreTest, SchedulesAndAlertsKeepOnTheServerAndADueTimeIsTakenOnc
     ASSERT_EQ(alerts.targets(list).size(), 1);
 
     const qint64 first = store.beginRun(list, bit(1));
-    ASSERT_TRUE(store.writeCells({{first, 0, 1, QueryAnswer::value(1000), 1},
-        {first, 1, 1, QueryAnswer::value(5), 1}}));
+    ASSERT_TRUE(store.writeCells(
+        {{first, 0, 1, QueryAnswer::value(1000), 1}, {first, 1, 1, QueryAnswer::value(5), 1}}));
     const qint64 next = store.beginRun(list, bit(1));
     ASSERT_TRUE(store.writeCells({{next, 0, 1, QueryAnswer::value(850), 2},
         {next, 1, 1, QueryAnswer::blocked(QueryAnswer::Reason::HttpStatus, 403), 2}}));

@@ -131,7 +131,8 @@ TEST_F(ScheduleBatchTest, AScheduleWritesATimerAndServiceThatSystemdAccepts)
     const QByteArray serviceText = TempConfig::readFile(service);
     EXPECT_TRUE(timerText.contains("OnCalendar=*-*-* 06:30:00\n")) << timerText.constData();
     EXPECT_TRUE(timerText.contains("Persistent=true\n"));
-    EXPECT_TRUE(timerText.contains(QByteArray("Unit=" + QFileInfo(service).fileName().toUtf8() + "\n")));
+    EXPECT_TRUE(
+        timerText.contains(QByteArray("Unit=" + QFileInfo(service).fileName().toUtf8() + "\n")));
     // The command the timer runs: this very program, this session and its settings.
     const QByteArray exec = "ExecStart=" + QByteArray(REFSCOPE_BATCH_PATH) + " --config "
         + QFileInfo(config.path()).absoluteFilePath().toUtf8() + " --session "
@@ -148,7 +149,8 @@ TEST_F(ScheduleBatchTest, AScheduleWritesATimerAndServiceThatSystemdAccepts)
     // Without a user systemd the crontab lines are printed, one to catch up after a start.
     const QList<QByteArray> lines = r.out.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 2) << r.out.constData();
-    EXPECT_TRUE(lines[0].startsWith("30 6 * * * '" REFSCOPE_BATCH_PATH "'")) << lines[0].constData();
+    EXPECT_TRUE(lines[0].startsWith("30 6 * * * '" REFSCOPE_BATCH_PATH "'"))
+        << lines[0].constData();
     EXPECT_TRUE(lines[0].endsWith("'--run-due'"));
     EXPECT_TRUE(lines[1].startsWith("@reboot '"));
 
@@ -211,9 +213,10 @@ TEST_F(ScheduleBatchTest, RunDueRunsExactlyTheDueListsOnce)
     };
     QMap<QString, int> expected = before;
     for (const Step &step : steps) {
-        const Run r = run(setUp({QStringLiteral("--hosts"),
-                              QString::fromLatin1(emulator.hostAndPort()), QStringLiteral("--run-due")}),
-            QString::fromLatin1(step.now));
+        const Run r
+            = run(setUp({QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
+                      QStringLiteral("--run-due")}),
+                QString::fromLatin1(step.now));
         ASSERT_EQ(r.exitCode, 0) << step.now << r.err.constData();
         for (const auto &[list, runs] : step.added)
             expected[QString::fromUtf8(list)] += runs;
@@ -230,17 +233,18 @@ TEST_F(ScheduleBatchTest, ASecondRunDueWhileTheFirstRunsStartsNothing)
     for (int i = 0; i < 30; ++i)
         sites << QStringLiteral("w%1.example").arg(i);
     importList(QStringLiteral("slow"), {}, sites);
-    ASSERT_EQ(run(setUp({QStringLiteral("--list"), QStringLiteral("slow"), QStringLiteral("--kinds"),
-                      QStringLiteral("1"), QStringLiteral("--schedule"), QStringLiteral("daily 06:30")}),
-                  QStringLiteral("2026-12-18T06:00:00"))
-                  .exitCode,
+    ASSERT_EQ(
+        run(setUp({QStringLiteral("--list"), QStringLiteral("slow"), QStringLiteral("--kinds"),
+                QStringLiteral("1"), QStringLiteral("--schedule"), QStringLiteral("daily 06:30")}),
+            QStringLiteral("2026-12-18T06:00:00"))
+            .exitCode,
         0);
     const int requestsBefore = emulator.emulator().totalRequests();
     emulator.setLatencyMs(60);
     const QString now = QStringLiteral("2026-12-18T06:31:00");
-    const QStringList due = setUp({QStringLiteral("--hosts"),
-        QString::fromLatin1(emulator.hostAndPort()), QStringLiteral("--threads"),
-        QStringLiteral("1"), QStringLiteral("--run-due")});
+    const QStringList due
+        = setUp({QStringLiteral("--hosts"), QString::fromLatin1(emulator.hostAndPort()),
+            QStringLiteral("--threads"), QStringLiteral("1"), QStringLiteral("--run-due")});
     QProcess first;
     start(first, due, now);
     QElapsedTimer clock;
@@ -285,17 +289,19 @@ TEST_F(ScheduleBatchTest, AChangePastARuleIsWrittenExitsFiveAndIsPostedAgainAfte
     ScriptedHttpServer receiver;
     receiver.enqueue(ScriptedResponse::withStatus(503, "busy"));
     receiver.setResponse("/hook", ScriptedResponse::ok("{}"));
-    ASSERT_EQ(run(setUp({QStringLiteral("--list"), QStringLiteral("客户乙"), QStringLiteral("--alert"),
-                      QStringLiteral("fall 20%"), QStringLiteral("--alert"), QStringLiteral("blocked"),
-                      QStringLiteral("--webhook"),
-                      QStringLiteral("generic=") + QString::fromLatin1(receiver.url("/hook"))}))
-                  .exitCode,
+    ASSERT_EQ(
+        run(setUp({QStringLiteral("--list"), QStringLiteral("客户乙"), QStringLiteral("--alert"),
+                QStringLiteral("fall 20%"), QStringLiteral("--alert"), QStringLiteral("blocked"),
+                QStringLiteral("--webhook"),
+                QStringLiteral("generic=") + QString::fromLatin1(receiver.url("/hook"))}))
+            .exitCode,
         0);
 
     const Run r = run(query(sites));
     EXPECT_EQ(r.exitCode, 5) << r.err.constData();
-    const QByteArray line = "refscope-batch: change: down.example\t" + QueryKinds::item(1).toUtf8() + "\t" + QByteArray::number(now * 2 + 100) + " -> "
-        + QByteArray::number(now) + "\tfall 20%\n";
+    const QByteArray line = "refscope-batch: change: down.example\t" + QueryKinds::item(1).toUtf8()
+        + "\t" + QByteArray::number(now * 2 + 100) + " -> " + QByteArray::number(now)
+        + "\tfall 20%\n";
     EXPECT_TRUE(r.err.contains(line)) << r.err.constData();
     EXPECT_EQ(r.err.count("change: "), 1);
 
@@ -338,7 +344,8 @@ TEST_F(ScheduleBatchTest, AnAlertThatCannotBeDeliveredIsReportedKeptAndSentByThe
     config.writeFile(QStringLiteral("secrets"), "HOOK_TOKEN=tok3n-s3cret\n");
     QFile::setPermissions(config.dir() + QStringLiteral("/secrets"),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QString url = QStringLiteral("http://127.0.0.1:%1/robot/send?access_token={secret:HOOK_TOKEN}");
+    const QString url
+        = QStringLiteral("http://127.0.0.1:%1/robot/send?access_token={secret:HOOK_TOKEN}");
     ASSERT_EQ(run(setUp({QStringLiteral("--alert"), QStringLiteral("fall 10%"),
                       QStringLiteral("--webhook"), QStringLiteral("dingtalk=") + url.arg(closed)}))
                   .exitCode,
@@ -358,8 +365,8 @@ TEST_F(ScheduleBatchTest, AnAlertThatCannotBeDeliveredIsReportedKeptAndSentByThe
 
     // A robot that is there now takes the message kept and the new run's.
     ScriptedHttpServer robot;
-    robot.setResponse(
-        "/robot/send?access_token=tok3n-s3cret", ScriptedResponse::ok(R"({"errcode":0,"errmsg":"ok"})"));
+    robot.setResponse("/robot/send?access_token=tok3n-s3cret",
+        ScriptedResponse::ok(R"({"errcode":0,"errmsg":"ok"})"));
     ASSERT_EQ(run(setUp({QStringLiteral("--webhook"),
                       QStringLiteral("dingtalk=") + url.arg(robot.port())}))
                   .exitCode,
@@ -372,7 +379,9 @@ TEST_F(ScheduleBatchTest, AnAlertThatCannotBeDeliveredIsReportedKeptAndSentByThe
     for (const ReceivedRequest &request : requests) {
         const QJsonObject o = QJsonDocument::fromJson(request.body).object();
         EXPECT_EQ(o.value(QStringLiteral("msgtype")).toString(), QStringLiteral("text"));
-        EXPECT_TRUE(o.value(QStringLiteral("text")).toObject().value(QStringLiteral("content"))
+        EXPECT_TRUE(o.value(QStringLiteral("text"))
+                        .toObject()
+                        .value(QStringLiteral("content"))
                         .toString()
                         .contains(QStringLiteral("down.example ") + QueryKinds::item(1)))
             << request.body.constData();

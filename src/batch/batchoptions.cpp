@@ -349,8 +349,9 @@ const OptionRule kOptionRules[] = {
             // arguments or the session.
             if (value.left(equals).compare(QLatin1String("generic"), Qt::CaseInsensitive) != 0
                 && !url.contains(QLatin1String("{secret:"))) {
-                *error = QStringLiteral("--webhook: name the robot's token as {secret:NAME} and keep "
-                                        "NAME=token in the secrets file");
+                *error
+                    = QStringLiteral("--webhook: name the robot's token as {secret:NAME} and keep "
+                                     "NAME=token in the secrets file");
                 return false;
             }
             o.webhook = value;

@@ -4,6 +4,7 @@
 #include "batch/signalwatcher.h"
 #include "core/encodingdetector.h"
 #include "core/gbk.h"
+#include "core/querykind.h"
 #include "core/settingsstore.h"
 #include "core/textutil.h"
 #include "engine/proxyrotation.h"
@@ -11,7 +12,6 @@
 #include "engine/servicecheck.h"
 #include "engine/servicedefinitions.h"
 #include "engine/servicehosts.h"
-#include "core/querykind.h"
 #include "run/alertdelivery.h"
 #include "run/alertmessage.h"
 #include "run/dispatcher.h"
@@ -814,10 +814,10 @@ void BatchRunner::checkAlerts(const RunRecord &run, const QString &sessionName)
     delivery.setCaFile(m_caFile);
     AlertDelivery::Outcome outcome = delivery.check(run, sessionName);
     for (const AlertChange &change : outcome.changes) {
-        printErr(QStringLiteral("refscope-batch: change: %1\t%2\t%3 -> %4\t%5")
-                     .arg(change.site, QueryKinds::item(change.kind),
-                         AlertMessage::beforeText(change), AlertMessage::afterText(change),
-                         change.rule.text()));
+        printErr(
+            QStringLiteral("refscope-batch: change: %1\t%2\t%3 -> %4\t%5")
+                .arg(change.site, QueryKinds::item(change.kind), AlertMessage::beforeText(change),
+                    AlertMessage::afterText(change), change.rule.text()));
     }
     delivery.deliverPending(outcome);
     if (!outcome.error.isEmpty())

@@ -54,7 +54,8 @@ bool install(const BatchOptions &o, const SessionLocation &location, ScheduleSto
     const auto outcome = installer.install(location, schedules.schedules());
     switch (outcome.result) {
     case ScheduleInstaller::Result::Installed:
-        printErr(QStringLiteral("refscope-batch: the user timer %1 is enabled").arg(outcome.timerPath));
+        printErr(
+            QStringLiteral("refscope-batch: the user timer %1 is enabled").arg(outcome.timerPath));
         return true;
     case ScheduleInstaller::Result::Written:
         printErr(QStringLiteral("refscope-batch: wrote %1 and %2, but no user systemd answers "
@@ -114,7 +115,8 @@ int ScheduleCommand::run(const BatchOptions &o)
     if (!o.listName.isEmpty()) {
         listId = schedules.listNamed(o.listName);
         if (listId == 0) {
-            printErr(QStringLiteral("refscope-batch: the session has no list named \"%1\"").arg(o.listName));
+            printErr(QStringLiteral("refscope-batch: the session has no list named \"%1\"")
+                         .arg(o.listName));
             return 2;
         }
     } else if (!forGroup) {
@@ -125,11 +127,13 @@ int ScheduleCommand::run(const BatchOptions &o)
         }
     }
     if (forGroup && (!o.alertRules.isEmpty() || !o.webhook.isEmpty() || o.noWebhook)) {
-        printErr(QStringLiteral("refscope-batch: --alert and --webhook set one list: name it with --list"));
+        printErr(QStringLiteral(
+            "refscope-batch: --alert and --webhook set one list: name it with --list"));
         return 2;
     }
-    const QString what = forGroup ? QStringLiteral("the group \"%1\"").arg(o.group)
-                                  : QStringLiteral("the list \"%1\"").arg(listText(schedules, listId));
+    const QString what = forGroup
+        ? QStringLiteral("the group \"%1\"").arg(o.group)
+        : QStringLiteral("the list \"%1\"").arg(listText(schedules, listId));
     if (!o.schedule.isEmpty()) {
         const QDateTime at = now();
         ScheduleEntry entry;
@@ -143,7 +147,8 @@ int ScheduleCommand::run(const BatchOptions &o)
             return 2;
         }
         if (schedules.setSchedule(entry) == 0) {
-            printErr(QStringLiteral("refscope-batch: cannot write the session: ") + schedules.lastError());
+            printErr(QStringLiteral("refscope-batch: cannot write the session: ")
+                + schedules.lastError());
             return 1;
         }
         printErr(QStringLiteral("refscope-batch: %1 runs %2; next run %3")
@@ -166,10 +171,12 @@ int ScheduleCommand::run(const BatchOptions &o)
         for (const QString &text : o.alertRules)
             rules << *AlertRule::parse(text, &error);
         if (!alerts.setRules(listId, rules)) {
-            printErr(QStringLiteral("refscope-batch: cannot write the session: ") + alerts.lastError());
+            printErr(
+                QStringLiteral("refscope-batch: cannot write the session: ") + alerts.lastError());
             return 1;
         }
-        printErr(QStringLiteral("refscope-batch: %1 tells: %2").arg(what, o.alertRules.join(QStringLiteral(", "))));
+        printErr(QStringLiteral("refscope-batch: %1 tells: %2")
+                     .arg(what, o.alertRules.join(QStringLiteral(", "))));
     }
     if (!o.webhook.isEmpty() || o.noWebhook) {
         QList<AlertTarget> targets;
@@ -179,12 +186,14 @@ int ScheduleCommand::run(const BatchOptions &o)
                 o.webhook.mid(equals + 1)});
         }
         if (!alerts.setTargets(listId, targets)) {
-            printErr(QStringLiteral("refscope-batch: cannot write the session: ") + alerts.lastError());
+            printErr(
+                QStringLiteral("refscope-batch: cannot write the session: ") + alerts.lastError());
             return 1;
         }
-        printErr(targets.isEmpty() ? QStringLiteral("refscope-batch: %1 posts no more").arg(what)
-                                   : QStringLiteral("refscope-batch: %1 posts its changes (%2)")
-                                         .arg(what, AlertTarget::templateName(targets.first().form)));
+        printErr(targets.isEmpty()
+                ? QStringLiteral("refscope-batch: %1 posts no more").arg(what)
+                : QStringLiteral("refscope-batch: %1 posts its changes (%2)")
+                      .arg(what, AlertTarget::templateName(targets.first().form)));
     }
     return 0;
 }

@@ -27,9 +27,7 @@ std::optional<Schedule> Schedule::parse(const QString &text, QDate anchor, QStri
         "^\\s*(daily|every\\s+(\\d{1,3})\\s+days?|([a-z]{3}(?:\\s*,\\s*[a-z]{3})*))\\s+"
         "(\\d{1,2}):(\\d{2})\\s*$"));
     const auto m = form.match(text.toLower());
-    const QTime time = m.hasMatch()
-        ? QTime(m.captured(4).toInt(), m.captured(5).toInt())
-        : QTime();
+    const QTime time = m.hasMatch() ? QTime(m.captured(4).toInt(), m.captured(5).toInt()) : QTime();
     if (!m.hasMatch() || !time.isValid()) {
         *error = QStringLiteral("\"%1\" is not \"daily HH:MM\", \"every N days HH:MM\" or "
                                 "\"mon,wed,... HH:MM\"")

@@ -26,7 +26,8 @@ WebhookPost::Reply WebhookPost::post(
     const QByteArray &url, const QByteArray &body, int timeoutMs, const QString &caFile)
 {
     Reply reply;
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(
+        curl_easy_init(), curl_easy_cleanup);
     if (!curl) {
         reply.error = QStringLiteral("libcurl could not start");
         return reply;

@@ -18,6 +18,6 @@ public:
 
     // Posts body as application/json to url within timeoutMs; caFile (PEM) in place of
     // libcurl's bundle when given.
-    static Reply post(const QByteArray &url, const QByteArray &body, int timeoutMs,
-        const QString &caFile = {});
+    static Reply post(
+        const QByteArray &url, const QByteArray &body, int timeoutMs, const QString &caFile = {});
 };

@@ -21,8 +21,8 @@
 namespace {
 
 // The template box's entries, after "不发送".
-constexpr AlertTarget::Template kTemplates[]
-    = {AlertTarget::Template::Generic, AlertTarget::Template::DingTalk, AlertTarget::Template::WeCom};
+constexpr AlertTarget::Template kTemplates[] = {
+    AlertTarget::Template::Generic, AlertTarget::Template::DingTalk, AlertTarget::Template::WeCom};
 
 QSpinBox *ruleSpin(QWidget *parent, const QString &name, int max, const QString &suffix)
 {
@@ -65,11 +65,13 @@ AlertRulesDialog::AlertRulesDialog(
     m_list = new QComboBox(this);
     m_list->setObjectName(QStringLiteral("alertListBox"));
     form->addRow(QStringLiteral("列表："), m_list);
-    m_fallPercent = ruleSpin(this, QStringLiteral("alertFallPercentSpin"), 100, QStringLiteral(" %"));
+    m_fallPercent
+        = ruleSpin(this, QStringLiteral("alertFallPercentSpin"), 100, QStringLiteral(" %"));
     form->addRow(QStringLiteral("下降超过："), m_fallPercent);
     m_fallAmount = ruleSpin(this, QStringLiteral("alertFallAmountSpin"), INT_MAX, QString());
     form->addRow(QStringLiteral("下降超过（数量）："), m_fallAmount);
-    m_risePercent = ruleSpin(this, QStringLiteral("alertRisePercentSpin"), 100000, QStringLiteral(" %"));
+    m_risePercent
+        = ruleSpin(this, QStringLiteral("alertRisePercentSpin"), 100000, QStringLiteral(" %"));
     form->addRow(QStringLiteral("上升超过："), m_risePercent);
     m_riseAmount = ruleSpin(this, QStringLiteral("alertRiseAmountSpin"), INT_MAX, QString());
     form->addRow(QStringLiteral("上升超过（数量）："), m_riseAmount);
@@ -102,7 +104,8 @@ AlertRulesDialog::AlertRulesDialog(
     layout->addWidget(m_status);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    QPushButton *saveButton = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::ActionRole);
+    QPushButton *saveButton
+        = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::ActionRole);
     saveButton->setObjectName(QStringLiteral("alertSaveButton"));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -115,7 +118,8 @@ AlertRulesDialog::AlertRulesDialog(
             QString name = list.name.isEmpty() ? QFileInfo(list.source).fileName() : list.name;
             if (name.isEmpty())
                 name = QStringLiteral("列表 %1").arg(list.listId);
-            m_list->addItem(list.group.isEmpty() ? name : QStringLiteral("%1（%2）").arg(name, list.group),
+            m_list->addItem(
+                list.group.isEmpty() ? name : QStringLiteral("%1（%2）").arg(name, list.group),
                 QVariant::fromValue(list.listId));
         }
     } else {
@@ -224,7 +228,8 @@ bool AlertRulesDialog::save()
     const int index = m_template->currentIndex();
     if (index == 1) {
         const QString url = m_url->text().trimmed();
-        if (!url.startsWith(QLatin1String("http://")) && !url.startsWith(QLatin1String("https://"))) {
+        if (!url.startsWith(QLatin1String("http://"))
+            && !url.startsWith(QLatin1String("https://"))) {
             m_status->setText(QStringLiteral("网址须以 http:// 或 https:// 开头。"));
             return false;
         }
@@ -245,7 +250,8 @@ bool AlertRulesDialog::save()
                 return false;
             }
         } else if (secrets.value(tokenName(list)).isEmpty()) {
-            m_status->setText(QStringLiteral("请填写机器人的令牌（网址中 access_token= 或 key= 之后的部分）。"));
+            m_status->setText(
+                QStringLiteral("请填写机器人的令牌（网址中 access_token= 或 key= 之后的部分）。"));
             return false;
         }
         targets.append({0, list, kTemplates[index - 1], robotUrl(index, list)});

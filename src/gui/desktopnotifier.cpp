@@ -39,11 +39,12 @@ bool DesktopNotifier::notify(const QString &title, const QString &body)
     if (!bus.isConnected())
         return false;
     QDBusInterface service(QStringLiteral("org.freedesktop.Notifications"),
-        QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("org.freedesktop.Notifications"),
-        bus);
+        QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), bus);
     if (!service.isValid())
         return false;
-    const QDBusReply<uint> reply = service.call(QStringLiteral("Notify"), QStringLiteral("refscope"),
-        uint(0), QStringLiteral("refscope"), title, body, QStringList(), QVariantMap(), int(-1));
+    const QDBusReply<uint> reply
+        = service.call(QStringLiteral("Notify"), QStringLiteral("refscope"), uint(0),
+            QStringLiteral("refscope"), title, body, QStringList(), QVariantMap(), int(-1));
     return reply.isValid();
 }

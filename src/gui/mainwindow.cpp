@@ -9,9 +9,9 @@
 #include "gui/apikeysdialog.h"
 #include "gui/changealerts.h"
 #include "gui/controlpanel.h"
+#include "gui/desktopnotifier.h"
 #include "gui/historychart.h"
 #include "gui/networksettingsdialog.h"
-#include "gui/desktopnotifier.h"
 #include "gui/resultview.h"
 #include "gui/scheduledialog.h"
 #include "gui/serversessiondialog.h"
@@ -227,14 +227,15 @@ void MainWindow::createMenus()
     check->setObjectName(QStringLiteral("actionCheckServices"));
     check->setStatusTip(
         QStringLiteral("用一个知名网站查询每个勾选的项目一次，看服务定义是否仍然有效"));
-    QAction *schedule
-        = tools->addAction(QStringLiteral("定时查询(&S)..."), this, &MainWindow::showScheduleDialog);
+    QAction *schedule = tools->addAction(
+        QStringLiteral("定时查询(&S)..."), this, &MainWindow::showScheduleDialog);
     schedule->setObjectName(QStringLiteral("actionSchedule"));
     schedule->setStatusTip(QStringLiteral("让会话中的列表按时自动查询：每天、每隔几天或每周几"));
     QAction *alerts
         = tools->addAction(QStringLiteral("变化提醒(&A)..."), this, &MainWindow::showAlertRules);
     alerts->setObjectName(QStringLiteral("actionAlertRules"));
-    alerts->setStatusTip(QStringLiteral("数值大幅变化、被拦截或失败时提醒，可发到钉钉或企业微信群"));
+    alerts->setStatusTip(
+        QStringLiteral("数值大幅变化、被拦截或失败时提醒，可发到钉钉或企业微信群"));
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     QAction *about = help->addAction(QStringLiteral("关于(&A)"), this, &MainWindow::showAbout);
@@ -425,13 +426,15 @@ void MainWindow::checkChangeAlerts()
 void MainWindow::showChangeAlerts(const AlertDelivery::Outcome &outcome)
 {
     if (!outcome.failures.isEmpty()) {
-        statusBar()->showMessage(QStringLiteral("有 %1 条变化提醒未能发出（%2），已保存在会话中，下次查询后重发")
-                                     .arg(outcome.failures.size())
-                                     .arg(outcome.failures.first().reason),
+        statusBar()->showMessage(
+            QStringLiteral("有 %1 条变化提醒未能发出（%2），已保存在会话中，下次查询后重发")
+                .arg(outcome.failures.size())
+                .arg(outcome.failures.first().reason),
             kNoticeMs);
     } else if (!outcome.changes.isEmpty()) {
         statusBar()->showMessage(
-            QStringLiteral("本次查询有 %1 处变化超过了提醒规则").arg(outcome.changes.size()), kNoticeMs);
+            QStringLiteral("本次查询有 %1 处变化超过了提醒规则").arg(outcome.changes.size()),
+            kNoticeMs);
     }
     if (outcome.changes.isEmpty())
         return;
@@ -448,8 +451,8 @@ void MainWindow::showChangeAlerts(const AlertDelivery::Outcome &outcome)
         m_alertList->addItem(AlertMessage::line(change));
     m_alertDock->show();
     if (DesktopNotifier::shouldNotify(isActiveWindow(), int(outcome.changes.size())))
-        DesktopNotifier::notify(
-            DesktopNotifier::title(int(outcome.changes.size())), DesktopNotifier::body(outcome.changes));
+        DesktopNotifier::notify(DesktopNotifier::title(int(outcome.changes.size())),
+            DesktopNotifier::body(outcome.changes));
 }
 
 void MainWindow::showScheduleDialog()
@@ -459,8 +462,10 @@ void MainWindow::showScheduleDialog()
         return;
     }
     // The timer runs the batch command installed beside this program.
-    const QString batch = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("refscope-batch"));
-    auto *dialog = new ScheduleDialog(m_session->location(), batch, qEnvironmentVariable("REFSCOPE_CONFIG"), this);
+    const QString batch
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("refscope-batch"));
+    auto *dialog = new ScheduleDialog(
+        m_session->location(), batch, qEnvironmentVariable("REFSCOPE_CONFIG"), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

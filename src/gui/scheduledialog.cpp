@@ -80,7 +80,8 @@ ScheduleDialog::ScheduleDialog(const SessionLocation &location, const QString &b
     auto *when = new QHBoxLayout;
     m_repeat = new QComboBox(this);
     m_repeat->setObjectName(QStringLiteral("scheduleRepeatBox"));
-    m_repeat->addItems({QStringLiteral("每天"), QStringLiteral("每隔几天"), QStringLiteral("每周几")});
+    m_repeat->addItems(
+        {QStringLiteral("每天"), QStringLiteral("每隔几天"), QStringLiteral("每周几")});
     m_days = new QSpinBox(this);
     m_days->setObjectName(QStringLiteral("scheduleDaysSpin"));
     m_days->setRange(2, 365);
@@ -115,7 +116,8 @@ ScheduleDialog::ScheduleDialog(const SessionLocation &location, const QString &b
     layout->addWidget(m_crontab);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    QPushButton *saveButton = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::ActionRole);
+    QPushButton *saveButton
+        = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::ActionRole);
     saveButton->setObjectName(QStringLiteral("scheduleSaveButton"));
     QPushButton *removeButton
         = buttons->addButton(QStringLiteral("取消定时"), QDialogButtonBox::ActionRole);
@@ -231,8 +233,9 @@ void ScheduleDialog::updateNextRun()
 {
     QString error;
     const auto schedule = Schedule::parse(ruleText(), m_now.date(), &error);
-    m_next->setText(schedule ? schedule->nextAfter(m_now).toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                             : QStringLiteral("请选择星期几"));
+    m_next->setText(schedule
+            ? schedule->nextAfter(m_now).toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+            : QStringLiteral("请选择星期几"));
 }
 
 bool ScheduleDialog::save()
@@ -249,7 +252,8 @@ bool ScheduleDialog::save()
         return false;
     }
     if (!schedule || kinds == 0) {
-        m_status->setText(!schedule ? QStringLiteral("请选择星期几。") : QStringLiteral("请勾选至少一个查询项目。"));
+        m_status->setText(!schedule ? QStringLiteral("请选择星期几。")
+                                    : QStringLiteral("请勾选至少一个查询项目。"));
         return false;
     }
     ScheduleStore schedules(m_store->database());
@@ -259,7 +263,8 @@ bool ScheduleDialog::save()
         entry.group = data.toString();
     } else {
         entry.listId = data.toLongLong();
-        if (!schedules.setLabel(entry.listId, m_name->text().trimmed(), m_group->text().trimmed())) {
+        if (!schedules.setLabel(
+                entry.listId, m_name->text().trimmed(), m_group->text().trimmed())) {
             m_status->setText(QStringLiteral("无法写入会话：") + schedules.lastError());
             return false;
         }
@@ -271,6 +276,10 @@ bool ScheduleDialog::save()
         m_status->setText(QStringLiteral("无法写入会话：") + schedules.lastError());
         return false;
     }
+    // The list's new name in the box; the status below is what saving did.
+    const int index = m_target->currentIndex();
+    fillTargets();
+    m_target->setCurrentIndex(index);
     ScheduleInstaller installer(m_batchPath, m_config);
     if (qEnvironmentVariableIsSet("REFSCOPE_SYSTEMCTL"))
         installer.setSystemctl(qEnvironmentVariable("REFSCOPE_SYSTEMCTL"));
@@ -282,16 +291,14 @@ bool ScheduleDialog::save()
         m_status->setText(QStringLiteral("已保存，并启用了用户定时器 %1。").arg(outcome.timerPath));
         break;
     case ScheduleInstaller::Result::Written:
-        m_status->setText(QStringLiteral("已保存。这里没有可用的 systemd 用户实例，请把下面几行加入 "
-                                         "crontab（crontab -e）："));
+        m_status->setText(
+            QStringLiteral("已保存。这里没有可用的 systemd 用户实例，请把下面几行加入 "
+                           "crontab（crontab -e）："));
         break;
     default:
         m_status->setText(QStringLiteral("已保存，但无法安装定时器：") + outcome.error);
         return false;
     }
-    const int index = m_target->currentIndex();
-    fillTargets();
-    m_target->setCurrentIndex(index);
     return true;
 }
 
@@ -302,7 +309,8 @@ bool ScheduleDialog::unschedule()
     ScheduleStore schedules(m_store->database());
     const QVariant data = m_target->currentData();
     const bool isGroup = data.typeId() == QMetaType::QString;
-    if (!schedules.removeSchedule(isGroup ? 0 : data.toLongLong(), isGroup ? data.toString() : QString())) {
+    if (!schedules.removeSchedule(
+            isGroup ? 0 : data.toLongLong(), isGroup ? data.toString() : QString())) {
         m_status->setText(QStringLiteral("它没有定时。"));
         return false;
     }

@@ -26,8 +26,8 @@ class ScheduleDialog final : public QDialog
 
 public:
     // batchPath: the refscope-batch the timer runs; config: the settings file it reads.
-    ScheduleDialog(const SessionLocation &location, const QString &batchPath,
-        const QString &config, QWidget *parent = nullptr);
+    ScheduleDialog(const SessionLocation &location, const QString &batchPath, const QString &config,
+        QWidget *parent = nullptr);
     ~ScheduleDialog() override;
 
     // The moment the next run is counted from (the clock unless a test sets it).

@@ -50,7 +50,8 @@ QByteArray AlertDelivery::fillUrl(const QString &url, const SecretValues &secret
             *missing = m.captured(1);
             return {};
         }
-        out += url.mid(at, m.capturedStart() - at).toUtf8() + QUrl::toPercentEncoding(QString::fromUtf8(value));
+        out += url.mid(at, m.capturedStart() - at).toUtf8()
+            + QUrl::toPercentEncoding(QString::fromUtf8(value));
         at = m.capturedEnd();
     }
     return out + url.mid(at).toUtf8();

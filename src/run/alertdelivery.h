@@ -50,8 +50,8 @@ public:
     // *missing, when a secret is not set.
     static QByteArray fillUrl(const QString &url, const SecretValues &secrets, QString *missing);
     // Whether the receiver took the body: a 2xx answer, and for the robots an errcode of 0.
-    static bool accepted(AlertTarget::Template form, int status, const QByteArray &reply,
-        QString *reason);
+    static bool accepted(
+        AlertTarget::Template form, int status, const QByteArray &reply, QString *reason);
 
 private:
     SessionStore &m_store;

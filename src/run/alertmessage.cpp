@@ -97,7 +97,8 @@ QList<QByteArray> AlertMessage::bodies(
     }
     // The word "refscope" opens the text: a robot set to take only messages with a keyword can
     // be given that one.
-    QString content = QStringLiteral("refscope 变化提醒：%1 · %2").arg(context.session, context.list);
+    QString content
+        = QStringLiteral("refscope 变化提醒：%1 · %2").arg(context.session, context.list);
     if (!context.group.isEmpty())
         content += QStringLiteral("（%1）").arg(context.group);
     content += QStringLiteral("，%1 处变化").arg(changes.size());

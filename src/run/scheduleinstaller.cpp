@@ -16,11 +16,13 @@ const char *const kCalendarDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "
 // One argument of ExecStart=: quoted when it must be; "%" and "$" are systemd's own.
 QString unitArgument(QString text)
 {
-    text.replace(QLatin1Char('%'), QStringLiteral("%%")).replace(QLatin1Char('$'), QStringLiteral("$$"));
+    text.replace(QLatin1Char('%'), QStringLiteral("%%"))
+        .replace(QLatin1Char('$'), QStringLiteral("$$"));
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./$-]+$"));
     if (plain.match(text).hasMatch())
         return text;
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('"'), QStringLiteral("\\\""));
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
@@ -48,14 +50,15 @@ ScheduleInstaller::ScheduleInstaller(QString batchPath, QString config)
 
 QString ScheduleInstaller::unitName(const SessionLocation &location)
 {
-    QString base = location.isServer() ? location.session
-                                       : QFileInfo(location.database).completeBaseName();
+    QString base
+        = location.isServer() ? location.session : QFileInfo(location.database).completeBaseName();
     base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
     const QByteArray digest
         = QCryptographicHash::hash(sessionText(location).toUtf8(), QCryptographicHash::Sha1)
               .toHex()
               .left(8);
-    return QStringLiteral("refscope-") + base.left(40) + QLatin1Char('-') + QString::fromLatin1(digest);
+    return QStringLiteral("refscope-") + base.left(40) + QLatin1Char('-')
+        + QString::fromLatin1(digest);
 }
 
 QString ScheduleInstaller::unitFolder()
@@ -170,7 +173,8 @@ bool ScheduleInstaller::systemctl(const QStringList &arguments, QString *error) 
     if (!p.waitForStarted(5000) || !p.waitForFinished(15000)) {
         p.kill();
         p.waitForFinished(1000);
-        *error = QStringLiteral("%1 --user %2 did not finish").arg(m_systemctl, arguments.join(QLatin1Char(' ')));
+        *error = QStringLiteral("%1 --user %2 did not finish")
+                     .arg(m_systemctl, arguments.join(QLatin1Char(' ')));
         return false;
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
@@ -209,7 +213,9 @@ ScheduleInstaller::Outcome ScheduleInstaller::install(
     if (entries.isEmpty()) {
         QString ignored;
         if (systemd)
-            systemctl({QStringLiteral("disable"), QStringLiteral("--now"), name + QStringLiteral(".timer")}, &ignored);
+            systemctl({QStringLiteral("disable"), QStringLiteral("--now"),
+                          name + QStringLiteral(".timer")},
+                &ignored);
         QFile::remove(outcome.timerPath);
         QFile::remove(outcome.servicePath);
         if (systemd)
@@ -238,7 +244,8 @@ ScheduleInstaller::Outcome ScheduleInstaller::install(
         return outcome;
     }
     if (!systemctl({QStringLiteral("daemon-reload")}, &outcome.error)
-        || !systemctl({QStringLiteral("enable"), QStringLiteral("--now"), name + QStringLiteral(".timer")},
+        || !systemctl(
+            {QStringLiteral("enable"), QStringLiteral("--now"), name + QStringLiteral(".timer")},
             &outcome.error))
         return outcome;
     outcome.result = Result::Installed;

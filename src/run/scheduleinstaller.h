@@ -48,7 +48,8 @@ public:
     // The command the timer runs, as arguments.
     QStringList command(const SessionLocation &location) const;
     QByteArray serviceText(const SessionLocation &location) const;
-    QByteArray timerText(const SessionLocation &location, const QList<ScheduleEntry> &entries) const;
+    QByteArray timerText(
+        const SessionLocation &location, const QList<ScheduleEntry> &entries) const;
     QStringList crontabLines(
         const SessionLocation &location, const QList<ScheduleEntry> &entries) const;
 

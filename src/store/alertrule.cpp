@@ -47,8 +47,8 @@ QString AlertRule::text() const
     return QStringLiteral("zero");
 }
 
-bool AlertRule::triggers(std::optional<qint64> before,
-    std::optional<QueryAnswer::Outcome> previous, const QueryAnswer &now) const
+bool AlertRule::triggers(std::optional<qint64> before, std::optional<QueryAnswer::Outcome> previous,
+    const QueryAnswer &now) const
 {
     using Outcome = QueryAnswer::Outcome;
     switch (kind) {

@@ -97,7 +97,8 @@ QList<AlertTarget> AlertStore::targets(qint64 listId)
         const auto form = AlertTarget::templateFrom(q.value(2).toString());
         if (!form)
             continue;
-        out.append({q.value(0).toLongLong(), q.value(1).toLongLong(), *form, q.value(3).toString()});
+        out.append(
+            {q.value(0).toLongLong(), q.value(1).toLongLong(), *form, q.value(3).toString()});
     }
     return out;
 }

@@ -27,8 +27,8 @@ QStringList listSites(QSqlDatabase &db, qint64 listId, QString *error)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(
-        QStringLiteral("SELECT sites, verdicts FROM site_chunks WHERE list_id = ? ORDER BY first_row"));
+    q.prepare(QStringLiteral(
+        "SELECT sites, verdicts FROM site_chunks WHERE list_id = ? ORDER BY first_row"));
     q.addBindValue(listId);
     QStringList sites;
     if (!exec(q, error))
@@ -56,7 +56,8 @@ QHash<int, QueryAnswer::Outcome> previousOutcomes(
     if (!exec(q, error))
         return out;
     while (q.next())
-        out.insert(q.value(0).toInt(), QueryAnswer::fromStored(q.value(1).toInt(), 0, 0, 0).outcome);
+        out.insert(
+            q.value(0).toInt(), QueryAnswer::fromStored(q.value(1).toInt(), 0, 0, 0).outcome);
     return out;
 }
 
@@ -92,8 +93,7 @@ QList<AlertChange> ChangeDetector::detect(
     q.finish();
     QList<AlertChange> changes;
     for (const auto &[kind, byRow] : answers) {
-        const std::vector<qint64> baselines
-            = store.previousCounts(run, kind, int(sites.size()));
+        const std::vector<qint64> baselines = store.previousCounts(run, kind, int(sites.size()));
         if (!store.lastError().isEmpty() && baselines.empty() && store.isLost()) {
             *error = store.lastError();
             return {};

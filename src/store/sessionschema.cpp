@@ -179,7 +179,8 @@ bool SessionSchema::migrateTo5(QSqlDatabase &db, QString *error)
                                   "list_id BIGINT NOT NULL, template VARCHAR(16) NOT NULL, url "
                                   "TEXT NOT NULL)"),
                    QStringLiteral("CREATE TABLE alert_deliveries (delivery_id BIGINT PRIMARY KEY, "
-                                  "run_id BIGINT NOT NULL, target_list BIGINT NOT NULL, template VARCHAR(16) NOT "
+                                  "run_id BIGINT NOT NULL, target_list BIGINT NOT NULL, template "
+                                  "VARCHAR(16) NOT "
                                   "NULL, url TEXT "
                                   "NOT NULL, body TEXT NOT NULL, created_at BIGINT NOT NULL, "
                                   "attempts INTEGER NOT NULL, delivered_at BIGINT NOT NULL, "
