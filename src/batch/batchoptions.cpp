@@ -294,18 +294,42 @@ const OptionRule kOptionRules[] = {
             o.resume = true;
             return true;
         }},
-
-    // Schedules and change alerts.
+    // The report for clients.
+    {"--report", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *error) {
+            const QString suffix = QFileInfo(value).suffix().toLower();
+            if (suffix != QLatin1String("html") && suffix != QLatin1String("pdf")) {
+                *error = QStringLiteral("--report: \"%1\" is not a .html or .pdf file").arg(value);
+                return false;
+            }
+            o.report = value;
+            return true;
+        }},
+    // A list or a group: the report's, the one the imported list is given, or the one the
+    // schedule and alert options set.
     {"--list", nullptr, true,
         [](BatchOptions &o, const QString &, const QString &value, QString *) {
+            o.reportList = value;
             o.listName = value.trimmed();
             return true;
         }},
     {"--group", nullptr, true,
         [](BatchOptions &o, const QString &, const QString &value, QString *) {
+            o.reportGroup = value;
             o.group = value.trimmed();
             return true;
         }},
+    {"--since", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *error) {
+            o.reportSince = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+            if (!o.reportSince.isValid()) {
+                *error = QStringLiteral("--since: \"%1\" is not a date YYYY-MM-DD").arg(value);
+                return false;
+            }
+            return true;
+        }},
+
+    // Schedules and change alerts.
     {"--schedule", nullptr, true,
         [](BatchOptions &o, const QString &, const QString &value, QString *error) {
             if (!Schedule::parse(value, QDate::currentDate(), error)) {
@@ -481,12 +505,18 @@ QString BatchOptions::usage()
         "  --server-wait S     a session on a server: how many seconds a lost server is tried\n"
         "                      again before the run stops with exit status 4, the sites done\n"
         "                      written (default: 300)\n"
+        "  --report FILE       write a report of the session for clients and stop: FILE.html\n"
+        "                      (one file, charts inline) or FILE.pdf; per site the latest\n"
+        "                      counts and their change, a chart per kind, what failed\n"
+        "  --list NAME_OR_ID   the report's list: its id, name or site file's name (default:\n"
+        "                      the list imported last); with sites: the imported list's name;\n"
+        "                      else the list the schedule and alert options set\n"
+        "  --group NAME        the report covers every list of this group; with sites: the\n"
+        "                      list's group (a client); with --schedule and no --list: the\n"
+        "                      schedule runs every list of the group\n"
+        "  --since YYYY-MM-DD  the report also gives the change since this day\n"
         "\n"
         "Schedules and change alerts (with --session):\n"
-        "  --list NAME         with sites: the list's name; else the list the options below\n"
-        "                      set (default: the list imported last)\n"
-        "  --group NAME        with sites: the list's group (a client); with --schedule and\n"
-        "                      no --list: the schedule runs every list of the group\n"
         "  --schedule WHEN     run the list by the clock: \"daily HH:MM\", \"every N days\n"
         "                      HH:MM\" or \"mon,wed,fri HH:MM\", with --kinds (default: the\n"
         "                      ticked kinds); installs a systemd user timer, or prints the\n"
@@ -560,6 +590,27 @@ std::optional<BatchOptions> BatchOptions::parse(
     // Printing the definitions reads no sites.
     if (o.dumpServices)
         return o;
+    // A report reads the session, no sites.
+    if (!o.report.isEmpty() || o.reportSince.isValid()) {
+        if (o.report.isEmpty()) {
+            *error = QStringLiteral("--since goes with --report FILE");
+            return std::nullopt;
+        }
+        if (o.session.isEmpty()) {
+            *error = QStringLiteral("--report needs --session FILE");
+            return std::nullopt;
+        }
+        if (!o.reportList.isEmpty() && !o.reportGroup.isEmpty()) {
+            *error = QStringLiteral("--list and --group exclude each other");
+            return std::nullopt;
+        }
+        if (!positional.isEmpty() || o.readStdin || o.resume || !o.output.isEmpty()) {
+            *error
+                = QStringLiteral("--report reads the session: it takes no sites, -o or --resume");
+            return std::nullopt;
+        }
+        return o;
+    }
     const bool schedules = o.runDue || o.setsUpSession();
     if (schedules && o.session.isEmpty()) {
         *error = QStringLiteral("--schedule, --unschedule, --run-due, --alert and --webhook need "

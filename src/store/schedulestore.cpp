@@ -44,7 +44,7 @@ bool ScheduleStore::exec(QSqlQuery &q)
 QList<ListLabel> ScheduleStore::lists()
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT list_id, name, list_group, source, row_count, imported_at "
+    q.prepare(QStringLiteral("SELECT list_id, name, group_name, source, row_count, imported_at "
                              "FROM site_lists ORDER BY imported_at DESC, list_id DESC"));
     QList<ListLabel> out;
     if (!exec(q))
@@ -59,7 +59,7 @@ QList<ListLabel> ScheduleStore::lists()
 bool ScheduleStore::setLabel(qint64 listId, const QString &name, const QString &group)
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE site_lists SET name = ?, list_group = ? WHERE list_id = ?"));
+    q.prepare(QStringLiteral("UPDATE site_lists SET name = ?, group_name = ? WHERE list_id = ?"));
     q.addBindValue(text(name));
     q.addBindValue(text(group));
     q.addBindValue(listId);
@@ -78,7 +78,7 @@ qint64 ScheduleStore::listNamed(const QString &name)
 QList<qint64> ScheduleStore::listsOfGroup(const QString &group)
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT list_id FROM site_lists WHERE list_group = ? ORDER BY "
+    q.prepare(QStringLiteral("SELECT list_id FROM site_lists WHERE group_name = ? ORDER BY "
                              "imported_at DESC, list_id DESC"));
     q.addBindValue(text(group));
     QList<qint64> out;
@@ -92,7 +92,7 @@ QList<qint64> ScheduleStore::listsOfGroup(const QString &group)
 QList<ScheduleEntry> ScheduleStore::schedules()
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT schedule_id, list_id, list_group, rule, anchor_day, kinds, "
+    q.prepare(QStringLiteral("SELECT schedule_id, list_id, group_name, rule, anchor_day, kinds, "
                              "created_at, last_slot FROM schedules ORDER BY schedule_id"));
     QList<ScheduleEntry> out;
     if (!exec(q))
@@ -124,13 +124,13 @@ qint64 ScheduleStore::setSchedule(const ScheduleEntry &entry)
         return 0;
     }
     QSqlQuery drop(m_db);
-    drop.prepare(QStringLiteral("DELETE FROM schedules WHERE list_id = ? AND list_group = ?"));
+    drop.prepare(QStringLiteral("DELETE FROM schedules WHERE list_id = ? AND group_name = ?"));
     drop.addBindValue(entry.listId);
     drop.addBindValue(text(entry.listId != 0 ? QString() : entry.group));
     // Ids drawn at random: processes on one server never need to take turns for them.
     const qint64 id = qint64(QRandomGenerator::global()->generate64() >> 2) + 1;
     QSqlQuery add(m_db);
-    add.prepare(QStringLiteral("INSERT INTO schedules (schedule_id, list_id, list_group, rule, "
+    add.prepare(QStringLiteral("INSERT INTO schedules (schedule_id, list_id, group_name, rule, "
                                "anchor_day, kinds, created_at, last_slot) VALUES (?, ?, ?, ?, ?, "
                                "?, ?, 0)"));
     add.addBindValue(id);
@@ -152,7 +152,7 @@ qint64 ScheduleStore::setSchedule(const ScheduleEntry &entry)
 bool ScheduleStore::removeSchedule(qint64 listId, const QString &group)
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("DELETE FROM schedules WHERE list_id = ? AND list_group = ?"));
+    q.prepare(QStringLiteral("DELETE FROM schedules WHERE list_id = ? AND group_name = ?"));
     q.addBindValue(listId);
     q.addBindValue(text(listId != 0 ? QString() : group));
     return exec(q) && q.numRowsAffected() > 0;

@@ -168,9 +168,9 @@ bool SessionSchema::migrateTo5(QSqlDatabase &db, QString *error)
     return runAll(db,
                {QStringLiteral("ALTER TABLE site_lists ADD COLUMN name TEXT NOT NULL DEFAULT ''"),
                    QStringLiteral(
-                       "ALTER TABLE site_lists ADD COLUMN list_group TEXT NOT NULL DEFAULT ''"),
+                       "ALTER TABLE site_lists ADD COLUMN group_name TEXT NOT NULL DEFAULT ''"),
                    QStringLiteral("CREATE TABLE schedules (schedule_id BIGINT PRIMARY KEY, list_id "
-                                  "BIGINT NOT NULL, list_group TEXT NOT NULL, rule TEXT NOT NULL, "
+                                  "BIGINT NOT NULL, group_name TEXT NOT NULL, rule TEXT NOT NULL, "
                                   "anchor_day VARCHAR(10) NOT NULL, kinds INTEGER NOT NULL, "
                                   "created_at BIGINT NOT NULL, last_slot BIGINT NOT NULL)"),
                    QStringLiteral("CREATE TABLE alert_rules (rule_id BIGINT PRIMARY KEY, list_id "

@@ -14,7 +14,7 @@ class QSqlDatabase;
 // Version 3: claims (which process queries which row of a shared run, until when).
 // Version 4: claims.done_at (when a row was marked done, for those watching the run) and
 // workers (each process's rows done and when it was last seen).
-// Version 5: site_lists.name and list_group (a list's name and its client), schedules (a list's
+// Version 5: site_lists.name and group_name (a list's name and its client), schedules (a list's
 // or a group's runs by the clock), alert_rules, alert_targets (webhooks) and alert_deliveries
 // (what was sent to them, and what waits to be sent again).
 class SessionSchema
