@@ -614,7 +614,8 @@ TEST_F(MainWindowTest, StatusBarPanesTitleAndToggle)
                 QStringLiteral("变化")}},
         {QStringLiteral("工具(&T)"),
             {QStringLiteral("网络设置(&N)..."), QStringLiteral("API 密钥(&K)..."),
-                QStringLiteral("检查服务(&C)...")}},
+                QStringLiteral("检查服务(&C)..."), QStringLiteral("定时查询(&S)..."),
+                QStringLiteral("变化提醒(&A)...")}},
         {QStringLiteral("帮助(&H)"), {QStringLiteral("关于(&A)")}},
     };
     QStringList popups;

@@ -593,7 +593,7 @@ std::optional<BatchOptions> BatchOptions::parse(
     // A report reads the session, no sites.
     if (!o.report.isEmpty() || o.reportSince.isValid()) {
         if (o.report.isEmpty()) {
-            *error = QStringLiteral("--since goes with --report FILE");
+            *error = QStringLiteral("--since must go with --report FILE");
             return std::nullopt;
         }
         if (o.session.isEmpty()) {
