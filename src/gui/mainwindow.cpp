@@ -28,7 +28,9 @@
 #include "run/runsettings.h"
 #include "run/sessioncontrol.h"
 #include "run/sharedsession.h"
+#include "store/schedulestore.h"
 #include "store/sessionlocation.h"
+#include "store/sessionstore.h"
 #include "store/sessionwriter.h"
 #include "table/listcleaner.h"
 #include "table/resultmodel.h"
@@ -515,6 +517,49 @@ void MainWindow::showChangeAlerts(const AlertDelivery::Outcome &outcome)
             DesktopNotifier::body(outcome.changes));
 }
 
+void MainWindow::fillListsMenu()
+{
+    m_listsMenu->clear();
+    if (!m_session || !m_session->isOpen())
+        return;
+    SessionStore store(m_session->location());
+    if (!store.open())
+        return;
+    QList<ListLabel> lists = ScheduleStore(store.database()).lists();
+    // By group (a client), then the latest import first; the lists in no group last.
+    std::stable_sort(lists.begin(), lists.end(), [](const ListLabel &a, const ListLabel &b) {
+        if (a.group.isEmpty() != b.group.isEmpty())
+            return b.group.isEmpty();
+        return a.group < b.group;
+    });
+    QString group;
+    for (const ListLabel &list : std::as_const(lists)) {
+        if (list.group != group || (m_listsMenu->isEmpty() && !list.group.isEmpty())) {
+            group = list.group;
+            m_listsMenu->addSection(group.isEmpty() ? QStringLiteral("未分组") : group);
+        }
+        QString name = list.name.isEmpty() ? QFileInfo(list.source).fileName() : list.name;
+        if (name.isEmpty())
+            name = QStringLiteral("列表 %1").arg(list.listId);
+        QAction *action
+            = m_listsMenu->addAction(QStringLiteral("%1（%2 行）").arg(name).arg(list.rows));
+        action->setCheckable(true);
+        action->setChecked(list.listId == m_session->listId());
+        action->setStatusTip(QStringLiteral("在表格中显示这个列表和它最近一次查询的结果"));
+        connect(action, &QAction::triggered, this, [this, id = list.listId] {
+            if (refuseWhileRunning())
+                return;
+            if (!m_session->showList(id)) {
+                setPane(0, QStringLiteral("无法读取这个列表：") + m_session->lastError());
+                return;
+            }
+            sessionChanged();
+        });
+    }
+    if (m_listsMenu->isEmpty())
+        m_listsMenu->addAction(QStringLiteral("（还没有列表）"))->setEnabled(false);
+}
+
 void MainWindow::showScheduleDialog()
 {
     if (!m_session || !m_session->isOpen()) {
@@ -785,6 +830,11 @@ void MainWindow::createSessionMenus()
     m_fileMenu->insertMenu(quit, m_recentMenu);
     connect(m_recentMenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
     trackMenu(m_recentMenu);
+    m_listsMenu = new QMenu(QStringLiteral("会话中的列表"), m_fileMenu);
+    m_listsMenu->setObjectName(QStringLiteral("menuSessionLists"));
+    m_fileMenu->insertMenu(quit, m_listsMenu);
+    connect(m_listsMenu, &QMenu::aboutToShow, this, &MainWindow::fillListsMenu);
+    trackMenu(m_listsMenu);
     add(QStringLiteral("导出历史..."), "actionExportHistory",
         QStringLiteral("把每个网址历次查询的数值导出为 CSV 文件"), &MainWindow::exportHistory);
     add(QStringLiteral("导出报告..."), "actionExportReport",

@@ -93,6 +93,8 @@ private:
     // 工具 > 定时查询 and 工具 > 变化提醒; after a run, its changes past the list's rules.
     void showScheduleDialog();
     void showAlertRules();
+    // 文件 > 会话中的列表: the session's lists by name and group; one chosen becomes the table.
+    void fillListsMenu();
     void checkChangeAlerts();
     void showChangeAlerts(const AlertDelivery::Outcome &outcome);
     // Menu prompts in pane 0 while the menu is open, "就绪" when it closes.
@@ -166,6 +168,7 @@ private:
     // The changes of the last run past the rules, beside the change view.
     QDockWidget *m_alertDock = nullptr;
     QListWidget *m_alertList = nullptr;
+    QMenu *m_listsMenu = nullptr;
     SharedSession *m_sharedSession = nullptr;
     QLabel *m_workers = nullptr;
     QMenu *m_fileMenu = nullptr;

@@ -169,6 +169,20 @@ bool SessionControl::loadList(qint64 listId)
     return true;
 }
 
+bool SessionControl::showList(qint64 listId)
+{
+    if (!m_store)
+        return false;
+    const auto run = m_store->latestRunOf(listId);
+    if (!m_store->loadTable(listId, run ? &*run : nullptr, m_model)) {
+        m_error = m_store->lastError();
+        return false;
+    }
+    m_listId = listId;
+    m_run = run;
+    return true;
+}
+
 void SessionControl::close()
 {
     if (!m_store)
