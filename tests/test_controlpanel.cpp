@@ -84,7 +84,11 @@ protected:
 
     ControlPanel &open()
     {
-        panel = std::make_unique<ControlPanel>(settings, runControl);
+        panel.reset();
+        // The application's store, opened at its start.
+        store = std::make_unique<SettingsStore>();
+        store->open();
+        panel = std::make_unique<ControlPanel>(settings, runControl, *store);
         frame.watch(*panel);
         panel->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
@@ -92,7 +96,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(panel.get()));
         return *panel;
     }
-    void close() { panel.reset(); }
+    // The window's close: the panel writes the settings, then goes, and the store with it.
+    void close()
+    {
+        panel->saveSettings();
+        panel.reset();
+        store.reset();
+    }
 
     template<typename T = QWidget>
     T *ctl(const char *id)
@@ -121,6 +131,7 @@ protected:
     RunSettings settings;
     RunControl runControl {settings};
     RequestLog frame;
+    std::unique_ptr<SettingsStore> store;
     std::unique_ptr<ControlPanel> panel;
 };
 
@@ -648,7 +659,7 @@ TEST_F(ControlPanelTest, FirstStartShowsTheDefaults)
     EXPECT_EQ(ctl<QComboBox>("filterItemCombo")->currentIndex(), 0);
     EXPECT_TRUE(box("googleLinksCheck")->isChecked());
     EXPECT_EQ(settings.threadLimit, 5);
-    ASSERT_NE(panel->store(), nullptr);
+    EXPECT_FALSE(panel->settingsSaved());
 }
 
 // Values typed into the file by hand: the edits show the file's text, the record gets the ignore
@@ -717,7 +728,9 @@ TEST_F(ControlPanelTest, SettingsSurviveARestart)
     // A second panel over the same file, with a fresh record.
     RunSettings fresh;
     RunControl freshControl(fresh);
-    ControlPanel second(fresh, freshControl);
+    SettingsStore freshStore;
+    freshStore.open();
+    ControlPanel second(fresh, freshControl, freshStore);
     auto text = [&](const char *id) {
         return second.findChild<QLineEdit *>(QString::fromLatin1(id))->text();
     };
@@ -791,7 +804,7 @@ TEST_F(ControlPanelTest, SettingsAreSavedOnce)
     type("threadCountEdit", QStringLiteral("8"));
     panel->saveSettings();
     EXPECT_EQ(stored("threadcount").toInt(), 8);
-    EXPECT_EQ(panel->store(), nullptr);
+    EXPECT_TRUE(panel->settingsSaved());
     type("threadCountEdit", QStringLiteral("9"));
     panel->saveSettings();
     close();

@@ -339,7 +339,7 @@ TEST_F(HoverButtonTest, DisablingMovesTheFocusToTheNextTabStop)
 TEST_F(HoverButtonTest, DoubleClickCountsAsTwoClicks)
 {
     QSignalSpy clicks(&button, &QAbstractButton::clicked);
-    // The sequence a double click delivers on the old system: down, up, double click, up.
+    // The sequence a double click delivers: down, up, double click, up.
     QTest::mousePress(&button, Qt::LeftButton);
     QTest::mouseRelease(&button, Qt::LeftButton);
     QTest::mouseDClick(&button, Qt::LeftButton);

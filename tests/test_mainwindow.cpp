@@ -34,6 +34,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -333,6 +335,69 @@ TEST_F(MainWindowTest, EveryStatusTextOfARequest)
         EXPECT_EQ(pane(2), c.pane2.value_or(unchanged)) << c.name;
     }
     EXPECT_EQ(frame->windowTitle(), MainWindow::displayTitle() + QStringLiteral(" - 默认会话"));
+}
+
+// The window asks for the export's file and tells a failed write; the list operations only
+// write the path they are given.
+TEST_F(MainWindowTest, ExportsAskForAFileAndTellAFailedWrite)
+{
+    start();
+    // An empty list has nothing to write: no file is asked for.
+    action("actionExportResults")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共导出了 0 条列表数据。"), 5000);
+    EXPECT_TRUE(prompter.fileChoices.isEmpty());
+
+    importSites("a.example\r\nb.example\r\n");
+    prompter.clear();
+    action("actionExportAllUrls")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("已取消导出。"), 5000);
+    ASSERT_EQ(prompter.fileChoices.size(), 1);
+    EXPECT_EQ(
+        prompter.fileChoices[0].proposedName, config.dir() + QStringLiteral("/urls_export.txt"));
+    EXPECT_EQ(prompter.fileChoices[0].defaultSuffix, QStringLiteral("txt"));
+    EXPECT_TRUE(prompter.fileChoices[0].confirmOverwrite);
+
+    // The UTF-8 entry of the filter list writes UTF-8 behind a byte-order mark.
+    const QString results = config.dir() + QStringLiteral("/out/results.csv");
+    ASSERT_TRUE(QDir().mkpath(config.dir() + QStringLiteral("/out")));
+    prompter.queueSaveFileName(results, QStringLiteral("CSV 文件 UTF-8 (*.csv)"));
+    action("actionExportResults")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共导出了 2 条列表数据。"), 5000);
+    EXPECT_EQ(prompter.fileChoices.last().filter,
+        QStringLiteral("CSV 文件 (*.csv);;CSV 文件 UTF-8 (*.csv);;CSV 文件，含标题行 (*.csv);;"
+                       "CSV 文件 UTF-8，含标题行 (*.csv);;文本文件 (*.txt);;所有文件 (*)"));
+    EXPECT_EQ(prompter.fileChoices.last().defaultSuffix, QStringLiteral("csv"));
+    EXPECT_TRUE(TempConfig::readFile(results).startsWith("\xEF\xBB\xBF\"a.example\",\"\","));
+    EXPECT_TRUE(prompter.boxes.isEmpty());
+
+    // The next choice starts where that export wrote; a failed write says where and why.
+    const QString bad = config.dir() + QStringLiteral("/no/such/folder/u.txt");
+    prompter.queueSaveFileName(bad);
+    action("actionExportValidUrls")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共导出了 0 个有效网址。"), 5000);
+    EXPECT_EQ(prompter.fileChoices.last().proposedName,
+        config.dir() + QStringLiteral("/out/urls_export.txt"));
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes[0].icon, Prompter::Icon::Critical);
+    EXPECT_EQ(prompter.boxes[0].title, QCoreApplication::applicationName());
+    EXPECT_TRUE(prompter.boxes[0].text.contains(bad)) << prompter.boxes[0].text.toStdString();
+}
+
+// No thread to be had: the window says so once, and the run stops with its reason.
+TEST_F(MainWindowTest, AWorkerThatCannotStartIsToldOnce)
+{
+    start(true);
+    importSites("a.example\r\nb.example\r\n");
+    tickKinds({1});
+    app->dispatcher().workers().setThreadCap(0);
+    prompter.clear();
+    click(ControlPanel::Control::StartStop);
+    EXPECT_EQ(pane(0), QStringLiteral("无法启动查询线程，运行已停止。"));
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("无法启动新的线程。"));
+    EXPECT_EQ(prompter.boxes[0].icon, Prompter::Icon::Critical);
+    EXPECT_EQ(prompter.boxes[0].title, QCoreApplication::applicationName());
+    EXPECT_EQ(model().waitingCount(), 2);
 }
 
 // The run's texts: Start, the worker count, Stop and the end of a run with nothing to do.

@@ -8,6 +8,8 @@
 
 namespace {
 
+using Phase = RunControl::Phase;
+
 class RunControlTest : public ::testing::Test
 {
 protected:
@@ -15,12 +17,12 @@ protected:
     {
         settings.threadLimit = 3;
         settings.threadCount = 3;
-        QObject::connect(&control, &RunControl::statusText, [this](int pane, const QString &t) {
-            if (pane == 0)
-                pane0 << t;
-            else
-                pane1 << t;
-        });
+        QObject::connect(&control, &RunControl::phaseReported,
+            [this](RunControl::Phase phase) { phases << phase; });
+        QObject::connect(
+            &control, &RunControl::workersChanged, [this](int running, int raisedLimit) {
+                workers << std::pair {running, raisedLimit};
+            });
         QObject::connect(
             &control, &RunControl::dispatchRequested, [this](int slots) { dispatches << slots; });
         QObject::connect(&control, &RunControl::runReset, [this] { ++resets; });
@@ -30,8 +32,8 @@ protected:
     RunControl control {settings};
     QList<int> dispatches;
     int resets = 0;
-    QStringList pane0;
-    QStringList pane1;
+    QList<RunControl::Phase> phases;
+    QList<std::pair<int, int>> workers; // running, the limit once raised
 };
 
 TEST_F(RunControlTest, StartCapsTheFirstLimitAndTicksDispatchFreeSlots)
@@ -44,15 +46,15 @@ TEST_F(RunControlTest, StartCapsTheFirstLimitAndTicksDispatchFreeSlots)
     EXPECT_EQ(control.state(), RunState::Running);
     EXPECT_TRUE(control.runStarted());
     EXPECT_TRUE(control.isDispatching());
-    EXPECT_EQ(pane0.value(0), QStringLiteral("正在检查..."));
+    EXPECT_EQ(phases.value(0), Phase::Checking);
     // The first sites go at Start, not at the first tick.
     EXPECT_EQ(dispatches, QList<int>({30}));
 
     control.workerStarted(12);
-    EXPECT_EQ(pane1.last(), QStringLiteral("线程: 12"));
+    EXPECT_EQ(workers.last(), std::pair(12, 0));
     QTRY_VERIFY_WITH_TIMEOUT(dispatches.size() >= 2, 3000);
     EXPECT_EQ(dispatches[1], 30 - 12);
-    EXPECT_EQ(pane0.last(), QStringLiteral("正在执行..."));
+    EXPECT_EQ(phases.last(), Phase::Running);
 }
 
 TEST_F(RunControlTest, TickTextsFollowTheRunState)
@@ -61,7 +63,7 @@ TEST_F(RunControlTest, TickTextsFollowTheRunState)
     dispatches.clear();
     control.pauseContinue();
     EXPECT_EQ(control.state(), RunState::Paused);
-    QTRY_VERIFY_WITH_TIMEOUT(pane0.last() == QStringLiteral("暂停运行..."), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(phases.last() == Phase::Paused, 3000);
     EXPECT_TRUE(dispatches.isEmpty());
 
     // Continue takes up the limit that ran before the pause, each time.
@@ -95,7 +97,7 @@ TEST_F(RunControlTest, StallTimeStopsWhileAPauseLasts)
     QTRY_VERIFY_WITH_TIMEOUT(!control.isStallTimerActive(), 5000);
     EXPECT_EQ(settings.threadLimit.load(), 6);
     control.workerStarted(4);
-    EXPECT_EQ(pane1.last(), QStringLiteral("线程: 4（上限 6）"));
+    EXPECT_EQ(workers.last(), std::pair(4, 6));
 }
 
 TEST_F(RunControlTest, StopEndsTheTimerAndResetsThePanel)
@@ -105,7 +107,7 @@ TEST_F(RunControlTest, StopEndsTheTimerAndResetsThePanel)
     EXPECT_FALSE(control.runStarted());
     EXPECT_EQ(control.state(), RunState::Stopped);
     EXPECT_FALSE(control.isDispatching());
-    EXPECT_EQ(pane0.last(), QStringLiteral("用户取消了查询。"));
+    EXPECT_EQ(phases.last(), Phase::Cancelled);
     EXPECT_EQ(resets, 1);
 }
 
@@ -120,13 +122,13 @@ TEST_F(RunControlTest, TheRunEndsWithItsLastWorker)
     control.nothingWaiting();
     EXPECT_FALSE(control.isDispatching());
     EXPECT_EQ(done, 0);
-    EXPECT_NE(pane0.last(), QStringLiteral("执行完毕"));
+    EXPECT_NE(phases.last(), Phase::Done);
     dispatches.clear();
     control.workerEnded(1);
     EXPECT_EQ(done, 0);
     control.workerEnded(0);
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(pane0.last(), QStringLiteral("执行完毕"));
+    EXPECT_EQ(phases.last(), Phase::Done);
     EXPECT_EQ(resets, 1);
     EXPECT_TRUE(dispatches.isEmpty()) << "no refill while the run drains";
 }
@@ -161,7 +163,7 @@ TEST_F(RunControlTest, RunDoneStopsDispatchButKeepsRunState)
     control.nothingWaiting();
     EXPECT_FALSE(control.isDispatching());
     EXPECT_EQ(control.state(), RunState::Running);
-    EXPECT_EQ(pane0.last(), QStringLiteral("执行完毕"));
+    EXPECT_EQ(phases.last(), Phase::Done);
     EXPECT_EQ(resets, 1);
 }
 

@@ -10,6 +10,7 @@
 #include "gui/mainwindow.h"
 #include "gui/resultview.h"
 #include "gui/serversessiondialog.h"
+#include "gui/sessionmenu.h"
 #include "run/runcontrol.h"
 #include "run/sharedrun.h"
 #include "run/sharedsession.h"
@@ -193,9 +194,10 @@ TEST_F(SharedSessionWindowTest, TableFillsAsAnotherMachineReports)
         frame->statusBar()->findChild<QLabel *>(QStringLiteral("sharedWorkersLabel"))->isVisible());
     const QString password = QString::fromLatin1(PostgresServer::kPassword);
     EXPECT_FALSE(frame->windowTitle().contains(password));
-    for (const QString &recent : MainWindow::recentSessions())
-        EXPECT_FALSE(recent.contains(password)) << recent.toStdString();
-    EXPECT_EQ(MainWindow::recentSessions().value(0), url(session, false));
+    const QStringList recent = SessionMenu::recentSessions(app->store());
+    for (const QString &path : recent)
+        EXPECT_FALSE(path.contains(password)) << path.toStdString();
+    EXPECT_EQ(recent.value(0), url(session, false));
 }
 
 // Start in the window joins the run another machine is at (not a new one) and takes rows from

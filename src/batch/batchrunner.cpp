@@ -186,11 +186,21 @@ bool BatchRunner::importSites(const BatchOptions &o)
     return true;
 }
 
+SettingsStore &BatchRunner::settingsStore(const BatchOptions &o)
+{
+    if (!m_store) {
+        if (!o.config.isEmpty())
+            qputenv("REFSCOPE_CONFIG", QFile::encodeName(o.config));
+        m_store = std::make_unique<SettingsStore>();
+        m_store->open();
+    }
+    return *m_store;
+}
+
 std::shared_ptr<const ServiceDefinitions> BatchRunner::loadDefinitions(
     const BatchOptions &o, QString *error)
 {
-    if (!o.config.isEmpty())
-        qputenv("REFSCOPE_CONFIG", QFile::encodeName(o.config));
+    const SettingsStore &store = settingsStore(o);
     QString path = o.services;
     if (path.isEmpty()) {
         path = ServiceDefinitions::overridePathBeside(SettingsStore::filePath());
@@ -198,8 +208,6 @@ std::shared_ptr<const ServiceDefinitions> BatchRunner::loadDefinitions(
         *error = QStringLiteral("cannot read the service definitions %1").arg(path);
         return nullptr;
     }
-    SettingsStore store;
-    store.open();
     QStringList apis;
     for (const QString &name : store.textValue(ServiceDefinitions::apiSettingsKey())
                                    .split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -252,6 +260,23 @@ QString checkResultText(const ServiceCheck::Line &line)
 
 } // namespace
 
+QString BatchRunner::invalidText(const RunSettings::Validation &invalid)
+{
+    switch (invalid.field) {
+    case RunSettings::Field::ThreadCount:
+        return QStringLiteral("the thread count must be at least 1");
+    case RunSettings::Field::Interval:
+        return QStringLiteral("the interval cannot be negative");
+    case RunSettings::Field::LengthRange:
+        return QStringLiteral("the length range is empty");
+    case RunSettings::Field::Proxy:
+    case RunSettings::Field::CaFile:
+    case RunSettings::Field::None:
+        break;
+    }
+    return invalid.reason;
+}
+
 int BatchRunner::checkServices(const BatchOptions &o)
 {
     QString error;
@@ -260,8 +285,7 @@ int BatchRunner::checkServices(const BatchOptions &o)
         printErr(QStringLiteral("refscope-batch: ") + error);
         return 2;
     }
-    SettingsStore store;
-    store.open();
+    const SettingsStore &store = settingsStore(o);
     RunSettings settings;
     settings.load(store);
     if (o.kinds) {
@@ -337,37 +361,17 @@ bool BatchRunner::start(const BatchOptions &o)
         printErr(QStringLiteral("refscope-batch: ") + definitionsError);
         return false;
     }
-    m_store = std::make_unique<SettingsStore>();
-    m_store->open();
     m_settings = std::make_unique<RunSettings>();
     m_settings->load(*m_store);
     if (!applyOptions(o))
         return false;
 
-    if (m_settings->threadLimit < 1) {
-        printErr(QStringLiteral("refscope-batch: the thread count must be at least 1"));
+    const RunSettings::Validation valid = m_settings->validate();
+    if (!valid.ok()) {
+        printErr(QStringLiteral("refscope-batch: ") + invalidText(valid));
         return false;
     }
-    if (m_settings->intervalSeconds < 0) {
-        printErr(QStringLiteral("refscope-batch: the interval cannot be negative"));
-        return false;
-    }
-    if (m_settings->lengthMin > m_settings->lengthMax) {
-        printErr(QStringLiteral("refscope-batch: the length range is empty"));
-        return false;
-    }
-    QString proxyError;
-    m_proxyRotation = m_settings->proxyRotation(&proxyError);
-    if (!m_proxyRotation) {
-        printErr(QStringLiteral("refscope-batch: ") + proxyError);
-        return false;
-    }
-    QString caError;
-    const auto caFile = m_settings->caFilePath(&caError);
-    if (!caFile) {
-        printErr(QStringLiteral("refscope-batch: ") + caError);
-        return false;
-    }
+    m_proxyRotation = valid.proxies;
     m_output = o.output;
     m_outputEncoding = o.outputEncoding;
     if (!m_output.isEmpty()) {
@@ -392,7 +396,7 @@ bool BatchRunner::start(const BatchOptions &o)
     m_dispatcher->setDefinitions(std::make_shared<const ServiceDefinitions>(
         definitions->withUserAgent(m_settings->userAgent.toUtf8())));
     m_dispatcher->setProxies(m_proxyRotation);
-    m_dispatcher->setCaFile(*caFile);
+    m_dispatcher->setCaFile(valid.caFile);
     QString secretsWarning;
     const auto secrets = std::make_shared<const SecretValues>(loadSecrets(o, &secretsWarning));
     if (!secretsWarning.isEmpty())
@@ -413,7 +417,7 @@ bool BatchRunner::start(const BatchOptions &o)
     }
     m_dispatcher->setSecrets(secrets);
     m_secrets = *secrets;
-    m_caFile = QFile::decodeName(*caFile);
+    m_caFile = QFile::decodeName(valid.caFile);
     connect(m_dispatcher.get(), &Dispatcher::localFault, this, [this](qint64 rowId) {
         if (m_localFaults.isEmpty())
             printErr(QStringLiteral("refscope-batch: 打开的文件太多: this process ran out of file "

@@ -46,9 +46,10 @@ int main(int argc, char **argv)
             qUtf8Printable(BatchOptions::usage()));
         return 2;
     }
+    BatchRunner runner;
     if (options->dumpServices) {
         QString definitionsError;
-        const auto definitions = BatchRunner::loadDefinitions(*options, &definitionsError);
+        const auto definitions = runner.loadDefinitions(*options, &definitionsError);
         if (!definitions) {
             std::fprintf(stderr, "refscope-batch: %s\n", qUtf8Printable(definitionsError));
             return 2;
@@ -59,7 +60,7 @@ int main(int argc, char **argv)
     if (!options->report.isEmpty())
         return BatchReport::run(*options);
     if (options->checkServices)
-        return BatchRunner::checkServices(*options);
+        return runner.checkServices(*options);
     if (options->setsUpSession()) {
         const int code = ScheduleCommand::run(*options);
         if (code != 0 || !options->runDue)
@@ -73,7 +74,6 @@ int main(int argc, char **argv)
             return 2;
         return app.exec();
     }
-    BatchRunner runner;
     QObject::connect(
         &runner, &BatchRunner::finished, &app, [](int code) { QCoreApplication::exit(code); });
     if (!runner.start(*options))

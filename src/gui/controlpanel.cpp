@@ -27,6 +27,7 @@
 
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -42,7 +43,7 @@ struct ControlTemplate
     int x, y, w, h; // dialog units
 };
 
-// Dialog 132, in creation order.
+// The panel's controls, in creation order.
 const ControlTemplate kControls[] = {
     {Control::None, nullptr, Kind::Group, "运行参数", 6, 7, 214, 248},
     {Control::SiteFileLabel, "siteFileLabel", Kind::Label, "网址文件:", 21, 33, 37, 8},
@@ -172,10 +173,12 @@ void plainBox(QObject *owner, const QString &text)
 
 } // namespace
 
-ControlPanel::ControlPanel(RunSettings &settings, RunControl &runControl, QWidget *parent)
+ControlPanel::ControlPanel(
+    RunSettings &settings, RunControl &runControl, SettingsStore &store, QWidget *parent)
     : QWidget(parent)
     , m_settings(settings)
     , m_runControl(runControl)
+    , m_store(store)
 {
     setObjectName(QStringLiteral("controlPanel"));
     setFont(templateFont());
@@ -201,10 +204,7 @@ ControlPanel::ControlPanel(RunSettings &settings, RunControl &runControl, QWidge
     });
 }
 
-ControlPanel::~ControlPanel()
-{
-    saveSettings();
-}
+ControlPanel::~ControlPanel() = default;
 
 void ControlPanel::createMoreMenu()
 {
@@ -475,10 +475,8 @@ int ControlPanel::itemInt(Control id) const
 
 void ControlPanel::loadSettings()
 {
-    m_store = std::make_unique<SettingsStore>();
-    m_store->open();
     RunSettings stored;
-    stored.load(*m_store);
+    stored.load(m_store);
 
     // The record takes the counts, the texts, kinds 1 to 7 and the double quote now; the other
     // boxes, the filter and withWww reach it at the next Start or Import.
@@ -494,7 +492,7 @@ void ControlPanel::loadSettings()
     m_settings.doubleQuote = stored.doubleQuote.load();
     m_settings.siteFileEncoding = stored.siteFileEncoding;
     // The proxies and the CA file too, or the save at the end would write them back empty.
-    m_settings.loadProxy(*m_store);
+    m_settings.loadProxy(m_store);
     m_settings.caFile = stored.caFile;
     m_settings.userAgent = stored.userAgent;
 
@@ -502,7 +500,7 @@ void ControlPanel::loadSettings()
     m_encodingCombo->setCurrentIndex(static_cast<int>(stored.siteFileEncoding));
     // The texts as the file holds them: the ignore text before lower-casing, the filter range
     // even when it is not a number.
-    edit(Control::Ignore)->setText(m_store->textValue(SettingsStore::Key::IgnoreText));
+    edit(Control::Ignore)->setText(m_store.textValue(SettingsStore::Key::IgnoreText));
     edit(Control::LengthMin)->setText(QString::number(stored.lengthMin.load()));
     edit(Control::LengthMax)->setText(QString::number(stored.lengthMax.load()));
     edit(Control::ThreadCount)->setText(QString::number(stored.threadLimit.load()));
@@ -511,8 +509,8 @@ void ControlPanel::loadSettings()
         setChecked(kKindBox[k], stored.kind(k));
     setChecked(Control::WithWww, stored.withWww.load());
     setChecked(Control::DoubleQuote, stored.doubleQuote.load());
-    edit(Control::FilterMin)->setText(m_store->textValue(SettingsStore::Key::FilterMin));
-    edit(Control::FilterMax)->setText(m_store->textValue(SettingsStore::Key::FilterMax));
+    edit(Control::FilterMin)->setText(m_store.textValue(SettingsStore::Key::FilterMin));
+    edit(Control::FilterMax)->setText(m_store.textValue(SettingsStore::Key::FilterMax));
 
     const QString &items = QueryKinds::itemList();
     for (int i = 0;; ++i) {
@@ -580,53 +578,63 @@ bool ControlPanel::readControls(bool validate)
 
     m_settings.threadLimit = itemInt(Control::ThreadCount);
     m_settings.intervalSeconds = itemInt(Control::Interval);
-    if (validate && m_settings.intervalSeconds < 0) {
-        control(Control::Interval)->setFocus(Qt::OtherFocusReason);
-        plainBox(this, QStringLiteral("单次查询间隔时间不能小于0秒。"));
-        return false;
-    }
-
     m_settings.lengthMin = itemInt(Control::LengthMin);
     m_settings.lengthMax = itemInt(Control::LengthMax);
-    if (validate && m_settings.lengthMin > m_settings.lengthMax) {
-        Prompter::warn(this, QStringLiteral("域名尺寸范围无效！"));
-        gotoControl(Control::LengthMin);
-        return false;
+    if (validate) {
+        m_validation = m_settings.validate();
+        if (!m_validation.ok()) {
+            showInvalid(m_validation);
+            return false;
+        }
     }
-
     // At Start the box shows the limit that runs: a count above the cap is the cap.
     if (validate && m_settings.threadLimit > RunControl::kFirstLimitCap) {
         m_settings.threadLimit = RunControl::kFirstLimitCap;
         edit(Control::ThreadCount)->setText(QString::number(RunControl::kFirstLimitCap));
     }
     m_settings.threadCount = m_settings.threadLimit.load();
-    if (m_settings.threadLimit < 1) {
-        if (validate) {
-            control(Control::ThreadCount)->setFocus(Qt::OtherFocusReason);
-            plainBox(this, QStringLiteral("线程数量至少大于0。"));
-            return false;
-        }
+    if (m_settings.threadLimit < 1)
         m_settings.threadLimit = 1;
-    }
-
     if (m_settings.intervalSeconds < 0)
         m_settings.intervalSeconds = 0;
     return true;
 }
 
-void ControlPanel::saveSettings()
+void ControlPanel::showInvalid(const RunSettings::Validation &invalid)
 {
-    if (m_store)
-        writeSettings();
+    switch (invalid.field) {
+    case RunSettings::Field::Interval:
+        control(Control::Interval)->setFocus(Qt::OtherFocusReason);
+        plainBox(this, QStringLiteral("单次查询间隔时间不能小于0秒。"));
+        break;
+    case RunSettings::Field::LengthRange:
+        Prompter::warn(this, QStringLiteral("域名尺寸范围无效！"));
+        gotoControl(Control::LengthMin);
+        break;
+    case RunSettings::Field::ThreadCount:
+        control(Control::ThreadCount)->setFocus(Qt::OtherFocusReason);
+        plainBox(this, QStringLiteral("线程数量至少大于0。"));
+        break;
+    case RunSettings::Field::Proxy:
+        Prompter::warn(this, QStringLiteral("代理设置无法使用：") + invalid.reason);
+        break;
+    case RunSettings::Field::CaFile:
+        Prompter::warn(this, QStringLiteral("CA 证书文件无法使用：") + invalid.reason);
+        break;
+    case RunSettings::Field::None:
+        break;
+    }
 }
 
-void ControlPanel::writeSettings()
+void ControlPanel::saveSettings()
 {
+    if (m_settingsSaved)
+        return;
+    m_settingsSaved = true;
     readControls(false);
-    m_settings.save(*m_store);
+    m_settings.save(m_store);
     // Nobody is left to tell at this point; a store that cannot be written keeps its old file.
-    m_store->sync();
-    m_store.reset();
+    m_store.sync();
 }
 
 void ControlPanel::resetRun()
@@ -692,20 +700,8 @@ bool ControlPanel::startRun()
 {
     if (!readControls(true))
         return false;
-    QString proxyError;
-    auto proxies = m_settings.proxyRotation(&proxyError);
-    if (!proxies) {
-        Prompter::warn(this, QStringLiteral("代理设置无法使用：") + proxyError);
-        return false;
-    }
-    QString caError;
-    const auto caFile = m_settings.caFilePath(&caError);
-    if (!caFile) {
-        Prompter::warn(this, QStringLiteral("CA 证书文件无法使用：") + caError);
-        return false;
-    }
-    Q_EMIT proxiesChosen(std::move(proxies));
-    Q_EMIT caFileChosen(*caFile);
+    Q_EMIT proxiesChosen(std::exchange(m_validation.proxies, {}));
+    Q_EMIT caFileChosen(m_validation.caFile);
     // Before the start: a run with nothing to do ends inside it and resets the button.
     button(Control::StartStop)->setText(QStringLiteral("停止查询"));
     m_runControl.start();

@@ -2,6 +2,7 @@
 
 #include "core/textencoding.h"
 #include "run/listoperations.h"
+#include "run/runsettings.h"
 
 #include <QHash>
 #include <QString>
@@ -18,14 +19,13 @@ class QLineEdit;
 class QPushButton;
 class QValidator;
 class RunControl;
-class RunSettings;
 class SettingsStore;
 
 // The control panel: every run setting, the site file, the run's Start/Stop and Pause/Continue
 // and the list operations of the "[ 更多操作 ]" menu. A child page (the side bar docks it). It
-// owns the configuration access: the store is read when the panel is built and written once
-// when it goes (saveSettings(), or the destructor). It drives the run control directly and
-// asks for list work through its signals.
+// reads the application's settings store when it is built and writes it once, when the owner
+// says (saveSettings() at the close). It drives the run control directly and asks for list
+// work through its signals.
 class ControlPanel final : public QWidget
 {
     Q_OBJECT
@@ -84,7 +84,8 @@ public:
     static constexpr int kHeightDu = 392;
 
     // Builds the controls and loads every setting from the store.
-    ControlPanel(RunSettings &settings, RunControl &runControl, QWidget *parent = nullptr);
+    ControlPanel(RunSettings &settings, RunControl &runControl, SettingsStore &store,
+        QWidget *parent = nullptr);
     ~ControlPanel() override;
 
     // Copies the controls into the settings record. With validate it is the Start check and may
@@ -92,8 +93,8 @@ public:
     bool readControls(bool validate);
     // The decimal value of an edit control (standard decimal reader; 0 without digits).
     int itemInt(Control id) const;
-    // Reads the controls without validation and writes every key, once; later calls and the
-    // destructor do nothing more. The owner calls it when the program closes.
+    // Reads the controls without validation and writes every key, once; later calls do nothing
+    // more. The owner calls it when the program closes.
     void saveSettings();
     // The list now has this many rows; an empty list resets the run's buttons.
     void setListCount(int rows);
@@ -106,8 +107,8 @@ public:
     // tooltip of its check box. A retired kind can still be ticked.
     void showRetiredKinds(const QStringList &reasons);
 
-    // The settings store the panel owns; null once the settings are saved.
-    SettingsStore *store() const { return m_store.get(); }
+    // Whether saveSettings() wrote the store.
+    bool settingsSaved() const { return m_settingsSaved; }
     QWidget *control(Control id) const { return m_controls.value(id); }
     // The font the template asks for, or the installed CJK font that stands in for it.
     static QFont templateFont();
@@ -145,7 +146,6 @@ private:
     void createShortcuts();
     void widenCheckBoxes();
     void loadSettings();
-    void writeSettings();
     void resetRun();
     void browseSiteFile();
     void importSites();
@@ -167,10 +167,15 @@ private:
     void setChecked(Control id, int state);
     // The dialog manager's move to a control: focus, and an edit's text selected.
     void gotoControl(Control id);
+    // The box of a refused Start, the focus on the field at fault.
+    void showInvalid(const RunSettings::Validation &invalid);
 
     RunSettings &m_settings;
     RunControl &m_runControl;
-    std::unique_ptr<SettingsStore> m_store;
+    SettingsStore &m_store;
+    // What the last Start check found: the proxies and the CA file a run starts with.
+    RunSettings::Validation m_validation;
+    bool m_settingsSaved = false;
     QHash<Control, QWidget *> m_controls;
     QComboBox *m_filterCombo = nullptr;
     QComboBox *m_encodingCombo = nullptr;

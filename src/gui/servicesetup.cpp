@@ -13,11 +13,9 @@
 
 #include <QStringList>
 
-QString ServiceSetup::apply(
-    Dispatcher &dispatcher, ListOperations &operations, ResultModel &model, ControlPanel *panel)
+QString ServiceSetup::apply(const SettingsStore &store, Dispatcher &dispatcher,
+    ListOperations &operations, ResultModel &model, ControlPanel *panel)
 {
-    SettingsStore store;
-    store.open();
     const auto hosts = std::make_shared<const ServiceHosts>(ServiceHosts::load(store));
     QStringList apis;
     for (const QString &name : store.textValue(ServiceDefinitions::apiSettingsKey())

@@ -1,13 +1,10 @@
 #include "run/dispatcher.h"
 
-#include "core/prompter.h"
 #include "engine/queryresult.h"
 #include "engine/querytask.h"
 #include "engine/servicedefinitions.h"
 #include "run/runsettings.h"
 #include "table/resultmodel.h"
-
-#include <QCoreApplication>
 
 Dispatcher::Dispatcher(ResultModel &model, RunSettings &settings, QObject *parent)
     : QObject(parent)
@@ -89,9 +86,7 @@ Dispatcher::Start Dispatcher::startWorker(int row)
         // Told once until a worker starts again; the row keeps waiting.
         if (!m_startFailureShown) {
             m_startFailureShown = true;
-            if (Prompter *p = Prompter::instance())
-                p->messageBox(m_dialogOwner, QCoreApplication::applicationName(),
-                    QStringLiteral("无法启动新的线程。"), Prompter::Icon::Critical, false);
+            Q_EMIT workerStartFailed();
         }
         return Start::NoWorker;
     }

@@ -258,3 +258,33 @@ ImportRules RunSettings::importRules() const
     rules.encoding = siteFileEncoding;
     return rules;
 }
+
+RunSettings::Validation RunSettings::validate() const
+{
+    Validation v;
+    if (intervalSeconds < 0) {
+        v.field = Field::Interval;
+        return v;
+    }
+    if (lengthMin > lengthMax) {
+        v.field = Field::LengthRange;
+        return v;
+    }
+    if (threadLimit < 1) {
+        v.field = Field::ThreadCount;
+        return v;
+    }
+    v.proxies = proxyRotation(&v.reason);
+    if (!v.proxies) {
+        v.field = Field::Proxy;
+        return v;
+    }
+    const auto ca = caFilePath(&v.reason);
+    if (!ca) {
+        v.proxies.reset();
+        v.field = Field::CaFile;
+        return v;
+    }
+    v.caFile = *ca;
+    return v;
+}
