@@ -132,7 +132,7 @@ TEST(AlertMessageTest, RobotsGetOneTextMessageAndTheGenericReceiverOneObjectPerC
         EXPECT_TRUE(
             content.startsWith(QStringLiteral("refscope 变化提醒：客户 · 甲（甲公司），2 处变化")))
             << qPrintable(content);
-        EXPECT_TRUE(content.contains(QStringLiteral("\n例子.example ") + QueryKinds::item(1)
+        EXPECT_TRUE(content.contains(QStringLiteral("\n例子.example ") + QueryKinds::title(1)
             + QStringLiteral("：1200 → 800（下降超过 20%）")))
             << qPrintable(content);
         EXPECT_TRUE(content.contains(QStringLiteral("：5 → 被拦截（变为被拦截）")));

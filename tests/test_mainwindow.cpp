@@ -137,13 +137,13 @@ protected:
         return frame->statusBar()->findChild<QLabel *>(QStringLiteral("pane%1").arg(i));
     }
     QString pane(int i) const { return frame->paneText(i); }
-    QWidget *ctl(ControlPanel::Control id) const
+    QWidget *ctl(const char *name) const
     {
-        QWidget *w = panel()->control(id);
-        EXPECT_NE(w, nullptr) << static_cast<int>(id);
+        auto *w = panel()->findChild<QWidget *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    void click(ControlPanel::Control id) { QTest::mouseClick(ctl(id), Qt::LeftButton); }
+    void click(const char *name) { QTest::mouseClick(ctl(name), Qt::LeftButton); }
     QAction *action(const char *name) const
     {
         auto *a = frame->findChild<QAction *>(QString::fromLatin1(name));
@@ -184,25 +184,21 @@ protected:
     void importSites(const QByteArray &lines, const QString &name = QStringLiteral("sites.txt"))
     {
         const QString path = config.writeFile(name, lines);
-        auto *pathEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile));
+        auto *pathEdit = qobject_cast<QLineEdit *>(ctl("siteFileEdit"));
         ASSERT_NE(pathEdit, nullptr);
         pathEdit->setText(path);
-        click(ControlPanel::Control::Import);
+        click("importButton");
         QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束（编码：GBK）。"), 5000);
     }
-    QPushButton *pauseButton() const
-    {
-        return qobject_cast<QPushButton *>(ctl(ControlPanel::Control::PauseContinue));
-    }
+    QPushButton *pauseButton() const { return qobject_cast<QPushButton *>(ctl("pauseButton")); }
     void setThreadCount(int n)
     {
-        qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::ThreadCount))
-            ->setText(QString::number(n));
+        qobject_cast<QLineEdit *>(ctl("threadCountEdit"))->setText(QString::number(n));
     }
     // Starts a run and waits for its end.
     void runToTheEnd()
     {
-        click(ControlPanel::Control::StartStop);
+        click("startButton");
         QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 0"), 10000);
     }
@@ -267,7 +263,7 @@ TEST_F(MainWindowTest, EveryStatusTextOfARequest)
         QString before, after;
         std::optional<QString> pane1, pane2;
     } cases[] = {
-        {"import", [&] { click(ControlPanel::Control::Import); }, QStringLiteral("正在读取网址..."),
+        {"import", [&] { click("importButton"); }, QStringLiteral("正在读取网址..."),
             QStringLiteral("加载网址列表结束（编码：GBK）。"), QStringLiteral("线程: 0"),
             QStringLiteral("网址个数: 4")},
         {"invalid urls, cancelled", [&] { Q_EMIT panel()->exportUrlsRequested(Set::Invalid); },
@@ -312,12 +308,12 @@ TEST_F(MainWindowTest, EveryStatusTextOfARequest)
         {"browse",
             [&] {
                 prompter.queueOpenFileName(out);
-                click(ControlPanel::Control::Browse);
+                click("browseButton");
             },
             QStringLiteral("已选择网址文件，按“导入网址”读取。"),
             QStringLiteral("已选择网址文件，按“导入网址”读取。"), {}, {}},
-        {"browse, cancelled", [&] { click(ControlPanel::Control::Browse); },
-            QStringLiteral("没有选择网址文件。"), QStringLiteral("没有选择网址文件。"), {}, {}},
+        {"browse, cancelled", [&] { click("browseButton"); }, QStringLiteral("没有选择网址文件。"),
+            QStringLiteral("没有选择网址文件。"), {}, {}},
         {"duplicates", [&] { action("actionCleanDuplicates")->trigger(); },
             QStringLiteral("正在清理重复网址..."), QStringLiteral("共清理了 1 个重复网址。"),
             QStringLiteral("线程: 0"), QStringLiteral("网址个数: 3")},
@@ -391,7 +387,7 @@ TEST_F(MainWindowTest, AWorkerThatCannotStartIsToldOnce)
     tickKinds({1});
     app->dispatcher().workers().setThreadCap(0);
     prompter.clear();
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     EXPECT_EQ(pane(0), QStringLiteral("无法启动查询线程，运行已停止。"));
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("无法启动新的线程。"));
@@ -406,20 +402,20 @@ TEST_F(MainWindowTest, EveryStatusTextOfARun)
     start(true);
     importSites("not a site\r\n");
     // Nothing to ask: the run ends at Start.
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     EXPECT_EQ(pane(0), QStringLiteral("执行完毕"));
-    EXPECT_FALSE(ctl(ControlPanel::Control::PauseContinue)->isEnabled());
+    EXPECT_FALSE(ctl("pauseButton")->isEnabled());
 
     importSites("a.example\r\n");
     tickKinds({1});
     emulator->setLatencyMs(300);
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     // The first site goes at Start, before the first tick.
     EXPECT_EQ(pane(1), QStringLiteral("线程: 1"));
     EXPECT_EQ(pane(0), QStringLiteral("正在检查..."));
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     EXPECT_EQ(pane(0), QStringLiteral("用户取消了查询。"));
-    EXPECT_FALSE(ctl(ControlPanel::Control::PauseContinue)->isEnabled());
+    EXPECT_FALSE(ctl("pauseButton")->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 0"), 5000);
 }
 
@@ -438,12 +434,11 @@ TEST_F(MainWindowTest, TheCaFileOfTheSettingsServesARunOverHttps)
     });
     importSites("alpha.example.com\r\n");
     tickKinds({13});
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(prompter.boxes[0].text,
         QStringLiteral("CA 证书文件无法使用：the CA file %1 holds no PEM certificate").arg(notCa));
-    EXPECT_EQ(qobject_cast<QPushButton *>(ctl(ControlPanel::Control::StartStop))->text(),
-        QStringLiteral("开始查询"));
+    EXPECT_EQ(qobject_cast<QPushButton *>(ctl("startButton"))->text(), QStringLiteral("开始查询"));
     EXPECT_EQ(emulator->totalRequests(), 0);
 
     // The window writes its settings back as it closes: the CA file stays.
@@ -456,7 +451,7 @@ TEST_F(MainWindowTest, TheCaFileOfTheSettingsServesARunOverHttps)
     });
     importSites("alpha.example.com\r\n");
     tickKinds({13});
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 20000);
     EXPECT_EQ(cell(0, QueryKinds::columnOf(13)),
         QString::number(ServiceEmulator::expectedCount(13, "alpha.example.com")));
@@ -491,16 +486,16 @@ TEST_F(MainWindowTest, RequestsReachTheViewWhichAnswers)
     EXPECT_EQ(TempConfig::readFile(urls), QByteArray("a.example\r\nb.example\r\nc.example\r\n"));
 
     // A missing file still ends the load: no sites, and the panel's run is reset.
-    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile))
+    qobject_cast<QLineEdit *>(ctl("siteFileEdit"))
         ->setText(config.dir() + QStringLiteral("/none.txt"));
     prompter.clear();
-    click(ControlPanel::Control::Import);
+    click("importButton");
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束。"), 5000);
     EXPECT_EQ(pane(2), QStringLiteral("网址个数: 0"));
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(prompter.boxes[0].icon, Prompter::Icon::Warning);
     // The count reaches the panel in a message of its own.
-    QTRY_VERIFY_WITH_TIMEOUT(!ctl(ControlPanel::Control::PauseContinue)->isEnabled(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ctl("pauseButton")->isEnabled(), 2000);
 }
 
 TEST_F(MainWindowTest, CloseWithoutRunningWorkersAsksNothing)
@@ -529,9 +524,8 @@ TEST_F(MainWindowTest, CloseDuringARunAsksAndOkEndsTheWorkersAtOnce)
     start(true, [](SettingsStore &store) { store.setInt(SettingsStore::Key::QueryInterval, 600); });
     importSites("slow.example\r\nslow-two.example\r\nwaiting.example\r\n");
     tickKinds({1, 2});
-    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::ThreadCount))
-        ->setText(QStringLiteral("2"));
-    click(ControlPanel::Control::StartStop);
+    qobject_cast<QLineEdit *>(ctl("threadCountEdit"))->setText(QStringLiteral("2"));
+    click("startButton");
     // Both slow sites are inside their first request, which the emulator holds for 6 s.
     QTRY_COMPARE_WITH_TIMEOUT(emulator->totalRequests(), 2, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 2"), 5000);
@@ -553,8 +547,8 @@ TEST_F(MainWindowTest, CloseDuringARunAsksAndOkEndsTheWorkersAtOnce)
         EXPECT_TRUE(frame->isVisible()) << viaMenu;
         EXPECT_EQ(app->mainWindow()->view()->resultModel().rows(), 3);
         EXPECT_EQ(pane(1), QStringLiteral("线程: 2"));
-        EXPECT_EQ(qobject_cast<QPushButton *>(ctl(ControlPanel::Control::StartStop))->text(),
-            QStringLiteral("停止查询"));
+        EXPECT_EQ(
+            qobject_cast<QPushButton *>(ctl("startButton"))->text(), QStringLiteral("停止查询"));
     }
     EXPECT_FALSE(
         QSettings(config.path(), QSettings::IniFormat).contains(QStringLiteral("threadcount")))
@@ -592,7 +586,9 @@ TEST_F(MainWindowTest, SideBarDocksLeftAndFollowsItsMenuItem)
     EXPECT_EQ(bar->windowTitle(), QStringLiteral("侧边栏"));
     EXPECT_EQ(frame->dockWidgetArea(bar), Qt::LeftDockWidgetArea);
     EXPECT_FALSE(bar->isFloating());
-    EXPECT_NEAR(bar->defaultWidth(), 350, 30);
+    // As wide as the panel's whole captions ask, and the table keeps most of the window.
+    EXPECT_GE(bar->defaultWidth(), panel()->sizeHint().width());
+    EXPECT_LT(bar->defaultWidth(), 480);
     EXPECT_EQ(bar->width(), bar->defaultWidth());
     EXPECT_LT(bar->geometry().right(), frame->centralWidget()->geometry().left());
     // The panel fills the bar, also after its edge was dragged.
@@ -831,7 +827,7 @@ TEST_F(MainWindowTest, CountsRefusalsAndFailuresShowTheirTextsAndReasons)
     importSites("plain.example\r\nunterminated.example\r\nfail429.example\r\n");
     tickKinds({4});
     QSignalSpy notices(frame->statusBar(), &QStatusBar::messageChanged);
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 0"), 10000);
 
@@ -877,7 +873,7 @@ TEST_F(MainWindowTest, RequeryingFailedCellsAsksOnlyThoseAgain)
     importSites("one.example\r\ntwo.example\r\n");
     tickKinds({4, 10});
     emulator->setStatusOverride(500);
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 10000);
     ASSERT_EQ(cell(0, QueryKinds::columnOf(4)), QStringLiteral("失败"));
     // Kind 10 of the first site answered meanwhile, as if the service had come back for it.
@@ -923,11 +919,9 @@ TEST_F(MainWindowTest, ARunInTheWindowFillsTheTableFromTheServices)
     // google (kind 1), PR (6), 百度反链 (7), news.baidu.com (8), SEOCHINAZ反链 (13).
     tickKinds({1, 6, 7, 8, 13});
     const QList<int> kinds = {1, 6, 7, 8, 13};
-    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::ThreadCount))
-        ->setText(QStringLiteral("2"));
-    click(ControlPanel::Control::StartStop);
-    EXPECT_EQ(qobject_cast<QPushButton *>(ctl(ControlPanel::Control::StartStop))->text(),
-        QStringLiteral("停止查询"));
+    qobject_cast<QLineEdit *>(ctl("threadCountEdit"))->setText(QStringLiteral("2"));
+    click("startButton");
+    EXPECT_EQ(qobject_cast<QPushButton *>(ctl("startButton"))->text(), QStringLiteral("停止查询"));
 
     QProgressBar *progress = frame->progressBar();
     QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible(), 5000);
@@ -941,8 +935,7 @@ TEST_F(MainWindowTest, ARunInTheWindowFillsTheTableFromTheServices)
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 0"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!progress->isVisible(), 2000);
-    EXPECT_EQ(qobject_cast<QPushButton *>(ctl(ControlPanel::Control::StartStop))->text(),
-        QStringLiteral("开始查询"));
+    EXPECT_EQ(qobject_cast<QPushButton *>(ctl("startButton"))->text(), QStringLiteral("开始查询"));
     EXPECT_EQ(frame->windowTitle(), MainWindow::displayTitle() + QStringLiteral(" - 默认会话"));
 
     int validRow = 0;
@@ -1040,6 +1033,10 @@ TEST_F(MainWindowTest, HeaderClicksSortAndKeepTheLineNumbers)
 TEST_F(MainWindowTest, DoubleClickAndContextMenuOpenPages)
 {
     start(true);
+    // Room beside the side bar for a count column next to the frozen ones.
+    frame->showNormal();
+    frame->resize(1200, 700);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->size(), QSize(1200, 700), 2000);
     importSites("shop.example\r\nnews.example\r\n");
     QWidget *viewport = view()->viewport();
     auto centre = [&](int row, int column) {
@@ -1141,8 +1138,11 @@ TEST_F(MainWindowTest, SideBarComesBackToItsWidthAndItsPanelScrolls)
     // The panel keeps its size and scrolls: the last control of the export filter is reached.
     EXPECT_EQ(panel()->size(), panel()->sizeHint());
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
-    QWidget *last = ctl(ControlPanel::Control::FilterMax);
-    scroll->ensureWidgetVisible(last, 0, 0);
+    QWidget *last = ctl("filterMaxEdit");
+    // The whole box: ensureWidgetVisible shows only an edit's cursor.
+    const QRect inPanel(last->mapTo(panel(), QPoint(0, 0)), last->size());
+    scroll->ensureVisible(inPanel.center().x(), inPanel.center().y(), inPanel.width() / 2 + 1,
+        inPanel.height() / 2 + 1);
     const QRect shown(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
     EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << shown.y();
 
@@ -1186,13 +1186,12 @@ TEST_F(MainWindowTest, ProgressBarEndsWithTheRun)
         });
         importSites(stop ? "a.example\r\nb.example\r\n" : "a.example\r\n");
         tickKinds({1});
-        qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::ThreadCount))
-            ->setText(QStringLiteral("1"));
-        click(ControlPanel::Control::StartStop);
+        qobject_cast<QLineEdit *>(ctl("threadCountEdit"))->setText(QStringLiteral("1"));
+        click("startButton");
         QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 1"), 5000);
         EXPECT_TRUE(frame->progressBar()->isVisible());
         if (stop) {
-            click(ControlPanel::Control::StartStop);
+            click("startButton");
             EXPECT_EQ(pane(0), QStringLiteral("用户取消了查询。"));
             EXPECT_FALSE(frame->progressBar()->isVisible());
             EXPECT_EQ(pane(1), QStringLiteral("线程: 1")) << "the worker is still in its interval";
@@ -1222,7 +1221,7 @@ TEST_F(MainWindowTest, ImportClearsTheSortMark)
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
     // Enter in the path box imports.
-    auto *pathEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile));
+    auto *pathEdit = qobject_cast<QLineEdit *>(ctl("siteFileEdit"));
     QTest::keyClick(pathEdit, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束（编码：GBK）。"), 5000);
     EXPECT_EQ(header->sortIndicatorSection(), -1);
@@ -1326,7 +1325,7 @@ TEST_F(MainWindowTest, ShortcutsWorkWhereverTheFocusIs)
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     const QString sites
         = config.writeFile(QStringLiteral("keys.txt"), "a.example\r\nb.example\r\n");
-    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile))->setText(sites);
+    qobject_cast<QLineEdit *>(ctl("siteFileEdit"))->setText(sites);
     frame->sideBar()->toggleViewAction()->trigger();
     ASSERT_FALSE(frame->sideBar()->isVisible());
     view()->setFocus();
@@ -1371,8 +1370,8 @@ TEST_F(MainWindowTest, DroppedSiteFileIsImported)
         mime->setText(text.join(QLatin1Char('\n')));
         return mime;
     };
-    auto *pathEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile));
-    auto *ignoreEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::Ignore));
+    auto *pathEdit = qobject_cast<QLineEdit *>(ctl("siteFileEdit"));
+    auto *ignoreEdit = qobject_cast<QLineEdit *>(ctl("ignoreEdit"));
     const struct
     {
         const char *name;
@@ -1516,14 +1515,14 @@ TEST_F(MainWindowTest, ImportDuringARunIsRefusedAndEveryAnswerReachesTheSession)
     tickKinds({1});
     setThreadCount(3);
     EXPECT_FALSE(pauseButton()->isEnabled()) << "an import starts no run";
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     EXPECT_TRUE(pauseButton()->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(emulator->totalRequests() >= 3, 10000);
 
-    auto *pathEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile));
+    auto *pathEdit = qobject_cast<QLineEdit *>(ctl("siteFileEdit"));
     pathEdit->setText(config.writeFile(QStringLiteral("other.txt"), "x.example\r\ny.example\r\n"));
     prompter.clear();
-    click(ControlPanel::Control::Import);
+    click("importButton");
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("正在查询，不能导入网址。请先停止查询。"));
     QCoreApplication::processEvents();
@@ -1634,12 +1633,12 @@ TEST_F(MainWindowTest, ALongPauseNeverTakesTheWorkersPastTheThreadCount)
     int most = 0;
     QObject::connect(&app->dispatcher(), &Dispatcher::workerStarted, frame,
         [&most](int running) { most = qMax(most, running); });
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     QTRY_VERIFY_WITH_TIMEOUT(emulator->totalRequests() >= 10, 10000);
-    click(ControlPanel::Control::PauseContinue);
+    click("pauseButton");
     EXPECT_EQ(pauseButton()->text(), QStringLiteral("继续"));
     QTest::qWait(2000);
-    click(ControlPanel::Control::PauseContinue);
+    click("pauseButton");
     EXPECT_EQ(pauseButton()->text(), QStringLiteral("暂停"));
     EXPECT_EQ(app->settings().threadLimit.load(), 5);
 
@@ -1664,10 +1663,9 @@ TEST_F(MainWindowTest, ExportAndImportUseWhatThePanelShows)
     const qint64 least = *std::min_element(counts.cbegin(), counts.cend());
     const QByteArray only = sites[counts.indexOf(least)];
     ASSERT_EQ(counts.count(least), 1);
-    qobject_cast<QComboBox *>(ctl(ControlPanel::Control::FilterItem))->setCurrentIndex(1);
-    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::FilterMin))->setText(QStringLiteral("0"));
-    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::FilterMax))
-        ->setText(QString::number(least));
+    qobject_cast<QComboBox *>(ctl("filterItemCombo"))->setCurrentIndex(1);
+    qobject_cast<QLineEdit *>(ctl("filterMinEdit"))->setText(QStringLiteral("0"));
+    qobject_cast<QLineEdit *>(ctl("filterMaxEdit"))->setText(QString::number(least));
     const QString csv = config.dir() + QStringLiteral("/filtered.csv");
     prompter.queueSaveFileName(csv);
     QTest::keyClick(view(), Qt::Key_E, Qt::ControlModifier);
@@ -1676,7 +1674,7 @@ TEST_F(MainWindowTest, ExportAndImportUseWhatThePanelShows)
     EXPECT_TRUE(written.startsWith(QByteArray("\"" + only + "\","))) << written.constData();
     EXPECT_EQ(written.count('\n'), 1) << written.constData();
 
-    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::Ignore))->setText(QStringLiteral("two"));
+    qobject_cast<QLineEdit *>(ctl("ignoreEdit"))->setText(QStringLiteral("two"));
     importSites("one.example\r\ntwo.example\r\n", QStringLiteral("again.txt"));
     EXPECT_EQ(cell(0, ResultModel::ColStatus), QString());
     EXPECT_EQ(cell(1, ResultModel::ColStatus), QStringLiteral("用户忽略！"));
@@ -1700,7 +1698,7 @@ TEST_F(MainWindowTest, ARestartComesBackToTheSessionAndTheListLastImported)
     app.reset();
     start(true);
     EXPECT_EQ(frame->windowTitle(), MainWindow::displayTitle() + QStringLiteral(" - named"));
-    EXPECT_EQ(qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile))->text(),
+    EXPECT_EQ(qobject_cast<QLineEdit *>(ctl("siteFileEdit"))->text(),
         config.dir() + QStringLiteral("/b.txt"));
     EXPECT_EQ(sitesInOrder(),
         QStringList({QStringLiteral("b1.example"), QStringLiteral("b2.example"),
@@ -1711,9 +1709,9 @@ TEST_F(MainWindowTest, ARestartComesBackToTheSessionAndTheListLastImported)
     emulator->setLatencyMs(300);
     tickKinds({1});
     setThreadCount(1);
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     QTRY_VERIFY_WITH_TIMEOUT(!cell(0, QueryKinds::columnOf(1)).isEmpty(), 10000);
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 0"), 10000);
     app.reset();
     {
@@ -1756,8 +1754,8 @@ TEST_F(MainWindowTest, ARestartComesBackToTheSessionAndTheListLastImported)
 TEST_F(MainWindowTest, AnImportTellsItsEncodingAndWarnsOfBytesItCouldNotRead)
 {
     start();
-    auto *pathEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile));
-    auto *encoding = qobject_cast<QComboBox *>(ctl(ControlPanel::Control::SiteFileEncoding));
+    auto *pathEdit = qobject_cast<QLineEdit *>(ctl("siteFileEdit"));
+    auto *encoding = qobject_cast<QComboBox *>(ctl("encodingCombo"));
     const struct
     {
         const char *name;
@@ -1778,7 +1776,7 @@ TEST_F(MainWindowTest, AnImportTellsItsEncodingAndWarnsOfBytesItCouldNotRead)
         prompter.clear();
         pathEdit->setText(config.writeFile(QStringLiteral("enc.txt"), c.bytes));
         encoding->setCurrentIndex(c.choice);
-        click(ControlPanel::Control::Import);
+        click("importButton");
         QTRY_COMPARE_WITH_TIMEOUT(pane(0), c.status, 5000);
         ASSERT_EQ(prompter.boxes.size(), c.warned ? 1 : 0);
         if (c.warned) {
@@ -1824,7 +1822,7 @@ TEST_F(MainWindowTest, ApiKeysFromTheToolsMenuChooseTheApiAndStayOwnerOnly)
     // The page rank column is the API's now: a run reads the rank through it.
     importSites("a.example\n");
     tickKinds({6});
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     QTRY_COMPARE_WITH_TIMEOUT(cell(0, QueryKinds::columnOf(6)),
         QString::number(ServiceEmulator::expectedRank("a.example")), 10000);
     // Through the API, not the toolbar.
@@ -1883,7 +1881,7 @@ TEST_F(MainWindowTest, RetiredKindsSayStoppedAndWhy)
                      .contains(QStringLiteral("已停止")));
     importSites("a.example\n");
     tickKinds({3, 12});
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     const int column = QueryKinds::columnOf(3);
     QTRY_COMPARE_WITH_TIMEOUT(cell(0, column), QStringLiteral("已停止"), 5000);
     EXPECT_TRUE(model()
@@ -1899,6 +1897,42 @@ TEST_F(MainWindowTest, RetiredKindsSayStoppedAndWhy)
                      ->findChild<QCheckBox *>(QString::fromLatin1(kKindBoxes[3]))
                      ->toolTip()
                      .contains(QStringLiteral("已停止")));
+}
+
+// A title changed in the services.json beside the settings file is the title of its kind
+// everywhere: its check box (where the box shows the title), its filter entry and its column.
+TEST_F(MainWindowTest, KindTitlesComeFromTheDefinitionsInForce)
+{
+    config.writeFile(QStringLiteral("services.json"),
+        R"({"kinds": [{"kind": 4, "title": "搜狗网页"}, {"kind": 9, "title": "gnews.example"},
+                      {"kind": 1, "title": "谷歌"}]})");
+    start();
+    auto *filter = panel()->findChild<QComboBox *>(QStringLiteral("filterItemCombo"));
+    ASSERT_NE(filter, nullptr);
+    const struct
+    {
+        int kind;
+        QString box;
+        QString title;
+    } cases[] = {
+        {4, QStringLiteral("搜狗网页"), QStringLiteral("搜狗网页")},
+        {9, QStringLiteral("Gnews.example"), QStringLiteral("gnews.example")},
+        // The box has a caption of its own.
+        {1, QStringLiteral("google"), QStringLiteral("谷歌")},
+        {2, QStringLiteral("百度外链"), QStringLiteral("baidu.com")},
+    };
+    for (const auto &c : cases) {
+        auto *box = panel()->findChild<QCheckBox *>(QString::fromLatin1(kKindBoxes[c.kind]));
+        ASSERT_NE(box, nullptr) << c.kind;
+        EXPECT_EQ(box->text(), c.box) << c.kind;
+        EXPECT_EQ(filter->itemText(c.kind), c.title) << c.kind;
+        EXPECT_EQ(
+            model().headerData(QueryKinds::columnOf(c.kind), Qt::Horizontal).toString(), c.title)
+            << c.kind;
+    }
+    // The box has room for its new caption.
+    auto *sogou = panel()->findChild<QCheckBox *>(QString::fromLatin1(kKindBoxes[4]));
+    QTRY_VERIFY_WITH_TIMEOUT(sogou->width() >= sogou->sizeHint().width(), 2000);
 }
 
 } // namespace
@@ -1936,7 +1970,7 @@ TEST_F(MainWindowTest, ChangesPastARuleAreListedAndTheSessionsListsCanBeChosen)
             && changes->count() == 1,
         10000);
     EXPECT_TRUE(
-        changes->item(0)->text().startsWith(QStringLiteral("b.example ") + QueryKinds::item(1)))
+        changes->item(0)->text().startsWith(QStringLiteral("b.example ") + QueryKinds::title(1)))
         << changes->item(0)->text().toStdString();
     EXPECT_TRUE(changes->item(0)->text().endsWith(QStringLiteral("（下降超过 20%）")));
 

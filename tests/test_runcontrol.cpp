@@ -9,6 +9,10 @@
 namespace {
 
 using Phase = RunControl::Phase;
+// The stall time of the tests: short, so a silence ends soon.
+constexpr int kStallMs = 40;
+// The dispatch tick of the tests.
+constexpr int kTickMs = 25;
 
 class RunControlTest : public ::testing::Test
 {
@@ -17,6 +21,7 @@ protected:
     {
         settings.threadLimit = 3;
         settings.threadCount = 3;
+        control.setDispatchIntervalMs(kTickMs);
         QObject::connect(&control, &RunControl::phaseReported,
             [this](RunControl::Phase phase) { phases << phase; });
         QObject::connect(
@@ -79,16 +84,16 @@ TEST_F(RunControlTest, TickTextsFollowTheRunState)
 // start it again only at Continue, and the worker count tells the limit once it grew.
 TEST_F(RunControlTest, StallTimeStopsWhileAPauseLasts)
 {
-    control.setStallIntervalMs(1000);
+    control.setStallIntervalMs(kStallMs);
     control.start();
     control.resultStored();
     control.pauseContinue();
     EXPECT_FALSE(control.isStallTimerActive());
-    QTest::qWait(1200);
+    QTest::qWait(kStallMs + kStallMs / 2);
     EXPECT_EQ(settings.threadLimit.load(), 3);
     control.resultStored(); // a site that was at work ends during the pause
     EXPECT_FALSE(control.isStallTimerActive());
-    QTest::qWait(100);
+    QTest::qWait(kStallMs / 2);
     EXPECT_EQ(settings.threadLimit.load(), 3);
 
     control.pauseContinue();
@@ -144,6 +149,7 @@ TEST_F(RunControlTest, StallGrowthStopsAtTheCeilingAndUnderPacing)
         int gapMs;
         int limitAfter;
     } cases[] = {{0, 60}, {200, 30}};
+    control.setStallIntervalMs(kStallMs);
     for (const auto &c : cases) {
         settings.threadLimit = 50;
         settings.serviceGapMs = c.gapMs;
@@ -177,7 +183,12 @@ TEST_F(RunControlTest, PauseBeforeAnyStartSetsRunWithoutDispatching)
 
 TEST_F(RunControlTest, StallTimerGrowsTheLimitOncePerSilence)
 {
+    // A silence is the interval and three seconds; the tests wait a shorter one.
+    settings.intervalSeconds = 2;
+    EXPECT_EQ(control.stallIntervalMs(), 5000);
     settings.intervalSeconds = 0;
+    EXPECT_EQ(control.stallIntervalMs(), 3000);
+    control.setStallIntervalMs(kStallMs);
     control.start();
     // No stored result yet: no growth however long the run is silent.
     EXPECT_FALSE(control.isStallTimerActive());
@@ -187,17 +198,18 @@ TEST_F(RunControlTest, StallTimerGrowsTheLimitOncePerSilence)
     QTRY_VERIFY_WITH_TIMEOUT(!control.isStallTimerActive(), 6000);
     EXPECT_EQ(settings.threadLimit.load(), 6);
     // The timer is single shot: the silence goes on, the limit stays.
-    QTest::qWait(200);
+    QTest::qWait(2 * kStallMs);
     EXPECT_EQ(settings.threadLimit.load(), 6);
 }
 
 TEST_F(RunControlTest, AWorkerEndWhileRunningRefillsItsSlotAtOnce)
 {
+    // The whole case runs inside one tick: every dispatch is a refill.
+    control.setDispatchIntervalMs(RunControl::kDispatchIntervalMs);
     control.start();
     dispatches.clear();
     control.workerStarted(3);
     control.workerEnded(2);
-    // No tick has come yet (500 ms): the dispatch is the refill.
     EXPECT_EQ(dispatches, QList<int>({1}));
 
     // Two ends back to back: one slot each.

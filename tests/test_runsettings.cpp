@@ -21,7 +21,7 @@ QStringList fieldsOf(const RunSettings &s)
 {
     QStringList kinds;
     for (int k = 1; k <= RunSettings::kKindCount; ++k)
-        kinds << QString::number(s.kindEnabled[k].load());
+        kinds << QString::number(s.kind(k) ? 1 : 0);
     return {
         QStringLiteral("threadLimit=%1").arg(s.threadLimit.load()),
         QStringLiteral("threadCount=%1").arg(s.threadCount.load()),
@@ -154,7 +154,7 @@ TEST(RunSettings, SaveWritesEveryKeyAndLoadsBackTheSameRecord)
     EXPECT_EQ(stored("proxyurl"), QStringLiteral("socks5://127.0.0.1:1080"));
     EXPECT_EQ(stored("proxylist"), QStringLiteral("/数据/proxies.txt"));
     EXPECT_EQ(stored("cafile"), QStringLiteral("/数据/ca.pem"));
-    EXPECT_EQ(file.childKeys().size(), SettingsStore::kKeyCount);
+    EXPECT_EQ(file.childKeys().size(), SettingsStore::kKeyCount + QueryKinds::kCount);
 
     RunSettings loaded;
     saved.threadCount = saved.threadLimit.load();

@@ -299,7 +299,7 @@ TEST_F(ScheduleBatchTest, AChangePastARuleIsWrittenExitsFiveAndIsPostedAgainAfte
 
     const Run r = run(query(sites));
     EXPECT_EQ(r.exitCode, 5) << r.err.constData();
-    const QByteArray line = "refscope-batch: change: down.example\t" + QueryKinds::item(1).toUtf8()
+    const QByteArray line = "refscope-batch: change: down.example\t" + QueryKinds::title(1).toUtf8()
         + "\t" + QByteArray::number(now * 2 + 100) + " -> " + QByteArray::number(now)
         + "\tfall 20%\n";
     EXPECT_TRUE(r.err.contains(line)) << r.err.constData();
@@ -316,7 +316,7 @@ TEST_F(ScheduleBatchTest, AChangePastARuleIsWrittenExitsFiveAndIsPostedAgainAfte
     EXPECT_EQ(o.value(QStringLiteral("group")).toString(), QStringLiteral("乙公司"));
     EXPECT_EQ(o.value(QStringLiteral("site")).toString(), QStringLiteral("down.example"));
     EXPECT_EQ(o.value(QStringLiteral("kind")).toInt(), 1);
-    EXPECT_EQ(o.value(QStringLiteral("service")).toString(), QueryKinds::item(1));
+    EXPECT_EQ(o.value(QStringLiteral("service")).toString(), QueryKinds::title(1));
     EXPECT_EQ(o.value(QStringLiteral("before")).toInteger(), now * 2 + 100);
     EXPECT_EQ(o.value(QStringLiteral("after")).toInteger(), now);
     EXPECT_EQ(o.value(QStringLiteral("rule")).toString(), QStringLiteral("fall 20%"));
@@ -383,7 +383,7 @@ TEST_F(ScheduleBatchTest, AnAlertThatCannotBeDeliveredIsReportedKeptAndSentByThe
                         .toObject()
                         .value(QStringLiteral("content"))
                         .toString()
-                        .contains(QStringLiteral("down.example ") + QueryKinds::item(1)))
+                        .contains(QStringLiteral("down.example ") + QueryKinds::title(1)))
             << request.body.constData();
     }
     SessionStore store(SessionLocation::sqliteFile(session));

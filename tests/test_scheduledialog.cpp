@@ -121,7 +121,7 @@ TEST_F(ScheduleDialogTest, AWeeklyScheduleIsSavedShownWithItsNextRunAndRemoved)
         ASSERT_EQ(kept.size(), 1);
         EXPECT_EQ(kept.first().listId, lists[0]);
         EXPECT_EQ(kept.first().schedule.text(), QStringLiteral("mon,fri 05:30"));
-        EXPECT_EQ(kept.first().kinds, quint16((1u << 1) | (1u << 4)));
+        EXPECT_EQ(kept.first().kinds, (QueryKindSet {1, 4}));
         EXPECT_EQ(schedules.listNamed(QStringLiteral("甲")), lists[0]);
         EXPECT_EQ(schedules.listsOfGroup(QStringLiteral("客户甲")), QList<qint64> {lists[0]});
     }
@@ -212,7 +212,7 @@ TEST(DesktopNotifierTest, OnlyAWindowNotInFrontIsToldAndTheTextNamesTheChanges)
     const QStringList lines = DesktopNotifier::body(changes).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines.first(),
-        QStringLiteral("s0.example ") + QueryKinds::item(1)
+        QStringLiteral("s0.example ") + QueryKinds::title(1)
             + QStringLiteral("：1000 → 10（下降超过 50%）"));
     EXPECT_EQ(lines.last(), QStringLiteral("……另有 2 处"));
 

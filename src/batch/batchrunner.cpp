@@ -81,10 +81,8 @@ BatchRunner::~BatchRunner()
 bool BatchRunner::applyOptions(const BatchOptions &o)
 {
     RunSettings &s = *m_settings;
-    if (o.kinds) {
-        for (int k = 1; k <= RunSettings::kKindCount; ++k)
-            s.setKind(k, o.kinds->contains(k));
-    }
+    if (o.kinds)
+        s.setKinds(*o.kinds);
     if (o.threads) {
         s.threadLimit = *o.threads;
         s.threadCount = *o.threads;
@@ -288,10 +286,8 @@ int BatchRunner::checkServices(const BatchOptions &o)
     const SettingsStore &store = settingsStore(o);
     RunSettings settings;
     settings.load(store);
-    if (o.kinds) {
-        for (int k = 1; k <= RunSettings::kKindCount; ++k)
-            settings.setKind(k, o.kinds->contains(k));
-    }
+    if (o.kinds)
+        settings.setKinds(*o.kinds);
     if (o.caFile)
         settings.caFile = *o.caFile;
     const auto caFile = settings.caFilePath(&error);
@@ -305,10 +301,8 @@ int BatchRunner::checkServices(const BatchOptions &o)
         printErr(QStringLiteral("refscope-batch: ") + warning);
     const auto hosts = std::make_shared<const ServiceHosts>(
         o.hostsAt.isEmpty() ? ServiceHosts::load(store) : ServiceHosts::allAt(o.hostsAt));
-    std::bitset<14> kinds;
-    for (int k = 1; k <= RunSettings::kKindCount; ++k)
-        kinds.set(size_t(k), settings.kind(k));
-    if (kinds.none()) {
+    const QueryKindSet kinds = settings.kinds();
+    if (kinds.isEmpty()) {
         printErr(QStringLiteral("refscope-batch: no kind is ticked (--kinds LIST)"));
         return 2;
     }
@@ -637,12 +631,8 @@ bool BatchRunner::isRowDone(int row) const
 {
     if (m_model->isVerdict(row))
         return true;
-    quint16 kinds = 0;
-    for (int k = 1; k <= RunSettings::kKindCount; ++k) {
-        if (m_settings->kind(k))
-            kinds |= quint16(1u << k);
-    }
-    if (kinds == 0)
+    const QueryKindSet kinds = m_settings->kinds();
+    if (kinds.isEmpty())
         return m_model->state(row, ResultModel::ColStatus) == CellState::Done;
     return m_model->hasAnswers(row, kinds);
 }
@@ -820,7 +810,7 @@ void BatchRunner::checkAlerts(const RunRecord &run, const QString &sessionName)
     for (const AlertChange &change : outcome.changes) {
         printErr(
             QStringLiteral("refscope-batch: change: %1\t%2\t%3 -> %4\t%5")
-                .arg(change.site, QueryKinds::item(change.kind), AlertMessage::beforeText(change),
+                .arg(change.site, QueryKinds::title(change.kind), AlertMessage::beforeText(change),
                     AlertMessage::afterText(change), change.rule.text()));
     }
     delivery.deliverPending(outcome);

@@ -134,12 +134,7 @@ void DueRunner::runNext()
     BatchOptions o = m_options;
     o.runDue = false;
     o.runListId = due.listId;
-    QList<int> kinds;
-    for (int k = 1; k <= 13; ++k) {
-        if (due.kinds & (1u << k))
-            kinds << k;
-    }
-    o.kinds = kinds;
+    o.kinds = due.kinds;
     m_runner = std::make_unique<BatchRunner>();
     connect(m_runner.get(), &BatchRunner::finished, this, [this](int code) {
         m_exitCode = worse(m_exitCode, code);

@@ -32,7 +32,7 @@ private:
     struct Due
     {
         qint64 listId = 0;
-        quint16 kinds = 0;
+        QueryKindSet kinds;
         QString what; // the list's name and the schedule, for the messages
     };
 

@@ -28,18 +28,13 @@ QString listText(ScheduleStore &schedules, qint64 listId)
     return {};
 }
 
-quint16 kindsOf(const BatchOptions &o)
+QueryKindSet kindsOf(const BatchOptions &o)
 {
     SettingsStore store;
     store.open();
     RunSettings settings;
     settings.load(store);
-    quint16 kinds = 0;
-    for (int k = 1; k <= RunSettings::kKindCount; ++k) {
-        if (o.kinds ? o.kinds->contains(k) : settings.kind(k))
-            kinds |= quint16(1u << k);
-    }
-    return kinds;
+    return o.kinds ? *o.kinds : settings.kinds();
 }
 
 // The timer (or the crontab lines) for every schedule of the session.
@@ -142,7 +137,7 @@ int ScheduleCommand::run(const BatchOptions &o)
         entry.schedule = *Schedule::parse(o.schedule, at.date(), &error);
         entry.kinds = kindsOf(o);
         entry.createdAtMs = at.toMSecsSinceEpoch();
-        if (entry.kinds == 0) {
+        if (entry.kinds.isEmpty()) {
             printErr(QStringLiteral("refscope-batch: no kind is ticked (--kinds LIST)"));
             return 2;
         }

@@ -44,6 +44,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QVBoxLayout>
@@ -656,10 +657,8 @@ void MainWindow::showNetworkSettings()
 void MainWindow::checkServices()
 {
     m_panel->readControls(false);
-    std::bitset<14> kinds;
-    for (int k = 1; k <= RunSettings::kKindCount; ++k)
-        kinds.set(size_t(k), m_settings.kind(k));
-    if (kinds.none()) {
+    const QueryKindSet kinds = m_settings.kinds();
+    if (kinds.isEmpty()) {
         setPane(0, QStringLiteral("请先勾选要检查的项目。"));
         return;
     }

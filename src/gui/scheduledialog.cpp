@@ -69,7 +69,7 @@ ScheduleDialog::ScheduleDialog(const SessionLocation &location, const QString &b
     auto *kinds = new QGridLayout;
     for (int i = 0; i < QueryKinds::kCount; ++i) {
         const int k = QueryKinds::kOrder[size_t(i)];
-        auto *box = new QCheckBox(QueryKinds::item(k), this);
+        auto *box = new QCheckBox(QueryKinds::title(k), this);
         box->setObjectName(QStringLiteral("scheduleKind%1").arg(k));
         box->setProperty("kind", k);
         kinds->addWidget(box, i / 4, i % 4);
@@ -194,7 +194,7 @@ void ScheduleDialog::showTarget()
             current = e;
     }
     for (QCheckBox *box : std::as_const(m_kinds))
-        box->setChecked(current && (current->kinds & (1u << box->property("kind").toInt())));
+        box->setChecked(current && current->kinds.contains(box->property("kind").toInt()));
     if (current) {
         const Schedule &s = current->schedule;
         m_repeat->setCurrentIndex(int(s.repeat));
@@ -242,16 +242,16 @@ bool ScheduleDialog::save()
 {
     QString error;
     const auto schedule = Schedule::parse(ruleText(), m_now.date(), &error);
-    quint16 kinds = 0;
+    QueryKindSet kinds;
     for (QCheckBox *box : std::as_const(m_kinds)) {
         if (box->isChecked())
-            kinds |= quint16(1u << box->property("kind").toInt());
+            kinds.insert(box->property("kind").toInt());
     }
     if (!m_store->isOpen() || m_target->count() == 0) {
         m_status->setText(QStringLiteral("会话中还没有列表：请先导入并查询一次。"));
         return false;
     }
-    if (!schedule || kinds == 0) {
+    if (!schedule || kinds.isEmpty()) {
         m_status->setText(!schedule ? QStringLiteral("请选择星期几。")
                                     : QStringLiteral("请勾选至少一个查询项目。"));
         return false;

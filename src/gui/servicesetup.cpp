@@ -48,8 +48,10 @@ QString ServiceSetup::apply(const SettingsStore &store, Dispatcher &dispatcher,
         model.setRetiredReason(QueryKinds::columnOf(k), gone ? def.retiredReason : QString());
     }
     model.setQueryTitles(titles);
-    if (panel)
+    if (panel) {
+        panel->setKindTitles(titles);
         panel->showRetiredKinds(retired);
+    }
 
     QStringList problems;
     if (!definitionsError.isEmpty())

@@ -67,7 +67,7 @@ QString AlertMessage::ruleText(const AlertRule &rule)
 QString AlertMessage::line(const AlertChange &change)
 {
     return QStringLiteral("%1 %2：%3 → %4（%5）")
-        .arg(change.site, QueryKinds::item(change.kind), beforeText(change), afterText(change),
+        .arg(change.site, QueryKinds::title(change.kind), beforeText(change), afterText(change),
             ruleText(change.rule));
 }
 
@@ -85,7 +85,7 @@ QList<QByteArray> AlertMessage::bodies(
             o.insert(QStringLiteral("group"), context.group);
             o.insert(QStringLiteral("site"), c.site);
             o.insert(QStringLiteral("kind"), c.kind);
-            o.insert(QStringLiteral("service"), QueryKinds::item(c.kind));
+            o.insert(QStringLiteral("service"), QueryKinds::title(c.kind));
             o.insert(QStringLiteral("before"),
                 c.before ? QJsonValue(double(*c.before)) : QJsonValue(QJsonValue::Null));
             o.insert(QStringLiteral("after"), answerValue(c.after));

@@ -67,11 +67,10 @@ Dispatcher::Start Dispatcher::startWorker(int row)
     auto task = std::make_unique<QueryTask>();
     // A row queued again (failed cells, a resumed run) asks only the kinds it has left; a new
     // one every ticked kind.
-    const quint16 left = m_model.kindsLeft(row);
-    for (int k = 1; k <= QueryKinds::kCount; ++k)
-        task->kinds.set(size_t(k), m_settings.kind(k) && (left == 0 || (left & (1u << k)) != 0));
+    const QueryKindSet left = m_model.kindsLeft(row);
+    task->kinds = left.isEmpty() ? m_settings.kinds() : m_settings.kinds() & left;
     const qint64 id = m_model.rowId(row);
-    if (task->kinds.none()) {
+    if (task->kinds.isEmpty()) {
         m_model.setRunning(row);
         m_model.finishRow(id);
         ++m_started;

@@ -50,6 +50,8 @@ public:
     // 3 s. A test sets a short one; a negative value goes back to the default.
     void setStallIntervalMs(int ms) { m_stallOverrideMs = ms; }
     int stallIntervalMs() const;
+    // The dispatch tick (kDispatchIntervalMs); a test sets a short one.
+    void setDispatchIntervalMs(int ms) { m_dispatchTimer.setInterval(ms); }
 
     // The dispatcher's reports.
     void workerStarted(int running);

@@ -93,7 +93,7 @@ void RunSettings::load(const SettingsStore &store)
     urlFilePath = store.textValue(Key::SiteFile);
     setIgnoreWords(store.textValue(Key::IgnoreText));
     for (int k = 1; k <= kKindCount; ++k)
-        setKind(k, store.flagValue(SettingsStore::kindKey(k)));
+        setKind(k, store.kindFlag(k));
     withWww = store.flagValue(Key::WithWww) ? 1 : 0;
     doubleQuote = store.flagValue(Key::DoubleQuote) ? 1 : 0;
     deadlineSeconds = store.intValue(Key::Deadline);
@@ -143,7 +143,7 @@ void RunSettings::save(SettingsStore &store) const
     store.setText(Key::SiteFile, urlFilePath);
     store.setText(Key::IgnoreText, ignoreWords);
     for (int k = 1; k <= kKindCount; ++k)
-        store.setFlag(SettingsStore::kindKey(k), kind(k));
+        store.setKindFlag(k, kind(k));
     store.setFlag(Key::WithWww, withWww != 0);
     store.setFlag(Key::DoubleQuote, doubleQuote != 0);
     store.setInt(Key::Deadline, deadlineSeconds);

@@ -147,7 +147,6 @@ private:
     void onWriteFailed(const QString &reason);
     void onWriteRecovered();
     void onPausedChanged(bool paused);
-    quint16 selectedKinds() const;
     void endRun(RunEnd end);
     bool lockFile(const SessionLocation &location, std::unique_ptr<QLockFile> *lock);
 

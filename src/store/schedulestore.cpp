@@ -109,7 +109,7 @@ QList<ScheduleEntry> ScheduleStore::schedules()
         if (!schedule)
             continue;
         e.schedule = *schedule;
-        e.kinds = quint16(q.value(5).toUInt());
+        e.kinds = QueryKindSet::fromMask(q.value(5).toUInt());
         e.createdAtMs = q.value(6).toLongLong();
         e.lastSlotMs = q.value(7).toLongLong();
         out << e;
@@ -138,7 +138,7 @@ qint64 ScheduleStore::setSchedule(const ScheduleEntry &entry)
     add.addBindValue(text(entry.listId != 0 ? QString() : entry.group));
     add.addBindValue(entry.schedule.text());
     add.addBindValue(entry.schedule.anchor.toString(Qt::ISODate));
-    add.addBindValue(int(entry.kinds));
+    add.addBindValue(int(entry.kinds.toMask()));
     add.addBindValue(entry.createdAtMs);
     if (!exec(drop) || !exec(add) || !m_db.commit()) {
         if (m_error.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/querykindset.h"
 #include "core/schedule.h"
 
 #include <QDateTime>
@@ -29,7 +30,7 @@ struct ScheduleEntry
     qint64 listId = 0;
     QString group;
     Schedule schedule;
-    quint16 kinds = 0; // bit k for kind k
+    QueryKindSet kinds;
     qint64 createdAtMs = 0;
     qint64 lastSlotMs = 0; // the time it last ran for; 0: never
 
