@@ -20,6 +20,8 @@
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
 #include "run/sessioncontrol.h"
+#include "store/alertstore.h"
+#include "store/schedulestore.h"
 #include "store/sessionstore.h"
 #include "support/qtprinters.h"
 #include "support/qtrygtest.h"
@@ -41,6 +43,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -51,6 +54,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTableWidget>
@@ -668,14 +672,15 @@ TEST_F(MainWindowTest, StatusBarPanesTitleAndToggle)
     } menus[] = {
         {QStringLiteral("文件(&F)"),
             {QStringLiteral("新建会话"), QStringLiteral("打开会话"), QStringLiteral("最近的会话"),
-                QStringLiteral("导出历史..."), QStringLiteral("导出报告..."), QString(),
-                QStringLiteral("退出(&X)")}},
+                QStringLiteral("会话中的列表"), QStringLiteral("导出历史..."),
+                QStringLiteral("导出报告..."), QString(), QStringLiteral("退出(&X)")}},
         {QStringLiteral("查看(&V)"),
             {QStringLiteral("状态栏(&S)"), QStringLiteral("侧边拦(&L)"), QStringLiteral("服务状态"),
                 QStringLiteral("语言(&G)"), QStringLiteral("变化")}},
         {QStringLiteral("工具(&T)"),
             {QStringLiteral("网络设置(&N)..."), QStringLiteral("API 密钥(&K)..."),
-                QStringLiteral("检查服务(&C)...")}},
+                QStringLiteral("检查服务(&C)..."), QStringLiteral("定时查询(&S)..."),
+                QStringLiteral("变化提醒(&A)...")}},
         {QStringLiteral("帮助(&H)"), {QStringLiteral("关于(&A)")}},
     };
     QStringList popups;
@@ -1928,6 +1933,69 @@ TEST_F(MainWindowTest, KindTitlesComeFromTheDefinitionsInForce)
     // The box has room for its new caption.
     auto *sogou = panel()->findChild<QCheckBox *>(QString::fromLatin1(kKindBoxes[4]));
     QTRY_VERIFY_WITH_TIMEOUT(sogou->width() >= sogou->sizeHint().width(), 2000);
+}
+
+} // namespace
+
+namespace {
+
+// A run whose counts fell past the list's rule lists the change beside the change view; the
+// session's lists are in the file menu by group, and one chosen becomes the table.
+TEST_F(MainWindowTest, ChangesPastARuleAreListedAndTheSessionsListsCanBeChosen)
+{
+    start(true);
+    importSites("a.example\r\nb.example\r\n");
+    tickKinds({1});
+    runToTheEnd();
+    ASSERT_TRUE(app->session().flush());
+    const qint64 list = app->session().listId();
+    {
+        SessionStore store(SessionLocation::sqliteFile(SessionControl::defaultSessionPath()));
+        ASSERT_TRUE(store.open());
+        QSqlQuery q(store.database());
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("UPDATE cells SET value = value * 2 + 100 WHERE row_index = 1")));
+        QString error;
+        ASSERT_TRUE(AlertStore(store.database())
+                        .setRules(list, {*AlertRule::parse(QStringLiteral("fall 20%"), &error)}));
+        ASSERT_TRUE(ScheduleStore(store.database())
+                        .setLabel(list, QStringLiteral("甲"), QStringLiteral("客户甲")));
+    }
+    // The same file again is the same list: its next Start is a new run of it.
+    importSites("a.example\r\nb.example\r\n");
+    runToTheEnd();
+    QListWidget *changes = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (changes = frame->findChild<QListWidget *>(QStringLiteral("alertChangesList")))
+            && changes->count() == 1,
+        10000);
+    EXPECT_TRUE(
+        changes->item(0)->text().startsWith(QStringLiteral("b.example ") + QueryKinds::title(1)))
+        << changes->item(0)->text().toStdString();
+    EXPECT_TRUE(changes->item(0)->text().endsWith(QStringLiteral("（下降超过 20%）")));
+
+    importSites("c.example\r\n", QStringLiteral("other.txt"));
+    ASSERT_EQ(model().rows(), 1);
+    auto *lists = frame->findChild<QMenu *>(QStringLiteral("menuSessionLists"));
+    ASSERT_NE(lists, nullptr);
+    QMetaObject::invokeMethod(lists, "aboutToShow");
+    QStringList texts;
+    QAction *first = nullptr;
+    for (QAction *a : lists->actions()) {
+        texts << a->text();
+        if (a->text().startsWith(QStringLiteral("甲")))
+            first = a;
+    }
+    EXPECT_EQ(texts,
+        (QStringList {QStringLiteral("客户甲"), QStringLiteral("甲（2 行）"),
+            QStringLiteral("未分组"), QStringLiteral("other.txt（1 行）")}));
+    ASSERT_NE(first, nullptr);
+    first->trigger();
+    ASSERT_EQ(model().rows(), 2);
+    EXPECT_EQ(model().site(0), "a.example");
+    EXPECT_EQ(app->session().listId(), list);
+    // Its last run's answers come with it.
+    EXPECT_FALSE(cell(1, QueryKinds::columnOf(1)).isEmpty());
 }
 
 } // namespace

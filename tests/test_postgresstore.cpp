@@ -1,6 +1,9 @@
 #include "core/querykind.h"
 #include "emulator/emulatorthread.h"
+#include "store/alertstore.h"
+#include "store/changedetector.h"
 #include "store/rowclaims.h"
+#include "store/schedulestore.h"
 #include "store/sessionlocation.h"
 #include "store/sessionstore.h"
 #include "store/sessionwatcher.h"
@@ -500,3 +503,76 @@ TEST_F(PostgresStoreTest, ThreeProcessesShareOneListEvenWhenOneIsKilled)
 }
 
 } // namespace
+
+// Names, schedules, alert rules, targets and deliveries on the server: every statement the
+// SQLite file runs, and a due time taken by one connection only.
+TEST_F(PostgresStoreTest, SchedulesAndAlertsKeepOnTheServerAndADueTimeIsTakenOnce)
+{
+    ResultModel model;
+    load(model, {{"a.example", CellState::Empty}, {"b.example", CellState::Empty}});
+    SessionStore store(location(QStringLiteral("watch_lists")));
+    ASSERT_TRUE(store.open()) << store.lastError().toStdString();
+    const qint64 list = store.saveList(model, QStringLiteral("sites.txt"));
+    ASSERT_GT(list, 0);
+    ScheduleStore schedules(store.database());
+    ASSERT_TRUE(schedules.setLabel(list, QStringLiteral("客户"), QStringLiteral("组")));
+    EXPECT_EQ(schedules.listNamed(QStringLiteral("客户")), list);
+    EXPECT_EQ(schedules.listsOfGroup(QStringLiteral("组")), QList<qint64> {list});
+
+    QString error;
+    ScheduleEntry entry;
+    entry.listId = list;
+    entry.schedule = *Schedule::parse(QStringLiteral("daily 06:30"), QDate(2026, 12, 18), &error);
+    entry.kinds = bit(1);
+    entry.createdAtMs = QDateTime(QDate(2026, 12, 18), QTime(6, 0)).toMSecsSinceEpoch();
+    ASSERT_GT(schedules.setSchedule(entry), 0) << schedules.lastError().toStdString();
+    const auto kept = schedules.schedules();
+    ASSERT_EQ(kept.size(), 1);
+    const QDateTime due = kept.first().dueAt(QDateTime(QDate(2026, 12, 18), QTime(7, 0)));
+    ASSERT_TRUE(due.isValid());
+    SessionStore second(location(QStringLiteral("watch_lists")));
+    ASSERT_TRUE(second.open());
+    EXPECT_TRUE(schedules.claim(kept.first(), due));
+    EXPECT_FALSE(ScheduleStore(second.database()).claim(kept.first(), due));
+
+    AlertStore alerts(store.database());
+    ASSERT_TRUE(alerts.setRules(list,
+        {*AlertRule::parse(QStringLiteral("fall 10%"), &error),
+            *AlertRule::parse(QStringLiteral("blocked"), &error)}))
+        << alerts.lastError().toStdString();
+    ASSERT_TRUE(alerts.setTargets(list,
+        {{0, list, AlertTarget::Template::WeCom,
+            QStringLiteral("https://qyapi.weixin.qq.com/cgi-bin/webhook/send?key={secret:K}")}}));
+    ASSERT_EQ(alerts.targets(list).size(), 1);
+
+    const qint64 first = store.beginRun(list, bit(1));
+    ASSERT_TRUE(store.writeCells(
+        {{first, 0, 1, QueryAnswer::value(1000), 1}, {first, 1, 1, QueryAnswer::value(5), 1}}));
+    const qint64 next = store.beginRun(list, bit(1));
+    ASSERT_TRUE(store.writeCells({{next, 0, 1, QueryAnswer::value(850), 2},
+        {next, 1, 1, QueryAnswer::blocked(QueryAnswer::Reason::HttpStatus, 403), 2}}));
+    const auto run = store.latestRun();
+    ASSERT_TRUE(run);
+    const auto changes = ChangeDetector::detect(store, *run, alerts.rules(list), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(changes.size(), 2);
+    EXPECT_EQ(changes[0].site, QStringLiteral("a.example"));
+    EXPECT_EQ(changes[0].before, 1000);
+    EXPECT_EQ(changes[1].rule.kind, AlertRule::Kind::Blocked);
+
+    AlertDeliveryRecord record;
+    record.runId = next;
+    record.targetList = list;
+    record.form = AlertTarget::Template::WeCom;
+    record.url = alerts.targets(list).first().url;
+    record.body = R"({"msgtype":"text","text":{"content":"变化"}})";
+    const qint64 id = alerts.addDelivery(record);
+    ASSERT_GT(id, 0) << alerts.lastError().toStdString();
+    ASSERT_TRUE(alerts.markFailed(id, 4, QStringLiteral("HTTP 503")));
+    const auto pending = alerts.pendingDeliveries();
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_EQ(pending.first().body, record.body);
+    EXPECT_EQ(pending.first().attempts, 4);
+    ASSERT_TRUE(alerts.markDelivered(id, 5, 1));
+    EXPECT_TRUE(alerts.pendingDeliveries().isEmpty());
+}

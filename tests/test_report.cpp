@@ -151,7 +151,8 @@ TEST_F(ReportTest, ChoosesTheLists)
         {{QString::number(m_list), {}, {}}, {m_list}, Problem::None},
         {{QStringLiteral("客户甲.txt"), {}, {}}, {m_list}, Problem::None},
         {{QStringLiteral("客户丙.txt"), {}, {}}, {}, Problem::NoSuchList},
-        {{{}, QStringLiteral("客户"), {}}, {}, Problem::NoGroups},
+        // Every list has a group column; none of them is in this group.
+        {{{}, QStringLiteral("客户"), {}}, {}, Problem::NoSuchGroup},
     };
     const Case withGroups[] = {
         {{QStringLiteral("甲公司"), {}, {}}, {m_list}, Problem::None},
@@ -338,7 +339,7 @@ TEST_F(ReportTest, BatchRefusals)
             2, "exclude each other"},
         {{QStringLiteral("--session"), m_session, QStringLiteral("--report"), out,
              QStringLiteral("--group"), QStringLiteral("华东")},
-            2, "keeps no list groups"},
+            2, "has no group"},
         {{QStringLiteral("--session"), m_session, QStringLiteral("--report"), out,
              QStringLiteral("--list"), QStringLiteral("nope.txt")},
             2, "has no list \"nope.txt\""},

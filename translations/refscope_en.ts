@@ -2,6 +2,129 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
     <context>
+        <name>AlertRulesDialog</name>
+        <message>
+            <source>变化提醒</source>
+            <translation>Change alerts</translation>
+        </message>
+        <message>
+            <source>列表：</source>
+            <translation>List:</translation>
+        </message>
+        <message>
+            <source>下降超过：</source>
+            <translation>Falls by more than:</translation>
+        </message>
+        <message>
+            <source>下降超过（数量）：</source>
+            <translation>Falls by more than (count):</translation>
+        </message>
+        <message>
+            <source>上升超过：</source>
+            <translation>Rises by more than:</translation>
+        </message>
+        <message>
+            <source>上升超过（数量）：</source>
+            <translation>Rises by more than (count):</translation>
+        </message>
+        <message>
+            <source>变为被拦截</source>
+            <translation>Becomes blocked</translation>
+        </message>
+        <message>
+            <source>变为失败</source>
+            <translation>Becomes failed</translation>
+        </message>
+        <message>
+            <source>降为 0</source>
+            <translation>Drops to 0</translation>
+        </message>
+        <message>
+            <source>不发送</source>
+            <translation>Do not send</translation>
+        </message>
+        <message>
+            <source>通用 JSON</source>
+            <translation>Generic JSON</translation>
+        </message>
+        <message>
+            <source>钉钉群机器人</source>
+            <translation>DingTalk group robot</translation>
+        </message>
+        <message>
+            <source>企业微信群机器人</source>
+            <translation>WeCom group robot</translation>
+        </message>
+        <message>
+            <source>发送到：</source>
+            <translation>Send to:</translation>
+        </message>
+        <message>
+            <source>网址：</source>
+            <translation>URL:</translation>
+        </message>
+        <message>
+            <source>机器人令牌：</source>
+            <translation>Robot token:</translation>
+        </message>
+        <message>
+            <source>保存</source>
+            <translation>Save</translation>
+        </message>
+        <message>
+            <source>列表 %1</source>
+            <translation>List %1</translation>
+        </message>
+        <message>
+            <source>%1（%2）</source>
+            <translation>%1 (%2)</translation>
+        </message>
+        <message>
+            <source>无法打开会话：</source>
+            <translation>Cannot open the session: </translation>
+        </message>
+        <message>
+            <source>留空则保留已保存的令牌</source>
+            <translation>empty: keep the saved token</translation>
+        </message>
+        <message>
+            <source>会话中还没有列表。</source>
+            <translation>The session has no list yet.</translation>
+        </message>
+        <message>
+            <source>网址须以 http:// 或 https:// 开头。</source>
+            <translation>The URL must start with http:// or https://.</translation>
+        </message>
+        <message>
+            <source>令牌含有不能保存的字符。</source>
+            <translation>The token holds characters that cannot be saved.</translation>
+        </message>
+        <message>
+            <source>无法保存令牌：</source>
+            <translation>Cannot save the token: </translation>
+        </message>
+        <message>
+            <source>请填写机器人的令牌（网址中 access_token= 或 key= 之后的部分）。</source>
+            <translation>Enter the robot's token (what follows access_token= or key= in its URL).</translation>
+        </message>
+        <message>
+            <source>无法写入会话：</source>
+            <translation>Cannot write the session: </translation>
+        </message>
+        <message>
+            <source>已保存：这个列表不提醒变化。</source>
+            <translation>Saved: this list gives no change alerts.</translation>
+        </message>
+        <message>
+            <source>已保存 %1 条规则。</source>
+            <translation>Saved %1 rules.</translation>
+        </message>
+        <message>
+            <source>不提醒</source>
+            <translation>Off</translation>
+        </message>
+    </context>
+    <context>
         <name>ApiKeysDialog</name>
         <message>
             <source>API 密钥</source>
@@ -248,6 +371,17 @@
             <translation>Cannot open the session: %1
 
 %2</translation>
+        </message>
+    </context>
+    <context>
+        <name>DesktopNotifier</name>
+        <message>
+            <source>refscope：%1 处变化</source>
+            <translation>refscope: %1 changes</translation>
+        </message>
+        <message>
+            <source>……另有 %1 处</source>
+            <translation>... and %1 more</translation>
         </message>
     </context>
     <context>
@@ -621,6 +755,38 @@ The run is paused; the saved results are not lost. %3</translation>
         <message>
             <source>共享会话：</source>
             <translation>Shared session: </translation>
+        </message>
+        <message>
+            <source>定时查询(&amp;S)...</source>
+            <translation>&amp;Scheduled runs...</translation>
+        </message>
+        <message>
+            <source>让会话中的列表按时自动查询：每天、每隔几天或每周几</source>
+            <translation>Let the session's lists run by themselves: daily, every few days or on weekdays</translation>
+        </message>
+        <message>
+            <source>变化提醒(&amp;A)...</source>
+            <translation>Change &amp;alerts...</translation>
+        </message>
+        <message>
+            <source>数值大幅变化、被拦截或失败时提醒，可发到钉钉或企业微信群</source>
+            <translation>Alert when a count changes a lot, is blocked or fails; can go to a DingTalk or WeCom group</translation>
+        </message>
+        <message>
+            <source>有 %1 条变化提醒未能发出（%2），已保存在会话中，下次查询后重发</source>
+            <translation>%1 change alerts could not be sent (%2); they are kept in the session and sent again after the next run</translation>
+        </message>
+        <message>
+            <source>本次查询有 %1 处变化超过了提醒规则</source>
+            <translation>This run has %1 changes past the alert rules</translation>
+        </message>
+        <message>
+            <source>变化提醒</source>
+            <translation>Change alerts</translation>
+        </message>
+        <message>
+            <source>请先打开一个会话。</source>
+            <translation>Open a session first.</translation>
         </message>
     </context>
     <context>
@@ -1079,6 +1245,157 @@ The run is paused; the saved results are not lost. %3</translation>
         </message>
     </context>
     <context>
+        <name>ScheduleDialog</name>
+        <message>
+            <source>一</source>
+            <translation>Mon</translation>
+        </message>
+        <message>
+            <source>二</source>
+            <translation>Tue</translation>
+        </message>
+        <message>
+            <source>三</source>
+            <translation>Wed</translation>
+        </message>
+        <message>
+            <source>四</source>
+            <translation>Thu</translation>
+        </message>
+        <message>
+            <source>五</source>
+            <translation>Fri</translation>
+        </message>
+        <message>
+            <source>六</source>
+            <translation>Sat</translation>
+        </message>
+        <message>
+            <source>日</source>
+            <translation>Sun</translation>
+        </message>
+        <message>
+            <source>定时查询</source>
+            <translation>Scheduled runs</translation>
+        </message>
+        <message>
+            <source>列表：</source>
+            <translation>List:</translation>
+        </message>
+        <message>
+            <source>列表名称：</source>
+            <translation>List name:</translation>
+        </message>
+        <message>
+            <source>客户或分组，可空</source>
+            <translation>client or group, may be empty</translation>
+        </message>
+        <message>
+            <source>分组：</source>
+            <translation>Group:</translation>
+        </message>
+        <message>
+            <source>查询项目：</source>
+            <translation>Items:</translation>
+        </message>
+        <message>
+            <source>每天</source>
+            <translation>Every day</translation>
+        </message>
+        <message>
+            <source>每隔几天</source>
+            <translation>Every few days</translation>
+        </message>
+        <message>
+            <source>每周几</source>
+            <translation>On weekdays</translation>
+        </message>
+        <message>
+            <source> 天</source>
+            <translation> days</translation>
+        </message>
+        <message>
+            <source>时间：</source>
+            <translation>Time:</translation>
+        </message>
+        <message>
+            <source>下次运行：</source>
+            <translation>Next run:</translation>
+        </message>
+        <message>
+            <source>保存</source>
+            <translation>Save</translation>
+        </message>
+        <message>
+            <source>取消定时</source>
+            <translation>Remove schedule</translation>
+        </message>
+        <message>
+            <source>无法打开会话：</source>
+            <translation>Cannot open the session: </translation>
+        </message>
+        <message>
+            <source>分组：%1（其中所有列表）</source>
+            <translation>Group: %1 (all its lists)</translation>
+        </message>
+        <message>
+            <source>已定时：%1</source>
+            <translation>Scheduled: %1</translation>
+        </message>
+        <message>
+            <source>尚未定时。</source>
+            <translation>Not scheduled yet.</translation>
+        </message>
+        <message>
+            <source>请选择星期几</source>
+            <translation>Choose the weekdays</translation>
+        </message>
+        <message>
+            <source>会话中还没有列表：请先导入并查询一次。</source>
+            <translation>The session has no list yet: import one and run it once first.</translation>
+        </message>
+        <message>
+            <source>请选择星期几。</source>
+            <translation>Choose the weekdays.</translation>
+        </message>
+        <message>
+            <source>请勾选至少一个查询项目。</source>
+            <translation>Tick at least one item.</translation>
+        </message>
+        <message>
+            <source>无法写入会话：</source>
+            <translation>Cannot write the session: </translation>
+        </message>
+        <message>
+            <source>已保存，并启用了用户定时器 %1。</source>
+            <translation>Saved, and the user timer %1 is enabled.</translation>
+        </message>
+        <message>
+            <source>已保存。这里没有可用的 systemd 用户实例，请把下面几行加入 crontab（crontab -e）：</source>
+            <translation>Saved. There is no systemd user instance here; add these lines to the crontab (crontab -e):</translation>
+        </message>
+        <message>
+            <source>已保存，但无法安装定时器：</source>
+            <translation>Saved, but the timer cannot be installed: </translation>
+        </message>
+        <message>
+            <source>它没有定时。</source>
+            <translation>It has no schedule.</translation>
+        </message>
+        <message>
+            <source>已取消定时。</source>
+            <translation>Schedule removed.</translation>
+        </message>
+        <message>
+            <source>列表 %1</source>
+            <translation>List %1</translation>
+        </message>
+        <message>
+            <source>%1（%2）</source>
+            <translation>%1 (%2)</translation>
+        </message>
+    </context>
+    <context>
         <name>ScreenshotAutorun</name>
         <message>
             <source>加载网址列表结束</source>
@@ -1386,6 +1703,34 @@ The run is paused; the saved results are not lost. %3</translation>
         <message>
             <source>默认会话</source>
             <translation>Default session</translation>
+        </message>
+        <message>
+            <source>会话中的列表</source>
+            <translation>Lists in the session</translation>
+        </message>
+        <message>
+            <source>未分组</source>
+            <translation>No group</translation>
+        </message>
+        <message>
+            <source>列表 %1</source>
+            <translation>List %1</translation>
+        </message>
+        <message>
+            <source>%1（%2 行）</source>
+            <translation>%1 (%2 rows)</translation>
+        </message>
+        <message>
+            <source>在表格中显示这个列表和它最近一次查询的结果</source>
+            <translation>Show this list and its latest results in the table</translation>
+        </message>
+        <message>
+            <source>无法读取这个列表：</source>
+            <translation>Cannot read this list: </translation>
+        </message>
+        <message>
+            <source>（还没有列表）</source>
+            <translation>(no lists yet)</translation>
         </message>
     </context>
     <context>

@@ -2,6 +2,129 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>AlertRulesDialog</name>
+    <message>
+        <source>变化提醒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下降超过：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下降超过（数量）：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上升超过：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上升超过（数量）：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变为被拦截</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变为失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>降为 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通用 JSON</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>钉钉群机器人</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>企业微信群机器人</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送到：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>机器人令牌：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开会话：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>留空则保留已保存的令牌</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话中还没有列表。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网址须以 http:// 或 https:// 开头。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>令牌含有不能保存的字符。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存令牌：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请填写机器人的令牌（网址中 access_token= 或 key= 之后的部分）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入会话：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已保存：这个列表不提醒变化。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已保存 %1 条规则。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不提醒</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ApiKeysDialog</name>
     <message>
         <source>API 密钥</source>
@@ -241,6 +364,17 @@
         <source>无法打开会话：%1
 
 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DesktopNotifier</name>
+    <message>
+        <source>refscope：%1 处变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>……另有 %1 处</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -606,6 +740,38 @@
     </message>
     <message>
         <source>共享会话：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定时查询(&amp;S)...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>让会话中的列表按时自动查询：每天、每隔几天或每周几</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化提醒(&amp;A)...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数值大幅变化、被拦截或失败时提醒，可发到钉钉或企业微信群</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有 %1 条变化提醒未能发出（%2），已保存在会话中，下次查询后重发</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本次查询有 %1 处变化超过了提醒规则</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化提醒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先打开一个会话。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1065,6 +1231,157 @@
     </message>
 </context>
 <context>
+    <name>ScheduleDialog</name>
+    <message>
+        <source>一</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>二</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>三</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>四</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>五</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>六</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定时查询</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>客户或分组，可空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分组：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查询项目：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每天</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每隔几天</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每周几</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 天</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下次运行：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消定时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开会话：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分组：%1（其中所有列表）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已定时：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尚未定时。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择星期几</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话中还没有列表：请先导入并查询一次。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择星期几。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请勾选至少一个查询项目。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入会话：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已保存，并启用了用户定时器 %1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已保存。这里没有可用的 systemd 用户实例，请把下面几行加入 crontab（crontab -e）：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已保存，但无法安装定时器：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>它没有定时。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已取消定时。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ScreenshotAutorun</name>
     <message>
         <source>加载网址列表结束</source>
@@ -1363,6 +1680,34 @@
     </message>
     <message>
         <source>默认会话</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话中的列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未分组</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1（%2 行）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在表格中显示这个列表和它最近一次查询的结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取这个列表：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（还没有列表）</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,6 +1,9 @@
 #include "batch/batchoptions.h"
 
+#include "core/schedule.h"
 #include "run/runsettings.h"
+#include "store/alertrule.h"
+#include "store/alerttarget.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -302,14 +305,18 @@ const OptionRule kOptionRules[] = {
             o.report = value;
             return true;
         }},
+    // A list or a group: the report's, the one the imported list is given, or the one the
+    // schedule and alert options set.
     {"--list", nullptr, true,
         [](BatchOptions &o, const QString &, const QString &value, QString *) {
             o.reportList = value;
+            o.listName = value.trimmed();
             return true;
         }},
     {"--group", nullptr, true,
         [](BatchOptions &o, const QString &, const QString &value, QString *) {
             o.reportGroup = value;
+            o.group = value.trimmed();
             return true;
         }},
     {"--since", nullptr, true,
@@ -319,6 +326,64 @@ const OptionRule kOptionRules[] = {
                 *error = QStringLiteral("--since: \"%1\" is not a date YYYY-MM-DD").arg(value);
                 return false;
             }
+            return true;
+        }},
+
+    // Schedules and change alerts.
+    {"--schedule", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *error) {
+            if (!Schedule::parse(value, QDate::currentDate(), error)) {
+                *error = QStringLiteral("--schedule: ") + *error;
+                return false;
+            }
+            o.schedule = value;
+            return true;
+        }},
+    {"--unschedule", nullptr, false,
+        [](BatchOptions &o, const QString &, const QString &, QString *) {
+            o.unschedule = true;
+            return true;
+        }},
+    {"--run-due", nullptr, false,
+        [](BatchOptions &o, const QString &, const QString &, QString *) {
+            o.runDue = true;
+            return true;
+        }},
+    {"--alert", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *error) {
+            if (!AlertRule::parse(value, error)) {
+                *error = QStringLiteral("--alert: ") + *error;
+                return false;
+            }
+            o.alertRules << value;
+            return true;
+        }},
+    {"--webhook", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *error) {
+            const qsizetype equals = value.indexOf(QLatin1Char('='));
+            const QString url = value.mid(equals + 1);
+            if (equals < 0 || !AlertTarget::templateFrom(value.left(equals))
+                || !(url.startsWith(QLatin1String("http://"))
+                    || url.startsWith(QLatin1String("https://")))) {
+                *error = QStringLiteral("--webhook: not TEMPLATE=URL with TEMPLATE generic, "
+                                        "dingtalk or wecom and an http:// or https:// URL");
+                return false;
+            }
+            // A robot's URL carries its token: it belongs in the secrets file, never in the
+            // arguments or the session.
+            if (value.left(equals).compare(QLatin1String("generic"), Qt::CaseInsensitive) != 0
+                && !url.contains(QLatin1String("{secret:"))) {
+                *error
+                    = QStringLiteral("--webhook: name the robot's token as {secret:NAME} and keep "
+                                     "NAME=token in the secrets file");
+                return false;
+            }
+            o.webhook = value;
+            return true;
+        }},
+    {"--no-webhook", nullptr, false,
+        [](BatchOptions &o, const QString &, const QString &, QString *) {
+            o.noWebhook = true;
             return true;
         }},
 };
@@ -444,18 +509,49 @@ QString BatchOptions::usage()
         "                      (one file, charts inline) or FILE.pdf; per site the latest\n"
         "                      counts and their change, a chart per kind, what failed\n"
         "  --list NAME_OR_ID   the report's list: its id, name or site file's name (default:\n"
-        "                      the list imported last)\n"
-        "  --group NAME        the report covers every list of this group\n"
+        "                      the list imported last); with sites: the imported list's name;\n"
+        "                      else the list the schedule and alert options set\n"
+        "  --group NAME        the report covers every list of this group; with sites: the\n"
+        "                      list's group (a client); with --schedule and no --list: the\n"
+        "                      schedule runs every list of the group\n"
         "  --since YYYY-MM-DD  the report also gives the change since this day\n"
+        "\n"
+        "Schedules and change alerts (with --session):\n"
+        "  --schedule WHEN     run the list by the clock: \"daily HH:MM\", \"every N days\n"
+        "                      HH:MM\" or \"mon,wed,fri HH:MM\", with --kinds (default: the\n"
+        "                      ticked kinds); installs a systemd user timer, or prints the\n"
+        "                      crontab lines to add where there is no user systemd\n"
+        "  --unschedule        the list (or --group) runs by the clock no more\n"
+        "  --run-due           run every list whose time has come, each as a new run, then\n"
+        "                      exit (what the timer calls); a session another process has\n"
+        "                      open is left alone with exit status 0\n"
+        "  --alert RULE        a change the list's runs tell (each time given; replaces the\n"
+        "                      list's rules): \"fall N\", \"fall N%\", \"rise N\", \"rise N%\",\n"
+        "                      \"blocked\", \"failed\" or \"zero\"\n"
+        "  --webhook TEMPLATE=URL  post the changes to URL: TEMPLATE generic (JSON), dingtalk\n"
+        "                      or wecom (their group robots); name the token {secret:NAME}\n"
+        "                      and keep it in the secrets file\n"
+        "  --no-webhook        the list posts no more\n"
         "  -h, --help          show this help\n"
         "\n"
         "Ctrl-C (SIGINT) or SIGTERM stops: transfers in flight are aborted, the sites done so\n"
         "far are written (with -o) and the exit status is 130 or 143; a second Ctrl-C ends at\n"
         "once.\n"
         "\n"
+        "After a run in a session each cell is compared with its last known value; a change\n"
+        "past one of the list's rules is written to standard error, one line each\n"
+        "(\"refscope-batch: change: ...\"), and posted to the list's webhook.\n"
+        "\n"
         "Exit status: 0 done, 1 the results could not be written, 2 a wrong option or input, 3 a\n"
-        "site could not be finished, 4 the session's server stayed out of reach, 130 or 143 a\n"
-        "signal.\n");
+        "site could not be finished, 4 the session's server stayed out of reach, 5 done, and\n"
+        "changes past the rules were found, 6 an alert could not be delivered (it is kept and\n"
+        "sent again by the next run), 130 or 143 a signal.\n");
+}
+
+bool BatchOptions::setsUpSession() const
+{
+    return !schedule.isEmpty() || unschedule || !alertRules.isEmpty() || !webhook.isEmpty()
+        || noWebhook;
 }
 
 std::optional<BatchOptions> BatchOptions::parse(
@@ -495,10 +591,9 @@ std::optional<BatchOptions> BatchOptions::parse(
     if (o.dumpServices)
         return o;
     // A report reads the session, no sites.
-    if (!o.report.isEmpty() || !o.reportList.isEmpty() || !o.reportGroup.isEmpty()
-        || o.reportSince.isValid()) {
+    if (!o.report.isEmpty() || o.reportSince.isValid()) {
         if (o.report.isEmpty()) {
-            *error = QStringLiteral("--list, --group and --since go with --report FILE");
+            *error = QStringLiteral("--since must go with --report FILE");
             return std::nullopt;
         }
         if (o.session.isEmpty()) {
@@ -516,6 +611,19 @@ std::optional<BatchOptions> BatchOptions::parse(
         }
         return o;
     }
+    const bool schedules = o.runDue || o.setsUpSession();
+    if (schedules && o.session.isEmpty()) {
+        *error = QStringLiteral("--schedule, --unschedule, --run-due, --alert and --webhook need "
+                                "--session FILE");
+        return std::nullopt;
+    }
+    if (schedules && (!positional.isEmpty() || o.readStdin || o.resume)) {
+        *error = QStringLiteral("--schedule, --unschedule, --run-due, --alert and --webhook take "
+                                "no sites and no --resume");
+        return std::nullopt;
+    }
+    if (schedules)
+        return o;
     if (o.resume && o.session.isEmpty()) {
         *error = QStringLiteral("--resume needs --session FILE");
         return std::nullopt;

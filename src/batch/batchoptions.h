@@ -59,6 +59,21 @@ struct BatchOptions
     QString reportGroup; // --group NAME: every list of the group
     QDate reportSince; // --since YYYY-MM-DD: the second change is counted from this day
 
+    // Schedules and change alerts of a session's lists.
+    QString listName; // --list: the imported list's name; else which list the options below set
+    QString group; // --group: the imported list's group; else a schedule for every list of it
+    QString schedule; // --schedule WHEN
+    bool unschedule = false;
+    bool runDue = false; // run what is due, then exit
+    QStringList alertRules; // --alert RULE, each time: the list's rules from now on
+    QString webhook; // --webhook TEMPLATE=URL
+    bool noWebhook = false; // --no-webhook: the list's webhook goes
+    // Set for a run of one list of the session (--run-due runs each due list so), not an option.
+    qint64 runListId = 0;
+
+    // Options that change the session's schedules or alerts and run nothing.
+    bool setsUpSession() const;
+
     // Parses the arguments (without the program name). On failure returns nothing and sets
     // error; "--help" returns nothing with an empty error and sets help.
     static std::optional<BatchOptions> parse(

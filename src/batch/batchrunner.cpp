@@ -4,6 +4,7 @@
 #include "batch/signalwatcher.h"
 #include "core/encodingdetector.h"
 #include "core/gbk.h"
+#include "core/querykind.h"
 #include "core/settingsstore.h"
 #include "core/textutil.h"
 #include "engine/proxyrotation.h"
@@ -11,11 +12,15 @@
 #include "engine/servicecheck.h"
 #include "engine/servicedefinitions.h"
 #include "engine/servicehosts.h"
+#include "run/alertdelivery.h"
+#include "run/alertmessage.h"
 #include "run/dispatcher.h"
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
 #include "run/sessioncontrol.h"
 #include "run/sharedrun.h"
+#include "store/schedulestore.h"
+#include "store/sessionstore.h"
 #include "store/sessionwriter.h"
 #include "table/listexporter.h"
 #include "table/resultlineformatter.h"
@@ -373,7 +378,7 @@ bool BatchRunner::start(const BatchOptions &o)
 
     m_model = std::make_unique<ResultModel>();
     // A resumed run reads its sites from the session.
-    if (!o.resume && !importSites(o))
+    if (!o.resume && o.runListId == 0 && !importSites(o))
         return false;
 
     const auto hosts = std::make_shared<const ServiceHosts>(
@@ -405,6 +410,8 @@ bool BatchRunner::start(const BatchOptions &o)
         }
     }
     m_dispatcher->setSecrets(secrets);
+    m_secrets = *secrets;
+    m_caFile = QFile::decodeName(valid.caFile);
     connect(m_dispatcher.get(), &Dispatcher::localFault, this, [this](qint64 rowId) {
         if (m_localFaults.isEmpty())
             printErr(QStringLiteral("refscope-batch: 打开的文件太多: this process ran out of file "
@@ -583,6 +590,16 @@ bool BatchRunner::openSession(const BatchOptions &o, const SessionLocation &loca
 {
     // Never the password of a URL.
     const QString shown = location.displayName();
+    m_location = location;
+    if (o.runListId != 0) {
+        if (!m_session->open(location, false) || !m_session->loadList(o.runListId)) {
+            printErr(QStringLiteral("refscope-batch: cannot open the list of the session %1: %2")
+                         .arg(shown, m_session->lastError()));
+            return false;
+        }
+        m_total = m_model->waitingCount();
+        return true;
+    }
     if (o.resume && location.isSqlite() && !QFileInfo(o.session).isFile()) {
         printErr(QStringLiteral("refscope-batch: no session %1 to resume").arg(shown));
         return false;
@@ -598,6 +615,7 @@ bool BatchRunner::openSession(const BatchOptions &o, const SessionLocation &loca
                          .arg(shown, m_session->lastError()));
             return false;
         }
+        labelList(o, m_session->listId());
         return true;
     }
     if (!m_session->tableRun()) {
@@ -693,8 +711,13 @@ void BatchRunner::finish()
     }
     m_waitingForSession = false;
     m_finished = true;
-    if (m_session)
+    std::optional<RunRecord> run;
+    QString sessionName;
+    if (m_session) {
+        run = m_session->tableRun();
+        sessionName = m_session->name();
         m_session->close();
+    }
     writeResults(nullptr);
     if (!m_localFaults.isEmpty()) {
         printErr(QStringLiteral("refscope-batch: %1 sites not asked: 打开的文件太多")
@@ -709,6 +732,8 @@ void BatchRunner::finish()
                      .arg(m_total));
         m_exitCode = m_exitCode == 0 ? 3 : m_exitCode;
     }
+    if (run)
+        checkAlerts(*run, sessionName);
     // Never from inside start(): the event loop that ends on it may not run yet.
     QMetaObject::invokeMethod(
         this, [this] { Q_EMIT finished(m_exitCode); }, Qt::QueuedConnection);
@@ -746,4 +771,58 @@ void BatchRunner::writeResults(const std::function<bool(int row)> &include)
         }
     }
     m_exitCode = code;
+}
+
+void BatchRunner::labelList(const BatchOptions &o, qint64 listId)
+{
+    if ((o.listName.isEmpty() && o.group.isEmpty()) || listId == 0)
+        return;
+    SessionStore store(m_location);
+    if (!store.open()) {
+        printErr(QStringLiteral("refscope-batch: cannot name the list: ") + store.lastError());
+        return;
+    }
+    ScheduleStore schedules(store.database());
+    QString name = o.listName;
+    QString group = o.group;
+    // An option not given keeps what the list had.
+    for (const ListLabel &label : schedules.lists()) {
+        if (label.listId == listId) {
+            name = o.listName.isEmpty() ? label.name : name;
+            group = o.group.isEmpty() ? label.group : group;
+        }
+    }
+    if (!schedules.setLabel(listId, name, group))
+        printErr(QStringLiteral("refscope-batch: cannot name the list: ") + schedules.lastError());
+}
+
+void BatchRunner::checkAlerts(const RunRecord &run, const QString &sessionName)
+{
+    SessionStore store(m_location);
+    if (!store.open()) {
+        printErr(QStringLiteral("refscope-batch: cannot check the changes: ") + store.lastError());
+        return;
+    }
+    AlertDelivery delivery(store);
+    delivery.setSecrets(m_secrets);
+    delivery.setCaFile(m_caFile);
+    AlertDelivery::Outcome outcome = delivery.check(run, sessionName);
+    for (const AlertChange &change : outcome.changes) {
+        printErr(
+            QStringLiteral("refscope-batch: change: %1\t%2\t%3 -> %4\t%5")
+                .arg(change.site, QueryKinds::title(change.kind), AlertMessage::beforeText(change),
+                    AlertMessage::afterText(change), change.rule.text()));
+    }
+    delivery.deliverPending(outcome);
+    if (!outcome.error.isEmpty())
+        printErr(QStringLiteral("refscope-batch: cannot check the changes: ") + outcome.error);
+    for (const AlertDelivery::Failure &failure : outcome.failures) {
+        printErr(QStringLiteral("refscope-batch: cannot deliver an alert to %1: %2; it is kept in "
+                                "the session and sent again by the next run")
+                     .arg(failure.target, failure.reason));
+    }
+    if (!outcome.failures.isEmpty() && (m_exitCode == 0 || m_exitCode == 5))
+        m_exitCode = 6;
+    else if (!outcome.changes.isEmpty() && m_exitCode == 0)
+        m_exitCode = 5;
 }

@@ -3,6 +3,7 @@
 #include "batch/batchoptions.h"
 #include "core/secretsfile.h"
 #include "run/runsettings.h"
+#include "store/runrecord.h"
 #include "store/sessionlocation.h"
 
 #include <QElapsedTimer>
@@ -80,6 +81,11 @@ private:
     // A row whose every ticked kind was answered, or that is never queried.
     bool isRowDone(int row) const;
     void writeResults(const std::function<bool(int row)> &include);
+    // After a run in a session: the list's name and group as the options give them.
+    void labelList(const BatchOptions &options, qint64 listId);
+    // After a run in a session: its changes past the list's rules, one line each, and every
+    // alert waiting posted; raises the exit status to say so.
+    void checkAlerts(const RunRecord &run, const QString &sessionName);
 
     std::unique_ptr<RunSettings> m_settings;
     std::unique_ptr<SettingsStore> m_store;
@@ -107,4 +113,8 @@ private:
     // Runs while the session's server is out of reach.
     QTimer m_serverWait;
     qint64 m_lastProgressMs = -1;
+    // The secrets, for the webhooks' tokens.
+    SecretValues m_secrets;
+    QString m_caFile;
+    SessionLocation m_location;
 };

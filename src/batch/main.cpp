@@ -2,6 +2,8 @@
 #include "batch/batchreport.h"
 #include "batch/batchrunner.h"
 #include "batch/consoleprompter.h"
+#include "batch/duerunner.h"
+#include "batch/schedulecommand.h"
 #include "engine/pagesession.h"
 #include "engine/servicedefinitions.h"
 
@@ -59,6 +61,19 @@ int main(int argc, char **argv)
         return BatchReport::run(*options);
     if (options->checkServices)
         return runner.checkServices(*options);
+    if (options->setsUpSession()) {
+        const int code = ScheduleCommand::run(*options);
+        if (code != 0 || !options->runDue)
+            return code;
+    }
+    if (options->runDue) {
+        DueRunner due;
+        QObject::connect(
+            &due, &DueRunner::finished, &app, [](int code) { QCoreApplication::exit(code); });
+        if (!due.start(*options))
+            return 2;
+        return app.exec();
+    }
     QObject::connect(
         &runner, &BatchRunner::finished, &app, [](int code) { QCoreApplication::exit(code); });
     if (!runner.start(*options))

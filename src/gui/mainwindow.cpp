@@ -5,23 +5,30 @@
 #include "core/secretsfile.h"
 #include "core/settingsstore.h"
 #include "engine/servicecheck.h"
+#include "gui/alertrulesdialog.h"
 #include "gui/apikeysdialog.h"
+#include "gui/changealerts.h"
 #include "gui/controlpanel.h"
+#include "gui/desktopnotifier.h"
 #include "gui/languagechoice.h"
 #include "gui/networksettingsdialog.h"
 #include "gui/resultfilterbar.h"
 #include "gui/resultview.h"
+#include "gui/scheduledialog.h"
 #include "gui/servicecheckdialog.h"
 #include "gui/servicepanel.h"
 #include "gui/servicesetup.h"
 #include "gui/sessionmenu.h"
 #include "gui/sidebar.h"
 #include "gui/sitefiledrop.h"
+#include "run/alertmessage.h"
 #include "run/dispatcher.h"
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
 #include "run/sessioncontrol.h"
 #include "run/sharedsession.h"
+#include "store/schedulestore.h"
+#include "store/sessionstore.h"
 #include "store/sessionwriter.h"
 #include "table/listcleaner.h"
 #include "table/resultmodel.h"
@@ -30,10 +37,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -288,6 +298,13 @@ void MainWindow::createMenus()
     QAction *check = tools->addAction(tr("检查服务(&C)..."), this, &MainWindow::checkServices);
     check->setObjectName(QStringLiteral("actionCheckServices"));
     check->setStatusTip(tr("用一个知名网站查询每个勾选的项目一次，看服务定义是否仍然有效"));
+    QAction *schedule
+        = tools->addAction(tr("定时查询(&S)..."), this, &MainWindow::showScheduleDialog);
+    schedule->setObjectName(QStringLiteral("actionSchedule"));
+    schedule->setStatusTip(tr("让会话中的列表按时自动查询：每天、每隔几天或每周几"));
+    QAction *alerts = tools->addAction(tr("变化提醒(&A)..."), this, &MainWindow::showAlertRules);
+    alerts->setObjectName(QStringLiteral("actionAlertRules"));
+    alerts->setStatusTip(tr("数值大幅变化、被拦截或失败时提醒，可发到钉钉或企业微信群"));
 
     QMenu *help = menuBar()->addMenu(tr("帮助(&H)"));
     QAction *about = help->addAction(tr("关于(&A)"), this, &MainWindow::showAbout);
@@ -464,6 +481,81 @@ void MainWindow::onRunEnded()
     // "执行完毕" or "用户取消了查询。" ends the bar too, though the last sites may still finish.
     m_runActive = false;
     updateProgress();
+    // Once the session has ended the run (with its last worker).
+    QMetaObject::invokeMethod(this, &MainWindow::checkChangeAlerts, Qt::QueuedConnection);
+}
+
+void MainWindow::checkChangeAlerts()
+{
+    if (!m_session || !m_session->isOpen() || !m_session->tableRun())
+        return;
+    // The check reads the session on a connection of its own: what is queued goes in first.
+    m_session->flush(2000);
+    if (!m_alerts) {
+        m_alerts = new ChangeAlerts(this);
+        connect(m_alerts, &ChangeAlerts::checked, this, &MainWindow::showChangeAlerts);
+    }
+    QString error;
+    m_alerts->check(m_session->location(), *m_session->tableRun(), m_session->name(),
+        SecretsFile(SecretsFile::pathBeside(SettingsStore::filePath())).read(&error));
+}
+
+void MainWindow::showChangeAlerts(const AlertDelivery::Outcome &outcome)
+{
+    if (!outcome.failures.isEmpty()) {
+        statusBar()->showMessage(
+            tr("有 %1 条变化提醒未能发出（%2），已保存在会话中，下次查询后重发")
+                .arg(outcome.failures.size())
+                .arg(outcome.failures.first().reason),
+            kNoticeMs);
+    } else if (!outcome.changes.isEmpty()) {
+        statusBar()->showMessage(
+            tr("本次查询有 %1 处变化超过了提醒规则").arg(outcome.changes.size()), kNoticeMs);
+    }
+    if (outcome.changes.isEmpty())
+        return;
+    if (!m_alertDock) {
+        m_alertDock = new QDockWidget(tr("变化提醒"), this);
+        m_alertDock->setObjectName(QStringLiteral("alertChangesDock"));
+        m_alertList = new QListWidget(m_alertDock);
+        m_alertList->setObjectName(QStringLiteral("alertChangesList"));
+        m_alertDock->setWidget(m_alertList);
+        addDockWidget(Qt::BottomDockWidgetArea, m_alertDock);
+    }
+    m_alertList->clear();
+    for (const AlertChange &change : outcome.changes)
+        m_alertList->addItem(AlertMessage::line(change));
+    m_alertDock->show();
+    if (DesktopNotifier::shouldNotify(isActiveWindow(), int(outcome.changes.size())))
+        DesktopNotifier::notify(DesktopNotifier::title(int(outcome.changes.size())),
+            DesktopNotifier::body(outcome.changes));
+}
+
+void MainWindow::showScheduleDialog()
+{
+    if (!m_session || !m_session->isOpen()) {
+        setPane(0, tr("请先打开一个会话。"));
+        return;
+    }
+    // The timer runs the batch command installed beside this program.
+    const QString batch
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("refscope-batch"));
+    auto *dialog = new ScheduleDialog(
+        m_session->location(), batch, qEnvironmentVariable("REFSCOPE_CONFIG"), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void MainWindow::showAlertRules()
+{
+    if (!m_session || !m_session->isOpen()) {
+        setPane(0, tr("请先打开一个会话。"));
+        return;
+    }
+    auto *dialog = new AlertRulesDialog(
+        m_session->location(), SecretsFile::pathBeside(SettingsStore::filePath()), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void MainWindow::updateProgress()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run/alertdelivery.h"
+
 #include "core/prompter.h"
 #include "run/listoperations.h"
 #include "run/runcontrol.h"
@@ -10,9 +12,12 @@
 
 #include <functional>
 
+class ChangeAlerts;
 class ControlPanel;
 class Dispatcher;
+class QDockWidget;
 class QLabel;
+class QListWidget;
 class QMenu;
 class QProgressBar;
 class ResultFilterBar;
@@ -88,6 +93,11 @@ private:
     // 工具 > 检查服务 and 工具 > API 密钥.
     void checkServices();
     void showApiKeys();
+    // 工具 > 定时查询 and 工具 > 变化提醒; after a run, its changes past the list's rules.
+    void showScheduleDialog();
+    void showAlertRules();
+    void checkChangeAlerts();
+    void showChangeAlerts(const AlertDelivery::Outcome &outcome);
     // Menu prompts in pane 0 while the menu is open, "就绪" when it closes.
     void trackMenu(QMenu *menu);
     void createStatusBar();
@@ -144,6 +154,10 @@ private:
     QProgressBar *m_progress = nullptr;
     SiteFileDrop *m_drop = nullptr;
     SessionControl *m_session = nullptr;
+    ChangeAlerts *m_alerts = nullptr;
+    // The changes of the last run past the rules, beside the change view.
+    QDockWidget *m_alertDock = nullptr;
+    QListWidget *m_alertList = nullptr;
     SharedSession *m_sharedSession = nullptr;
     SessionMenu *m_sessionMenu = nullptr;
     // The last export's file choice was cancelled: nothing was written, and nothing failed.

@@ -11,7 +11,9 @@
 #include "run/runcontrol.h"
 #include "run/sessioncontrol.h"
 #include "run/sharedsession.h"
+#include "store/schedulestore.h"
 #include "store/sessionlocation.h"
+#include "store/sessionstore.h"
 #include "table/resultmodel.h"
 
 #include <QAbstractButton>
@@ -19,6 +21,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -78,6 +81,10 @@ SessionMenu::SessionMenu(QWidget *window, SettingsStore &store, SessionControl &
     m_recentMenu->setObjectName(QStringLiteral("menuRecentSessions"));
     fileMenu->insertMenu(before, m_recentMenu);
     connect(m_recentMenu, &QMenu::aboutToShow, this, &SessionMenu::fillRecentMenu);
+    m_listsMenu = new QMenu(tr("会话中的列表"), fileMenu);
+    m_listsMenu->setObjectName(QStringLiteral("menuSessionLists"));
+    fileMenu->insertMenu(before, m_listsMenu);
+    connect(m_listsMenu, &QMenu::aboutToShow, this, &SessionMenu::fillListsMenu);
     add(tr("导出历史..."), "actionExportHistory", tr("把每个网址历次查询的数值导出为 CSV 文件"),
         &SessionMenu::exportHistory);
     add(tr("导出报告..."), "actionExportReport",
@@ -95,7 +102,7 @@ SessionMenu::SessionMenu(QWidget *window, SettingsStore &store, SessionControl &
 
 QList<QMenu *> SessionMenu::menus() const
 {
-    return {m_openMenu, m_recentMenu};
+    return {m_openMenu, m_recentMenu, m_listsMenu};
 }
 
 QStringList SessionMenu::recentSessions(const SettingsStore &store)
@@ -265,6 +272,48 @@ void SessionMenu::sessionChanged()
     const auto run = m_session.tableRun();
     if (m_session.isServer() && run && run->end == RunEnd::Open)
         m_panel.checkKinds(run->kinds);
+}
+
+void SessionMenu::fillListsMenu()
+{
+    m_listsMenu->clear();
+    if (!m_session.isOpen())
+        return;
+    SessionStore store(m_session.location());
+    if (!store.open())
+        return;
+    QList<ListLabel> lists = ScheduleStore(store.database()).lists();
+    // By group (a client), then the latest import first; the lists in no group last.
+    std::stable_sort(lists.begin(), lists.end(), [](const ListLabel &a, const ListLabel &b) {
+        if (a.group.isEmpty() != b.group.isEmpty())
+            return b.group.isEmpty();
+        return a.group < b.group;
+    });
+    QString group;
+    for (const ListLabel &list : std::as_const(lists)) {
+        if (list.group != group || (m_listsMenu->isEmpty() && !list.group.isEmpty())) {
+            group = list.group;
+            m_listsMenu->addSection(group.isEmpty() ? tr("未分组") : group);
+        }
+        QString name = list.name.isEmpty() ? QFileInfo(list.source).fileName() : list.name;
+        if (name.isEmpty())
+            name = tr("列表 %1").arg(list.listId);
+        QAction *action = m_listsMenu->addAction(tr("%1（%2 行）").arg(name).arg(list.rows));
+        action->setCheckable(true);
+        action->setChecked(list.listId == m_session.listId());
+        action->setStatusTip(tr("在表格中显示这个列表和它最近一次查询的结果"));
+        connect(action, &QAction::triggered, this, [this, id = list.listId] {
+            if (refuseWhileRunning())
+                return;
+            if (!m_session.showList(id)) {
+                Q_EMIT statusText(tr("无法读取这个列表：") + m_session.lastError());
+                return;
+            }
+            sessionChanged();
+        });
+    }
+    if (m_listsMenu->isEmpty())
+        m_listsMenu->addAction(tr("（还没有列表）"))->setEnabled(false);
 }
 
 void SessionMenu::offerResume()

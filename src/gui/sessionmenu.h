@@ -16,9 +16,9 @@ class SettingsStore;
 struct SessionLocation;
 class SharedSession;
 
-// The window's sessions: the File menu's 新建会话, 打开会话 (a file or a server), 最近的会话 and
-// 导出历史, the 变化 view, a row's history, the server session dialog and the resume offer after
-// an unclean end. The window owns it and tells what it reports.
+// The window's sessions: the File menu's 新建会话, 打开会话 (a file or a server), 最近的会话,
+// 会话中的列表 and 导出历史, the 变化 view, a row's history, the server session dialog and the
+// resume offer after an unclean end. The window owns it and tells what it reports.
 class SessionMenu final : public QObject
 {
     Q_OBJECT
@@ -73,6 +73,8 @@ private:
     void sessionChanged();
     void failedOpen();
     void fillRecentMenu();
+    // 会话中的列表: the session's lists by name and group; one chosen becomes the table.
+    void fillListsMenu();
     void exportHistory();
     void exportReport();
     void showChanges(bool on);
@@ -90,5 +92,6 @@ private:
     ControlPanel &m_panel;
     QMenu *m_openMenu = nullptr;
     QMenu *m_recentMenu = nullptr;
+    QMenu *m_listsMenu = nullptr;
     QAction *m_changeAction = nullptr;
 };

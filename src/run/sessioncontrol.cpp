@@ -162,6 +162,33 @@ bool SessionControl::open(const SessionLocation &location, bool loadTable)
     return true;
 }
 
+bool SessionControl::loadList(qint64 listId)
+{
+    if (!m_store)
+        return false;
+    if (!m_store->loadTable(listId, nullptr, m_model)) {
+        m_error = m_store->lastError();
+        return false;
+    }
+    m_listId = listId;
+    m_run.reset();
+    return true;
+}
+
+bool SessionControl::showList(qint64 listId)
+{
+    if (!m_store)
+        return false;
+    const auto run = m_store->latestRunOf(listId);
+    if (!m_store->loadTable(listId, run ? &*run : nullptr, m_model)) {
+        m_error = m_store->lastError();
+        return false;
+    }
+    m_listId = listId;
+    m_run = run;
+    return true;
+}
+
 void SessionControl::close()
 {
     if (!m_store)

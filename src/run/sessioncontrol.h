@@ -82,6 +82,15 @@ public:
     // Commits what is queued; false when the writer failed or the time ran out.
     bool flush(int timeoutMs = 10000);
 
+    // The list the table shows; 0 for none.
+    qint64 listId() const { return m_listId; }
+    // The table becomes the session's list (every row waiting); the next Start is a new run of
+    // it. False with lastError().
+    bool loadList(qint64 listId);
+    // The table becomes the session's list with the answers of its latest run (the window's
+    // choice of a list); the next Start goes on with that run as after an open.
+    bool showList(qint64 listId);
+
     // The model was loaded from a site file: its rows become the session's list.
     bool recordImport(const QString &source);
     // The model deleted rows (a clean-up).

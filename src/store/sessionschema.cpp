@@ -161,6 +161,34 @@ bool SessionSchema::migrateTo4(QSqlDatabase &db, QString *error)
         && setVersion(db, 4, error);
 }
 
+bool SessionSchema::migrateTo5(QSqlDatabase &db, QString *error)
+{
+    // A schedule names a list, or (list 0) every list of a group. Its last_slot is the time it
+    // last ran for: a process takes a due time by moving it, so two never run the same time.
+    return runAll(db,
+               {QStringLiteral("ALTER TABLE site_lists ADD COLUMN name TEXT NOT NULL DEFAULT ''"),
+                   QStringLiteral(
+                       "ALTER TABLE site_lists ADD COLUMN group_name TEXT NOT NULL DEFAULT ''"),
+                   QStringLiteral("CREATE TABLE schedules (schedule_id BIGINT PRIMARY KEY, list_id "
+                                  "BIGINT NOT NULL, group_name TEXT NOT NULL, rule TEXT NOT NULL, "
+                                  "anchor_day VARCHAR(10) NOT NULL, kinds INTEGER NOT NULL, "
+                                  "created_at BIGINT NOT NULL, last_slot BIGINT NOT NULL)"),
+                   QStringLiteral("CREATE TABLE alert_rules (rule_id BIGINT PRIMARY KEY, list_id "
+                                  "BIGINT NOT NULL, rule TEXT NOT NULL)"),
+                   QStringLiteral("CREATE TABLE alert_targets (target_id BIGINT PRIMARY KEY, "
+                                  "list_id BIGINT NOT NULL, template VARCHAR(16) NOT NULL, url "
+                                  "TEXT NOT NULL)"),
+                   QStringLiteral("CREATE TABLE alert_deliveries (delivery_id BIGINT PRIMARY KEY, "
+                                  "run_id BIGINT NOT NULL, target_list BIGINT NOT NULL, template "
+                                  "VARCHAR(16) NOT "
+                                  "NULL, url TEXT "
+                                  "NOT NULL, body TEXT NOT NULL, created_at BIGINT NOT NULL, "
+                                  "attempts INTEGER NOT NULL, delivered_at BIGINT NOT NULL, "
+                                  "last_error TEXT NOT NULL)")},
+               error)
+        && setVersion(db, 5, error);
+}
+
 bool SessionSchema::migrate(QSqlDatabase &db, QString *error)
 {
     int version = versionOf(db);
@@ -175,7 +203,7 @@ bool SessionSchema::migrate(QSqlDatabase &db, QString *error)
         return false;
     }
     using Step = bool (*)(QSqlDatabase &, QString *);
-    const Step steps[] = {createVersion1, migrateTo2, migrateTo3, migrateTo4};
+    const Step steps[] = {createVersion1, migrateTo2, migrateTo3, migrateTo4, migrateTo5};
     for (; version < kVersion; ++version) {
         if (!db.transaction()) {
             *error = db.lastError().text();

@@ -14,10 +14,13 @@ class QSqlDatabase;
 // Version 3: claims (which process queries which row of a shared run, until when).
 // Version 4: claims.done_at (when a row was marked done, for those watching the run) and
 // workers (each process's rows done and when it was last seen).
+// Version 5: site_lists.name and group_name (a list's name and its client), schedules (a list's
+// or a group's runs by the clock), alert_rules, alert_targets (webhooks) and alert_deliveries
+// (what was sent to them, and what waits to be sent again).
 class SessionSchema
 {
 public:
-    static constexpr int kVersion = 4;
+    static constexpr int kVersion = 5;
 
     // The version the database has; 0 for an empty database, -1 when it cannot be read.
     static int versionOf(QSqlDatabase &db);
@@ -32,4 +35,5 @@ private:
     static bool migrateTo2(QSqlDatabase &db, QString *error);
     static bool migrateTo3(QSqlDatabase &db, QString *error);
     static bool migrateTo4(QSqlDatabase &db, QString *error);
+    static bool migrateTo5(QSqlDatabase &db, QString *error);
 };

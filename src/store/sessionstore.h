@@ -44,6 +44,8 @@ public:
     bool isLost() const { return m_link.isLost(); }
     bool reconnect();
     int msUntilReconnect() const { return m_link.msUntilRetry(); }
+    // The connection, for the stores of schedules and alerts that share it.
+    QSqlDatabase &database() { return m_db; }
 
     // The model's current load as a list of the session: the list already kept when its sites
     // and verdicts are the same (its deletions then follow the model's), else a new one. 0 on

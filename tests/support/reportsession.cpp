@@ -135,11 +135,8 @@ void ReportSession::nameLists(const QString &path, const QList<std::pair<QString
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(path);
         ASSERT_TRUE(db.open());
+        // The session's schema has the columns (since version 5).
         QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(
-            QStringLiteral("ALTER TABLE site_lists ADD COLUMN name TEXT NOT NULL DEFAULT ''")));
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "ALTER TABLE site_lists ADD COLUMN group_name TEXT NOT NULL DEFAULT ''")));
         for (qsizetype i = 0; i < names.size(); ++i) {
             q.prepare(
                 QStringLiteral("UPDATE site_lists SET name = ?, group_name = ? WHERE list_id = ?"));

@@ -302,12 +302,13 @@ bool ScriptedHttpServer::readRequest(Link &link, QByteArray &buffer, ReceivedReq
         if (colon > 0)
             request.headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
     }
-    // A request body, if any, is read and dropped.
+    // A request body, if any, is kept with the request.
     const qsizetype bodyLength = request.values("Content-Length").value(0).toLongLong();
     while (buffer.size() < bodyLength) {
         if (!readSome(link, buffer))
             return false;
     }
+    request.body = buffer.left(bodyLength);
     buffer.remove(0, bodyLength);
     return true;
 }

@@ -47,6 +47,7 @@ struct ReceivedRequest
     QByteArray target; // "/path"
     QList<QPair<QByteArray, QByteArray>> headers; // in the order received, names as sent
     QByteArray raw; // the request head exactly as received, blank line included
+    QByteArray body; // the body its Content-Length announced
     int connection = 0; // 1 for the first accepted connection, and so on
 
     // Every value of a header, names compared without regard to case.
