@@ -1,1766 +1,1766 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
-    <context>
-        <name>AlertRulesDialog</name>
-        <message>
-            <source>变化提醒</source>
-            <translation>Change alerts</translation>
-        </message>
-        <message>
-            <source>列表：</source>
-            <translation>List:</translation>
-        </message>
-        <message>
-            <source>下降超过：</source>
-            <translation>Falls by more than:</translation>
-        </message>
-        <message>
-            <source>下降超过（数量）：</source>
-            <translation>Falls by more than (count):</translation>
-        </message>
-        <message>
-            <source>上升超过：</source>
-            <translation>Rises by more than:</translation>
-        </message>
-        <message>
-            <source>上升超过（数量）：</source>
-            <translation>Rises by more than (count):</translation>
-        </message>
-        <message>
-            <source>变为被拦截</source>
-            <translation>Becomes blocked</translation>
-        </message>
-        <message>
-            <source>变为失败</source>
-            <translation>Becomes failed</translation>
-        </message>
-        <message>
-            <source>降为 0</source>
-            <translation>Drops to 0</translation>
-        </message>
-        <message>
-            <source>不发送</source>
-            <translation>Do not send</translation>
-        </message>
-        <message>
-            <source>通用 JSON</source>
-            <translation>Generic JSON</translation>
-        </message>
-        <message>
-            <source>钉钉群机器人</source>
-            <translation>DingTalk group robot</translation>
-        </message>
-        <message>
-            <source>企业微信群机器人</source>
-            <translation>WeCom group robot</translation>
-        </message>
-        <message>
-            <source>发送到：</source>
-            <translation>Send to:</translation>
-        </message>
-        <message>
-            <source>网址：</source>
-            <translation>URL:</translation>
-        </message>
-        <message>
-            <source>机器人令牌：</source>
-            <translation>Robot token:</translation>
-        </message>
-        <message>
-            <source>保存</source>
-            <translation>Save</translation>
-        </message>
-        <message>
-            <source>列表 %1</source>
-            <translation>List %1</translation>
-        </message>
-        <message>
-            <source>%1（%2）</source>
-            <translation>%1 (%2)</translation>
-        </message>
-        <message>
-            <source>无法打开会话：</source>
-            <translation>Cannot open the session: </translation>
-        </message>
-        <message>
-            <source>留空则保留已保存的令牌</source>
-            <translation>empty: keep the saved token</translation>
-        </message>
-        <message>
-            <source>会话中还没有列表。</source>
-            <translation>The session has no list yet.</translation>
-        </message>
-        <message>
-            <source>网址须以 http:// 或 https:// 开头。</source>
-            <translation>The URL must start with http:// or https://.</translation>
-        </message>
-        <message>
-            <source>令牌含有不能保存的字符。</source>
-            <translation>The token holds characters that cannot be saved.</translation>
-        </message>
-        <message>
-            <source>无法保存令牌：</source>
-            <translation>Cannot save the token: </translation>
-        </message>
-        <message>
-            <source>请填写机器人的令牌（网址中 access_token= 或 key= 之后的部分）。</source>
-            <translation>Enter the robot's token (what follows access_token= or key= in its URL).</translation>
-        </message>
-        <message>
-            <source>无法写入会话：</source>
-            <translation>Cannot write the session: </translation>
-        </message>
-        <message>
-            <source>已保存：这个列表不提醒变化。</source>
-            <translation>Saved: this list gives no change alerts.</translation>
-        </message>
-        <message>
-            <source>已保存 %1 条规则。</source>
-            <translation>Saved %1 rules.</translation>
-        </message>
-        <message>
-            <source>不提醒</source>
-            <translation>Off</translation>
-        </message>
-    </context>
-    <context>
-        <name>ApiKeysDialog</name>
-        <message>
-            <source>API 密钥</source>
-            <translation>API keys</translation>
-        </message>
-        <message>
-            <source>用以下接口代替网页查询（需要各自的 API 密钥）:</source>
-            <translation>Use these APIs instead of web pages (each needs its API key):</translation>
-        </message>
-        <message>
-            <source>%1 查询 %2</source>
-            <translation>%1 queries %2</translation>
-        </message>
-        <message>
-            <source>已保存（留空则不变）</source>
-            <translation>saved (leave empty to keep)</translation>
-        </message>
-        <message>
-            <source>未设置</source>
-            <translation>not set</translation>
-        </message>
-        <message>
-            <source>密钥保存在只有您能读取的文件中：</source>
-            <translation>The keys are kept in a file only you can read: </translation>
-        </message>
-        <message>
-            <source>%1 含有不能保存的字符</source>
-            <translation>%1 holds characters that cannot be saved</translation>
-        </message>
-    </context>
-    <context>
-        <name>ControlPanel</name>
-        <message>
-            <source>自动</source>
-            <translation>Auto</translation>
-        </message>
-        <message>
-            <source>暂停</source>
-            <translation>Pause</translation>
-        </message>
-        <message>
-            <source>继续</source>
-            <translation>Continue</translation>
-        </message>
-        <message>
-            <source>运行参数</source>
-            <translation>Run settings</translation>
-        </message>
-        <message>
-            <source>网址文件:</source>
-            <translation>Site file:</translation>
-        </message>
-        <message>
-            <source>忽略检测:</source>
-            <translation>Skip words:</translation>
-        </message>
-        <message>
-            <source>域名长度:</source>
-            <translation>Domain length:</translation>
-        </message>
-        <message>
-            <source>线程数量:</source>
-            <translation>Threads:</translation>
-        </message>
-        <message>
-            <source>间隔时间:</source>
-            <translation>Interval:</translation>
-        </message>
-        <message>
-            <source>补全www.前缀</source>
-            <translation>Add www.</translation>
-        </message>
-        <message>
-            <source>双引号</source>
-            <translation>Quotes</translation>
-        </message>
-        <message>
-            <source>导出过滤</source>
-            <translation>Export filter</translation>
-        </message>
-        <message>
-            <source>不过滤</source>
-            <translation>No filter</translation>
-        </message>
-        <message>
-            <source>数值项目:</source>
-            <translation>Count item:</translation>
-        </message>
-        <message>
-            <source>数值范围:</source>
-            <translation>Count range:</translation>
-        </message>
-        <message>
-            <source>导入网址</source>
-            <translation>Import</translation>
-        </message>
-        <message>
-            <source>开始查询</source>
-            <translation>Start</translation>
-        </message>
-        <message>
-            <source>[ 更多操作 ]</source>
-            <translation>[ More ]</translation>
-        </message>
-        <message>
-            <source>更多操作</source>
-            <translation>More</translation>
-        </message>
-        <message>
-            <source>快捷键: %1</source>
-            <translation>Shortcut: %1</translation>
-        </message>
-        <message>
-            <source>已停止：</source>
-            <translation>Stopped: </translation>
-        </message>
-        <message>
-            <source>数值范围“%1”不是一个有效的数值。</source>
-            <translation>The count range "%1" is not a valid number.</translation>
-        </message>
-        <message>
-            <source>忽略检测中的“%1”不能是网址的一部分。</source>
-            <translation>The skip word "%1" cannot be part of a site.</translation>
-        </message>
-        <message>
-            <source>单次查询间隔时间不能小于0秒。</source>
-            <translation>The interval between queries cannot be less than 0 seconds.</translation>
-        </message>
-        <message>
-            <source>域名尺寸范围无效！</source>
-            <translation>The domain length range is invalid!</translation>
-        </message>
-        <message>
-            <source>线程数量至少大于0。</source>
-            <translation>The thread count must be at least 1.</translation>
-        </message>
-        <message>
-            <source>代理设置无法使用：</source>
-            <translation>The proxy settings cannot be used: </translation>
-        </message>
-        <message>
-            <source>CA 证书文件无法使用：</source>
-            <translation>The CA certificate file cannot be used: </translation>
-        </message>
-        <message>
-            <source>文本文件 (*.txt);;所有文件 (*)</source>
-            <translation>Text files (*.txt);;All files (*)</translation>
-        </message>
-        <message>
-            <source>没有选择网址文件。</source>
-            <translation>No site file chosen.</translation>
-        </message>
-        <message>
-            <source>已选择网址文件，按“导入网址”读取。</source>
-            <translation>Site file chosen; press "Import" to read it.</translation>
-        </message>
-        <message>
-            <source>正在查询，不能导入网址。请先停止查询。</source>
-            <translation>A run is going on; sites cannot be imported. Stop the run first.</translation>
-        </message>
-        <message>
-            <source>还有正在运行的线程，请等它们结束后再导入网址。</source>
-            <translation>Threads are still running; wait for them to end before importing sites.</translation>
-        </message>
-        <message>
-            <source>请指定导入文件路径！</source>
-            <translation>Give the path of the file to import!</translation>
-        </message>
-        <message>
-            <source>停止查询</source>
-            <translation>Stop</translation>
-        </message>
-        <message>
-            <source>编码:</source>
-            <translation>Encoding:</translation>
-        </message>
-        <message>
-            <source>（忽略长度范围外）</source>
-            <translation>(skip outside the range)</translation>
-        </message>
-        <message>
-            <source>（1~30之间）</source>
-            <translation>(1 to 30)</translation>
-        </message>
-        <message>
-            <source>（秒）</source>
-            <translation>(s)</translation>
-        </message>
-        <message>
-            <source>清理重复</source>
-            <translation>Remove duplicates</translation>
-        </message>
-        <message>
-            <source>清理无效</source>
-            <translation>Remove invalid</translation>
-        </message>
-        <message>
-            <source>导出无效网址</source>
-            <translation>Export invalid sites</translation>
-        </message>
-        <message>
-            <source>导出有效网址</source>
-            <translation>Export valid sites</translation>
-        </message>
-        <message>
-            <source>导出所有网址</source>
-            <translation>Export all sites</translation>
-        </message>
-        <message>
-            <source>导出查询结果</source>
-            <translation>Export results</translation>
-        </message>
-        <message>
-            <source>重新查询失败项</source>
-            <translation>Query failed items again</translation>
-        </message>
-    </context>
-    <context>
-        <name>DesktopApp</name>
-        <message>
-            <source>文件不存在</source>
-            <translation>the file does not exist</translation>
-        </message>
-        <message>
-            <source>无法打开上次的会话：%1
+<context>
+    <name>AlertRulesDialog</name>
+    <message>
+        <source>变化提醒</source>
+        <translation>Change alerts</translation>
+    </message>
+    <message>
+        <source>列表：</source>
+        <translation>List:</translation>
+    </message>
+    <message>
+        <source>下降超过：</source>
+        <translation>Falls by more than:</translation>
+    </message>
+    <message>
+        <source>下降超过（数量）：</source>
+        <translation>Falls by more than (count):</translation>
+    </message>
+    <message>
+        <source>上升超过：</source>
+        <translation>Rises by more than:</translation>
+    </message>
+    <message>
+        <source>上升超过（数量）：</source>
+        <translation>Rises by more than (count):</translation>
+    </message>
+    <message>
+        <source>变为被拦截</source>
+        <translation>Becomes blocked</translation>
+    </message>
+    <message>
+        <source>变为失败</source>
+        <translation>Becomes failed</translation>
+    </message>
+    <message>
+        <source>降为 0</source>
+        <translation>Drops to 0</translation>
+    </message>
+    <message>
+        <source>不发送</source>
+        <translation>Do not send</translation>
+    </message>
+    <message>
+        <source>通用 JSON</source>
+        <translation>Generic JSON</translation>
+    </message>
+    <message>
+        <source>钉钉群机器人</source>
+        <translation>DingTalk group robot</translation>
+    </message>
+    <message>
+        <source>企业微信群机器人</source>
+        <translation>WeCom group robot</translation>
+    </message>
+    <message>
+        <source>发送到：</source>
+        <translation>Send to:</translation>
+    </message>
+    <message>
+        <source>网址：</source>
+        <translation>URL:</translation>
+    </message>
+    <message>
+        <source>机器人令牌：</source>
+        <translation>Robot token:</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>列表 %1</source>
+        <translation>List %1</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>无法打开会话：</source>
+        <translation>Cannot open the session: </translation>
+    </message>
+    <message>
+        <source>留空则保留已保存的令牌</source>
+        <translation>empty: keep the saved token</translation>
+    </message>
+    <message>
+        <source>会话中还没有列表。</source>
+        <translation>The session has no list yet.</translation>
+    </message>
+    <message>
+        <source>网址须以 http:// 或 https:// 开头。</source>
+        <translation>The URL must start with http:// or https://.</translation>
+    </message>
+    <message>
+        <source>令牌含有不能保存的字符。</source>
+        <translation>The token holds characters that cannot be saved.</translation>
+    </message>
+    <message>
+        <source>无法保存令牌：</source>
+        <translation>Cannot save the token: </translation>
+    </message>
+    <message>
+        <source>请填写机器人的令牌（网址中 access_token= 或 key= 之后的部分）。</source>
+        <translation>Enter the robot&apos;s token (what follows access_token= or key= in its URL).</translation>
+    </message>
+    <message>
+        <source>无法写入会话：</source>
+        <translation>Cannot write the session: </translation>
+    </message>
+    <message>
+        <source>已保存：这个列表不提醒变化。</source>
+        <translation>Saved: this list gives no change alerts.</translation>
+    </message>
+    <message>
+        <source>已保存 %1 条规则。</source>
+        <translation>Saved %1 rules.</translation>
+    </message>
+    <message>
+        <source>不提醒</source>
+        <translation>Off</translation>
+    </message>
+</context>
+<context>
+    <name>ApiKeysDialog</name>
+    <message>
+        <source>API 密钥</source>
+        <translation>API keys</translation>
+    </message>
+    <message>
+        <source>用以下接口代替网页查询（需要各自的 API 密钥）:</source>
+        <translation>Use these APIs instead of web pages (each needs its API key):</translation>
+    </message>
+    <message>
+        <source>%1 查询 %2</source>
+        <translation>%1 queries %2</translation>
+    </message>
+    <message>
+        <source>已保存（留空则不变）</source>
+        <translation>saved (leave empty to keep)</translation>
+    </message>
+    <message>
+        <source>未设置</source>
+        <translation>not set</translation>
+    </message>
+    <message>
+        <source>密钥保存在只有您能读取的文件中：</source>
+        <translation>The keys are kept in a file only you can read: </translation>
+    </message>
+    <message>
+        <source>%1 含有不能保存的字符</source>
+        <translation>%1 holds characters that cannot be saved</translation>
+    </message>
+</context>
+<context>
+    <name>ControlPanel</name>
+    <message>
+        <source>自动</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>运行参数</source>
+        <translation>Run settings</translation>
+    </message>
+    <message>
+        <source>网址文件:</source>
+        <translation>Site file:</translation>
+    </message>
+    <message>
+        <source>忽略检测:</source>
+        <translation>Skip words:</translation>
+    </message>
+    <message>
+        <source>域名长度:</source>
+        <translation>Domain length:</translation>
+    </message>
+    <message>
+        <source>线程数量:</source>
+        <translation>Threads:</translation>
+    </message>
+    <message>
+        <source>间隔时间:</source>
+        <translation>Interval:</translation>
+    </message>
+    <message>
+        <source>补全www.前缀</source>
+        <translation>Add www.</translation>
+    </message>
+    <message>
+        <source>双引号</source>
+        <translation>Quotes</translation>
+    </message>
+    <message>
+        <source>导出过滤</source>
+        <translation>Export filter</translation>
+    </message>
+    <message>
+        <source>不过滤</source>
+        <translation>No filter</translation>
+    </message>
+    <message>
+        <source>数值项目:</source>
+        <translation>Count item:</translation>
+    </message>
+    <message>
+        <source>数值范围:</source>
+        <translation>Count range:</translation>
+    </message>
+    <message>
+        <source>导入网址</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>开始查询</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>[ 更多操作 ]</source>
+        <translation>[ More ]</translation>
+    </message>
+    <message>
+        <source>更多操作</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>快捷键: %1</source>
+        <translation>Shortcut: %1</translation>
+    </message>
+    <message>
+        <source>已停止：</source>
+        <translation>Stopped: </translation>
+    </message>
+    <message>
+        <source>数值范围“%1”不是一个有效的数值。</source>
+        <translation>The count range &quot;%1&quot; is not a valid number.</translation>
+    </message>
+    <message>
+        <source>忽略检测中的“%1”不能是网址的一部分。</source>
+        <translation>The skip word &quot;%1&quot; cannot be part of a site.</translation>
+    </message>
+    <message>
+        <source>单次查询间隔时间不能小于0秒。</source>
+        <translation>The interval between queries cannot be less than 0 seconds.</translation>
+    </message>
+    <message>
+        <source>域名尺寸范围无效！</source>
+        <translation>The domain length range is invalid!</translation>
+    </message>
+    <message>
+        <source>线程数量至少大于0。</source>
+        <translation>The thread count must be at least 1.</translation>
+    </message>
+    <message>
+        <source>代理设置无法使用：</source>
+        <translation>The proxy settings cannot be used: </translation>
+    </message>
+    <message>
+        <source>CA 证书文件无法使用：</source>
+        <translation>The CA certificate file cannot be used: </translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt);;所有文件 (*)</source>
+        <translation>Text files (*.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>没有选择网址文件。</source>
+        <translation>No site file chosen.</translation>
+    </message>
+    <message>
+        <source>已选择网址文件，按“导入网址”读取。</source>
+        <translation>Site file chosen; press &quot;Import&quot; to read it.</translation>
+    </message>
+    <message>
+        <source>正在查询，不能导入网址。请先停止查询。</source>
+        <translation>A run is going on; sites cannot be imported. Stop the run first.</translation>
+    </message>
+    <message>
+        <source>还有正在运行的线程，请等它们结束后再导入网址。</source>
+        <translation>Threads are still running; wait for them to end before importing sites.</translation>
+    </message>
+    <message>
+        <source>请指定导入文件路径！</source>
+        <translation>Give the path of the file to import!</translation>
+    </message>
+    <message>
+        <source>停止查询</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>编码:</source>
+        <translation>Encoding:</translation>
+    </message>
+    <message>
+        <source>（忽略长度范围外）</source>
+        <translation>(skip outside the range)</translation>
+    </message>
+    <message>
+        <source>（1~30之间）</source>
+        <translation>(1 to 30)</translation>
+    </message>
+    <message>
+        <source>（秒）</source>
+        <translation>(s)</translation>
+    </message>
+    <message>
+        <source>清理重复</source>
+        <translation>Remove duplicates</translation>
+    </message>
+    <message>
+        <source>清理无效</source>
+        <translation>Remove invalid</translation>
+    </message>
+    <message>
+        <source>导出无效网址</source>
+        <translation>Export invalid sites</translation>
+    </message>
+    <message>
+        <source>导出有效网址</source>
+        <translation>Export valid sites</translation>
+    </message>
+    <message>
+        <source>导出所有网址</source>
+        <translation>Export all sites</translation>
+    </message>
+    <message>
+        <source>导出查询结果</source>
+        <translation>Export results</translation>
+    </message>
+    <message>
+        <source>重新查询失败项</source>
+        <translation>Query failed items again</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopApp</name>
+    <message>
+        <source>文件不存在</source>
+        <translation>the file does not exist</translation>
+    </message>
+    <message>
+        <source>无法打开上次的会话：%1
 
 %2
 
 %3</source>
-            <translation>Cannot open the last session: %1
+        <translation>Cannot open the last session: %1
 
 %2
 
 %3</translation>
-        </message>
-        <message>
-            <source>已打开默认会话。</source>
-            <translation>The default session is open.</translation>
-        </message>
-        <message>
-            <source>无法打开会话：%1
+    </message>
+    <message>
+        <source>已打开默认会话。</source>
+        <translation>The default session is open.</translation>
+    </message>
+    <message>
+        <source>无法打开会话：%1
 
 %2</source>
-            <translation>Cannot open the session: %1
+        <translation>Cannot open the session: %1
 
 %2</translation>
-        </message>
-    </context>
-    <context>
-        <name>DesktopNotifier</name>
-        <message>
-            <source>refscope：%1 处变化</source>
-            <translation>refscope: %1 changes</translation>
-        </message>
-        <message>
-            <source>……另有 %1 处</source>
-            <translation>... and %1 more</translation>
-        </message>
-    </context>
-    <context>
-        <name>DialogParts</name>
-        <message>
-            <source>确定</source>
-            <translation>OK</translation>
-        </message>
-        <message>
-            <source>取消</source>
-            <translation>Cancel</translation>
-        </message>
-    </context>
-    <context>
-        <name>HistoryChart</name>
-        <message>
-            <source>选择图中显示的项目</source>
-            <translation>Choose the items the chart shows</translation>
-        </message>
-        <message>
-            <source>对数刻度</source>
-            <translation>Log scale</translation>
-        </message>
-        <message>
-            <source>数值相差很大时使用；数值 0 只在表中显示</source>
-            <translation>For counts far apart; a count of 0 shows only in the table</translation>
-        </message>
-        <message>
-            <source>时间</source>
-            <translation>Time</translation>
-        </message>
-    </context>
-    <context>
-        <name>MainWindow</name>
-        <message>
-            <source>%1 拒绝了查询 (%2)</source>
-            <translation>%1 refused the query (%2)</translation>
-        </message>
-        <message>
-            <source>无法启动新的线程。</source>
-            <translation>Cannot start a new thread.</translation>
-        </message>
-        <message>
-            <source>打开的文件太多：有的站点未能查询，请减少线程数</source>
-            <translation>Too many open files: some sites were not queried; use fewer threads</translation>
-        </message>
-        <message>
-            <source>正在读取网址...</source>
-            <translation>Reading sites...</translation>
-        </message>
-        <message>
-            <source>正在清理重复网址...</source>
-            <translation>Removing duplicate sites...</translation>
-        </message>
-        <message>
-            <source>共清理了 %1 个重复网址。</source>
-            <translation>Removed %1 duplicate sites.</translation>
-        </message>
-        <message>
-            <source>正在删除无效网址...</source>
-            <translation>Removing invalid sites...</translation>
-        </message>
-        <message>
-            <source>共清理了 %1 个无效网址。</source>
-            <translation>Removed %1 invalid sites.</translation>
-        </message>
-        <message>
-            <source>正在导出网址...</source>
-            <translation>Exporting sites...</translation>
-        </message>
-        <message>
-            <source>共有 %1 个网址的失败项将重新查询。</source>
-            <translation>The failed items of %1 sites will be queried again.</translation>
-        </message>
-        <message>
-            <source>正在导出列表数据...</source>
-            <translation>Exporting the list data...</translation>
-        </message>
-        <message>
-            <source>共导出了 %1 条列表数据。</source>
-            <translation>Exported %1 rows of list data.</translation>
-        </message>
-        <message>
-            <source>正在导出选中行...</source>
-            <translation>Exporting the selected rows...</translation>
-        </message>
-        <message>
-            <source>选中行导出.csv</source>
-            <translation>selected-rows.csv</translation>
-        </message>
-        <message>
-            <source>共导出了 %1 条选中行数据。</source>
-            <translation>Exported %1 selected rows.</translation>
-        </message>
-        <message>
-            <source>已取消导出。</source>
-            <translation>Export cancelled.</translation>
-        </message>
-        <message>
-            <source>refscope 网站反链批量查询</source>
-            <translation>refscope bulk backlink checker</translation>
-        </message>
-        <message>
-            <source>语言(&amp;G)</source>
-            <translation>Lan&amp;guage</translation>
-        </message>
-        <message>
-            <source>界面的语言，重新启动后生效</source>
-            <translation>The window's language; takes effect after a restart</translation>
-        </message>
-        <message>
-            <source>重新启动后生效</source>
-            <translation>Takes effect after a restart</translation>
-        </message>
-        <message>
-            <source>中文</source>
-            <translation>Chinese</translation>
-        </message>
-        <message>
-            <source>文件(&amp;F)</source>
-            <translation>&amp;File</translation>
-        </message>
-        <message>
-            <source>退出(&amp;X)</source>
-            <translation>E&amp;xit</translation>
-        </message>
-        <message>
-            <source>退出应用程序</source>
-            <translation>Quit the application</translation>
-        </message>
-        <message>
-            <source>查看(&amp;V)</source>
-            <translation>&amp;View</translation>
-        </message>
-        <message>
-            <source>状态栏(&amp;S)</source>
-            <translation>&amp;Status bar</translation>
-        </message>
-        <message>
-            <source>显示或隐藏状态栏</source>
-            <translation>Show or hide the status bar</translation>
-        </message>
-        <message>
-            <source>工具(&amp;T)</source>
-            <translation>&amp;Tools</translation>
-        </message>
-        <message>
-            <source>网络设置(&amp;N)...</source>
-            <translation>&amp;Network settings...</translation>
-        </message>
-        <message>
-            <source>设置查询所经的代理服务器</source>
-            <translation>Set the proxy server the queries go through</translation>
-        </message>
-        <message>
-            <source>API 密钥(&amp;K)...</source>
-            <translation>API &amp;keys...</translation>
-        </message>
-        <message>
-            <source>选择用 API 查询的服务，填写它们的密钥</source>
-            <translation>Choose the services queried through APIs and enter their keys</translation>
-        </message>
-        <message>
-            <source>检查服务(&amp;C)...</source>
-            <translation>&amp;Check services...</translation>
-        </message>
-        <message>
-            <source>用一个知名网站查询每个勾选的项目一次，看服务定义是否仍然有效</source>
-            <translation>Query each ticked item once for a well-known site to see whether the service definitions still work</translation>
-        </message>
-        <message>
-            <source>帮助(&amp;H)</source>
-            <translation>&amp;Help</translation>
-        </message>
-        <message>
-            <source>关于(&amp;A)</source>
-            <translation>&amp;About</translation>
-        </message>
-        <message>
-            <source>关于</source>
-            <translation>About</translation>
-        </message>
-        <message>
-            <source>就绪</source>
-            <translation>Ready</translation>
-        </message>
-        <message>
-            <source>0000000/0000000，剩余 000000 秒</source>
-            <translation>0000000/0000000, left 000000 s</translation>
-        </message>
-        <message>
-            <source>加载网址列表结束（编码：%1）。</source>
-            <translation>Site list loaded (encoding: %1).</translation>
-        </message>
-        <message>
-            <source>加载网址列表结束（编码：%1，%2 行含有无法识别的字节）。</source>
-            <translation>Site list loaded (encoding: %1; %2 lines hold unrecognised bytes).</translation>
-        </message>
-        <message>
-            <source>网址文件按 %1 读取时，有 %2 行含有无法识别的字节（已换成替换字符）。
+    </message>
+</context>
+<context>
+    <name>DesktopNotifier</name>
+    <message>
+        <source>refscope：%1 处变化</source>
+        <translation>refscope: %1 changes</translation>
+    </message>
+    <message>
+        <source>……另有 %1 处</source>
+        <translation>... and %1 more</translation>
+    </message>
+</context>
+<context>
+    <name>DialogParts</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryChart</name>
+    <message>
+        <source>选择图中显示的项目</source>
+        <translation>Choose the items the chart shows</translation>
+    </message>
+    <message>
+        <source>对数刻度</source>
+        <translation>Log scale</translation>
+    </message>
+    <message>
+        <source>数值相差很大时使用；数值 0 只在表中显示</source>
+        <translation>For counts far apart; a count of 0 shows only in the table</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>%1 拒绝了查询 (%2)</source>
+        <translation>%1 refused the query (%2)</translation>
+    </message>
+    <message>
+        <source>无法启动新的线程。</source>
+        <translation>Cannot start a new thread.</translation>
+    </message>
+    <message>
+        <source>打开的文件太多：有的站点未能查询，请减少线程数</source>
+        <translation>Too many open files: some sites were not queried; use fewer threads</translation>
+    </message>
+    <message>
+        <source>正在读取网址...</source>
+        <translation>Reading sites...</translation>
+    </message>
+    <message>
+        <source>正在清理重复网址...</source>
+        <translation>Removing duplicate sites...</translation>
+    </message>
+    <message>
+        <source>共清理了 %1 个重复网址。</source>
+        <translation>Removed %1 duplicate sites.</translation>
+    </message>
+    <message>
+        <source>正在删除无效网址...</source>
+        <translation>Removing invalid sites...</translation>
+    </message>
+    <message>
+        <source>共清理了 %1 个无效网址。</source>
+        <translation>Removed %1 invalid sites.</translation>
+    </message>
+    <message>
+        <source>正在导出网址...</source>
+        <translation>Exporting sites...</translation>
+    </message>
+    <message>
+        <source>共有 %1 个网址的失败项将重新查询。</source>
+        <translation>The failed items of %1 sites will be queried again.</translation>
+    </message>
+    <message>
+        <source>正在导出列表数据...</source>
+        <translation>Exporting the list data...</translation>
+    </message>
+    <message>
+        <source>共导出了 %1 条列表数据。</source>
+        <translation>Exported %1 rows of list data.</translation>
+    </message>
+    <message>
+        <source>正在导出选中行...</source>
+        <translation>Exporting the selected rows...</translation>
+    </message>
+    <message>
+        <source>选中行导出.csv</source>
+        <translation>selected-rows.csv</translation>
+    </message>
+    <message>
+        <source>共导出了 %1 条选中行数据。</source>
+        <translation>Exported %1 selected rows.</translation>
+    </message>
+    <message>
+        <source>已取消导出。</source>
+        <translation>Export cancelled.</translation>
+    </message>
+    <message>
+        <source>refscope 网站反链批量查询</source>
+        <translation>refscope bulk backlink checker</translation>
+    </message>
+    <message>
+        <source>语言(&amp;G)</source>
+        <translation>Lan&amp;guage</translation>
+    </message>
+    <message>
+        <source>界面的语言，重新启动后生效</source>
+        <translation>The window&apos;s language; takes effect after a restart</translation>
+    </message>
+    <message>
+        <source>重新启动后生效</source>
+        <translation>Takes effect after a restart</translation>
+    </message>
+    <message>
+        <source>中文</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>退出(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>退出应用程序</source>
+        <translation>Quit the application</translation>
+    </message>
+    <message>
+        <source>查看(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>状态栏(&amp;S)</source>
+        <translation>&amp;Status bar</translation>
+    </message>
+    <message>
+        <source>显示或隐藏状态栏</source>
+        <translation>Show or hide the status bar</translation>
+    </message>
+    <message>
+        <source>工具(&amp;T)</source>
+        <translation>&amp;Tools</translation>
+    </message>
+    <message>
+        <source>网络设置(&amp;N)...</source>
+        <translation>&amp;Network settings...</translation>
+    </message>
+    <message>
+        <source>设置查询所经的代理服务器</source>
+        <translation>Set the proxy server the queries go through</translation>
+    </message>
+    <message>
+        <source>API 密钥(&amp;K)...</source>
+        <translation>API &amp;keys...</translation>
+    </message>
+    <message>
+        <source>选择用 API 查询的服务，填写它们的密钥</source>
+        <translation>Choose the services queried through APIs and enter their keys</translation>
+    </message>
+    <message>
+        <source>检查服务(&amp;C)...</source>
+        <translation>&amp;Check services...</translation>
+    </message>
+    <message>
+        <source>用一个知名网站查询每个勾选的项目一次，看服务定义是否仍然有效</source>
+        <translation>Query each ticked item once for a well-known site to see whether the service definitions still work</translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>关于(&amp;A)</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>就绪</source>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>0000000/0000000，剩余 000000 秒</source>
+        <translation>0000000/0000000, left 000000 s</translation>
+    </message>
+    <message>
+        <source>加载网址列表结束（编码：%1）。</source>
+        <translation>Site list loaded (encoding: %1).</translation>
+    </message>
+    <message>
+        <source>加载网址列表结束（编码：%1，%2 行含有无法识别的字节）。</source>
+        <translation>Site list loaded (encoding: %1; %2 lines hold unrecognised bytes).</translation>
+    </message>
+    <message>
+        <source>网址文件按 %1 读取时，有 %2 行含有无法识别的字节（已换成替换字符）。
 
 如果文件不是 %1 编码，请在“编码”中选择正确的编码后重新导入。</source>
-            <translation>Read as %1, %2 lines of the site file hold unrecognised bytes (replaced by replacement characters).
+        <translation>Read as %1, %2 lines of the site file hold unrecognised bytes (replaced by replacement characters).
 
-If the file is not in %1, choose its encoding under "Encoding" and import it again.</translation>
-        </message>
-        <message>
-            <source>加载网址列表结束。</source>
-            <translation>Site list loaded.</translation>
-        </message>
-        <message>
-            <source>网址个数: %1</source>
-            <translation>Sites: %1</translation>
-        </message>
-        <message>
-            <source>线程: 0</source>
-            <translation>Threads: 0</translation>
-        </message>
-        <message>
-            <source>有效</source>
-            <translation>valid</translation>
-        </message>
-        <message>
-            <source>无效</source>
-            <translation>invalid</translation>
-        </message>
-        <message>
-            <source>共导出了 %1 个%2网址。</source>
-            <translation>Exported %1 %2 sites.</translation>
-        </message>
-        <message>
-            <source>%1 秒</source>
-            <translation>%1 s</translation>
-        </message>
-        <message>
-            <source>%v/%m，剩余 </source>
-            <translation>%v/%m, left </translation>
-        </message>
-        <message>
-            <source>还有正在运行的线程。确定要退出吗？</source>
-            <translation>Threads are still running. Quit anyway?</translation>
-        </message>
-        <message>
-            <source>网络设置已保存: </source>
-            <translation>Network settings saved: </translation>
-        </message>
-        <message>
-            <source>请先勾选要检查的项目。</source>
-            <translation>Tick the items to check first.</translation>
-        </message>
-        <message>
-            <source>API 设置已保存，下次开始查询时生效。</source>
-            <translation>API settings saved; they apply from the next run.</translation>
-        </message>
-        <message>
-            <source>关于 refscope</source>
-            <translation>About refscope</translation>
-        </message>
-        <message>
-            <source>refscope %1
+If the file is not in %1, choose its encoding under &quot;Encoding&quot; and import it again.</translation>
+    </message>
+    <message>
+        <source>加载网址列表结束。</source>
+        <translation>Site list loaded.</translation>
+    </message>
+    <message>
+        <source>网址个数: %1</source>
+        <translation>Sites: %1</translation>
+    </message>
+    <message>
+        <source>线程: 0</source>
+        <translation>Threads: 0</translation>
+    </message>
+    <message>
+        <source>有效</source>
+        <translation>valid</translation>
+    </message>
+    <message>
+        <source>无效</source>
+        <translation>invalid</translation>
+    </message>
+    <message>
+        <source>共导出了 %1 个%2网址。</source>
+        <translation>Exported %1 %2 sites.</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%v/%m，剩余 </source>
+        <translation>%v/%m, left </translation>
+    </message>
+    <message>
+        <source>还有正在运行的线程。确定要退出吗？</source>
+        <translation>Threads are still running. Quit anyway?</translation>
+    </message>
+    <message>
+        <source>网络设置已保存: </source>
+        <translation>Network settings saved: </translation>
+    </message>
+    <message>
+        <source>请先勾选要检查的项目。</source>
+        <translation>Tick the items to check first.</translation>
+    </message>
+    <message>
+        <source>API 设置已保存，下次开始查询时生效。</source>
+        <translation>API settings saved; they apply from the next run.</translation>
+    </message>
+    <message>
+        <source>关于 refscope</source>
+        <translation>About refscope</translation>
+    </message>
+    <message>
+        <source>refscope %1
 
 批量查询网站的反向链接、收录、新闻和 PR 数值。</source>
-            <translation>refscope %1
+        <translation>refscope %1
 
 Bulk counts of backlinks, indexed pages, news and PR for web sites.</translation>
-        </message>
-        <message>
-            <source>会话数据库可以写入了，请按“继续”接着查询。</source>
-            <translation>The session database can be written again; press "Continue" to go on.</translation>
-        </message>
-        <message>
-            <source>会话服务器无法连接，正在重试……</source>
-            <translation>Cannot reach the session server, retrying...</translation>
-        </message>
-        <message>
-            <source>会话服务器已重新连接。</source>
-            <translation>Reconnected to the session server.</translation>
-        </message>
-        <message>
-            <source>共享会话出错：</source>
-            <translation>Shared session error: </translation>
-        </message>
-        <message>
-            <source>共享会话已恢复连接。</source>
-            <translation>The shared session is connected again.</translation>
-        </message>
-        <message>
-            <source>已打开会话“%1”：共 %2 个网址，有效 %3 个，无效 %4 个。</source>
-            <translation>Opened session "%1": %2 sites, %3 valid, %4 invalid.</translation>
-        </message>
-        <message>
-            <source>无法写入会话数据库：%1
+    </message>
+    <message>
+        <source>会话数据库可以写入了，请按“继续”接着查询。</source>
+        <translation>The session database can be written again; press &quot;Continue&quot; to go on.</translation>
+    </message>
+    <message>
+        <source>会话服务器无法连接，正在重试……</source>
+        <translation>Cannot reach the session server, retrying...</translation>
+    </message>
+    <message>
+        <source>会话服务器已重新连接。</source>
+        <translation>Reconnected to the session server.</translation>
+    </message>
+    <message>
+        <source>共享会话出错：</source>
+        <translation>Shared session error: </translation>
+    </message>
+    <message>
+        <source>共享会话已恢复连接。</source>
+        <translation>The shared session is connected again.</translation>
+    </message>
+    <message>
+        <source>已打开会话“%1”：共 %2 个网址，有效 %3 个，无效 %4 个。</source>
+        <translation>Opened session &quot;%1&quot;: %2 sites, %3 valid, %4 invalid.</translation>
+    </message>
+    <message>
+        <source>无法写入会话数据库：%1
 
 %2
 
 查询已暂停，已保存的结果不会丢失。%3</source>
-            <translation>Cannot write the session database: %1
+        <translation>Cannot write the session database: %1
 
 %2
 
 The run is paused; the saved results are not lost. %3</translation>
-        </message>
-        <message>
-            <source>请检查与服务器的连接后按“继续”。</source>
-            <translation>Check the connection to the server, then press "Continue".</translation>
-        </message>
-        <message>
-            <source>请腾出磁盘空间后按“继续”。</source>
-            <translation>Free some disk space, then press "Continue".</translation>
-        </message>
-        <message>
-            <source>无法写入会话数据库，查询已暂停。</source>
-            <translation>Cannot write the session database; the run is paused.</translation>
-        </message>
-        <message>
-            <source>正在检查...</source>
-            <translation>Checking...</translation>
-        </message>
-        <message>
-            <source>正在执行...</source>
-            <translation>Running...</translation>
-        </message>
-        <message>
-            <source>暂停运行...</source>
-            <translation>Paused...</translation>
-        </message>
-        <message>
-            <source>停止运行！</source>
-            <translation>Stopped!</translation>
-        </message>
-        <message>
-            <source>执行完毕</source>
-            <translation>Finished</translation>
-        </message>
-        <message>
-            <source>用户取消了查询。</source>
-            <translation>The user cancelled the run.</translation>
-        </message>
-        <message>
-            <source>无法启动查询线程，运行已停止。</source>
-            <translation>Cannot start the query threads; the run has stopped.</translation>
-        </message>
-        <message>
-            <source>线程: %1（上限 %2）</source>
-            <translation>Threads: %1 (limit %2)</translation>
-        </message>
-        <message>
-            <source>线程: %1</source>
-            <translation>Threads: %1</translation>
-        </message>
-        <message>
-            <source>刚刚</source>
-            <translation>just now</translation>
-        </message>
-        <message>
-            <source>%1 秒前</source>
-            <translation>%1 s ago</translation>
-        </message>
-        <message>
-            <source>%1 分钟前</source>
-            <translation>%1 minutes ago</translation>
-        </message>
-        <message>
-            <source>%1 完成 %2 行（%3）</source>
-            <translation>%1 finished %2 rows (%3)</translation>
-        </message>
-        <message>
-            <source>；</source>
-            <translation>; </translation>
-        </message>
-        <message>
-            <source>共享会话：</source>
-            <translation>Shared session: </translation>
-        </message>
-        <message>
-            <source>定时查询(&amp;S)...</source>
-            <translation>&amp;Scheduled runs...</translation>
-        </message>
-        <message>
-            <source>让会话中的列表按时自动查询：每天、每隔几天或每周几</source>
-            <translation>Let the session's lists run by themselves: daily, every few days or on weekdays</translation>
-        </message>
-        <message>
-            <source>变化提醒(&amp;A)...</source>
-            <translation>Change &amp;alerts...</translation>
-        </message>
-        <message>
-            <source>数值大幅变化、被拦截或失败时提醒，可发到钉钉或企业微信群</source>
-            <translation>Alert when a count changes a lot, is blocked or fails; can go to a DingTalk or WeCom group</translation>
-        </message>
-        <message>
-            <source>有 %1 条变化提醒未能发出（%2），已保存在会话中，下次查询后重发</source>
-            <translation>%1 change alerts could not be sent (%2); they are kept in the session and sent again after the next run</translation>
-        </message>
-        <message>
-            <source>本次查询有 %1 处变化超过了提醒规则</source>
-            <translation>This run has %1 changes past the alert rules</translation>
-        </message>
-        <message>
-            <source>变化提醒</source>
-            <translation>Change alerts</translation>
-        </message>
-        <message>
-            <source>请先打开一个会话。</source>
-            <translation>Open a session first.</translation>
-        </message>
-    </context>
-    <context>
-        <name>NetworkSettingsDialog</name>
-        <message>
-            <source>不使用代理</source>
-            <translation>No proxy</translation>
-        </message>
-        <message>
-            <source>使用系统代理</source>
-            <translation>Use the system proxy</translation>
-        </message>
-        <message>
-            <source>使用以下代理</source>
-            <translation>Use this proxy</translation>
-        </message>
-        <message>
-            <source>使用代理列表</source>
-            <translation>Use a proxy list</translation>
-        </message>
-        <message>
-            <source>网络设置</source>
-            <translation>Network settings</translation>
-        </message>
-        <message>
-            <source>查询通过哪个代理服务器发出:</source>
-            <translation>Send the queries through:</translation>
-        </message>
-        <message>
-            <source>http://主机:端口、socks5://用户名@主机:端口</source>
-            <translation>http://host:port, socks5://user@host:port</translation>
-        </message>
-        <message>
-            <source>每行一个代理地址</source>
-            <translation>one proxy address a line</translation>
-        </message>
-        <message>
-            <source>地址:</source>
-            <translation>Address:</translation>
-        </message>
-        <message>
-            <source>密码:</source>
-            <translation>Password:</translation>
-        </message>
-        <message>
-            <source>https 信任的 CA 证书文件 (PEM):</source>
-            <translation>CA certificate file trusted for https (PEM):</translation>
-        </message>
-        <message>
-            <source>留空则只信任系统自带的证书</source>
-            <translation>empty: trust only the system's certificates</translation>
-        </message>
-        <message>
-            <source>使用代理 </source>
-            <translation>Proxy </translation>
-        </message>
-        <message>
-            <source>使用代理列表 </source>
-            <translation>Proxy list </translation>
-        </message>
-        <message>
-            <source>文本文件 (*.txt);;所有文件 (*)</source>
-            <translation>Text files (*.txt);;All files (*)</translation>
-        </message>
-        <message>
-            <source>证书文件 (*.pem *.crt *.cer);;所有文件 (*)</source>
-            <translation>Certificate files (*.pem *.crt *.cer);;All files (*)</translation>
-        </message>
-        <message>
-            <source>CA 证书文件无法使用: </source>
-            <translation>The CA certificate file cannot be used: </translation>
-        </message>
-        <message>
-            <source>请填写代理地址。</source>
-            <translation>Enter the proxy address.</translation>
-        </message>
-        <message>
-            <source>代理地址无效: </source>
-            <translation>Invalid proxy address: </translation>
-        </message>
-        <message>
-            <source>填写了密码时，代理地址须含用户名，如 http://用户名@主机:端口。</source>
-            <translation>With a password the proxy address needs a user name, as in http://user@host:port.</translation>
-        </message>
-        <message>
-            <source>请选择代理列表文件。</source>
-            <translation>Choose the proxy list file.</translation>
-        </message>
-        <message>
-            <source>代理列表文件无法使用: </source>
-            <translation>The proxy list file cannot be used: </translation>
-        </message>
-        <message>
-            <source>没有代理地址</source>
-            <translation>no proxy address</translation>
-        </message>
-        <message>
-            <source>协议“%1”不是 http、https、socks5 或 socks5h</source>
-            <translation>the scheme "%1" is not http, https, socks5 or socks5h</translation>
-        </message>
-        <message>
-            <source>代理地址不能带路径</source>
-            <translation>a proxy address cannot have a path</translation>
-        </message>
-        <message>
-            <source>IPv6 地址后缺少“]”</source>
-            <translation>missing "]" after the IPv6 address</translation>
-        </message>
-        <message>
-            <source>端口前缺少“:”</source>
-            <translation>missing ":" before the port</translation>
-        </message>
-        <message>
-            <source>缺少主机</source>
-            <translation>missing host</translation>
-        </message>
-        <message>
-            <source>缺少端口（主机:端口）</source>
-            <translation>missing port (host:port)</translation>
-        </message>
-        <message>
-            <source>“%1”不是 1 到 65535 之间的端口</source>
-            <translation>"%1" is not a port from 1 to 65535</translation>
-        </message>
-        <message>
-            <source>“%1”不是有效的主机名或地址</source>
-            <translation>"%1" is not a valid host name or address</translation>
-        </message>
-        <message>
-            <source>有密码时须有用户名（协议://用户名@主机:端口）</source>
-            <translation>a password needs a user name (scheme://user@host:port)</translation>
-        </message>
-        <message>
-            <source>无法读取 %1：%2</source>
-            <translation>Cannot read %1: %2</translation>
-        </message>
-        <message>
-            <source>%1 中没有代理地址</source>
-            <translation>%1 holds no proxy address</translation>
-        </message>
-        <message>
-            <source>%1：%2</source>
-            <translation>%1: %2</translation>
-        </message>
-        <message>
-            <source>%1 第 %2 行：%3</source>
-            <translation>%1 line %2: %3</translation>
-        </message>
-        <message>
-            <source>%1 是一个文件夹</source>
-            <translation>%1 is a folder</translation>
-        </message>
-        <message>
-            <source>%1 中没有 PEM 格式的证书</source>
-            <translation>%1 holds no certificate in PEM format</translation>
-        </message>
-        <message>
-            <source>网络设置无法保存: </source>
-            <translation>The network settings cannot be saved: </translation>
-        </message>
-        <message>
-            <source>无法写入 </source>
-            <translation>Cannot write </translation>
-        </message>
-    </context>
-    <context>
-        <name>QueryKinds</name>
-        <message>
-            <source>百度外链</source>
-            <translation>Baidu links</translation>
-        </message>
-        <message>
-            <source>百度反链</source>
-            <translation>Baidu backlinks</translation>
-        </message>
-        <message>
-            <source>SEOCHINAZ反链</source>
-            <translation>SEOCHINAZ backlinks</translation>
-        </message>
-        <message>
-            <source>雅虎站长工具（Site Explorer）已于 2011-11-21 关闭</source>
-            <translation>Yahoo Site Explorer closed on 2011-11-21</translation>
-        </message>
-        <message>
-            <source>谷歌工具栏 PR 已于 2016-04-15 停止提供</source>
-            <translation>Google Toolbar PR ended on 2016-04-15</translation>
-        </message>
-        <message>
-            <source>谷歌新闻不给出结果数，此项从不查询</source>
-            <translation>Google News gives no result counts; this item is never queried</translation>
-        </message>
-        <message>
-            <source>搜搜已于 2013 年 9 月并入搜狗（搜狗新闻仍可查询）</source>
-            <translation>Soso merged into Sogou in September 2013 (Sogou News can still be queried)</translation>
-        </message>
-        <message>
-            <source>雅虎中国已于 2013 年关闭</source>
-            <translation>Yahoo China closed in 2013</translation>
-        </message>
-    </context>
-    <context>
-        <name>ReportDialog</name>
-        <message>
-            <source>导出报告</source>
-            <translation>Export report</translation>
-        </message>
-        <message>
-            <source>为客户导出查询报告：每个网站最新的数值与变化、各项查询的走势图、失败或被拦截的项。</source>
-            <translation>Export a report for a client: each site's latest counts and changes, a trend chart per query, the failed or blocked items.</translation>
-        </message>
-        <message>
-            <source>（%1）</source>
-            <translation> (%1)</translation>
-        </message>
-        <message>
-            <source>分组：%1</source>
-            <translation>Group: %1</translation>
-        </message>
-        <message>
-            <source>同时列出自此日以来的变化</source>
-            <translation>Also list the changes since this day</translation>
-        </message>
-        <message>
-            <source>报告.html 或 报告.pdf</source>
-            <translation>report.html or report.pdf</translation>
-        </message>
-        <message>
-            <source>选择...</source>
-            <translation>Choose...</translation>
-        </message>
-        <message>
-            <source>列表:</source>
-            <translation>List:</translation>
-        </message>
-        <message>
-            <source>对比日期:</source>
-            <translation>Compare with:</translation>
-        </message>
-        <message>
-            <source>文件:</source>
-            <translation>File:</translation>
-        </message>
-        <message>
-            <source>无法读取会话：%1</source>
-            <translation>Cannot read the session: %1</translation>
-        </message>
-        <message>
-            <source>会话中还没有网址列表。</source>
-            <translation>The session has no site list yet.</translation>
-        </message>
-        <message>
-            <source>会话中没有这个网址列表。</source>
-            <translation>The session has no such site list.</translation>
-        </message>
-        <message>
-            <source>这个会话的列表没有分组。</source>
-            <translation>This session's list has no groups.</translation>
-        </message>
-        <message>
-            <source>会话中没有这个分组。</source>
-            <translation>The session has no such group.</translation>
-        </message>
-        <message>
-            <source>这个列表还没有查询过。</source>
-            <translation>This list has not been queried yet.</translation>
-        </message>
-        <message>
-            <source>-报告.html</source>
-            <translation>-report.html</translation>
-        </message>
-        <message>
-            <source>网页 (*.html);;PDF 文件 (*.pdf)</source>
-            <translation>Web page (*.html);;PDF file (*.pdf)</translation>
-        </message>
-        <message>
-            <source>请选择报告文件。</source>
-            <translation>Choose the report file.</translation>
-        </message>
-        <message>
-            <source>报告文件须以 .html 或 .pdf 结尾。</source>
-            <translation>The report file must end in .html or .pdf.</translation>
-        </message>
-        <message>
-            <source>无法写入报告：%1</source>
-            <translation>Cannot write the report: %1</translation>
-        </message>
-        <message>
-            <source>报告已导出到 %1。</source>
-            <translation>Report exported to %1.</translation>
-        </message>
-    </context>
-    <context>
-        <name>ResultFilterBar</name>
-        <message>
-            <source>任何状态</source>
-            <translation>Any state</translation>
-        </message>
-        <message>
-            <source>有数值</source>
-            <translation>Has a count</translation>
-        </message>
-        <message>
-            <source>失败</source>
-            <translation>Failed</translation>
-        </message>
-        <message>
-            <source>被拦截</source>
-            <translation>Blocked</translation>
-        </message>
-        <message>
-            <source>未查询</source>
-            <translation>Not asked</translation>
-        </message>
-        <message>
-            <source>筛选网址</source>
-            <translation>Filter sites</translation>
-        </message>
-        <message>
-            <source>只显示网址中含有这段文字的行</source>
-            <translation>Show only the rows whose site holds this text</translation>
-        </message>
-        <message>
-            <source>状态和数值范围针对的项目</source>
-            <translation>The item the state and count range apply to</translation>
-        </message>
-        <message>
-            <source>数值</source>
-            <translation>Count</translation>
-        </message>
-        <message>
-            <source>最小</source>
-            <translation>min</translation>
-        </message>
-        <message>
-            <source>至</source>
-            <translation>to</translation>
-        </message>
-        <message>
-            <source>最大</source>
-            <translation>max</translation>
-        </message>
-        <message>
-            <source>清除筛选</source>
-            <translation>Clear filter</translation>
-        </message>
-        <message>
-            <source>导出只含显示的行</source>
-            <translation>Export shown rows only</translation>
-        </message>
-        <message>
-            <source>筛选时，导出列表数据只写显示的行；不选则写全部行</source>
-            <translation>When filtering, exporting the list data writes only the rows shown; unticked, all rows</translation>
-        </message>
-        <message>
-            <source>查找网址 (Ctrl+F)</source>
-            <translation>Find site (Ctrl+F)</translation>
-        </message>
-        <message>
-            <source>查找网址</source>
-            <translation>Find site</translation>
-        </message>
-        <message>
-            <source>在列表中查找网址</source>
-            <translation>Find a site in the list</translation>
-        </message>
-        <message>
-            <source>所有项目</source>
-            <translation>All items</translation>
-        </message>
-        <message>
-            <source>正在筛选...</source>
-            <translation>Filtering...</translation>
-        </message>
-        <message>
-            <source>显示 %1 / %2 行</source>
-            <translation>Showing %1 / %2 rows</translation>
-        </message>
-        <message>
-            <source>共 %1 行</source>
-            <translation>%1 rows</translation>
-        </message>
-        <message>
-            <source>找不到含有“%1”的网址。</source>
-            <translation>No site holds "%1".</translation>
-        </message>
-    </context>
-    <context>
-        <name>ResultView</name>
-        <message>
-            <source>删除选中行</source>
-            <translation>Delete selected rows</translation>
-        </message>
-        <message>
-            <source>从列表中删除选中的行（可以撤销）</source>
-            <translation>Delete the selected rows from the list (can be undone)</translation>
-        </message>
-        <message>
-            <source>撤销删除</source>
-            <translation>Undo delete</translation>
-        </message>
-        <message>
-            <source>把刚删除的行放回列表</source>
-            <translation>Put the rows just deleted back into the list</translation>
-        </message>
-        <message>
-            <source>查询进行中，不能删除行。</source>
-            <translation>A run is going on; rows cannot be deleted.</translation>
-        </message>
-        <message>
-            <source>已删除 %1 行，按 Ctrl+Z 撤销。</source>
-            <translation>Deleted %1 rows; Ctrl+Z undoes it.</translation>
-        </message>
-        <message>
-            <source>已恢复 %1 行。</source>
-            <translation>Restored %1 rows.</translation>
-        </message>
-        <message>
-            <source>已在浏览器中打开网页。</source>
-            <translation>Opened the page in the browser.</translation>
-        </message>
-        <message>
-            <source>无法在浏览器中打开网页。</source>
-            <translation>Cannot open the page in the browser.</translation>
-        </message>
-        <message>
-            <source>列表菜单</source>
-            <translation>List menu</translation>
-        </message>
-        <message>
-            <source>打开网页</source>
-            <translation>Open page</translation>
-        </message>
-        <message>
-            <source>在浏览器中打开对方网站</source>
-            <translation>Open the site in the browser</translation>
-        </message>
-        <message>
-            <source>导出选中行</source>
-            <translation>Export selected rows</translation>
-        </message>
-        <message>
-            <source>历史趋势</source>
-            <translation>History</translation>
-        </message>
-        <message>
-            <source>查看该网址历次查询的数值变化</source>
-            <translation>See how this site's counts changed over the runs</translation>
-        </message>
-        <message>
-            <source>没有选中的行可以复制。</source>
-            <translation>No selected rows to copy.</translation>
-        </message>
-        <message>
-            <source>已复制 %1 行。</source>
-            <translation>Copied %1 rows.</translation>
-        </message>
-    </context>
-    <context>
-        <name>ScheduleDialog</name>
-        <message>
-            <source>一</source>
-            <translation>Mon</translation>
-        </message>
-        <message>
-            <source>二</source>
-            <translation>Tue</translation>
-        </message>
-        <message>
-            <source>三</source>
-            <translation>Wed</translation>
-        </message>
-        <message>
-            <source>四</source>
-            <translation>Thu</translation>
-        </message>
-        <message>
-            <source>五</source>
-            <translation>Fri</translation>
-        </message>
-        <message>
-            <source>六</source>
-            <translation>Sat</translation>
-        </message>
-        <message>
-            <source>日</source>
-            <translation>Sun</translation>
-        </message>
-        <message>
-            <source>定时查询</source>
-            <translation>Scheduled runs</translation>
-        </message>
-        <message>
-            <source>列表：</source>
-            <translation>List:</translation>
-        </message>
-        <message>
-            <source>列表名称：</source>
-            <translation>List name:</translation>
-        </message>
-        <message>
-            <source>客户或分组，可空</source>
-            <translation>client or group, may be empty</translation>
-        </message>
-        <message>
-            <source>分组：</source>
-            <translation>Group:</translation>
-        </message>
-        <message>
-            <source>查询项目：</source>
-            <translation>Items:</translation>
-        </message>
-        <message>
-            <source>每天</source>
-            <translation>Every day</translation>
-        </message>
-        <message>
-            <source>每隔几天</source>
-            <translation>Every few days</translation>
-        </message>
-        <message>
-            <source>每周几</source>
-            <translation>On weekdays</translation>
-        </message>
-        <message>
-            <source> 天</source>
-            <translation> days</translation>
-        </message>
-        <message>
-            <source>时间：</source>
-            <translation>Time:</translation>
-        </message>
-        <message>
-            <source>下次运行：</source>
-            <translation>Next run:</translation>
-        </message>
-        <message>
-            <source>保存</source>
-            <translation>Save</translation>
-        </message>
-        <message>
-            <source>取消定时</source>
-            <translation>Remove schedule</translation>
-        </message>
-        <message>
-            <source>无法打开会话：</source>
-            <translation>Cannot open the session: </translation>
-        </message>
-        <message>
-            <source>分组：%1（其中所有列表）</source>
-            <translation>Group: %1 (all its lists)</translation>
-        </message>
-        <message>
-            <source>已定时：%1</source>
-            <translation>Scheduled: %1</translation>
-        </message>
-        <message>
-            <source>尚未定时。</source>
-            <translation>Not scheduled yet.</translation>
-        </message>
-        <message>
-            <source>请选择星期几</source>
-            <translation>Choose the weekdays</translation>
-        </message>
-        <message>
-            <source>会话中还没有列表：请先导入并查询一次。</source>
-            <translation>The session has no list yet: import one and run it once first.</translation>
-        </message>
-        <message>
-            <source>请选择星期几。</source>
-            <translation>Choose the weekdays.</translation>
-        </message>
-        <message>
-            <source>请勾选至少一个查询项目。</source>
-            <translation>Tick at least one item.</translation>
-        </message>
-        <message>
-            <source>无法写入会话：</source>
-            <translation>Cannot write the session: </translation>
-        </message>
-        <message>
-            <source>已保存，并启用了用户定时器 %1。</source>
-            <translation>Saved, and the user timer %1 is enabled.</translation>
-        </message>
-        <message>
-            <source>已保存。这里没有可用的 systemd 用户实例，请把下面几行加入 crontab（crontab -e）：</source>
-            <translation>Saved. There is no systemd user instance here; add these lines to the crontab (crontab -e):</translation>
-        </message>
-        <message>
-            <source>已保存，但无法安装定时器：</source>
-            <translation>Saved, but the timer cannot be installed: </translation>
-        </message>
-        <message>
-            <source>它没有定时。</source>
-            <translation>It has no schedule.</translation>
-        </message>
-        <message>
-            <source>已取消定时。</source>
-            <translation>Schedule removed.</translation>
-        </message>
-        <message>
-            <source>列表 %1</source>
-            <translation>List %1</translation>
-        </message>
-        <message>
-            <source>%1（%2）</source>
-            <translation>%1 (%2)</translation>
-        </message>
-    </context>
-    <context>
-        <name>ScreenshotAutorun</name>
-        <message>
-            <source>加载网址列表结束</source>
-            <translation>Site list loaded</translation>
-        </message>
-        <message>
-            <source>执行完毕</source>
-            <translation>Finished</translation>
-        </message>
-        <message>
-            <source>线程: 0</source>
-            <translation>Threads: 0</translation>
-        </message>
-    </context>
-    <context>
-        <name>ServerSessionDialog</name>
-        <message>
-            <source>打开服务器会话</source>
-            <translation>Open server session</translation>
-        </message>
-        <message>
-            <source>多台机器共用一个 PostgreSQL 服务器上的会话，一起查询同一个网址列表。</source>
-            <translation>Several machines share a session on a PostgreSQL server and query one site list together.</translation>
-        </message>
-        <message>
-            <source>postgresql://用户名@主机:端口/数据库?session=名称</source>
-            <translation>postgresql://user@host:port/database?session=name</translation>
-        </message>
-        <message>
-            <source>留空时使用 PGPASSWORD 或 ~/.pgpass</source>
-            <translation>empty: PGPASSWORD or ~/.pgpass</translation>
-        </message>
-        <message>
-            <source>地址:</source>
-            <translation>Address:</translation>
-        </message>
-        <message>
-            <source>密码:</source>
-            <translation>Password:</translation>
-        </message>
-        <message>
-            <source>地址无法使用：</source>
-            <translation>The address cannot be used: </translation>
-        </message>
-    </context>
-    <context>
-        <name>ServiceCheckDialog</name>
-        <message>
-            <source>0（无结果）</source>
-            <translation>0 (no results)</translation>
-        </message>
-        <message>
-            <source>%1：%2</source>
-            <translation>%1: %2</translation>
-        </message>
-        <message>
-            <source>检查服务</source>
-            <translation>Check services</translation>
-        </message>
-        <message>
-            <source>正在用 %1 检查勾选的项目...</source>
-            <translation>Checking the ticked items with %1...</translation>
-        </message>
-        <message>
-            <source>项目</source>
-            <translation>Item</translation>
-        </message>
-        <message>
-            <source>服务</source>
-            <translation>Service</translation>
-        </message>
-        <message>
-            <source>结果</source>
-            <translation>Result</translation>
-        </message>
-        <message>
-            <source>页面已保存：</source>
-            <translation>Page saved: </translation>
-        </message>
-        <message>
-            <source>（</source>
-            <translation> (</translation>
-        </message>
-        <message>
-            <source>）</source>
-            <translation>)</translation>
-        </message>
-        <message>
-            <source>每个仍在服务的项目都读到了结果数。</source>
-            <translation>Every item still in service read a count.</translation>
-        </message>
-        <message>
-            <source>有项目没有读到结果数：被拦截的请稍后再试；无法识别的页面已保存在设置文件夹，可据此修改 services.json。</source>
-            <translation>Some items read no count: try the blocked ones later; the pages not recognised are saved in the settings folder, to fix services.json by.</translation>
-        </message>
-    </context>
-    <context>
-        <name>ServicePanel</name>
-        <message>
-            <source>服务状态</source>
-            <translation>Service status</translation>
-        </message>
-        <message>
-            <source>显示或隐藏各服务和代理的状态</source>
-            <translation>Show or hide the state of each service and proxy</translation>
-        </message>
-        <message>
-            <source>服务</source>
-            <translation>Service</translation>
-        </message>
-        <message>
-            <source>结果</source>
-            <translation>Result</translation>
-        </message>
-        <message>
-            <source>失败</source>
-            <translation>Failed</translation>
-        </message>
-        <message>
-            <source>被拦截</source>
-            <translation>Blocked</translation>
-        </message>
-        <message>
-            <source>暂缓至</source>
-            <translation>Held until</translation>
-        </message>
-        <message>
-            <source>状态</source>
-            <translation>State</translation>
-        </message>
-        <message>
-            <source>代理</source>
-            <translation>Proxy</translation>
-        </message>
-        <message>
-            <source>连续失败</source>
-            <translation>Failures in a row</translation>
-        </message>
-        <message>
-            <source>已暂停</source>
-            <translation>paused</translation>
-        </message>
-        <message>
-            <source>正常</source>
-            <translation>normal</translation>
-        </message>
-        <message>
-            <source>已停用</source>
-            <translation>set aside</translation>
-        </message>
-        <message>
-            <source>可用</source>
-            <translation>available</translation>
-        </message>
-        <message>
-            <source>%1：完成 %2，失败 %3，被拦截 %4</source>
-            <translation>%1: %2 done, %3 failed, %4 blocked</translation>
-        </message>
-        <message>
-            <source>本次查询：
+    </message>
+    <message>
+        <source>请检查与服务器的连接后按“继续”。</source>
+        <translation>Check the connection to the server, then press &quot;Continue&quot;.</translation>
+    </message>
+    <message>
+        <source>请腾出磁盘空间后按“继续”。</source>
+        <translation>Free some disk space, then press &quot;Continue&quot;.</translation>
+    </message>
+    <message>
+        <source>无法写入会话数据库，查询已暂停。</source>
+        <translation>Cannot write the session database; the run is paused.</translation>
+    </message>
+    <message>
+        <source>正在检查...</source>
+        <translation>Checking...</translation>
+    </message>
+    <message>
+        <source>正在执行...</source>
+        <translation>Running...</translation>
+    </message>
+    <message>
+        <source>暂停运行...</source>
+        <translation>Paused...</translation>
+    </message>
+    <message>
+        <source>停止运行！</source>
+        <translation>Stopped!</translation>
+    </message>
+    <message>
+        <source>执行完毕</source>
+        <translation>Finished</translation>
+    </message>
+    <message>
+        <source>用户取消了查询。</source>
+        <translation>The user cancelled the run.</translation>
+    </message>
+    <message>
+        <source>无法启动查询线程，运行已停止。</source>
+        <translation>Cannot start the query threads; the run has stopped.</translation>
+    </message>
+    <message>
+        <source>线程: %1（上限 %2）</source>
+        <translation>Threads: %1 (limit %2)</translation>
+    </message>
+    <message>
+        <source>线程: %1</source>
+        <translation>Threads: %1</translation>
+    </message>
+    <message>
+        <source>刚刚</source>
+        <translation>just now</translation>
+    </message>
+    <message>
+        <source>%1 秒前</source>
+        <translation>%1 s ago</translation>
+    </message>
+    <message>
+        <source>%1 分钟前</source>
+        <translation>%1 minutes ago</translation>
+    </message>
+    <message>
+        <source>%1 完成 %2 行（%3）</source>
+        <translation>%1 finished %2 rows (%3)</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>共享会话：</source>
+        <translation>Shared session: </translation>
+    </message>
+    <message>
+        <source>定时查询(&amp;S)...</source>
+        <translation>&amp;Scheduled runs...</translation>
+    </message>
+    <message>
+        <source>让会话中的列表按时自动查询：每天、每隔几天或每周几</source>
+        <translation>Let the session&apos;s lists run by themselves: daily, every few days or on weekdays</translation>
+    </message>
+    <message>
+        <source>变化提醒(&amp;A)...</source>
+        <translation>Change &amp;alerts...</translation>
+    </message>
+    <message>
+        <source>数值大幅变化、被拦截或失败时提醒，可发到钉钉或企业微信群</source>
+        <translation>Alert when a count changes a lot, is blocked or fails; can go to a DingTalk or WeCom group</translation>
+    </message>
+    <message>
+        <source>有 %1 条变化提醒未能发出（%2），已保存在会话中，下次查询后重发</source>
+        <translation>%1 change alerts could not be sent (%2); they are kept in the session and sent again after the next run</translation>
+    </message>
+    <message>
+        <source>本次查询有 %1 处变化超过了提醒规则</source>
+        <translation>This run has %1 changes past the alert rules</translation>
+    </message>
+    <message>
+        <source>变化提醒</source>
+        <translation>Change alerts</translation>
+    </message>
+    <message>
+        <source>请先打开一个会话。</source>
+        <translation>Open a session first.</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkSettingsDialog</name>
+    <message>
+        <source>不使用代理</source>
+        <translation>No proxy</translation>
+    </message>
+    <message>
+        <source>使用系统代理</source>
+        <translation>Use the system proxy</translation>
+    </message>
+    <message>
+        <source>使用以下代理</source>
+        <translation>Use this proxy</translation>
+    </message>
+    <message>
+        <source>使用代理列表</source>
+        <translation>Use a proxy list</translation>
+    </message>
+    <message>
+        <source>网络设置</source>
+        <translation>Network settings</translation>
+    </message>
+    <message>
+        <source>查询通过哪个代理服务器发出:</source>
+        <translation>Send the queries through:</translation>
+    </message>
+    <message>
+        <source>http://主机:端口、socks5://用户名@主机:端口</source>
+        <translation>http://host:port, socks5://user@host:port</translation>
+    </message>
+    <message>
+        <source>每行一个代理地址</source>
+        <translation>one proxy address a line</translation>
+    </message>
+    <message>
+        <source>地址:</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>密码:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>https 信任的 CA 证书文件 (PEM):</source>
+        <translation>CA certificate file trusted for https (PEM):</translation>
+    </message>
+    <message>
+        <source>留空则只信任系统自带的证书</source>
+        <translation>empty: trust only the system&apos;s certificates</translation>
+    </message>
+    <message>
+        <source>使用代理 </source>
+        <translation>Proxy </translation>
+    </message>
+    <message>
+        <source>使用代理列表 </source>
+        <translation>Proxy list </translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt);;所有文件 (*)</source>
+        <translation>Text files (*.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>证书文件 (*.pem *.crt *.cer);;所有文件 (*)</source>
+        <translation>Certificate files (*.pem *.crt *.cer);;All files (*)</translation>
+    </message>
+    <message>
+        <source>CA 证书文件无法使用: </source>
+        <translation>The CA certificate file cannot be used: </translation>
+    </message>
+    <message>
+        <source>请填写代理地址。</source>
+        <translation>Enter the proxy address.</translation>
+    </message>
+    <message>
+        <source>代理地址无效: </source>
+        <translation>Invalid proxy address: </translation>
+    </message>
+    <message>
+        <source>填写了密码时，代理地址须含用户名，如 http://用户名@主机:端口。</source>
+        <translation>With a password the proxy address needs a user name, as in http://user@host:port.</translation>
+    </message>
+    <message>
+        <source>请选择代理列表文件。</source>
+        <translation>Choose the proxy list file.</translation>
+    </message>
+    <message>
+        <source>代理列表文件无法使用: </source>
+        <translation>The proxy list file cannot be used: </translation>
+    </message>
+    <message>
+        <source>没有代理地址</source>
+        <translation>no proxy address</translation>
+    </message>
+    <message>
+        <source>协议“%1”不是 http、https、socks5 或 socks5h</source>
+        <translation>the scheme &quot;%1&quot; is not http, https, socks5 or socks5h</translation>
+    </message>
+    <message>
+        <source>代理地址不能带路径</source>
+        <translation>a proxy address cannot have a path</translation>
+    </message>
+    <message>
+        <source>IPv6 地址后缺少“]”</source>
+        <translation>missing &quot;]&quot; after the IPv6 address</translation>
+    </message>
+    <message>
+        <source>端口前缺少“:”</source>
+        <translation>missing &quot;:&quot; before the port</translation>
+    </message>
+    <message>
+        <source>缺少主机</source>
+        <translation>missing host</translation>
+    </message>
+    <message>
+        <source>缺少端口（主机:端口）</source>
+        <translation>missing port (host:port)</translation>
+    </message>
+    <message>
+        <source>“%1”不是 1 到 65535 之间的端口</source>
+        <translation>&quot;%1&quot; is not a port from 1 to 65535</translation>
+    </message>
+    <message>
+        <source>“%1”不是有效的主机名或地址</source>
+        <translation>&quot;%1&quot; is not a valid host name or address</translation>
+    </message>
+    <message>
+        <source>有密码时须有用户名（协议://用户名@主机:端口）</source>
+        <translation>a password needs a user name (scheme://user@host:port)</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 中没有代理地址</source>
+        <translation>%1 holds no proxy address</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 第 %2 行：%3</source>
+        <translation>%1 line %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 是一个文件夹</source>
+        <translation>%1 is a folder</translation>
+    </message>
+    <message>
+        <source>%1 中没有 PEM 格式的证书</source>
+        <translation>%1 holds no certificate in PEM format</translation>
+    </message>
+    <message>
+        <source>网络设置无法保存: </source>
+        <translation>The network settings cannot be saved: </translation>
+    </message>
+    <message>
+        <source>无法写入 </source>
+        <translation>Cannot write </translation>
+    </message>
+</context>
+<context>
+    <name>QueryKinds</name>
+    <message>
+        <source>百度外链</source>
+        <translation>Baidu links</translation>
+    </message>
+    <message>
+        <source>百度反链</source>
+        <translation>Baidu backlinks</translation>
+    </message>
+    <message>
+        <source>SEOCHINAZ反链</source>
+        <translation>SEOCHINAZ backlinks</translation>
+    </message>
+    <message>
+        <source>雅虎站长工具（Site Explorer）已于 2011-11-21 关闭</source>
+        <translation>Yahoo Site Explorer closed on 2011-11-21</translation>
+    </message>
+    <message>
+        <source>谷歌工具栏 PR 已于 2016-04-15 停止提供</source>
+        <translation>Google Toolbar PR ended on 2016-04-15</translation>
+    </message>
+    <message>
+        <source>谷歌新闻不给出结果数，此项从不查询</source>
+        <translation>Google News gives no result counts; this item is never queried</translation>
+    </message>
+    <message>
+        <source>搜搜已于 2013 年 9 月并入搜狗（搜狗新闻仍可查询）</source>
+        <translation>Soso merged into Sogou in September 2013 (Sogou News can still be queried)</translation>
+    </message>
+    <message>
+        <source>雅虎中国已于 2013 年关闭</source>
+        <translation>Yahoo China closed in 2013</translation>
+    </message>
+</context>
+<context>
+    <name>ReportDialog</name>
+    <message>
+        <source>导出报告</source>
+        <translation>Export report</translation>
+    </message>
+    <message>
+        <source>为客户导出查询报告：每个网站最新的数值与变化、各项查询的走势图、失败或被拦截的项。</source>
+        <translation>Export a report for a client: each site&apos;s latest counts and changes, a trend chart per query, the failed or blocked items.</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>分组：%1</source>
+        <translation>Group: %1</translation>
+    </message>
+    <message>
+        <source>同时列出自此日以来的变化</source>
+        <translation>Also list the changes since this day</translation>
+    </message>
+    <message>
+        <source>报告.html 或 报告.pdf</source>
+        <translation>report.html or report.pdf</translation>
+    </message>
+    <message>
+        <source>选择...</source>
+        <translation>Choose...</translation>
+    </message>
+    <message>
+        <source>列表:</source>
+        <translation>List:</translation>
+    </message>
+    <message>
+        <source>对比日期:</source>
+        <translation>Compare with:</translation>
+    </message>
+    <message>
+        <source>文件:</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>无法读取会话：%1</source>
+        <translation>Cannot read the session: %1</translation>
+    </message>
+    <message>
+        <source>会话中还没有网址列表。</source>
+        <translation>The session has no site list yet.</translation>
+    </message>
+    <message>
+        <source>会话中没有这个网址列表。</source>
+        <translation>The session has no such site list.</translation>
+    </message>
+    <message>
+        <source>这个会话的列表没有分组。</source>
+        <translation>This session&apos;s list has no groups.</translation>
+    </message>
+    <message>
+        <source>会话中没有这个分组。</source>
+        <translation>The session has no such group.</translation>
+    </message>
+    <message>
+        <source>这个列表还没有查询过。</source>
+        <translation>This list has not been queried yet.</translation>
+    </message>
+    <message>
+        <source>-报告.html</source>
+        <translation>-report.html</translation>
+    </message>
+    <message>
+        <source>网页 (*.html);;PDF 文件 (*.pdf)</source>
+        <translation>Web page (*.html);;PDF file (*.pdf)</translation>
+    </message>
+    <message>
+        <source>请选择报告文件。</source>
+        <translation>Choose the report file.</translation>
+    </message>
+    <message>
+        <source>报告文件须以 .html 或 .pdf 结尾。</source>
+        <translation>The report file must end in .html or .pdf.</translation>
+    </message>
+    <message>
+        <source>无法写入报告：%1</source>
+        <translation>Cannot write the report: %1</translation>
+    </message>
+    <message>
+        <source>报告已导出到 %1。</source>
+        <translation>Report exported to %1.</translation>
+    </message>
+</context>
+<context>
+    <name>ResultFilterBar</name>
+    <message>
+        <source>任何状态</source>
+        <translation>Any state</translation>
+    </message>
+    <message>
+        <source>有数值</source>
+        <translation>Has a count</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>被拦截</source>
+        <translation>Blocked</translation>
+    </message>
+    <message>
+        <source>未查询</source>
+        <translation>Not asked</translation>
+    </message>
+    <message>
+        <source>筛选网址</source>
+        <translation>Filter sites</translation>
+    </message>
+    <message>
+        <source>只显示网址中含有这段文字的行</source>
+        <translation>Show only the rows whose site holds this text</translation>
+    </message>
+    <message>
+        <source>状态和数值范围针对的项目</source>
+        <translation>The item the state and count range apply to</translation>
+    </message>
+    <message>
+        <source>数值</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>最小</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation>max</translation>
+    </message>
+    <message>
+        <source>清除筛选</source>
+        <translation>Clear filter</translation>
+    </message>
+    <message>
+        <source>导出只含显示的行</source>
+        <translation>Export shown rows only</translation>
+    </message>
+    <message>
+        <source>筛选时，导出列表数据只写显示的行；不选则写全部行</source>
+        <translation>When filtering, exporting the list data writes only the rows shown; unticked, all rows</translation>
+    </message>
+    <message>
+        <source>查找网址 (Ctrl+F)</source>
+        <translation>Find site (Ctrl+F)</translation>
+    </message>
+    <message>
+        <source>查找网址</source>
+        <translation>Find site</translation>
+    </message>
+    <message>
+        <source>在列表中查找网址</source>
+        <translation>Find a site in the list</translation>
+    </message>
+    <message>
+        <source>所有项目</source>
+        <translation>All items</translation>
+    </message>
+    <message>
+        <source>正在筛选...</source>
+        <translation>Filtering...</translation>
+    </message>
+    <message>
+        <source>显示 %1 / %2 行</source>
+        <translation>Showing %1 / %2 rows</translation>
+    </message>
+    <message>
+        <source>共 %1 行</source>
+        <translation>%1 rows</translation>
+    </message>
+    <message>
+        <source>找不到含有“%1”的网址。</source>
+        <translation>No site holds &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>ResultView</name>
+    <message>
+        <source>删除选中行</source>
+        <translation>Delete selected rows</translation>
+    </message>
+    <message>
+        <source>从列表中删除选中的行（可以撤销）</source>
+        <translation>Delete the selected rows from the list (can be undone)</translation>
+    </message>
+    <message>
+        <source>撤销删除</source>
+        <translation>Undo delete</translation>
+    </message>
+    <message>
+        <source>把刚删除的行放回列表</source>
+        <translation>Put the rows just deleted back into the list</translation>
+    </message>
+    <message>
+        <source>查询进行中，不能删除行。</source>
+        <translation>A run is going on; rows cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>已删除 %1 行，按 Ctrl+Z 撤销。</source>
+        <translation>Deleted %1 rows; Ctrl+Z undoes it.</translation>
+    </message>
+    <message>
+        <source>已恢复 %1 行。</source>
+        <translation>Restored %1 rows.</translation>
+    </message>
+    <message>
+        <source>已在浏览器中打开网页。</source>
+        <translation>Opened the page in the browser.</translation>
+    </message>
+    <message>
+        <source>无法在浏览器中打开网页。</source>
+        <translation>Cannot open the page in the browser.</translation>
+    </message>
+    <message>
+        <source>列表菜单</source>
+        <translation>List menu</translation>
+    </message>
+    <message>
+        <source>打开网页</source>
+        <translation>Open page</translation>
+    </message>
+    <message>
+        <source>在浏览器中打开对方网站</source>
+        <translation>Open the site in the browser</translation>
+    </message>
+    <message>
+        <source>导出选中行</source>
+        <translation>Export selected rows</translation>
+    </message>
+    <message>
+        <source>历史趋势</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>查看该网址历次查询的数值变化</source>
+        <translation>See how this site&apos;s counts changed over the runs</translation>
+    </message>
+    <message>
+        <source>没有选中的行可以复制。</source>
+        <translation>No selected rows to copy.</translation>
+    </message>
+    <message>
+        <source>已复制 %1 行。</source>
+        <translation>Copied %1 rows.</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleDialog</name>
+    <message>
+        <source>一</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>二</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>三</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>四</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>五</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>六</source>
+        <translation>Sat</translation>
+    </message>
+    <message>
+        <source>日</source>
+        <translation>Sun</translation>
+    </message>
+    <message>
+        <source>定时查询</source>
+        <translation>Scheduled runs</translation>
+    </message>
+    <message>
+        <source>列表：</source>
+        <translation>List:</translation>
+    </message>
+    <message>
+        <source>列表名称：</source>
+        <translation>List name:</translation>
+    </message>
+    <message>
+        <source>客户或分组，可空</source>
+        <translation>client or group, may be empty</translation>
+    </message>
+    <message>
+        <source>分组：</source>
+        <translation>Group:</translation>
+    </message>
+    <message>
+        <source>查询项目：</source>
+        <translation>Items:</translation>
+    </message>
+    <message>
+        <source>每天</source>
+        <translation>Every day</translation>
+    </message>
+    <message>
+        <source>每隔几天</source>
+        <translation>Every few days</translation>
+    </message>
+    <message>
+        <source>每周几</source>
+        <translation>On weekdays</translation>
+    </message>
+    <message>
+        <source> 天</source>
+        <translation> days</translation>
+    </message>
+    <message>
+        <source>时间：</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>下次运行：</source>
+        <translation>Next run:</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>取消定时</source>
+        <translation>Remove schedule</translation>
+    </message>
+    <message>
+        <source>无法打开会话：</source>
+        <translation>Cannot open the session: </translation>
+    </message>
+    <message>
+        <source>分组：%1（其中所有列表）</source>
+        <translation>Group: %1 (all its lists)</translation>
+    </message>
+    <message>
+        <source>已定时：%1</source>
+        <translation>Scheduled: %1</translation>
+    </message>
+    <message>
+        <source>尚未定时。</source>
+        <translation>Not scheduled yet.</translation>
+    </message>
+    <message>
+        <source>请选择星期几</source>
+        <translation>Choose the weekdays</translation>
+    </message>
+    <message>
+        <source>会话中还没有列表：请先导入并查询一次。</source>
+        <translation>The session has no list yet: import one and run it once first.</translation>
+    </message>
+    <message>
+        <source>请选择星期几。</source>
+        <translation>Choose the weekdays.</translation>
+    </message>
+    <message>
+        <source>请勾选至少一个查询项目。</source>
+        <translation>Tick at least one item.</translation>
+    </message>
+    <message>
+        <source>无法写入会话：</source>
+        <translation>Cannot write the session: </translation>
+    </message>
+    <message>
+        <source>已保存，并启用了用户定时器 %1。</source>
+        <translation>Saved, and the user timer %1 is enabled.</translation>
+    </message>
+    <message>
+        <source>已保存。这里没有可用的 systemd 用户实例，请把下面几行加入 crontab（crontab -e）：</source>
+        <translation>Saved. There is no systemd user instance here; add these lines to the crontab (crontab -e):</translation>
+    </message>
+    <message>
+        <source>已保存，但无法安装定时器：</source>
+        <translation>Saved, but the timer cannot be installed: </translation>
+    </message>
+    <message>
+        <source>它没有定时。</source>
+        <translation>It has no schedule.</translation>
+    </message>
+    <message>
+        <source>已取消定时。</source>
+        <translation>Schedule removed.</translation>
+    </message>
+    <message>
+        <source>列表 %1</source>
+        <translation>List %1</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenshotAutorun</name>
+    <message>
+        <source>加载网址列表结束</source>
+        <translation>Site list loaded</translation>
+    </message>
+    <message>
+        <source>执行完毕</source>
+        <translation>Finished</translation>
+    </message>
+    <message>
+        <source>线程: 0</source>
+        <translation>Threads: 0</translation>
+    </message>
+</context>
+<context>
+    <name>ServerSessionDialog</name>
+    <message>
+        <source>打开服务器会话</source>
+        <translation>Open server session</translation>
+    </message>
+    <message>
+        <source>多台机器共用一个 PostgreSQL 服务器上的会话，一起查询同一个网址列表。</source>
+        <translation>Several machines share a session on a PostgreSQL server and query one site list together.</translation>
+    </message>
+    <message>
+        <source>postgresql://用户名@主机:端口/数据库?session=名称</source>
+        <translation>postgresql://user@host:port/database?session=name</translation>
+    </message>
+    <message>
+        <source>留空时使用 PGPASSWORD 或 ~/.pgpass</source>
+        <translation>empty: PGPASSWORD or ~/.pgpass</translation>
+    </message>
+    <message>
+        <source>地址:</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>密码:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>地址无法使用：</source>
+        <translation>The address cannot be used: </translation>
+    </message>
+</context>
+<context>
+    <name>ServiceCheckDialog</name>
+    <message>
+        <source>0（无结果）</source>
+        <translation>0 (no results)</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>检查服务</source>
+        <translation>Check services</translation>
+    </message>
+    <message>
+        <source>正在用 %1 检查勾选的项目...</source>
+        <translation>Checking the ticked items with %1...</translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>服务</source>
+        <translation>Service</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>页面已保存：</source>
+        <translation>Page saved: </translation>
+    </message>
+    <message>
+        <source>（</source>
+        <translation> (</translation>
+    </message>
+    <message>
+        <source>）</source>
+        <translation>)</translation>
+    </message>
+    <message>
+        <source>每个仍在服务的项目都读到了结果数。</source>
+        <translation>Every item still in service read a count.</translation>
+    </message>
+    <message>
+        <source>有项目没有读到结果数：被拦截的请稍后再试；无法识别的页面已保存在设置文件夹，可据此修改 services.json。</source>
+        <translation>Some items read no count: try the blocked ones later; the pages not recognised are saved in the settings folder, to fix services.json by.</translation>
+    </message>
+</context>
+<context>
+    <name>ServicePanel</name>
+    <message>
+        <source>服务状态</source>
+        <translation>Service status</translation>
+    </message>
+    <message>
+        <source>显示或隐藏各服务和代理的状态</source>
+        <translation>Show or hide the state of each service and proxy</translation>
+    </message>
+    <message>
+        <source>服务</source>
+        <translation>Service</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>被拦截</source>
+        <translation>Blocked</translation>
+    </message>
+    <message>
+        <source>暂缓至</source>
+        <translation>Held until</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>代理</source>
+        <translation>Proxy</translation>
+    </message>
+    <message>
+        <source>连续失败</source>
+        <translation>Failures in a row</translation>
+    </message>
+    <message>
+        <source>已暂停</source>
+        <translation>paused</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>normal</translation>
+    </message>
+    <message>
+        <source>已停用</source>
+        <translation>set aside</translation>
+    </message>
+    <message>
+        <source>可用</source>
+        <translation>available</translation>
+    </message>
+    <message>
+        <source>%1：完成 %2，失败 %3，被拦截 %4</source>
+        <translation>%1: %2 done, %3 failed, %4 blocked</translation>
+    </message>
+    <message>
+        <source>本次查询：
 </source>
-            <translation>This run:
+        <translation>This run:
 </translation>
-        </message>
-    </context>
-    <context>
-        <name>ServiceSetup</name>
-        <message>
-            <source>服务定义文件有误，已使用内置定义：
+    </message>
+</context>
+<context>
+    <name>ServiceSetup</name>
+    <message>
+        <source>服务定义文件有误，已使用内置定义：
 
 </source>
-            <translation>The service definitions file is wrong; the built-in definitions are in use:
+        <translation>The service definitions file is wrong; the built-in definitions are in use:
 
 </translation>
-        </message>
-        <message>
-            <source>无法读取 API 密钥：</source>
-            <translation>Cannot read the API keys: </translation>
-        </message>
-    </context>
-    <context>
-        <name>SessionMenu</name>
-        <message>
-            <source>新建会话</source>
-            <translation>New session</translation>
-        </message>
-        <message>
-            <source>新建一个空的会话文件</source>
-            <translation>Create an empty session file</translation>
-        </message>
-        <message>
-            <source>打开会话</source>
-            <translation>Open session</translation>
-        </message>
-        <message>
-            <source>文件...</source>
-            <translation>File...</translation>
-        </message>
-        <message>
-            <source>打开一个会话文件</source>
-            <translation>Open a session file</translation>
-        </message>
-        <message>
-            <source>服务器...</source>
-            <translation>Server...</translation>
-        </message>
-        <message>
-            <source>打开 PostgreSQL 服务器上多台机器共用的会话</source>
-            <translation>Open a session shared by several machines on a PostgreSQL server</translation>
-        </message>
-        <message>
-            <source>最近的会话</source>
-            <translation>Recent sessions</translation>
-        </message>
-        <message>
-            <source>导出历史...</source>
-            <translation>Export history...</translation>
-        </message>
-        <message>
-            <source>把每个网址历次查询的数值导出为 CSV 文件</source>
-            <translation>Export every site's counts from all runs as a CSV file</translation>
-        </message>
-        <message>
-            <source>导出报告...</source>
-            <translation>Export report...</translation>
-        </message>
-        <message>
-            <source>为客户导出 HTML 或 PDF 报告：最新数值、变化、走势图与失败的项</source>
-            <translation>Export an HTML or PDF report for a client: latest counts, changes, trend charts and failed items</translation>
-        </message>
-        <message>
-            <source>变化</source>
-            <translation>Changes</translation>
-        </message>
-        <message>
-            <source>每个数值旁显示与上一次查询相比的变化</source>
-            <translation>Show beside each count its change since the previous run</translation>
-        </message>
-        <message>
-            <source>打开会话 %1</source>
-            <translation>Open session %1</translation>
-        </message>
-        <message>
-            <source>请先停止查询。</source>
-            <translation>Stop the run first.</translation>
-        </message>
-        <message>
-            <source>新会话.db</source>
-            <translation>new-session.db</translation>
-        </message>
-        <message>
-            <source>会话文件 (*.db);;所有文件 (*)</source>
-            <translation>Session files (*.db);;All files (*)</translation>
-        </message>
-        <message>
-            <source>地址无法使用：</source>
-            <translation>The address cannot be used: </translation>
-        </message>
-        <message>
-            <source>无法打开会话：%1
+    </message>
+    <message>
+        <source>无法读取 API 密钥：</source>
+        <translation>Cannot read the API keys: </translation>
+    </message>
+</context>
+<context>
+    <name>SessionMenu</name>
+    <message>
+        <source>新建会话</source>
+        <translation>New session</translation>
+    </message>
+    <message>
+        <source>新建一个空的会话文件</source>
+        <translation>Create an empty session file</translation>
+    </message>
+    <message>
+        <source>打开会话</source>
+        <translation>Open session</translation>
+    </message>
+    <message>
+        <source>文件...</source>
+        <translation>File...</translation>
+    </message>
+    <message>
+        <source>打开一个会话文件</source>
+        <translation>Open a session file</translation>
+    </message>
+    <message>
+        <source>服务器...</source>
+        <translation>Server...</translation>
+    </message>
+    <message>
+        <source>打开 PostgreSQL 服务器上多台机器共用的会话</source>
+        <translation>Open a session shared by several machines on a PostgreSQL server</translation>
+    </message>
+    <message>
+        <source>最近的会话</source>
+        <translation>Recent sessions</translation>
+    </message>
+    <message>
+        <source>导出历史...</source>
+        <translation>Export history...</translation>
+    </message>
+    <message>
+        <source>把每个网址历次查询的数值导出为 CSV 文件</source>
+        <translation>Export every site&apos;s counts from all runs as a CSV file</translation>
+    </message>
+    <message>
+        <source>导出报告...</source>
+        <translation>Export report...</translation>
+    </message>
+    <message>
+        <source>为客户导出 HTML 或 PDF 报告：最新数值、变化、走势图与失败的项</source>
+        <translation>Export an HTML or PDF report for a client: latest counts, changes, trend charts and failed items</translation>
+    </message>
+    <message>
+        <source>变化</source>
+        <translation>Changes</translation>
+    </message>
+    <message>
+        <source>每个数值旁显示与上一次查询相比的变化</source>
+        <translation>Show beside each count its change since the previous run</translation>
+    </message>
+    <message>
+        <source>打开会话 %1</source>
+        <translation>Open session %1</translation>
+    </message>
+    <message>
+        <source>请先停止查询。</source>
+        <translation>Stop the run first.</translation>
+    </message>
+    <message>
+        <source>新会话.db</source>
+        <translation>new-session.db</translation>
+    </message>
+    <message>
+        <source>会话文件 (*.db);;所有文件 (*)</source>
+        <translation>Session files (*.db);;All files (*)</translation>
+    </message>
+    <message>
+        <source>地址无法使用：</source>
+        <translation>The address cannot be used: </translation>
+    </message>
+    <message>
+        <source>无法打开会话：%1
 
 %2
 
 %3</source>
-            <translation>Cannot open the session: %1
+        <translation>Cannot open the session: %1
 
 %2
 
 %3</translation>
-        </message>
-        <message>
-            <source>仍在使用会话“%1”。</source>
-            <translation>Still using session "%1".</translation>
-        </message>
-        <message>
-            <source>没有打开的会话，查询结果不会保存。</source>
-            <translation>No session is open; the results will not be saved.</translation>
-        </message>
-        <message>
-            <source>无法打开会话：</source>
-            <translation>Cannot open the session: </translation>
-        </message>
-        <message>
-            <source>上次的查询没有正常结束（会话：%1）。
+    </message>
+    <message>
+        <source>仍在使用会话“%1”。</source>
+        <translation>Still using session &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>没有打开的会话，查询结果不会保存。</source>
+        <translation>No session is open; the results will not be saved.</translation>
+    </message>
+    <message>
+        <source>无法打开会话：</source>
+        <translation>Cannot open the session: </translation>
+    </message>
+    <message>
+        <source>上次的查询没有正常结束（会话：%1）。
 还有 %2 个网址没有查完，要继续查询吗？</source>
-            <translation>The last run did not end normally (session: %1).
+        <translation>The last run did not end normally (session: %1).
 %2 sites are still unfinished. Continue the run?</translation>
-        </message>
-        <message>
-            <source>无法导出历史：%1</source>
-            <translation>Cannot export the history: %1</translation>
-        </message>
-        <message>
-            <source>共导出了 %1 条历史数据。</source>
-            <translation>Exported %1 history lines.</translation>
-        </message>
-        <message>
-            <source>没有可以比较的上一次查询。</source>
-            <translation>There is no previous run to compare with.</translation>
-        </message>
-        <message>
-            <source>历史趋势 - </source>
-            <translation>History - </translation>
-        </message>
-        <message>
-            <source>默认会话</source>
-            <translation>Default session</translation>
-        </message>
-        <message>
-            <source>会话中的列表</source>
-            <translation>Lists in the session</translation>
-        </message>
-        <message>
-            <source>未分组</source>
-            <translation>No group</translation>
-        </message>
-        <message>
-            <source>列表 %1</source>
-            <translation>List %1</translation>
-        </message>
-        <message>
-            <source>%1（%2 行）</source>
-            <translation>%1 (%2 rows)</translation>
-        </message>
-        <message>
-            <source>在表格中显示这个列表和它最近一次查询的结果</source>
-            <translation>Show this list and its latest results in the table</translation>
-        </message>
-        <message>
-            <source>无法读取这个列表：</source>
-            <translation>Cannot read this list: </translation>
-        </message>
-        <message>
-            <source>（还没有列表）</source>
-            <translation>(no lists yet)</translation>
-        </message>
-    </context>
-    <context>
-        <name>SideBar</name>
-        <message>
-            <source>侧边栏</source>
-            <translation>Side bar</translation>
-        </message>
-        <message>
-            <source>侧边拦(&amp;L)</source>
-            <translation>Side bar (&amp;L)</translation>
-        </message>
-    </context>
-    <context>
-        <name>WidgetPrompter</name>
-        <message>
-            <source>确定</source>
-            <translation>OK</translation>
-        </message>
-        <message>
-            <source>取消</source>
-            <translation>Cancel</translation>
-        </message>
-        <message>
-            <source>另存为</source>
-            <translation>Save as</translation>
-        </message>
-        <message>
-            <source>打开</source>
-            <translation>Open</translation>
-        </message>
-    </context>
+    </message>
+    <message>
+        <source>无法导出历史：%1</source>
+        <translation>Cannot export the history: %1</translation>
+    </message>
+    <message>
+        <source>共导出了 %1 条历史数据。</source>
+        <translation>Exported %1 history lines.</translation>
+    </message>
+    <message>
+        <source>没有可以比较的上一次查询。</source>
+        <translation>There is no previous run to compare with.</translation>
+    </message>
+    <message>
+        <source>历史趋势 - </source>
+        <translation>History - </translation>
+    </message>
+    <message>
+        <source>默认会话</source>
+        <translation>Default session</translation>
+    </message>
+    <message>
+        <source>会话中的列表</source>
+        <translation>Lists in the session</translation>
+    </message>
+    <message>
+        <source>未分组</source>
+        <translation>No group</translation>
+    </message>
+    <message>
+        <source>列表 %1</source>
+        <translation>List %1</translation>
+    </message>
+    <message>
+        <source>%1（%2 行）</source>
+        <translation>%1 (%2 rows)</translation>
+    </message>
+    <message>
+        <source>在表格中显示这个列表和它最近一次查询的结果</source>
+        <translation>Show this list and its latest results in the table</translation>
+    </message>
+    <message>
+        <source>无法读取这个列表：</source>
+        <translation>Cannot read this list: </translation>
+    </message>
+    <message>
+        <source>（还没有列表）</source>
+        <translation>(no lists yet)</translation>
+    </message>
+</context>
+<context>
+    <name>SideBar</name>
+    <message>
+        <source>侧边栏</source>
+        <translation>Side bar</translation>
+    </message>
+    <message>
+        <source>侧边拦(&amp;L)</source>
+        <translation>Side bar (&amp;L)</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetPrompter</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+</context>
 </TS>
