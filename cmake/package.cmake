@@ -15,7 +15,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "linking pages, indexed pages, news items and outbound links each site has, and fills a\n"
     "table with one row per site and one column per question. The table sorts, cleans\n"
     "itself and exports sites as text and results as CSV. The window is in simplified\n"
-    "Chinese; refscope-batch runs the same queries from a terminal.")
+    "Chinese or English; refscope-batch runs the same queries from a terminal.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
