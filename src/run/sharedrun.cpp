@@ -201,37 +201,38 @@ void SharedRun::tick()
             QMetaObject::invokeMethod(this, [this, r] { finishRound(r); });
             return;
         }
-        // Each step may have taken effect before the connection dropped: marking done and
+        // The round may have taken effect before the connection dropped: marking done and
         // renewing again change nothing more, and a claim whose answer was lost is found again
-        // among the held rows.
+        // among the held rows after the reconnect.
         const bool recheck = m_claims->takeReconnected();
-        r.ok = m_claims->markDone(done);
-        if (r.ok)
+        const auto round = m_claims->round(done, wanted, lease);
+        r.ok = round.has_value();
+        if (r.ok) {
             r.marked = done;
-        r.ok = r.ok && m_claims->renew(lease);
+            r.claimed = round->claimed;
+            // A row of a process that died may have answers stored: only the kinds it lacks are
+            // asked again.
+            r.cells = round->cells;
+            r.open = round->open;
+        }
         if (r.ok && recheck) {
             // What is still ours: leases may have run out meanwhile and others taken the rows.
             const auto held = m_claims->heldRows();
-            const auto cells = held ? m_claims->answersOf(*held) : std::nullopt;
+            QList<int> unknown;
+            if (held) {
+                for (const int row : *held) {
+                    if (!r.claimed.contains(row))
+                        unknown << row;
+                }
+            }
+            const auto cells = held ? m_claims->answersOf(unknown) : std::nullopt;
             r.ok = cells.has_value();
             if (r.ok) {
                 r.rechecked = true;
                 r.held = *held;
-                r.cells = *cells;
+                r.cells.insert(r.cells.end(), cells->begin(), cells->end());
             }
         }
-        if (r.ok && wanted > 0) {
-            const auto rows = m_claims->claim(wanted, lease);
-            r.ok = rows.has_value();
-            if (r.ok && !rows->isEmpty()) {
-                r.claimed = *rows;
-                // A row of a process that died may have answers stored: only the kinds it
-                // lacks are asked again. Without them (a failed read) it is asked in full.
-                if (const auto cells = m_claims->answersOf(*rows))
-                    r.cells.insert(r.cells.end(), cells->begin(), cells->end());
-            }
-        }
-        r.open = r.ok ? m_claims->openRows() : -1;
         r.ok = r.ok && r.open >= 0;
         if (!r.ok) {
             r.error = m_claims->lastError();
