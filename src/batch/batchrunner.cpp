@@ -555,17 +555,23 @@ bool BatchRunner::startSession(const BatchOptions &o)
         return false;
     }
     if (!location.isServer())
-        return openSession(o, location);
+        return openSession(o, location) && takeList(o, location);
     bool opened = true;
+    // A new list's session opens while the pool's connection is made, and only the import waits
+    // for the lock; a resumed run reads the session's latest list under it.
     m_shared = SharedRun::join(
         *m_model, *m_session, *m_dispatcher, location, SharedRun::workerName(),
         [&] {
-            opened = openSession(o, location);
+            opened = o.resume || openSession(o, location);
+            return opened;
+        },
+        [&] {
+            opened = (!o.resume || openSession(o, location)) && takeList(o, location);
             return opened;
         },
         &error);
     if (!m_shared) {
-        // openSession has said why.
+        // openSession and takeList have said why.
         if (opened)
             printErr(QStringLiteral("refscope-batch: cannot join the run of the session %1: %2")
                          .arg(location.displayName(), error));
@@ -594,6 +600,12 @@ bool BatchRunner::openSession(const BatchOptions &o, const SessionLocation &loca
                      .arg(shown, m_session->lastError()));
         return false;
     }
+    return true;
+}
+
+bool BatchRunner::takeList(const BatchOptions &o, const SessionLocation &location)
+{
+    const QString shown = location.displayName();
     if (!o.resume) {
         if (!m_session->recordImport(o.siteFile)) {
             printErr(QStringLiteral("refscope-batch: cannot write the session %1: %2")

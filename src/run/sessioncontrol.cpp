@@ -103,13 +103,17 @@ bool SessionControl::open(const SessionLocation &location, bool loadTable)
         if (handedOver)
             m_lock = std::move(lock);
     };
+    auto writer = std::make_unique<SessionWriter>(location);
+    // A server's connections are made side by side, each costing its round trips; a file's
+    // tables are made by the first to open it.
+    if (location.isServer())
+        writer->begin();
     auto store = std::make_unique<SessionStore>(location);
     if (!store->open()) {
         m_error = store->lastError();
         giveBack();
         return false;
     }
-    auto writer = std::make_unique<SessionWriter>(location);
     QString error;
     if (!writer->start(&error)) {
         m_error = error;

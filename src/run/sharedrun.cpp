@@ -35,20 +35,32 @@ SharedRun::~SharedRun()
 
 std::unique_ptr<SharedRun> SharedRun::join(ResultModel &model, SessionControl &session,
     Dispatcher &dispatcher, const SessionLocation &location, const QString &worker,
-    const std::function<bool()> &underLock, QString *error)
+    const std::function<bool()> &whileConnecting, const std::function<bool()> &underLock,
+    QString *error)
 {
     auto thread = std::make_unique<ConnectionThread>();
     std::unique_ptr<RowClaims> claims;
     const auto drop = [&] { thread->call([&] { claims.reset(); }); };
     bool ok = false;
-    // The lock ends with the connection on every way out.
-    thread->call([&] {
+    QString claimsError;
+    // The lock ends with the connection on every way out. Each connection to a server far away
+    // costs round trips of its own: the pool's is made beside whatever whileConnecting opens.
+    thread->post([&] {
         claims = std::make_unique<RowClaims>(location, worker);
         ok = claims->open() && claims->lockJoining();
         if (!ok)
-            *error = claims->lastError();
+            claimsError = claims->lastError();
     });
+    const bool before = !whileConnecting || whileConnecting();
+    // After the connection's job: the locals it uses are there until then.
+    thread->call([] {});
+    if (!before) {
+        error->clear();
+        drop();
+        return nullptr;
+    }
     if (!ok) {
+        *error = claimsError;
         drop();
         return nullptr;
     }

@@ -84,7 +84,7 @@ bool SharedSession::joinRun()
     blockRows();
     QString error;
     m_shared = SharedRun::join(m_model, m_session, m_dispatcher, m_session.location(),
-        SharedRun::workerName(), {}, &error);
+        SharedRun::workerName(), {}, {}, &error);
     if (!m_shared) {
         blockRows();
         m_session.setError(error);
