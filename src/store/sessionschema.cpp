@@ -26,10 +26,10 @@ bool runAll(QSqlDatabase &db, const QStringList &statements, QString *error)
 
 bool setVersion(QSqlDatabase &db, int version, QString *error)
 {
+    // Only numbers, formatted here: a plain statement, one round trip to a server.
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("UPDATE store_meta SET value = ? WHERE name = 'schema_version'"));
-    q.addBindValue(QString::number(version));
-    if (!q.exec()) {
+    if (!q.exec(QStringLiteral("UPDATE store_meta SET value = '%1' WHERE name = 'schema_version'")
+                    .arg(version))) {
         *error = q.lastError().text();
         return false;
     }
