@@ -37,7 +37,13 @@ namespace {
 
 constexpr int kLatencyMs = 50;
 constexpr int kThreads = 30;
-constexpr int kSites = 3000;
+// REFSCOPE_BENCH_SITES, default 3,000: a few dozen show what a run costs besides its sites.
+int siteCount()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("REFSCOPE_BENCH_SITES", &ok);
+    return ok && n > 0 ? n : 3000;
+}
 constexpr int kRunTimeoutMs = 300'000;
 
 struct TogetherRun
@@ -141,11 +147,12 @@ TogetherRun runTogether(const QString &batch, const EmulatorThread &emulator, co
 QString requestError(const EmulatorThread &emulator, int processes)
 {
     const int requests = emulator.totalRequests();
-    if (requests != kSites * BenchSites::kRequestsPerSite)
+    const int sites = siteCount();
+    if (requests != sites * BenchSites::kRequestsPerSite)
         return QStringLiteral("%1 process(es): the emulator saw %2 requests for %3 sites (%4 each)")
             .arg(processes)
             .arg(requests)
-            .arg(kSites)
+            .arg(sites)
             .arg(BenchSites::kRequestsPerSite);
     const int peak = emulator.emulator().peakHeldReplies();
     if (peak > processes * kThreads)
@@ -171,7 +178,7 @@ void runSharedSession(benchmark::State &state, const QString &batch, int roundTr
         state.SkipWithError("no Qt PostgreSQL driver (Debian: apt-get install libqt6sql6-psql)");
         return;
     }
-    const QList<QByteArray> sites = BenchSites::names(kSites);
+    const QList<QByteArray> sites = BenchSites::names(siteCount());
     for (auto _ : state) {
         PostgresServer server;
         QString error;

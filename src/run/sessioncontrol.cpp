@@ -296,7 +296,9 @@ void SessionControl::onRunStarted()
     const quint16 kinds = selectedKinds();
     // The same table and kinds again (a resume, a Start after Stop) go on with the same run.
     if (m_run && m_run->listId == m_listId && m_run->kinds == kinds) {
-        m_store->reopenRun(m_run->runId);
+        // A run joined or just begun is open already.
+        if (m_run->end != RunEnd::Open)
+            m_store->reopenRun(m_run->runId);
         m_run->end = RunEnd::Open;
         m_run->endedAtMs = 0;
         return;

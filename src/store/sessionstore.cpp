@@ -435,27 +435,26 @@ qint64 SessionStore::beginRun(qint64 listId, quint16 kinds)
     const bool turn = m_location.isServer();
     if (turn && !beginTurn(QStringLiteral("starting a run")))
         return 0;
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(run_id), 0) + 1 FROM runs")) || !q.next()) {
-        fail(QStringLiteral("starting a run"), q.lastError().text());
-        if (turn)
-            m_db.rollback();
-        return 0;
-    }
-    const qint64 id = q.value(0).toLongLong();
+    // The id and the row in one statement.
     QSqlQuery insert(m_db);
     const bool ok = exec(insert,
-        QStringLiteral("INSERT INTO runs (run_id, list_id, kinds, started_at, ended_at, "
-                       "end_state) VALUES (?, ?, ?, ?, NULL, 0)"),
-        {id, listId, int(kinds), QDateTime::currentMSecsSinceEpoch()},
-        QStringLiteral("starting a run"));
+                        QStringLiteral("INSERT INTO runs (run_id, list_id, kinds, started_at, "
+                                       "ended_at, end_state) SELECT COALESCE(MAX(run_id), 0) + 1, "
+                                       "?, ?, ?, NULL, 0 FROM runs RETURNING run_id"),
+                        {listId, int(kinds), QDateTime::currentMSecsSinceEpoch()},
+                        QStringLiteral("starting a run"))
+        && insert.next();
+    const qint64 id = ok ? insert.value(0).toLongLong() : 0;
+    if (!ok && insert.lastError().type() == QSqlError::NoError)
+        fail(QStringLiteral("starting a run"), QStringLiteral("no run id"));
+    insert.finish();
     if (turn && !(ok && m_db.commit())) {
         if (ok)
             fail(QStringLiteral("starting a run"), m_db.lastError().text());
         m_db.rollback();
         return 0;
     }
-    return ok ? id : 0;
+    return id;
 }
 
 bool SessionStore::beginTurn(const QString &what)
