@@ -577,8 +577,8 @@ bool BatchRunner::startSession(const BatchOptions &o)
                          .arg(location.displayName(), error));
         return false;
     }
-    // Four rows per thread: a block keeps every worker busy until the next claim.
-    m_shared->setBlock(4 * m_settings->threadLimit, qint64(o.leaseSeconds) * 1000);
+    // Two rows per thread: every worker busy and one more row each until the next claim.
+    m_shared->setBlock(2 * m_settings->threadLimit, qint64(o.leaseSeconds) * 1000);
     connect(
         m_shared.get(), &SharedRun::rowsClaimed, m_runControl.get(), &RunControl::rowsAvailable);
     connect(m_shared.get(), &SharedRun::claimFailed, this, [](const QString &reason) {

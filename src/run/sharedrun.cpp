@@ -84,10 +84,8 @@ std::unique_ptr<SharedRun> SharedRun::join(ResultModel &model, SessionControl &s
     const qint64 runId = session.tableRun()->runId;
     const int rows = model.loadedRows();
     thread->call([&] {
-        ok = claims->join(runId, rows, settled);
-        if (ok)
-            claims->unlockJoining();
-        else
+        ok = claims->join(runId, rows, settled, true);
+        if (!ok)
             *error = claims->lastError();
     });
     if (!ok) {
@@ -200,9 +198,11 @@ void SharedRun::tick()
         return;
     const QList<int> done = committedRows();
     noteFinished();
-    // The next block is claimed while half of this one is still at work.
+    // More rows are claimed while three quarters of the block are still at work: the workers
+    // have rows through a round at the server, and at the end of the pool no process holds
+    // much that the others could have taken.
     const int atWork = int(m_claimed.size() - m_finishing.size());
-    const int wanted = atWork <= m_blockRows / 2 ? m_blockRows - atWork : 0;
+    const int wanted = atWork <= m_blockRows * 3 / 4 ? m_blockRows - atWork : 0;
     m_roundPending = true;
     m_thread->post([this, done, wanted, lease = m_leaseMs] {
         Round r;

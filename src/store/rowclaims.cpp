@@ -110,18 +110,22 @@ void RowClaims::unlockJoining()
     q.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext('refscope-join'))"));
 }
 
-bool RowClaims::join(qint64 runId, int rowCount, const QList<int> &settled)
+bool RowClaims::join(qint64 runId, int rowCount, const QList<int> &settled, bool unlock)
 {
     m_runId = runId;
     QSqlQuery q(m_db);
-    // The settled rows enter done, or are marked done when the rows are there already.
+    // The settled rows enter done, or are marked done when the rows are there already. A
+    // process let in by the unlock before this commits waits for these rows where it adds the
+    // same.
     if (!m_link.exec(q,
             QStringLiteral("WITH added AS (INSERT INTO claims (run_id, row_index, worker, "
                            "lease_until, done) SELECT ?, g, '', 0, CASE WHEN g = ANY(%1) THEN 1 "
                            "ELSE 0 END FROM generate_series(0, ? - 1) AS g ON CONFLICT (run_id, "
-                           "row_index) DO NOTHING) UPDATE claims SET done = 1 WHERE run_id = ? "
-                           "AND done = 0 AND row_index = ANY(%1)")
-                .arg(rowArray(settled)),
+                           "row_index) DO NOTHING), settled AS (UPDATE claims SET done = 1 WHERE "
+                           "run_id = ? AND done = 0 AND row_index = ANY(%1)) SELECT %2")
+                .arg(rowArray(settled),
+                    unlock ? QStringLiteral("pg_advisory_unlock(hashtext('refscope-join'))")
+                           : QStringLiteral("1")),
             {runId, rowCount, runId}))
         return fail(q.lastError().text());
     return true;

@@ -46,7 +46,8 @@ public:
     void unlockJoining();
     // The run's rows 0..rowCount-1 enter the pool (rows already there stay as they are); the
     // settled ones (never asked: verdicts, deleted rows) enter it done.
-    bool join(qint64 runId, int rowCount, const QList<int> &settled = {});
+    // With unlock, the join lock ends in the same statement.
+    bool join(qint64 runId, int rowCount, const QList<int> &settled = {}, bool unlock = false);
     // Watches the run without joining it.
     void setRun(qint64 runId) { m_runId = runId; }
     // What a round did.

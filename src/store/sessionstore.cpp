@@ -213,18 +213,24 @@ qint64 SessionStore::saveList(const ResultModel &model, const QString &source)
         const bool turn = m_location.isServer();
         if (turn && !beginTurn(QStringLiteral("adding a site list")))
             return 0;
+        // The list kept already, if any, and the next id, in one read.
         QSqlQuery find(m_db);
         if (!exec(find,
-                QStringLiteral("SELECT list_id FROM site_lists WHERE digest = ? AND row_count = "
-                               "? ORDER BY list_id DESC"),
-                {digest, n}, QStringLiteral("reading the site lists"))) {
+                QStringLiteral("SELECT (SELECT list_id FROM site_lists WHERE digest = ? AND "
+                               "row_count = ? ORDER BY list_id DESC LIMIT 1), (SELECT "
+                               "COALESCE(MAX(list_id), 0) + 1 FROM site_lists)"),
+                {digest, n}, QStringLiteral("reading the site lists"))
+            || !find.next()) {
+            if (find.lastError().type() == QSqlError::NoError)
+                fail(QStringLiteral("reading the site lists"), QStringLiteral("no answer"));
             if (turn)
                 m_db.rollback();
             return 0;
         }
-        if (find.next()) {
-            const qint64 id = find.value(0).toLongLong();
-            find.finish();
+        const bool kept = !find.value(0).isNull();
+        const qint64 id = kept ? find.value(0).toLongLong() : find.value(1).toLongLong();
+        find.finish();
+        if (kept) {
             // Imported again: it is the latest list, and its earlier runs are not this table's.
             QSqlQuery again(m_db);
             const bool stamped = exec(again,
@@ -238,15 +244,6 @@ qint64 SessionStore::saveList(const ResultModel &model, const QString &source)
             return saveRemovals(id, model) ? id : 0;
         }
 
-        QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(list_id), 0) + 1 FROM site_lists"))
-            || !q.next()) {
-            fail(QStringLiteral("adding a site list"), q.lastError().text());
-            if (turn)
-                m_db.rollback();
-            return 0;
-        }
-        const qint64 id = q.value(0).toLongLong();
         if (!turn && !m_db.transaction()) {
             fail(QStringLiteral("adding a site list"), m_db.lastError().text());
             return 0;
@@ -461,10 +458,10 @@ bool SessionStore::beginTurn(const QString &what)
 {
     // Other machines add lists and runs to the server too: MAX(id) + 1 is taken in turn. The
     // lock ends with the transaction.
-    if (!m_db.transaction())
-        return fail(what, m_db.lastError().text());
+    // One round trip: were the lock refused, the transaction it began fails every statement
+    // after it.
     QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('refscope-ids'))"))) {
+    if (!q.exec(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(hashtext('refscope-ids'))"))) {
         fail(what, q.lastError().text());
         m_db.rollback();
         return false;
