@@ -25,10 +25,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from dpkg-shlibdeps. The window also needs what no library links: Qt's
 # platform plugins (only recommended by libqt6gui6) and a font with Chinese glyphs; Qt's own
-# dialogs speak Chinese with its translations.
+# dialogs speak Chinese with its translations. The PDF report is set in WenQuanYi Micro Hei when
+# it is there: its glyphs each stand for one character, so the report's text copies and
+# searches right (Noto Sans CJK shares glyphs with the Kangxi radicals).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, fonts-noto-cjk | fonts-wqy-zenhei | fonts-wqy-microhei | fonts-arphic-uming")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-wqy-microhei")
 
 include(CPack)

@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -723,9 +724,15 @@ TEST_F(BatchCommandTest, AnApiKeyIsReadFromTheSecretsFileAndShownNowhere)
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(REFSCOPE_BATCH_PATH), arguments);
     ASSERT_TRUE(p.waitForStarted(10000));
-    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(p.processId()));
-    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
-    const QByteArray commandLine = cmdline.readAll();
+    // The child may not have reached its exec yet: read until it is the batch command.
+    QByteArray commandLine;
+    for (int i = 0; i < 500 && !commandLine.contains("--services"); ++i) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(p.processId()));
+        if (cmdline.open(QIODevice::ReadOnly))
+            commandLine = cmdline.readAll();
+        if (!commandLine.contains("--services"))
+            QThread::msleep(2);
+    }
     EXPECT_TRUE(commandLine.contains("--services"));
     EXPECT_FALSE(commandLine.contains(key));
     ASSERT_TRUE(p.waitForFinished(60000));

@@ -263,16 +263,16 @@ TEST_F(ControlPanelTest, DigitEditsTakeDigitsOnlyAndCountEditsTakeAnything)
     EXPECT_EQ(panel->itemInt(ControlPanel::Control::ThreadCount), 0);
 }
 
-TEST_F(ControlPanelTest, TabVisitsTheControlsInTemplateOrder)
+TEST_F(ControlPanelTest, TabVisitsTheControlsInLayoutOrder)
 {
     open();
     const char *const order[] = {"siteFileEdit", "encodingCombo", "browseButton", "ignoreEdit",
         "lengthMinEdit", "lengthMaxEdit", "threadCountEdit", "intervalEdit", "withWwwCheck",
         "doubleQuoteCheck", "googleLinksCheck", "baiduLinksCheck", "yahooCnLinksCheck",
         "sogouLinksCheck", "yahooSiteLinksCheck", "pageRankCheck", "baiduBacklinksCheck",
-        "baiduNewsCheck", "googleNewsCheck", "sogouNewsCheck", "sosoNewsCheck", "yahooCnNewsCheck",
-        "importButton", "startButton", "pauseButton", "moreButton", "filterItemCombo",
-        "filterMinEdit", "filterMaxEdit", "seoChinazLinksCheck"};
+        "seoChinazLinksCheck", "baiduNewsCheck", "googleNewsCheck", "sogouNewsCheck",
+        "sosoNewsCheck", "yahooCnNewsCheck", "importButton", "startButton", "pauseButton",
+        "moreButton", "filterItemCombo", "filterMinEdit", "filterMaxEdit"};
     button("pauseButton")->setEnabled(true); // a disabled button is skipped by Tab
     ctl("siteFileEdit")->setFocus();
     ASSERT_EQ(focusName(), QStringLiteral("siteFileEdit"));

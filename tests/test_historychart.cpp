@@ -2,8 +2,16 @@
 
 #include <QChart>
 #include <QDateTime>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
+#include <QListWidget>
+#include <QLogValueAxis>
+#include <QSet>
 #include <QTableWidget>
+#include <QValueAxis>
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +62,68 @@ TEST(HistoryChart, ShowsOneLinePerKindAndTheNumbersBeside)
     chart.setHistory({{9, t1, 4, QueryAnswer::value(3)}}, titles);
     ASSERT_EQ(chart.chart()->series().size(), 1);
     EXPECT_EQ(table->rowCount(), 1);
+}
+
+// Thirteen kinds whose counts lie orders of magnitude apart: each its own colour, a log scale
+// from the start (zeros left out of it, kept in the table), lines hidden and shown again from
+// the list and from the legend.
+TEST(HistoryChart, ManyKindsStayReadable)
+{
+    const qint64 t1 = QDateTime(QDate(2024, 5, 1), QTime(10, 0)).toMSecsSinceEpoch();
+    const qint64 t2 = QDateTime(QDate(2024, 5, 8), QTime(10, 0)).toMSecsSinceEpoch();
+    QList<SiteHistoryPoint> points;
+    QStringList titles;
+    for (int k = 1; k <= 13; ++k) {
+        titles << QStringLiteral("很长的项目名称 %1").arg(k);
+        points.append({1, t1, k, QueryAnswer::value(k == 3 ? 0 : qint64(k) * 10)});
+        points.append({2, t2, k, QueryAnswer::value(qint64(k) * 1'000'000)});
+    }
+    HistoryChart chart;
+    chart.resize(960, 480);
+    chart.show();
+    chart.setHistory(points, titles);
+
+    const QList<QAbstractSeries *> series = chart.chart()->series();
+    ASSERT_EQ(series.size(), 13);
+    QSet<QRgb> colours;
+    for (QAbstractSeries *s : series)
+        colours.insert(qobject_cast<QLineSeries *>(s)->color().rgb());
+    EXPECT_EQ(colours.size(), 13);
+
+    EXPECT_TRUE(chart.isLogScale());
+    EXPECT_NE(qobject_cast<QLogValueAxis *>(chart.chart()->axes(Qt::Vertical).value(0)), nullptr);
+    auto *third = qobject_cast<QLineSeries *>(series[2]);
+    EXPECT_EQ(third->points(), QList<QPointF>({QPointF(t2, 3'000'000)}));
+    EXPECT_EQ(chart.table()->item(0, 3)->text(), QStringLiteral("0"));
+    chart.setLogScale(false);
+    EXPECT_NE(qobject_cast<QValueAxis *>(chart.chart()->axes(Qt::Vertical).value(0)), nullptr);
+    EXPECT_EQ(chart.chart()->axes(Qt::Vertical).size(), 1);
+    EXPECT_EQ(third->points(), QList<QPointF>({QPointF(t1, 0), QPointF(t2, 3'000'000)}));
+
+    // The list hides a line; its legend entry stays, and a click on it brings the line back.
+    auto *list = chart.findChild<QListWidget *>(QStringLiteral("historyKindList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 13);
+    QLegendMarker *marker = chart.chart()->legend()->markers(series[4]).value(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return marker->isVisible(); }, 2000));
+    // Every entry has room in the legend.
+    for (QLegendMarker *m : chart.chart()->legend()->markers())
+        EXPECT_TRUE(m->isVisible()) << m->label().toStdString();
+    list->item(4)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(series[4]->isVisible());
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->isVisible());
+    Q_EMIT marker->clicked();
+    EXPECT_TRUE(series[4]->isVisible());
+    EXPECT_EQ(list->item(4)->checkState(), Qt::Checked);
+    Q_EMIT marker->clicked();
+    EXPECT_FALSE(chart.isKindShown(5));
+
+    // Counts of one size stay on a linear scale.
+    chart.setHistory(
+        {{1, t1, 2, QueryAnswer::value(100)}, {2, t2, 2, QueryAnswer::value(900)}}, titles);
+    EXPECT_FALSE(chart.isLogScale());
+    EXPECT_TRUE(chart.isKindShown(2));
 }
 
 } // namespace

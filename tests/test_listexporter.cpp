@@ -67,6 +67,24 @@ TEST_F(Export, ResultAndSelectedLinesByteForByte)
     // The same lines without the quotes around the site, unless it holds a quote.
     const QByteArray selected1 = "shop.example" + kEmptyCells + "\r\n";
     EXPECT_EQ(readAll(path("s.csv")), selected1 + line3);
+
+    // With the header row: the titles, quoted (a quote in one doubled), then the same lines.
+    QStringList titles;
+    for (int k = 1; k <= 13; ++k)
+        titles << QStringLiteral("K%1").arg(k);
+    titles[1] = QStringLiteral("反\"链");
+    model.setQueryTitles(titles);
+    QByteArray header = "\"" + gbk(QStringLiteral("网址")) + "\",\"K1\",\""
+        + gbk(QStringLiteral("反\"\"链")) + "\"";
+    for (int k = 3; k <= 13; ++k)
+        header += ",\"K" + QByteArray::number(k) + "\"";
+    EXPECT_EQ(ListExporter::titleLine(model), header);
+    const auto titled = ListExporter::writeResults(
+        model, path("t.csv"), 0, 0, 0, nullptr, TextEncoding::Gbk, true);
+    EXPECT_EQ(titled.lines, 3);
+    EXPECT_EQ(readAll(path("t.csv")), header + "\r\n" + line1 + line2 + line3);
+    ListExporter::writeSelected(model, {0}, path("ts.csv"), TextEncoding::Gbk, true);
+    EXPECT_EQ(readAll(path("ts.csv")), header + "\r\n" + selected1);
 }
 
 TEST_F(Export, EmptySelectionStillCreatesTheFile)

@@ -118,7 +118,8 @@ TEST_F(ListOperationsTest, ExportsAskForAFileAndReportWhatWasWritten)
     EXPECT_EQ(prompter.fileChoices.last().proposedName,
         config.dir() + QStringLiteral("/result_export.csv"));
     EXPECT_EQ(prompter.fileChoices.last().filter,
-        QStringLiteral("CSV 文件 (*.csv);;CSV 文件 UTF-8 (*.csv);;文本文件 (*.txt);;所有文件 (*)"));
+        QStringLiteral("CSV 文件 (*.csv);;CSV 文件 UTF-8 (*.csv);;CSV 文件，含标题行 (*.csv);;"
+                       "CSV 文件 UTF-8，含标题行 (*.csv);;文本文件 (*.txt);;所有文件 (*)"));
     EXPECT_EQ(prompter.fileChoices.last().defaultSuffix, QStringLiteral("csv"));
     EXPECT_TRUE(prompter.fileChoices.last().confirmOverwrite);
     EXPECT_EQ(TempConfig::readFile(urls), QByteArray("a.example\r\nb.example\r\n"));

@@ -154,6 +154,11 @@ protected:
     }
     // The text of a cell as the list shows it.
     QString cell(int row, int column) const { return model().index(row, column).data().toString(); }
+    // A cell as the list shows it (through its filter).
+    QModelIndex shownIndex(int row, int column) const
+    {
+        return view()->model()->index(row, column);
+    }
     QStringList sitesInOrder() const
     {
         QStringList s;
@@ -208,10 +213,10 @@ protected:
         view()->clearSelection();
         for (int r : rows)
             view()->selectionModel()->select(
-                model().index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                shownIndex(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         if (!rows.isEmpty())
             view()->selectionModel()->setCurrentIndex(
-                model().index(rows.first(), 0), QItemSelectionModel::NoUpdate);
+                shownIndex(rows.first(), 0), QItemSelectionModel::NoUpdate);
     }
     // Triggers an item of the list's context menu for the current row.
     void triggerContextAction(const char *name)
@@ -260,7 +265,7 @@ TEST_F(MainWindowTest, EveryStatusTextOfARequest)
             QStringLiteral("加载网址列表结束（编码：GBK）。"), QStringLiteral("线程: 0"),
             QStringLiteral("网址个数: 4")},
         {"invalid urls, cancelled", [&] { Q_EMIT panel()->exportUrlsRequested(Set::Invalid); },
-            QStringLiteral("正在导出网址..."), QStringLiteral("共导出了 0 个无效网址。"), {}, {}},
+            QStringLiteral("正在导出网址..."), QStringLiteral("已取消导出。"), {}, {}},
         {"valid urls",
             [&] {
                 prompter.queueSaveFileName(out);
@@ -274,8 +279,7 @@ TEST_F(MainWindowTest, EveryStatusTextOfARequest)
             },
             QStringLiteral("正在导出网址..."), QStringLiteral("共导出了 4 个网址。"), {}, {}},
         {"results, cancelled", [&] { action("actionExportResults")->trigger(); },
-            QStringLiteral("正在导出列表数据..."), QStringLiteral("共导出了 0 条列表数据。"), {},
-            {}},
+            QStringLiteral("正在导出列表数据..."), QStringLiteral("已取消导出。"), {}, {}},
         {"selected rows",
             [&] {
                 prompter.queueSaveFileName(out);
@@ -285,8 +289,7 @@ TEST_F(MainWindowTest, EveryStatusTextOfARequest)
             QStringLiteral("正在导出选中行..."), QStringLiteral("共导出了 2 条选中行数据。"), {},
             {}},
         {"selected rows, cancelled", [&] { triggerContextAction("actionExportSelectedRows"); },
-            QStringLiteral("正在导出选中行..."), QStringLiteral("共导出了 0 条选中行数据。"), {},
-            {}},
+            QStringLiteral("正在导出选中行..."), QStringLiteral("已取消导出。"), {}, {}},
         {"copy",
             [&] {
                 selectRows({1, 2, 3});
@@ -522,7 +525,7 @@ TEST_F(MainWindowTest, SideBarDocksLeftAndFollowsItsMenuItem)
     EXPECT_FALSE(bar->isFloating());
     EXPECT_NEAR(bar->defaultWidth(), 350, 30);
     EXPECT_EQ(bar->width(), bar->defaultWidth());
-    EXPECT_LT(bar->geometry().right(), view()->geometry().left());
+    EXPECT_LT(bar->geometry().right(), frame->centralWidget()->geometry().left());
     // The panel fills the bar, also after its edge was dragged.
     auto *scroll = qobject_cast<QScrollArea *>(bar->widget());
     ASSERT_NE(scroll, nullptr);
@@ -604,9 +607,11 @@ TEST_F(MainWindowTest, StatusBarPanesTitleAndToggle)
     } menus[] = {
         {QStringLiteral("文件(&F)"),
             {QStringLiteral("新建会话"), QStringLiteral("打开会话"), QStringLiteral("最近的会话"),
-                QStringLiteral("导出历史..."), QString(), QStringLiteral("退出(&X)")}},
+                QStringLiteral("导出历史..."), QStringLiteral("导出报告..."), QString(),
+                QStringLiteral("退出(&X)")}},
         {QStringLiteral("查看(&V)"),
-            {QStringLiteral("状态栏(&S)"), QStringLiteral("侧边拦(&L)"), QStringLiteral("变化")}},
+            {QStringLiteral("状态栏(&S)"), QStringLiteral("侧边拦(&L)"), QStringLiteral("服务状态"),
+                QStringLiteral("变化")}},
         {QStringLiteral("工具(&T)"),
             {QStringLiteral("网络设置(&N)..."), QStringLiteral("API 密钥(&K)..."),
                 QStringLiteral("检查服务(&C)...")}},
@@ -968,7 +973,7 @@ TEST_F(MainWindowTest, DoubleClickAndContextMenuOpenPages)
     importSites("shop.example\r\nnews.example\r\n");
     QWidget *viewport = view()->viewport();
     auto centre = [&](int row, int column) {
-        const QModelIndex index = model().index(row, column);
+        const QModelIndex index = shownIndex(row, column);
         view()->scrollTo(index);
         return view()->visualRect(index).center();
     };
@@ -1037,8 +1042,9 @@ TEST_F(MainWindowTest, DoubleClickAndContextMenuOpenPages)
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
     QCoreApplication::sendEvent(viewport, &event);
     EXPECT_EQ(items,
-        QStringList({QStringLiteral("打开网页"), QStringLiteral("导出选中行"),
-            QStringLiteral("历史趋势")}));
+        QStringList(
+            {QStringLiteral("打开网页"), QStringLiteral("导出选中行"), QStringLiteral("历史趋势"),
+                QString(), QStringLiteral("删除选中行"), QStringLiteral("撤销删除")}));
     EXPECT_EQ(prompter.openedUrls, QStringList({QStringLiteral("http://news.example")}));
     EXPECT_EQ(promptWhileOpen, QStringLiteral("在浏览器中打开对方网站"));
     EXPECT_EQ(frame->paneText(0), QStringLiteral("已在浏览器中打开网页。"));
@@ -1081,8 +1087,8 @@ TEST_F(MainWindowTest, SideBarComesBackToItsWidthAndItsPanelScrolls)
 
     // Drag the bar's edge 100 px to the right, as a person would.
     QWindow *window = frame->windowHandle();
-    const QPoint edge(
-        (bar->geometry().right() + view()->geometry().left()) / 2, bar->geometry().center().y());
+    const QPoint edge((bar->geometry().right() + frame->centralWidget()->geometry().left()) / 2,
+        bar->geometry().center().y());
     QTest::mousePress(window, Qt::LeftButton, {}, edge);
     for (int dx = 10; dx <= 100; dx += 10)
         QTest::mouseMove(window, edge + QPoint(dx, 0));
@@ -1225,7 +1231,7 @@ TEST_F(MainWindowTest, ClippedTextsShowInFullAsTooltips)
         QWidget *target = c.inHeader ? header->viewport() : view()->viewport();
         const QPoint at = c.inHeader
             ? QPoint(header->sectionViewportPosition(c.column) + c.width / 2, header->height() / 2)
-            : view()->visualRect(model().index(0, c.column)).center();
+            : view()->visualRect(shownIndex(0, c.column)).center();
         QHelpEvent help(QEvent::ToolTip, at, target->mapToGlobal(at));
         QCoreApplication::sendEvent(target, &help);
         if (c.tip.isEmpty()) {
@@ -1268,7 +1274,7 @@ TEST_F(MainWindowTest, ShortcutsWorkWhereverTheFocusIs)
 
     prompter.clear();
     QTest::keyClick(view(), Qt::Key_E, Qt::ControlModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共导出了 0 条列表数据。"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("已取消导出。"), 5000);
     ASSERT_EQ(prompter.fileChoices.size(), 1);
     EXPECT_EQ(
         prompter.fileChoices[0].proposedName, config.dir() + QStringLiteral("/result_export.csv"));
@@ -1479,6 +1485,19 @@ TEST_F(MainWindowTest, ImportDuringARunIsRefusedAndEveryAnswerReachesTheSession)
             QString::number(ServiceEmulator::expectedCount(1, site)))
             << site.constData();
     }
+}
+
+// An opened session says what its list holds.
+TEST_F(MainWindowTest, AnOpenedSessionTellsItsValidAndInvalidSites)
+{
+    start(true);
+    importSites("a.example\r\nnot a site\r\nb.example\r\n");
+    prompter.clear();
+    prompter.queueOpenFileName(SessionControl::defaultSessionPath());
+    action("actionOpenSession")->trigger();
+    EXPECT_TRUE(prompter.boxes.isEmpty());
+    EXPECT_EQ(pane(0), QStringLiteral("已打开会话“默认会话”：共 3 个网址，有效 2 个，无效 1 个。"));
+    EXPECT_EQ(pane(2), QStringLiteral("网址个数: 3"));
 }
 
 // A file that holds no session and a server that refuses leave the open session open, and the

@@ -2,6 +2,7 @@
 #include "gui/networksettingsdialog.h"
 #include "run/runsettings.h"
 #include "support/qtprinters.h"
+#include "support/qtrygtest.h"
 #include "support/recordingprompter.h"
 #include "support/tempconfig.h"
 
@@ -125,6 +126,27 @@ TEST_F(NetworkSettingsDialogTest, ShowsTheSettingsAndEnablesWhatTheChosenModeUse
     }
 }
 
+// Tab walks the dialog top to bottom, and every edit shows its whole hint.
+TEST_F(NetworkSettingsDialogTest, TabGoesDownTheDialogAndTheHintsFit)
+{
+    settings.proxyMode = Mode::One;
+    open();
+    const char *const order[] = {"proxyOneRadio", "proxyUrlEdit", "proxyPasswordEdit", "caFileEdit",
+        "caFileBrowseButton", "okButton", "cancelButton"};
+    // The other modes' buttons are reached by the arrow keys, and the list's edit and button
+    // are off in this mode: Tab skips them.
+    ctl(order[0])->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), ctl(order[0]), 2000);
+    for (size_t i = 1; i < std::size(order); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), ctl(order[i])) << order[i];
+    }
+    for (const char *id : {"proxyUrlEdit", "proxyListFileEdit", "caFileEdit"}) {
+        QLineEdit *e = edit(id);
+        EXPECT_GT(e->width(), e->fontMetrics().horizontalAdvance(e->placeholderText())) << id;
+    }
+}
+
 TEST_F(NetworkSettingsDialogTest, OkWritesTheRunSettingsAndTheStore)
 {
     const QString list = config.writeFile(QStringLiteral("proxies.txt"), "127.0.0.1:3128\n");
@@ -202,19 +224,21 @@ TEST_F(NetworkSettingsDialogTest, WhatCannotBeUsedIsToldInTheDialogWhichStaysOpe
     } cases[] = {
         {"no URL", Mode::One, QStringLiteral("  "), {}, {}, QStringLiteral("请填写代理地址。")},
         {"bad scheme", Mode::One, QStringLiteral("ftp://carol:hunter2@127.0.0.1:21"), {}, {},
-            QStringLiteral("代理地址无效: ftp://carol@127.0.0.1:21: the scheme \"ftp\" is not "
-                           "http, https, socks5 or socks5h")},
+            QStringLiteral("代理地址无效: ftp://carol@127.0.0.1:21：协议“ftp”不是 http、https、"
+                           "socks5 或 socks5h")},
         {"no port", Mode::One, QStringLiteral("127.0.0.1"), {}, {},
-            QStringLiteral("代理地址无效: 127.0.0.1: no port (host:port)")},
+            QStringLiteral("代理地址无效: 127.0.0.1：缺少端口（主机:端口）")},
+        {"bad port", Mode::One, QStringLiteral("127.0.0.1:99999"), {}, {},
+            QStringLiteral("代理地址无效: 127.0.0.1:99999：“99999”不是 1 到 65535 之间的端口")},
         {"a password without a user", Mode::One, QStringLiteral("127.0.0.1:3128"),
             QStringLiteral("hunter2"), {},
             QStringLiteral("填写了密码时，代理地址须含用户名，如 http://用户名@主机:端口。")},
         {"no list", Mode::List, {}, {}, {}, QStringLiteral("请选择代理列表文件。")},
         {"a list that is not there", Mode::List, {}, {}, missing,
-            QStringLiteral("代理列表文件无法使用: cannot read the proxy list ") + missing},
+            QStringLiteral("代理列表文件无法使用: 无法读取 ") + missing + QStringLiteral("：")},
         {"a bad line", Mode::List, {}, {}, bad,
             QStringLiteral("代理列表文件无法使用: ") + bad
-                + QStringLiteral(":3: socks5://carol:***@127.0.0.1: no port (host:port)")},
+                + QStringLiteral(" 第 3 行：socks5://carol:***@127.0.0.1：缺少端口（主机:端口）")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,6 +251,9 @@ TEST_F(NetworkSettingsDialogTest, WhatCannotBeUsedIsToldInTheDialogWhichStaysOpe
         // The whole text, but for the system's words on a file that cannot be read.
         EXPECT_TRUE(problem().startsWith(c.problem)) << problem().toStdString();
         EXPECT_FALSE(problem().contains(QLatin1String("hunter2")));
+        // Our own words are Chinese; only the system's words on a file may not be.
+        for (const char *english : {"the ", "is not", "no port", "cannot"})
+            EXPECT_FALSE(problem().contains(QLatin1String(english))) << english;
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(settings.proxyMode, Mode::System);
         EXPECT_TRUE(settings.proxyUrl.isEmpty());
@@ -260,10 +287,13 @@ TEST_F(NetworkSettingsDialogTest, OkChecksAndWritesTheCaFile)
         QString problem;
     } refused[] = {
         {"not there", missing,
-            QStringLiteral("CA 证书文件无法使用: cannot read the CA file ") + missing},
+            QStringLiteral("CA 证书文件无法使用: 无法读取 ") + missing + QStringLiteral("：")},
+        {"a folder", config.dir(),
+            QStringLiteral("CA 证书文件无法使用: ") + config.dir()
+                + QStringLiteral(" 是一个文件夹")},
         {"no certificate", notCa,
-            QStringLiteral("CA 证书文件无法使用: the CA file ") + notCa
-                + QStringLiteral(" holds no PEM certificate")},
+            QStringLiteral("CA 证书文件无法使用: ") + notCa
+                + QStringLiteral(" 中没有 PEM 格式的证书")},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.name);

@@ -40,10 +40,11 @@ TEST(ResultView, SiteInAsciiFormShowsItsUnicodeNameAsTooltip)
     for (const auto &c : cases) {
         QToolTip::hideText();
         ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
-        const QPoint at = view.visualRect(model.index(c.row, c.column)).center();
+        const QModelIndex index = view.model()->index(c.row, c.column);
+        const QPoint at = view.visualRect(index).center();
         QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
         QApplication::sendEvent(view.viewport(), &help);
-        EXPECT_EQ(view.unicodeSiteToolTip(model.index(c.row, c.column)), c.tip) << c.row;
+        EXPECT_EQ(view.unicodeSiteToolTip(index), c.tip) << c.row;
         EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.tip) << c.row;
     }
 }

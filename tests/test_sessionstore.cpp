@@ -352,6 +352,14 @@ TEST(SessionStore, ChangesAndHistoryCompareWithThePreviousRun)
         = QByteArray(",2,\"K2\",\"") + Gbk::fromUnicode(QStringLiteral("失败")) + "\"\r";
     EXPECT_TRUE(lines[2].endsWith(failedEnd)) << lines[2].constData();
     EXPECT_TRUE(lines[3].endsWith(",2,\"K2\",\"5\"\r")) << lines[3].constData();
+
+    // A header row comes first and changes nothing after it.
+    const QByteArray plain = TempConfig::readFile(csv);
+    EXPECT_EQ(store.exportHistory(
+                  csv, titles, TextEncoding::Gbk, {QStringLiteral("网址"), QStringLiteral("a\"b")}),
+        4);
+    EXPECT_EQ(TempConfig::readFile(csv),
+        "\"" + Gbk::fromUnicode(QStringLiteral("网址")) + "\",\"a\"\"b\"\r\n" + plain);
 }
 
 // The change view compares each cell with the last value it had: a run in which it failed or was

@@ -291,6 +291,36 @@ const OptionRule kOptionRules[] = {
             o.resume = true;
             return true;
         }},
+    // The report for clients.
+    {"--report", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *error) {
+            const QString suffix = QFileInfo(value).suffix().toLower();
+            if (suffix != QLatin1String("html") && suffix != QLatin1String("pdf")) {
+                *error = QStringLiteral("--report: \"%1\" is not a .html or .pdf file").arg(value);
+                return false;
+            }
+            o.report = value;
+            return true;
+        }},
+    {"--list", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *) {
+            o.reportList = value;
+            return true;
+        }},
+    {"--group", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *) {
+            o.reportGroup = value;
+            return true;
+        }},
+    {"--since", nullptr, true,
+        [](BatchOptions &o, const QString &, const QString &value, QString *error) {
+            o.reportSince = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+            if (!o.reportSince.isValid()) {
+                *error = QStringLiteral("--since: \"%1\" is not a date YYYY-MM-DD").arg(value);
+                return false;
+            }
+            return true;
+        }},
 };
 
 const OptionRule *ruleFor(const QString &argument)
@@ -410,6 +440,13 @@ QString BatchOptions::usage()
         "  --server-wait S     a session on a server: how many seconds a lost server is tried\n"
         "                      again before the run stops with exit status 4, the sites done\n"
         "                      written (default: 300)\n"
+        "  --report FILE       write a report of the session for clients and stop: FILE.html\n"
+        "                      (one file, charts inline) or FILE.pdf; per site the latest\n"
+        "                      counts and their change, a chart per kind, what failed\n"
+        "  --list NAME_OR_ID   the report's list: its id, name or site file's name (default:\n"
+        "                      the list imported last)\n"
+        "  --group NAME        the report covers every list of this group\n"
+        "  --since YYYY-MM-DD  the report also gives the change since this day\n"
         "  -h, --help          show this help\n"
         "\n"
         "Ctrl-C (SIGINT) or SIGTERM stops: transfers in flight are aborted, the sites done so\n"
@@ -457,6 +494,28 @@ std::optional<BatchOptions> BatchOptions::parse(
     // Printing the definitions reads no sites.
     if (o.dumpServices)
         return o;
+    // A report reads the session, no sites.
+    if (!o.report.isEmpty() || !o.reportList.isEmpty() || !o.reportGroup.isEmpty()
+        || o.reportSince.isValid()) {
+        if (o.report.isEmpty()) {
+            *error = QStringLiteral("--list, --group and --since go with --report FILE");
+            return std::nullopt;
+        }
+        if (o.session.isEmpty()) {
+            *error = QStringLiteral("--report needs --session FILE");
+            return std::nullopt;
+        }
+        if (!o.reportList.isEmpty() && !o.reportGroup.isEmpty()) {
+            *error = QStringLiteral("--list and --group exclude each other");
+            return std::nullopt;
+        }
+        if (!positional.isEmpty() || o.readStdin || o.resume || !o.output.isEmpty()) {
+            *error
+                = QStringLiteral("--report reads the session: it takes no sites, -o or --resume");
+            return std::nullopt;
+        }
+        return o;
+    }
     if (o.resume && o.session.isEmpty()) {
         *error = QStringLiteral("--resume needs --session FILE");
         return std::nullopt;

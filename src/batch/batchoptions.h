@@ -4,6 +4,7 @@
 #include "engine/proxyrotation.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,12 @@ struct BatchOptions
     bool resume = false; // continue the session's latest run instead of reading sites
     int leaseSeconds = 30; // a shared session: how long a claim lasts without renewal
     int serverWaitSeconds = 300; // a session on a server: how long a lost server is waited for
+
+    // The report for clients: written from the session in place of a run.
+    QString report; // --report FILE (.html or .pdf)
+    QString reportList; // --list NAME_OR_ID; empty: the list imported last
+    QString reportGroup; // --group NAME: every list of the group
+    QDate reportSince; // --since YYYY-MM-DD: the second change is counted from this day
 
     // Parses the arguments (without the program name). On failure returns nothing and sets
     // error; "--help" returns nothing with an empty error and sets help.

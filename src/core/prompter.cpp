@@ -37,6 +37,7 @@ Prompter::ExportFileChoice chooseExportFile(QObject *owner, const QString &propo
     choice.path = p->saveFileName(owner, proposedName, filter, defaultSuffix, true, &selected);
     if (selected.contains(QLatin1String("UTF-8")))
         choice.encoding = TextEncoding::Utf8;
+    choice.headerRow = selected.contains(QStringLiteral("含标题行"));
     return choice;
 }
 
@@ -45,7 +46,8 @@ Prompter::ExportFileChoice chooseExportFile(QObject *owner, const QString &propo
 Prompter::ExportFileChoice Prompter::chooseCsvSaveFile(QObject *owner, const QString &proposedName)
 {
     return chooseExportFile(owner, proposedName,
-        QStringLiteral("CSV 文件 (*.csv);;CSV 文件 UTF-8 (*.csv);;文本文件 (*.txt);;所有文件 (*)"),
+        QStringLiteral("CSV 文件 (*.csv);;CSV 文件 UTF-8 (*.csv);;CSV 文件，含标题行 (*.csv);;"
+                       "CSV 文件 UTF-8，含标题行 (*.csv);;文本文件 (*.txt);;所有文件 (*)"),
         QStringLiteral("csv"));
 }
 

@@ -41,11 +41,13 @@ public:
     static void setInstance(Prompter *prompter);
 
     // The file an export writes and its encoding: GBK, or UTF-8 when the user picked a filter
-    // entry that says "UTF-8". The path is empty when cancelled.
+    // entry that says "UTF-8"; a CSV file starts with the column titles when the entry says
+    // "含标题行". The path is empty when cancelled.
     struct ExportFileChoice
     {
         QString path;
         TextEncoding encoding = TextEncoding::Gbk;
+        bool headerRow = false;
     };
 
     // The common asks, through the process's prompter. warn shows a warning box titled with the

@@ -46,30 +46,42 @@ bool parsePort(const QString &text, int *port)
     return *port >= 1 && *port <= 65535;
 }
 
-// Splits "host:port" or "[v6]:port"; the reason when it is not such a text.
-QString splitHostPort(const QString &text, QString *host, int *port)
+// Splits "host:port" or "[v6]:port"; false, with the problem, when it is not such a text.
+bool splitHostPort(const QString &text, QString *host, int *port, ProxyProblem *problem)
 {
+    using Code = ProxyProblem::Code;
     QString portText;
     if (text.startsWith(QLatin1Char('['))) {
         const qsizetype close = text.indexOf(QLatin1Char(']'));
-        if (close < 0)
-            return QStringLiteral("no closing \"]\" after the IPv6 address");
+        if (close < 0) {
+            problem->code = Code::NoClosingBracket;
+            return false;
+        }
         *host = text.mid(1, close - 1);
-        if (close + 1 < text.size() && text.at(close + 1) != QLatin1Char(':'))
-            return QStringLiteral("no \":\" before the port");
+        if (close + 1 < text.size() && text.at(close + 1) != QLatin1Char(':')) {
+            problem->code = Code::NoColonBeforePort;
+            return false;
+        }
         portText = text.mid(close + 2);
     } else {
         const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
         *host = colon >= 0 ? text.left(colon) : text;
         portText = colon >= 0 ? text.mid(colon + 1) : QString();
     }
-    if (host->isEmpty())
-        return QStringLiteral("no host");
-    if (portText.isEmpty())
-        return QStringLiteral("no port (host:port)");
-    if (!parsePort(portText, port))
-        return QStringLiteral("\"%1\" is not a port 1..65535").arg(portText);
-    return {};
+    if (host->isEmpty()) {
+        problem->code = Code::NoHost;
+        return false;
+    }
+    if (portText.isEmpty()) {
+        problem->code = Code::NoPort;
+        return false;
+    }
+    if (!parsePort(portText, port)) {
+        problem->code = Code::BadPort;
+        problem->value = portText;
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -148,7 +160,10 @@ void ProxyRotation::reportFailure(const QByteArray &proxy)
         return;
     std::lock_guard lock(m_mutex);
     Entry *e = find(proxy);
-    if (!e || e->setAside)
+    if (!e)
+        return;
+    ++e->failures;
+    if (e->setAside)
         return;
     if (++e->failuresInARow >= kFailureLimit) {
         e->setAside = true;
@@ -168,6 +183,16 @@ void ProxyRotation::reportSuccess(const QByteArray &proxy)
     }
 }
 
+std::vector<ProxyRotation::State> ProxyRotation::states() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<State> out;
+    out.reserve(m_entries.size());
+    for (const Entry &e : m_entries)
+        out.push_back({e.url, e.failures, e.failuresInARow, e.setAside});
+    return out;
+}
+
 bool ProxyRotation::isSetAside(const QByteArray &proxy) const
 {
     std::lock_guard lock(m_mutex);
@@ -178,23 +203,35 @@ bool ProxyRotation::isSetAside(const QByteArray &proxy) const
 std::optional<QByteArray> ProxyRotation::parseUrl(
     const QString &text, const QString &password, QString *error)
 {
+    ProxyProblem problem;
+    const auto url = parseUrl(text, password, &problem);
+    if (!url)
+        *error = describe(problem);
+    return url;
+}
+
+std::optional<QByteArray> ProxyRotation::parseUrl(
+    const QString &text, const QString &password, ProxyProblem *problem)
+{
+    using Code = ProxyProblem::Code;
     const QString trimmed = text.trimmed();
     const QByteArray raw = trimmed.toUtf8();
-    const QString shown = displayUrl(raw);
-    const auto fail = [&](const QString &why) -> std::optional<QByteArray> {
-        *error = shown.isEmpty() ? why : QStringLiteral("%1: %2").arg(shown, why);
+    *problem = ProxyProblem();
+    problem->url = displayUrl(raw);
+    const auto fail = [&](Code code, const QString &value = {}) -> std::optional<QByteArray> {
+        problem->code = code;
+        problem->value = value;
         return std::nullopt;
     };
     if (trimmed.isEmpty())
-        return fail(QStringLiteral("no proxy URL"));
+        return fail(Code::NoUrl);
 
     const qsizetype schemeEnd = trimmed.indexOf(QLatin1String("://"));
     const QString scheme
         = schemeEnd >= 0 ? trimmed.left(schemeEnd).toLower() : QStringLiteral("http");
     if (std::none_of(std::begin(kSchemes), std::end(kSchemes),
             [&](const char *s) { return scheme == QLatin1String(s); }))
-        return fail(
-            QStringLiteral("the scheme \"%1\" is not http, https, socks5 or socks5h").arg(scheme));
+        return fail(Code::BadScheme, scheme);
 
     const UserInfo info = userInfoOf(raw);
     QString hostPort = QString::fromUtf8(raw.mid(info.at >= 0 ? info.at + 1 : info.start));
@@ -202,18 +239,17 @@ std::optional<QByteArray> ProxyRotation::parseUrl(
         hostPort.chop(1);
     if (hostPort.contains(QLatin1Char('/')) || hostPort.contains(QLatin1Char('?'))
         || hostPort.contains(QLatin1Char('#')))
-        return fail(QStringLiteral("a proxy URL has no path"));
+        return fail(Code::HasPath);
     QString host;
     int port = 0;
-    const QString hostProblem = splitHostPort(hostPort, &host, &port);
-    if (!hostProblem.isEmpty())
-        return fail(hostProblem);
+    if (!splitHostPort(hostPort, &host, &port, problem))
+        return std::nullopt;
 
     QUrl url;
     url.setScheme(scheme);
     url.setHost(host, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
-        return fail(QStringLiteral("\"%1\" is not a host name or address").arg(host));
+        return fail(Code::BadHost, host);
     url.setPort(port);
 
     QString user;
@@ -227,7 +263,7 @@ std::optional<QByteArray> ProxyRotation::parseUrl(
                 QByteArray::fromPercentEncoding(raw.mid(info.colon + 1, info.at - info.colon - 1)));
     }
     if (!pass.isEmpty() && user.isEmpty())
-        return fail(QStringLiteral("a password needs a user name (scheme://user@host:port)"));
+        return fail(Code::PasswordWithoutUser);
     // Every byte of the user information that could end it is percent-encoded; libcurl decodes.
     QByteArray out = scheme.toLatin1() + "://";
     if (!user.isEmpty()) {
@@ -243,9 +279,22 @@ std::optional<QByteArray> ProxyRotation::parseUrl(
 
 std::optional<QList<QByteArray>> ProxyRotation::readListFile(const QString &path, QString *error)
 {
+    ProxyProblem problem;
+    const auto proxies = readListFile(path, &problem);
+    if (!proxies)
+        *error = describe(problem);
+    return proxies;
+}
+
+std::optional<QList<QByteArray>> ProxyRotation::readListFile(
+    const QString &path, ProxyProblem *problem)
+{
+    *problem = ProxyProblem();
+    problem->path = path;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the proxy list %1: %2").arg(path, file.errorString());
+        problem->code = ProxyProblem::Code::ListUnreadable;
+        problem->systemText = file.errorString();
         return std::nullopt;
     }
     QList<QByteArray> proxies;
@@ -255,19 +304,68 @@ std::optional<QList<QByteArray>> ProxyRotation::readListFile(const QString &path
         const QByteArray line = file.readLine().trimmed();
         if (line.isEmpty() || line.startsWith('#'))
             continue;
-        QString why;
-        const auto url = parseUrl(QString::fromUtf8(line), {}, &why);
+        const auto url = parseUrl(QString::fromUtf8(line), {}, problem);
         if (!url) {
-            *error = QStringLiteral("%1:%2: %3").arg(path).arg(lineNumber).arg(why);
+            problem->path = path;
+            problem->line = lineNumber;
             return std::nullopt;
         }
         proxies.append(*url);
     }
     if (proxies.isEmpty()) {
-        *error = QStringLiteral("%1: no proxy in the file").arg(path);
+        problem->code = ProxyProblem::Code::ListEmpty;
         return std::nullopt;
     }
     return proxies;
+}
+
+QString ProxyRotation::describe(const ProxyProblem &problem)
+{
+    using Code = ProxyProblem::Code;
+    QString why;
+    switch (problem.code) {
+    case Code::NoUrl:
+        why = QStringLiteral("no proxy URL");
+        break;
+    case Code::BadScheme:
+        why = QStringLiteral("the scheme \"%1\" is not http, https, socks5 or socks5h")
+                  .arg(problem.value);
+        break;
+    case Code::HasPath:
+        why = QStringLiteral("a proxy URL has no path");
+        break;
+    case Code::NoClosingBracket:
+        why = QStringLiteral("no closing \"]\" after the IPv6 address");
+        break;
+    case Code::NoColonBeforePort:
+        why = QStringLiteral("no \":\" before the port");
+        break;
+    case Code::NoHost:
+        why = QStringLiteral("no host");
+        break;
+    case Code::NoPort:
+        why = QStringLiteral("no port (host:port)");
+        break;
+    case Code::BadPort:
+        why = QStringLiteral("\"%1\" is not a port 1..65535").arg(problem.value);
+        break;
+    case Code::BadHost:
+        why = QStringLiteral("\"%1\" is not a host name or address").arg(problem.value);
+        break;
+    case Code::PasswordWithoutUser:
+        why = QStringLiteral("a password needs a user name (scheme://user@host:port)");
+        break;
+    case Code::ListUnreadable:
+        return QStringLiteral("cannot read the proxy list %1: %2")
+            .arg(problem.path, problem.systemText);
+    case Code::ListEmpty:
+        return QStringLiteral("%1: no proxy in the file").arg(problem.path);
+    }
+    if (!problem.url.isEmpty())
+        why = QStringLiteral("%1: %2").arg(problem.url, why);
+    if (problem.line > 0)
+        why = QStringLiteral("%1:%2: %3").arg(problem.path).arg(problem.line).arg(why);
+    return why;
 }
 
 QString ProxyRotation::displayUrl(const QByteArray &url)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/proxyproblem.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -45,6 +47,15 @@ public:
     void reportFailure(const QByteArray &proxy);
     void reportSuccess(const QByteArray &proxy);
     bool isSetAside(const QByteArray &proxy) const;
+    // How each proxy of a list fared so far, in the list's order.
+    struct State
+    {
+        QByteArray url;
+        int failures = 0;
+        int failuresInARow = 0;
+        bool setAside = false;
+    };
+    std::vector<State> states() const;
 
     // A proxy URL as libcurl takes it: "scheme://[user[:password]@]host:port" with a scheme of
     // http, https, socks5 or socks5h; "host:port" alone means http. A non-empty password
@@ -52,10 +63,16 @@ public:
     // password never in it), when the text is not such a URL.
     static std::optional<QByteArray> parseUrl(
         const QString &text, const QString &password, QString *error);
+    static std::optional<QByteArray> parseUrl(
+        const QString &text, const QString &password, ProxyProblem *problem);
     // A list file: one URL per line (UTF-8), blank lines and lines starting with "#" skipped.
     // Nothing, with "FILE:LINE: reason" or why the file cannot be read, when a line is not a
     // proxy URL or the file names none.
     static std::optional<QList<QByteArray>> readListFile(const QString &path, QString *error);
+    static std::optional<QList<QByteArray>> readListFile(
+        const QString &path, ProxyProblem *problem);
+    // The problem in the words the batch command prints.
+    static QString describe(const ProxyProblem &problem);
 
     // The URL to show: its password, if any, as "***". Every text that shows a proxy uses this.
     static QString displayUrl(const QByteArray &url);
@@ -68,6 +85,7 @@ private:
     {
         QByteArray url;
         int failuresInARow = 0;
+        int failures = 0;
         bool setAside = false;
         std::uint64_t setAsideAt = 0; // order of setting aside, for bringing back the oldest
     };

@@ -35,6 +35,7 @@ public:
     std::shared_ptr<const ServiceDefinitions> definitions() const { return m_definitions; }
     // The proxies of the sites started from now on; null: the environment's.
     void setProxies(std::shared_ptr<ProxyRotation> proxies) { m_proxies = std::move(proxies); }
+    std::shared_ptr<ProxyRotation> proxies() const { return m_proxies; }
     // The CA file of the sites started from now on (PageSession::setCaFile); empty: libcurl's.
     void setCaFile(const QByteArray &path) { m_caFile = path; }
     // The secrets of the sites started from now on.

@@ -96,10 +96,10 @@ const Control kTabOrder[] = {Control::SiteFile, Control::SiteFileEncoding, Contr
     Control::Ignore, Control::LengthMin, Control::LengthMax, Control::ThreadCount,
     Control::Interval, Control::WithWww, Control::DoubleQuote, Control::GoogleLinks,
     Control::BaiduLinks, Control::YahooCnLinks, Control::SogouLinks, Control::YahooSiteLinks,
-    Control::PageRank, Control::BaiduBacklinks, Control::BaiduNews, Control::GoogleNews,
-    Control::SogouNews, Control::SosoNews, Control::YahooCnNews, Control::Import,
-    Control::StartStop, Control::PauseContinue, Control::More, Control::FilterItem,
-    Control::FilterMin, Control::FilterMax, Control::SeoChinazLinks};
+    Control::PageRank, Control::BaiduBacklinks, Control::SeoChinazLinks, Control::BaiduNews,
+    Control::GoogleNews, Control::SogouNews, Control::SosoNews, Control::YahooCnNews,
+    Control::Import, Control::StartStop, Control::PauseContinue, Control::More, Control::FilterItem,
+    Control::FilterMin, Control::FilterMax};
 
 // The closed combo is as high as an edit; the rest of its template height is the open list.
 constexpr int kComboClosedHeightDu = 14;

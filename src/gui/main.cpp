@@ -24,7 +24,8 @@ int main(int argc, char **argv)
     std::unique_ptr<ScreenshotAutorun> autorun;
     if (const QString shot = qEnvironmentVariable("REFSCOPE_SCREENSHOT"); !shot.isEmpty()) {
         autorun = std::make_unique<ScreenshotAutorun>(refscope.mainWindow(), shot,
-            ScreenshotAutorun::parseSize(qEnvironmentVariable("REFSCOPE_SCREENSHOT_SIZE")));
+            ScreenshotAutorun::parseSize(qEnvironmentVariable("REFSCOPE_SCREENSHOT_SIZE")),
+            qEnvironmentVariable("REFSCOPE_SCREENSHOT_SHOW"));
         QObject::connect(
             autorun.get(), &ScreenshotAutorun::finished, &app, &QCoreApplication::exit);
     }

@@ -9,9 +9,12 @@
 #include "gui/controlpanel.h"
 #include "gui/historychart.h"
 #include "gui/networksettingsdialog.h"
+#include "gui/reportdialog.h"
+#include "gui/resultfilterbar.h"
 #include "gui/resultview.h"
 #include "gui/serversessiondialog.h"
 #include "gui/servicecheckdialog.h"
+#include "gui/servicepanel.h"
 #include "gui/servicesetup.h"
 #include "gui/sidebar.h"
 #include "gui/sitefiledrop.h"
@@ -22,6 +25,7 @@
 #include "run/sharedsession.h"
 #include "store/sessionlocation.h"
 #include "store/sessionwriter.h"
+#include "table/listcleaner.h"
 #include "table/resultmodel.h"
 
 #include <QAbstractButton>
@@ -61,7 +65,7 @@ MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultMode
     setWindowIcon(QIcon(QStringLiteral(":/refscope/refscope.png")));
 
     m_view = new ResultView(m_model, m_operations, this);
-    setCentralWidget(m_view);
+    setCentralWidget(createListArea());
     m_operations.setDialogOwner(m_view);
     m_dispatcher.setDialogOwner(m_view);
 
@@ -72,6 +76,10 @@ MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultMode
     m_sideBarWidth = m_sideBar->defaultWidth();
     resizeDocks({m_sideBar}, {m_sideBarWidth}, Qt::Horizontal);
     m_sideBar->installEventFilter(this);
+    // Off to start with: the 查看 menu shows it.
+    m_servicePanel = new ServicePanel(m_dispatcher, m_runControl, this);
+    addDockWidget(Qt::RightDockWidgetArea, m_servicePanel);
+    m_servicePanel->hide();
 
     connect(&m_runControl, &RunControl::statusText, this, &MainWindow::setPane);
     connect(&m_runControl, &RunControl::started, this, &MainWindow::onRunStarted);
@@ -92,6 +100,7 @@ MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultMode
     });
     connectPanel();
     connectView();
+    connectRowDeletion();
     acceptSiteFileDrops();
 
     createMenus();
@@ -126,8 +135,11 @@ void MainWindow::connectPanel()
         });
     });
     connect(m_panel, &ControlPanel::exportUrlsRequested, this, [this](ListOperations::UrlSet set) {
-        runAfterShowing(QStringLiteral("正在导出网址..."),
-            [this, set] { showUrlsExported(set, m_operations.exportUrls(set)); });
+        runAfterShowing(QStringLiteral("正在导出网址..."), [this, set] {
+            const int lines = m_operations.exportUrls(set);
+            if (!showExportCancelled())
+                showUrlsExported(set, lines);
+        });
     });
     connect(m_panel, &ControlPanel::proxiesChosen, this,
         [this](std::shared_ptr<ProxyRotation> proxies) {
@@ -146,8 +158,9 @@ void MainWindow::connectPanel()
     });
     connect(m_panel, &ControlPanel::exportResultsRequested, this, [this] {
         runAfterShowing(QStringLiteral("正在导出列表数据..."), [this] {
-            const int lines = m_operations.exportResults();
-            setPane(0, QStringLiteral("共导出了 %1 条列表数据。").arg(lines));
+            const int lines = m_operations.exportResults(m_filterBar->exportedRows());
+            if (!showExportCancelled())
+                setPane(0, QStringLiteral("共导出了 %1 条列表数据。").arg(lines));
         });
     });
 }
@@ -160,9 +173,48 @@ void MainWindow::connectView()
     connect(m_view, &ResultView::exportSelectedRequested, this, [this](const QList<int> &rows) {
         runAfterShowing(QStringLiteral("正在导出选中行..."), [this, rows] {
             const int lines = m_operations.exportSelectedRows(rows);
-            setPane(0, QStringLiteral("共导出了 %1 条选中行数据。").arg(lines));
+            if (!showExportCancelled())
+                setPane(0, QStringLiteral("共导出了 %1 条选中行数据。").arg(lines));
         });
     });
+}
+
+bool MainWindow::showExportCancelled()
+{
+    if (!m_operations.lastExportCancelled())
+        return false;
+    setPane(0, QStringLiteral("已取消导出。"));
+    return true;
+}
+
+QWidget *MainWindow::createListArea()
+{
+    auto *area = new QWidget(this);
+    area->setObjectName(QStringLiteral("listArea"));
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_filterBar = new ResultFilterBar(m_view, area);
+    layout->addWidget(m_filterBar);
+    layout->addWidget(m_view, 1);
+    addAction(m_filterBar->findAction());
+    connect(m_filterBar, &ResultFilterBar::statusText, this,
+        [this](const QString &text) { setPane(0, text); });
+    return area;
+}
+
+void MainWindow::connectRowDeletion()
+{
+    connect(&m_runControl, &RunControl::started, m_view, [this] { m_view->setRowsLocked(true); });
+    for (auto signal : {&RunControl::runDone, &RunControl::runStopped})
+        connect(&m_runControl, signal, m_view, [this] { m_view->setRowsLocked(false); });
+    const auto record = [this] {
+        if (m_session && !m_session->recordRemovals())
+            showWriteFailure(m_session->path(), m_session->lastError());
+        showListLoaded(m_model.rows());
+    };
+    connect(m_view, &ResultView::rowsDeleted, this, record);
+    connect(m_view, &ResultView::rowsRestored, this, record);
 }
 
 void MainWindow::acceptSiteFileDrops()
@@ -205,6 +257,7 @@ void MainWindow::createMenus()
     connect(
         statusAction, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
     viewMenu->addAction(m_sideBar->toggleViewAction());
+    viewMenu->addAction(m_servicePanel->toggleViewAction());
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
     QAction *network = tools->addAction(
@@ -255,10 +308,17 @@ void MainWindow::createStatusBar()
     bar->addWidget(m_panes[0], 1);
     m_progress = new QProgressBar(bar);
     m_progress->setObjectName(QStringLiteral("runProgress"));
-    m_progress->setMaximumWidth(200);
+    // Room for the longest text it shows, so it is never cut.
+    m_progress->setFixedWidth(m_progress->fontMetrics().horizontalAdvance(
+                                  QStringLiteral("0000000/0000000，剩余 000000 秒"))
+        + 32);
     m_progress->setFormat(QStringLiteral("%v/%m"));
     m_progress->hide();
     bar->addPermanentWidget(m_progress);
+    // A pause shows at once, not at the next tick.
+    connect(&m_runControl, &RunControl::pausedChanged, this, [this](bool paused) {
+        setPane(0, paused ? QStringLiteral("暂停运行...") : QStringLiteral("正在执行..."));
+    });
     m_workers = new QLabel(bar);
     m_workers->setObjectName(QStringLiteral("sharedWorkersLabel"));
     m_workers->setFrameShape(QFrame::StyledPanel);
@@ -569,8 +629,27 @@ void MainWindow::attachSession(SessionControl &session)
     connect(m_sharedSession, &SharedSession::rowsArrived, this, &MainWindow::updateProgress);
     m_sharedSession->follow();
     updateTitle();
+    // The session open from the start is a recent one too.
+    if (m_session->isOpen())
+        rememberSession(m_session->path());
     if (m_model.rows() > 0)
-        showListLoaded(m_model.rows());
+        showSessionOpened();
+}
+
+void MainWindow::showSessionOpened()
+{
+    showListLoaded(m_model.rows());
+    if (!m_session || !m_session->isOpen())
+        return;
+    int invalid = 0;
+    for (int row = 0; row < m_model.rows(); ++row)
+        invalid += ListCleaner::isInvalid(m_model, row) ? 1 : 0;
+    setPane(0,
+        QStringLiteral("已打开会话“%1”：共 %2 个网址，有效 %3 个，无效 %4 个。")
+            .arg(m_session->name())
+            .arg(m_model.rows())
+            .arg(m_model.rows() - invalid)
+            .arg(invalid));
 }
 
 void MainWindow::updateTitle()
@@ -616,6 +695,9 @@ void MainWindow::createSessionMenus()
     trackMenu(m_recentMenu);
     add(QStringLiteral("导出历史..."), "actionExportHistory",
         QStringLiteral("把每个网址历次查询的数值导出为 CSV 文件"), &MainWindow::exportHistory);
+    add(QStringLiteral("导出报告..."), "actionExportReport",
+        QStringLiteral("为客户导出 HTML 或 PDF 报告：最新数值、变化、走势图与失败的项"),
+        &MainWindow::exportReport);
     m_fileMenu->insertSeparator(quit);
     fillRecentMenu();
 
@@ -658,6 +740,9 @@ void MainWindow::rememberSession(const QString &path)
     // Written at once, not at the close: after a crash the next start opens it again.
     store.setText(QStringLiteral("sessions/current"), path);
     store.sync();
+    // A disabled menu never asks for its items: it is filled now.
+    if (m_recentMenu)
+        fillRecentMenu();
 }
 
 void MainWindow::fillRecentMenu()
@@ -788,7 +873,7 @@ void MainWindow::sessionChanged()
 {
     m_sharedSession->follow();
     updateTitle();
-    showListLoaded(m_model.rows());
+    showSessionOpened();
     // Start joins the shared run the table shows: its kinds are ticked.
     const auto run = m_session->tableRun();
     if (m_session->isServer() && run && run->end == RunEnd::Open)
@@ -846,12 +931,28 @@ void MainWindow::exportHistory()
         = Prompter::chooseCsvSaveFile(this, QStringLiteral("history_export.csv"));
     if (choice.path.isEmpty())
         return;
-    const int lines = m_session->exportHistory(choice.path, kindTitles(), choice.encoding);
+    const QStringList header = choice.headerRow
+        ? QStringList(
+            {QStringLiteral("网址"), QStringLiteral("查询编号"), QStringLiteral("查询时间"),
+                QStringLiteral("项目编号"), QStringLiteral("项目"), QStringLiteral("结果")})
+        : QStringList();
+    const int lines = m_session->exportHistory(choice.path, kindTitles(), choice.encoding, header);
     if (lines < 0) {
         Prompter::warn(this, QStringLiteral("无法导出历史：%1").arg(m_session->lastError()));
         return;
     }
     setPane(0, QStringLiteral("共导出了 %1 条历史数据。").arg(lines));
+}
+
+void MainWindow::exportReport()
+{
+    if (!m_session)
+        return;
+    auto *dialog = new ReportDialog(*m_session, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(
+        dialog, &QDialog::accepted, this, [this, dialog] { setPane(0, dialog->outcomeText()); });
+    dialog->open();
 }
 
 void MainWindow::showChanges(bool on)
@@ -878,7 +979,7 @@ void MainWindow::showHistory(int row)
     chart->setHistory(m_session->siteHistory(row), kindTitles());
     auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(chart);
-    dialog->resize(960, 480);
+    dialog->resize(1100, 560);
     dialog->show();
 }
 

@@ -13,10 +13,12 @@ class Dispatcher;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class ResultFilterBar;
 class ResultModel;
 class ResultView;
 class RunControl;
 class RunSettings;
+class ServicePanel;
 class SessionControl;
 struct SessionLocation;
 class SharedSession;
@@ -39,6 +41,8 @@ public:
     ~MainWindow() override;
 
     ResultView *view() const { return m_view; }
+    ResultFilterBar *filterBar() const { return m_filterBar; }
+    ServicePanel *servicePanel() const { return m_servicePanel; }
     SideBar *sideBar() const { return m_sideBar; }
     ControlPanel *panel() const { return m_panel; }
     // Status pane 0, 1 or 2 as shown.
@@ -86,12 +90,19 @@ private:
     void createStatusBar();
     void connectPanel();
     void connectView();
+    // The filter bar over the list, and the list's deletions into the session.
+    QWidget *createListArea();
+    // After an export: a cancelled choice says so (true) instead of a count.
+    bool showExportCancelled();
+    void connectRowDeletion();
     void acceptSiteFileDrops();
     void setPane(int pane, const QString &text);
     // Shows what is about to happen, then does it once the text has been drawn.
     void runAfterShowing(const QString &text, std::function<void()> job);
     void importSiteList();
     void showListLoaded(int rows);
+    // The list's counts once a session has put its table in place.
+    void showSessionOpened();
     void showUrlsExported(ListOperations::UrlSet set, int lines);
     void onRunStarted();
     void onRunEnded();
@@ -116,6 +127,7 @@ private:
     void rememberSession(const QString &path);
     void fillRecentMenu();
     void exportHistory();
+    void exportReport();
     void showChanges(bool on);
     void showHistory(int row);
     void showWriteFailure(const QString &database, const QString &reason);
@@ -132,6 +144,8 @@ private:
     Dispatcher &m_dispatcher;
     ListOperations &m_operations;
     ResultView *m_view = nullptr;
+    ResultFilterBar *m_filterBar = nullptr;
+    ServicePanel *m_servicePanel = nullptr;
     ControlPanel *m_panel = nullptr;
     SideBar *m_sideBar = nullptr;
     QLabel *m_panes[3] = {nullptr, nullptr, nullptr};

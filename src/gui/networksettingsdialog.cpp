@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,7 +97,26 @@ NetworkSettingsDialog::NetworkSettingsDialog(RunSettings &settings, QWidget *par
     m_problem = DialogParts::problemLabel(this, QStringLiteral("proxyProblemLabel"));
     layout->addWidget(m_problem);
 
-    layout->addWidget(DialogParts::okCancel(this));
+    QDialogButtonBox *buttons = DialogParts::okCancel(this);
+    layout->addWidget(buttons);
+
+    // The edits show their whole hint.
+    for (QLineEdit *edit : {m_url, m_listFile, m_caFile})
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 24);
+    // Tab goes down the dialog as it reads, whatever order the widgets were made in.
+    QList<QWidget *> order;
+    for (const ModeChoice &choice : kModeChoices) {
+        order << modeButton(choice.mode);
+        if (choice.mode == Mode::One)
+            order << m_url << m_password;
+        else if (choice.mode == Mode::List)
+            order << m_listFile << m_browse;
+    }
+    order << m_caFile << m_caBrowse;
+    for (QAbstractButton *b : buttons->buttons())
+        order << b;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     // A password written into the URL shows in its own, masked edit.
     QString passwordInUrl;
@@ -179,15 +199,18 @@ void NetworkSettingsDialog::browseCaFile()
 
 QString NetworkSettingsDialog::checkFields(QString *url, QString *password) const
 {
-    QString caWhy;
-    if (!RunSettings::checkCaFile(m_caFile->text().trimmed(), &caWhy))
-        return QStringLiteral("CA 证书文件无法使用: ") + caWhy;
+    const QString caFile = m_caFile->text().trimmed();
+    RunSettings::CaFileProblem caProblem = RunSettings::CaFileProblem::Unreadable;
+    QString caSystemText;
+    if (!RunSettings::checkCaFile(caFile, &caProblem, &caSystemText))
+        return QStringLiteral("CA 证书文件无法使用: ")
+            + caFileText(caFile, caProblem, caSystemText);
     // The URL edit may hold a password too; the password edit, when filled in, wins.
     QString passwordInUrl;
     *url = QString::fromUtf8(
         ProxyRotation::withoutPassword(m_url->text().trimmed().toUtf8(), &passwordInUrl));
     *password = m_password->text().isEmpty() ? passwordInUrl : m_password->text();
-    QString why;
+    ProxyProblem why;
     switch (chosenMode()) {
     case Mode::None:
     case Mode::System:
@@ -197,7 +220,7 @@ QString NetworkSettingsDialog::checkFields(QString *url, QString *password) cons
             return QStringLiteral("请填写代理地址。");
         const auto normal = ProxyRotation::parseUrl(*url, {}, &why);
         if (!normal)
-            return QStringLiteral("代理地址无效: ") + why;
+            return QStringLiteral("代理地址无效: ") + proxyProblemText(why);
         if (!password->isEmpty() && !normal->contains('@'))
             return QStringLiteral("填写了密码时，代理地址须含用户名，如 http://用户名@主机:端口。");
         *url = QString::fromUtf8(*normal);
@@ -207,10 +230,76 @@ QString NetworkSettingsDialog::checkFields(QString *url, QString *password) cons
         if (m_listFile->text().isEmpty())
             return QStringLiteral("请选择代理列表文件。");
         if (!ProxyRotation::readListFile(m_listFile->text(), &why))
-            return QStringLiteral("代理列表文件无法使用: ") + why;
+            return QStringLiteral("代理列表文件无法使用: ") + proxyProblemText(why);
         return {};
     }
     return {};
+}
+
+QString NetworkSettingsDialog::proxyProblemText(const ProxyProblem &problem)
+{
+    using Code = ProxyProblem::Code;
+    QString why;
+    switch (problem.code) {
+    case Code::NoUrl:
+        why = QStringLiteral("没有代理地址");
+        break;
+    case Code::BadScheme:
+        why = QStringLiteral("协议“%1”不是 http、https、socks5 或 socks5h").arg(problem.value);
+        break;
+    case Code::HasPath:
+        why = QStringLiteral("代理地址不能带路径");
+        break;
+    case Code::NoClosingBracket:
+        why = QStringLiteral("IPv6 地址后缺少“]”");
+        break;
+    case Code::NoColonBeforePort:
+        why = QStringLiteral("端口前缺少“:”");
+        break;
+    case Code::NoHost:
+        why = QStringLiteral("缺少主机");
+        break;
+    case Code::NoPort:
+        why = QStringLiteral("缺少端口（主机:端口）");
+        break;
+    case Code::BadPort:
+        why = QStringLiteral("“%1”不是 1 到 65535 之间的端口").arg(problem.value);
+        break;
+    case Code::BadHost:
+        why = QStringLiteral("“%1”不是有效的主机名或地址").arg(problem.value);
+        break;
+    case Code::PasswordWithoutUser:
+        why = QStringLiteral("有密码时须有用户名（协议://用户名@主机:端口）");
+        break;
+    case Code::ListUnreadable:
+        return QStringLiteral("无法读取 %1：%2")
+            .arg(QDir::toNativeSeparators(problem.path), problem.systemText);
+    case Code::ListEmpty:
+        return QStringLiteral("%1 中没有代理地址").arg(QDir::toNativeSeparators(problem.path));
+    }
+    if (!problem.url.isEmpty())
+        why = QStringLiteral("%1：%2").arg(problem.url, why);
+    if (problem.line > 0)
+        why = QStringLiteral("%1 第 %2 行：%3")
+                  .arg(QDir::toNativeSeparators(problem.path))
+                  .arg(problem.line)
+                  .arg(why);
+    return why;
+}
+
+QString NetworkSettingsDialog::caFileText(
+    const QString &path, RunSettings::CaFileProblem problem, const QString &systemText)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (problem) {
+    case RunSettings::CaFileProblem::Folder:
+        return QStringLiteral("%1 是一个文件夹").arg(shown);
+    case RunSettings::CaFileProblem::Unreadable:
+        return QStringLiteral("无法读取 %1：%2").arg(shown, systemText);
+    case RunSettings::CaFileProblem::NoCertificate:
+        break;
+    }
+    return QStringLiteral("%1 中没有 PEM 格式的证书").arg(shown);
 }
 
 void NetworkSettingsDialog::showProblem(const QString &text)

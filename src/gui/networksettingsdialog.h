@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/proxyrotation.h"
+#include "run/runsettings.h"
 
 #include <QDialog>
 
@@ -9,7 +10,6 @@ class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class RunSettings;
 
 // "网络设置": which proxy the queries go through, and the CA file trusted for https. OK checks
 // what the chosen mode needs (a proxy URL, a readable list file) and the CA file, writes the
@@ -26,6 +26,10 @@ public:
     // The proxy settings in a few words, a password as "***": "不使用代理",
     // "使用系统代理", "使用代理 URL", "使用代理列表 FILE".
     static QString summary(const RunSettings &settings);
+    // Why a proxy address, a list file or the CA file cannot be used, in Chinese.
+    static QString proxyProblemText(const ProxyProblem &problem);
+    static QString caFileText(
+        const QString &path, RunSettings::CaFileProblem problem, const QString &systemText);
 
     void accept() override;
 

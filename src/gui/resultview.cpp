@@ -1,12 +1,17 @@
 #include "gui/resultview.h"
 
+#include "gui/frozencolumnview.h"
 #include "gui/resultcelldelegate.h"
 #include "gui/resultheaderview.h"
 #include "run/listoperations.h"
+#include "table/resultfiltermodel.h"
 #include "table/resultmodel.h"
+#include "table/rowdeletion.h"
+#include "table/rowfilter.h"
 #include "table/sitetextencoder.h"
 
 #include <QAbstractItemDelegate>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -14,6 +19,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QToolTip>
 
 #include <algorithm>
@@ -22,12 +28,14 @@
 ResultView::ResultView(ResultModel &model, ListOperations &operations, QWidget *parent)
     : QTableView(parent)
     , m_model(model)
+    , m_filter(new ResultFilterModel(model, this))
     , m_operations(operations)
 {
     setObjectName(QStringLiteral("resultList"));
+    m_filter->setObjectName(QStringLiteral("resultFilterModel"));
     m_header = new ResultHeaderView(this);
     setHorizontalHeader(m_header);
-    setModel(&m_model);
+    setModel(m_filter);
     setItemDelegate(new ResultCellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -49,14 +57,106 @@ ResultView::ResultView(ResultModel &model, ListOperations &operations, QWidget *
     columns->setSectionsClickable(true);
     columns->setSortIndicatorShown(true);
     columns->setSortIndicator(-1, Qt::AscendingOrder);
+    // 序号 holds seven digits or its title, whichever is wider.
     const QString title = m_model.headerData(0, Qt::Horizontal).toString();
-    setColumnWidth(0, columns->fontMetrics().horizontalAdvance(title) + 24);
+    setColumnWidth(0,
+        qMax(columns->fontMetrics().horizontalAdvance(title),
+            fontMetrics().horizontalAdvance(QStringLiteral("0000000")))
+            + 24);
     setColumnWidth(1, 260);
     for (int c = 2; c < m_model.columnCount(); ++c)
         setColumnWidth(c, 120);
 
     connect(columns, &QHeaderView::sectionClicked, this, &ResultView::onColumnClicked);
     connect(this, &QAbstractItemView::doubleClicked, this, &ResultView::onDoubleClicked);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_frozen = new FrozenColumnView(this, ResultModel::ColSite);
+
+    m_deletion = new RowDeletion(m_model, this);
+    m_deleteAction = new QAction(QStringLiteral("删除选中行"), this);
+    m_deleteAction->setObjectName(QStringLiteral("actionDeleteRows"));
+    m_deleteAction->setShortcut(QKeySequence::Delete);
+    m_deleteAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_deleteAction->setStatusTip(QStringLiteral("从列表中删除选中的行（可以撤销）"));
+    connect(m_deleteAction, &QAction::triggered, this, &ResultView::deleteSelectedRows);
+    addAction(m_deleteAction);
+    m_undoAction = new QAction(QStringLiteral("撤销删除"), this);
+    m_undoAction->setObjectName(QStringLiteral("actionUndoDelete"));
+    m_undoAction->setShortcut(QKeySequence::Undo);
+    m_undoAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_undoAction->setStatusTip(QStringLiteral("把刚删除的行放回列表"));
+    m_undoAction->setEnabled(false);
+    connect(m_undoAction, &QAction::triggered, this, &ResultView::undoDelete);
+    connect(m_deletion, &RowDeletion::undoAvailable, m_undoAction, &QAction::setEnabled);
+    addAction(m_undoAction);
+}
+
+int ResultView::deleteSelectedRows()
+{
+    if (m_rowsLocked) {
+        Q_EMIT statusText(QStringLiteral("查询进行中，不能删除行。"));
+        return 0;
+    }
+    const int deleted = m_deletion->remove(selectedRowsAscending());
+    if (deleted == 0)
+        return 0;
+    Q_EMIT rowsDeleted(deleted);
+    Q_EMIT statusText(QStringLiteral("已删除 %1 行，按 Ctrl+Z 撤销。").arg(deleted));
+    return deleted;
+}
+
+int ResultView::undoDelete()
+{
+    if (m_rowsLocked)
+        return 0;
+    const int restored = m_deletion->undo();
+    if (restored == 0)
+        return 0;
+    Q_EMIT rowsRestored(restored);
+    Q_EMIT statusText(QStringLiteral("已恢复 %1 行。").arg(restored));
+    return restored;
+}
+
+void ResultView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    // A cell right of the frozen columns must not end up under them.
+    if (!index.isValid() || index.column() <= m_frozen->lastColumn())
+        return;
+    const int hidden = m_frozen->width() - visualRect(index).left();
+    if (hidden > 0)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
+}
+
+int ResultView::modelRow(int viewRow) const
+{
+    return m_filter->sourceRow(viewRow);
+}
+
+int ResultView::viewRow(int modelRow) const
+{
+    return m_filter->rowOfSource(modelRow);
+}
+
+bool ResultView::findSite(const QString &text)
+{
+    const QByteArray folded = RowFilter::foldedText(text);
+    const int n = m_filter->rowCount();
+    if (folded.isEmpty() || n == 0)
+        return false;
+    const int from = currentIndex().isValid() ? currentIndex().row() + 1 : 0;
+    for (int i = 0; i < n; ++i) {
+        const int row = (from + i) % n;
+        if (!RowFilter::siteContains(m_model.siteView(modelRow(row)), folded))
+            continue;
+        const QModelIndex found = m_filter->index(row, ResultModel::ColSite);
+        setCurrentIndex(found);
+        selectionModel()->select(
+            found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(found);
+        return true;
+    }
+    return false;
 }
 
 void ResultView::onColumnClicked(int column)
@@ -76,7 +176,7 @@ void ResultView::onDoubleClicked(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
-    showPageOpening(m_operations.openQueryPage(index.row(), index.column()));
+    showPageOpening(m_operations.openQueryPage(modelRow(index.row()), index.column()));
 }
 
 void ResultView::showPageOpening(ListOperations::PageOpening outcome)
@@ -96,7 +196,8 @@ void ResultView::showPageOpening(ListOperations::PageOpening outcome)
 QMenu *ResultView::createContextMenu()
 {
     const QModelIndex mark = currentIndex();
-    const QByteArray site = mark.isValid() ? m_model.site(mark.row()) : QByteArray();
+    const int row = mark.isValid() ? modelRow(mark.row()) : -1;
+    const QByteArray site = row >= 0 ? m_model.site(row) : QByteArray();
     if (site.isEmpty())
         return nullptr;
     auto *menu = new QMenu(QStringLiteral("列表菜单"), this);
@@ -112,8 +213,10 @@ QMenu *ResultView::createContextMenu()
     QAction *history = menu->addAction(QStringLiteral("历史趋势"));
     history->setObjectName(QStringLiteral("actionSiteHistory"));
     history->setStatusTip(QStringLiteral("查看该网址历次查询的数值变化"));
-    const int row = mark.row();
     connect(history, &QAction::triggered, this, [this, row] { Q_EMIT historyRequested(row); });
+    menu->addSeparator();
+    menu->addAction(m_deleteAction);
+    menu->addAction(m_undoAction);
     return menu;
 }
 
@@ -131,7 +234,7 @@ QString ResultView::unicodeSiteToolTip(const QModelIndex &index) const
 {
     if (!index.isValid() || index.column() != ResultModel::ColSite)
         return {};
-    return SiteTextEncoder::unicodeForm(m_model.siteView(index.row()));
+    return SiteTextEncoder::unicodeForm(m_model.siteView(modelRow(index.row())));
 }
 
 QList<int> ResultView::selectedRowsAscending() const
@@ -139,8 +242,11 @@ QList<int> ResultView::selectedRowsAscending() const
     QList<int> rows;
     const QModelIndexList selected = selectionModel()->selectedRows();
     rows.reserve(selected.size());
-    for (const QModelIndex &i : selected)
-        rows << i.row();
+    for (const QModelIndex &i : selected) {
+        const int row = modelRow(i.row());
+        if (row >= 0)
+            rows << row;
+    }
     std::sort(rows.begin(), rows.end());
     return rows;
 }

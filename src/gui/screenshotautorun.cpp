@@ -2,22 +2,31 @@
 
 #include "gui/controlpanel.h"
 #include "gui/mainwindow.h"
+#include "gui/resultfilterbar.h"
+#include "gui/resultview.h"
+#include "gui/servicepanel.h"
 #include "gui/sidebar.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <cstdio>
+#include <memory>
 
-ScreenshotAutorun::ScreenshotAutorun(
-    MainWindow *frame, const QString &pngPath, QSize windowSize, QObject *parent)
+ScreenshotAutorun::ScreenshotAutorun(MainWindow *frame, const QString &pngPath, QSize windowSize,
+    const QString &view, QObject *parent)
     : QObject(parent)
     , m_frame(frame)
     , m_path(pngPath)
     , m_windowSize(windowSize)
+    , m_view(view)
+    , m_runsLeft(view == QStringLiteral("history") ? 3 : 1)
 {
     // Polling the status texts keeps this outside the program's own message paths.
     m_poll.setInterval(kPollMs);
@@ -59,8 +68,17 @@ void ScreenshotAutorun::step()
         if (m_frame->paneText(0) != QStringLiteral("执行完毕")
             || m_frame->paneText(1) != QStringLiteral("线程: 0"))
             break;
+        // Each run after an import is a run of its own in the session's history.
+        if (--m_runsLeft > 0) {
+            m_stage = Stage::Import;
+            break;
+        }
+        if (!m_view.isEmpty()) {
+            m_stage = Stage::Showing;
+            break;
+        }
         if (!m_windowSize.isValid()) {
-            grab();
+            grab(m_frame);
             break;
         }
         m_frame->showNormal();
@@ -73,14 +91,42 @@ void ScreenshotAutorun::step()
         m_stage = Stage::Scrolled;
         break;
     case Stage::Scrolled:
-        grab();
+        grab(m_frame);
         break;
+    case Stage::Showing:
+        show();
+        m_stage = Stage::Shown;
+        break;
+    case Stage::Shown: {
+        QWidget *dialog = m_frame->findChild<QWidget *>(QStringLiteral("historyDialog"));
+        grab(m_view == QStringLiteral("history") && dialog ? dialog : m_frame);
+        break;
+    }
     }
 }
 
-void ScreenshotAutorun::grab()
+void ScreenshotAutorun::show()
 {
-    if (m_frame->grab().save(m_path, "PNG"))
+    if (m_view == QStringLiteral("filter")) {
+        if (auto *text = m_frame->findChild<QLineEdit *>(QStringLiteral("filterTextEdit")))
+            text->setText(QStringLiteral("example"));
+        m_frame->filterBar()->applyNow();
+    } else if (m_view == QStringLiteral("services")) {
+        m_frame->servicePanel()->show();
+        m_frame->servicePanel()->refresh();
+    } else if (m_view == QStringLiteral("history")) {
+        ResultView *view = m_frame->view();
+        view->setCurrentIndex(view->model()->index(0, 1));
+        std::unique_ptr<QMenu> menu(view->createContextMenu());
+        if (QAction *history
+            = menu ? menu->findChild<QAction *>(QStringLiteral("actionSiteHistory")) : nullptr)
+            history->trigger();
+    }
+}
+
+void ScreenshotAutorun::grab(QWidget *widget)
+{
+    if (widget->grab().save(m_path, "PNG"))
         finish(0, QStringLiteral("saved ") + m_path);
     else
         finish(1, QStringLiteral("could not write ") + m_path);

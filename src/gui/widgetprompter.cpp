@@ -1,7 +1,9 @@
 #include "gui/widgetprompter.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -55,24 +57,47 @@ QString WidgetPrompter::saveFileName(QObject *owner, const QString &proposedName
     const QString &filter, const QString &defaultSuffix, bool confirmOverwrite,
     QString *selectedFilter)
 {
-    QFileDialog dialog(ownerWidget(owner), QStringLiteral("另存为"), proposedName, filter);
+    const QString start = startPath(proposedName);
+    QFileDialog dialog(ownerWidget(owner), QStringLiteral("另存为"), start, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
-    dialog.selectFile(proposedName);
+    dialog.selectFile(start);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     if (selectedFilter)
         *selectedFilter = dialog.selectedNameFilter();
+    noteChosen(dialog.selectedFiles().first());
     return dialog.selectedFiles().first();
+}
+
+QString WidgetPrompter::startPath(const QString &path) const
+{
+    if (m_lastFolder.isEmpty())
+        return path;
+    if (path.isEmpty())
+        return m_lastFolder;
+    const QFileInfo info(path);
+    // A bare name, or a file whose folder is gone, goes into the last folder.
+    if (!path.contains(QLatin1Char('/')) || !info.absoluteDir().exists())
+        return QDir(m_lastFolder).filePath(info.fileName());
+    return path;
+}
+
+void WidgetPrompter::noteChosen(const QString &path)
+{
+    if (!path.isEmpty())
+        m_lastFolder = QFileInfo(path).absolutePath();
 }
 
 QString WidgetPrompter::openFileName(
     QObject *owner, const QString &startPath, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(
-        ownerWidget(owner), QStringLiteral("打开"), startPath, filter);
+    const QString chosen = QFileDialog::getOpenFileName(
+        ownerWidget(owner), QStringLiteral("打开"), this->startPath(startPath), filter);
+    noteChosen(chosen);
+    return chosen;
 }
 
 bool WidgetPrompter::openUrl(const QString &url)

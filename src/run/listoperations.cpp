@@ -67,6 +67,7 @@ QString ListOperations::proposedPath(const QString &name) const
 template<typename Write>
 int ListOperations::exportTo(const QString &path, Write write)
 {
+    m_exportCancelled = path.isEmpty();
     if (path.isEmpty())
         return 0;
     const ExportOutcome outcome = write(path);
@@ -89,15 +90,15 @@ int ListOperations::exportUrls(UrlSet set)
     });
 }
 
-int ListOperations::exportResults()
+int ListOperations::exportResults(const std::function<bool(int row)> &include)
 {
     if (m_model.rows() == 0)
         return 0;
     const Prompter::ExportFileChoice file = Prompter::chooseCsvSaveFile(
         m_dialogOwner, proposedPath(QStringLiteral("result_export.csv")));
-    return exportTo(file.path, [this, &file](const QString &to) {
+    return exportTo(file.path, [this, &file, &include](const QString &to) {
         return ListExporter::writeResults(m_model, to, m_settings.filterItem, m_settings.filterMin,
-            m_settings.filterMax, file.encoding);
+            m_settings.filterMax, include, file.encoding, file.headerRow);
     });
 }
 
@@ -106,7 +107,8 @@ int ListOperations::exportSelectedRows(const QList<int> &rowsAscending)
     const Prompter::ExportFileChoice file = Prompter::chooseCsvSaveFile(
         m_dialogOwner, proposedPath(QStringLiteral("选中行导出.csv")));
     return exportTo(file.path, [this, &rowsAscending, &file](const QString &to) {
-        return ListExporter::writeSelected(m_model, rowsAscending, to, file.encoding);
+        return ListExporter::writeSelected(
+            m_model, rowsAscending, to, file.encoding, file.headerRow);
     });
 }
 

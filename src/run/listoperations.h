@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -47,8 +48,11 @@ public:
     // (an error box says why). The save choice opens in the folder of the last export, else in
     // the site file's.
     int exportUrls(UrlSet set);
-    int exportResults();
+    // include, when given, picks the model's rows written (the rows the filter shows).
+    int exportResults(const std::function<bool(int row)> &include = {});
     int exportSelectedRows(const QList<int> &rowsAscending);
+    // The last export's file choice was cancelled: nothing was written, and nothing failed.
+    bool lastExportCancelled() const { return m_exportCancelled; }
     // The folder the last export of this session wrote to; empty before the first.
     QString lastExportFolder() const { return m_exportFolder; }
     // The site in the browser; NoPage for an empty site.
@@ -70,6 +74,7 @@ private:
     RunSettings &m_settings;
     QPointer<QObject> m_dialogOwner;
     QString m_exportFolder;
+    bool m_exportCancelled = false;
     LoadOutcome m_lastLoad;
     std::shared_ptr<const ServiceHosts> m_hosts;
     std::shared_ptr<const ServiceDefinitions> m_definitions;

@@ -176,20 +176,46 @@ bool RunSettings::saveProxy(SettingsStore &store, QString *error) const
 
 std::optional<QByteArray> RunSettings::checkCaFile(const QString &caFile, QString *error)
 {
+    CaFileProblem problem = CaFileProblem::Unreadable;
+    QString systemText;
+    const auto path = checkCaFile(caFile, &problem, &systemText);
+    if (path)
+        return path;
+    switch (problem) {
+    case CaFileProblem::Folder:
+        *error = QStringLiteral("cannot read the CA file %1: a folder").arg(caFile);
+        break;
+    case CaFileProblem::Unreadable:
+        *error = QStringLiteral("cannot read the CA file %1: %2").arg(caFile, systemText);
+        break;
+    case CaFileProblem::NoCertificate:
+        *error = QStringLiteral("the CA file %1 holds no PEM certificate").arg(caFile);
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> RunSettings::checkCaFile(
+    const QString &caFile, CaFileProblem *problem, QString *systemText)
+{
     if (caFile.trimmed().isEmpty())
         return QByteArray();
     const QFileInfo info(caFile);
+    if (info.isDir()) {
+        *problem = CaFileProblem::Folder;
+        return std::nullopt;
+    }
     QFile file(caFile);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the CA file %1: %2")
-                     .arg(caFile, info.isDir() ? QStringLiteral("a folder") : file.errorString());
+    if (!file.open(QIODevice::ReadOnly)) {
+        *problem = CaFileProblem::Unreadable;
+        *systemText = file.errorString();
         return std::nullopt;
     }
     // libcurl would take any file and then fail every https query.
     const QByteArray text = file.read(qint64(64) << 20);
     if (!text.contains("-----BEGIN CERTIFICATE-----")
         && !text.contains("-----BEGIN TRUSTED CERTIFICATE-----")) {
-        *error = QStringLiteral("the CA file %1 holds no PEM certificate").arg(caFile);
+        *problem = CaFileProblem::NoCertificate;
         return std::nullopt;
     }
     return QFile::encodeName(info.absoluteFilePath());

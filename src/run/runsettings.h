@@ -76,6 +76,11 @@ public:
         return checkCaFile(caFile, error);
     }
     static std::optional<QByteArray> checkCaFile(const QString &caFile, QString *error);
+    // The same with why as a value, for the window to word: the file is a folder, cannot be
+    // read (systemText says why) or holds no certificate.
+    enum class CaFileProblem { Folder, Unreadable, NoCertificate };
+    static std::optional<QByteArray> checkCaFile(
+        const QString &caFile, CaFileProblem *problem, QString *systemText);
 
     // The rules a site file is read with, from these settings.
     ImportRules importRules() const;

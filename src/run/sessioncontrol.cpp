@@ -412,17 +412,42 @@ QList<SiteHistoryPoint> SessionControl::siteHistory(int row)
     return m_store->siteHistory(m_model.siteView(row));
 }
 
-int SessionControl::exportHistory(
-    const QString &path, const QStringList &kindTitles, TextEncoding encoding)
+int SessionControl::exportHistory(const QString &path, const QStringList &kindTitles,
+    TextEncoding encoding, const QStringList &headerTitles)
 {
     if (!m_store)
         return -1;
     // What is still queued belongs in the history too.
     flush();
-    const int lines = m_store->exportHistory(path, kindTitles, encoding);
+    const int lines = m_store->exportHistory(path, kindTitles, encoding, headerTitles);
     if (lines < 0)
         m_error = m_store->lastError();
     return lines;
+}
+
+QList<SiteListRecord> SessionControl::siteLists()
+{
+    return m_store ? m_store->siteLists() : QList<SiteListRecord>();
+}
+
+bool SessionControl::hasListGroups()
+{
+    return m_store && m_store->hasListGroups();
+}
+
+std::optional<ReportData> SessionControl::reportData(
+    const ReportData::Request &request, ReportData::Problem *problem)
+{
+    if (!m_store) {
+        *problem = ReportData::Problem::StoreFailed;
+        return std::nullopt;
+    }
+    // The answers still queued belong in the report too.
+    flush();
+    auto data = ReportData::build(*m_store, request, problem);
+    if (*problem == ReportData::Problem::StoreFailed)
+        m_error = m_store->lastError();
+    return data;
 }
 
 void SessionControl::setLinkLost(Link link, bool lost, const QString &reason)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/textencoding.h"
+#include "store/reportdata.h"
 #include "store/runrecord.h"
 #include "store/sessionlocation.h"
 #include "store/sitehistorypoint.h"
@@ -90,7 +91,15 @@ public:
     QList<SiteHistoryPoint> siteHistory(int row);
     // Lines written, -1 with lastError().
     int exportHistory(const QString &path, const QStringList &kindTitles,
-        TextEncoding encoding = TextEncoding::Gbk);
+        TextEncoding encoding = TextEncoding::Gbk, const QStringList &headerTitles = {});
+
+    // The report for clients: the session's lists (with names and groups when it keeps them)
+    // and a report's numbers, with what is still queued committed first. StoreFailed leaves
+    // the reason in lastError().
+    QList<SiteListRecord> siteLists();
+    bool hasListGroups();
+    std::optional<ReportData> reportData(
+        const ReportData::Request &request, ReportData::Problem *problem);
 
     // The connections a session on a server keeps besides the table's: while any of them has
     // lost the server (and is trying again), the server is unreachable.

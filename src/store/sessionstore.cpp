@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 #include <map>
@@ -698,8 +699,8 @@ QList<SiteHistoryPoint> SessionStore::siteHistory(QByteArrayView site)
     });
 }
 
-int SessionStore::exportHistory(
-    const QString &path, const QStringList &kindTitles, TextEncoding encoding)
+int SessionStore::exportHistory(const QString &path, const QStringList &kindTitles,
+    TextEncoding encoding, const QStringList &headerTitles)
 {
     return retried(-1, [&]() -> int {
         const QList<RunRecord> all = runs();
@@ -760,7 +761,13 @@ int SessionStore::exportHistory(
             out += "\r\n";
             return true;
         };
-        const ExportOutcome outcome = ListExporter::writeLines(path, encoding, appendNext);
+        QByteArray header;
+        for (qsizetype i = 0; i < headerTitles.size(); ++i) {
+            if (i > 0)
+                header += ',';
+            ResultLineFormatter::appendQuoted(header, Gbk::fromUnicode(headerTitles[i]));
+        }
+        const ExportOutcome outcome = ListExporter::writeLines(path, encoding, appendNext, header);
         q.reset();
         // A failed read has said why; the file it cut short is not kept.
         if (failed)
@@ -770,5 +777,53 @@ int SessionStore::exportHistory(
             return -1;
         }
         return outcome.lines;
+    });
+}
+
+namespace {
+
+// The columns a list's name and group are kept in, in sessions whose schema has them.
+const QString kListNameColumn = QStringLiteral("name");
+const QString kListGroupColumn = QStringLiteral("group_name");
+
+} // namespace
+
+bool SessionStore::hasListGroups()
+{
+    return retried(false, [&]() -> bool {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("SELECT * FROM site_lists WHERE 1 = 0")))
+            return fail(QStringLiteral("reading the site lists"), q.lastError().text());
+        const QSqlRecord columns = q.record();
+        return columns.contains(kListNameColumn) && columns.contains(kListGroupColumn);
+    });
+}
+
+QList<SiteListRecord> SessionStore::siteLists()
+{
+    const bool named = hasListGroups();
+    return retried(QList<SiteListRecord>(), [&]() -> QList<SiteListRecord> {
+        QList<SiteListRecord> lists;
+        QSqlQuery q(m_db);
+        QString sql = QStringLiteral("SELECT list_id, imported_at, row_count, source");
+        if (named)
+            sql += QStringLiteral(", ") + kListNameColumn + QStringLiteral(", ") + kListGroupColumn;
+        if (!q.exec(sql + QStringLiteral(" FROM site_lists ORDER BY list_id"))) {
+            fail(QStringLiteral("reading the site lists"), q.lastError().text());
+            return lists;
+        }
+        while (q.next()) {
+            SiteListRecord r;
+            r.listId = q.value(0).toLongLong();
+            r.importedAtMs = q.value(1).toLongLong();
+            r.rowCount = q.value(2).toInt();
+            r.source = q.value(3).toString();
+            if (named) {
+                r.name = q.value(4).toString();
+                r.group = q.value(5).toString();
+            }
+            lists << r;
+        }
+        return lists;
     });
 }

@@ -5,6 +5,7 @@
 #include "store/sessionconnection.h"
 #include "store/sessionlocation.h"
 #include "store/sitehistorypoint.h"
+#include "store/sitelistrecord.h"
 #include "store/storedcell.h"
 
 #include <QByteArrayView>
@@ -81,8 +82,15 @@ public:
     // One CSV line per site, run and kind (CR LF; GBK, or UTF-8 behind a byte-order mark): the
     // site, the run, its start, the kind, its title and the cell's text. The number of lines, or
     // -1 with lastError(). Written as the result exports are: a failed write keeps an older file.
+    // headerTitles, when given, are written first as a line of quoted titles (not counted).
     int exportHistory(const QString &path, const QStringList &kindTitles,
-        TextEncoding encoding = TextEncoding::Gbk);
+        TextEncoding encoding = TextEncoding::Gbk, const QStringList &headerTitles = {});
+
+    // The session's site lists in import order, with their names and groups when the session
+    // keeps them (hasListGroups()). Empty with lastError() on failure.
+    QList<SiteListRecord> siteLists();
+    // The session's lists carry a name and a group (its schema has the columns).
+    bool hasListGroups();
 
 private:
     template<typename T, typename Op>

@@ -80,7 +80,7 @@ private:
 template<typename AddLine, typename Done = bool (*)()>
 ExportOutcome writeFile(
     const QString &path, TextEncoding encoding, qsizetype count, AddLine addLine,
-    Done done = [] { return false; })
+    const QByteArray &firstLine = {}, Done done = [] { return false; })
 {
     ExportTarget target(path);
     if (!target.open())
@@ -92,6 +92,8 @@ ExportOutcome writeFile(
     bool written = !utf8 || target.write(TextEncodings::byteOrderMark(encoding).toByteArray());
     QByteArray block;
     block.reserve(kBlock + 4096);
+    if (!firstLine.isEmpty())
+        block += firstLine + "\r\n";
     int lines = 0;
     for (qsizetype i = 0; i < count && written && !done(); ++i) {
         if (addLine(i, block))
@@ -141,41 +143,65 @@ ExportOutcome ListExporter::writeUrls(
 }
 
 ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
-    int filterItem, qint64 filterMin, qint64 filterMax, TextEncoding encoding)
+    int filterItem, qint64 filterMin, qint64 filterMax, TextEncoding encoding, bool headerRow)
 {
-    return writeResults(model, path, filterItem, filterMin, filterMax, nullptr, encoding);
+    return writeResults(
+        model, path, filterItem, filterMin, filterMax, nullptr, encoding, headerRow);
+}
+
+QByteArray ListExporter::titleLine(const ResultModel &model)
+{
+    QByteArray line;
+    for (int c = ResultModel::ColSite; c <= ResultModel::ColLastQuery; ++c) {
+        if (c > ResultModel::ColSite)
+            line += ',';
+        QByteArray title = Gbk::fromUnicode(model.headerData(c, Qt::Horizontal).toString());
+        title.replace('"', "\"\"");
+        line += '"' + title + '"';
+    }
+    return line;
 }
 
 ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
     int filterItem, qint64 filterMin, qint64 filterMax, const std::function<bool(int row)> &include,
-    TextEncoding encoding)
+    TextEncoding encoding, bool headerRow)
 {
-    return writeFile(path, encoding, model.rows(), [&](qsizetype i, QByteArray &out) {
-        const int row = static_cast<int>(i);
-        if ((include && !include(row))
-            || !passesFilter(model, row, filterItem, filterMin, filterMax))
-            return false;
-        ResultLineFormatter::appendLine(out, model, row, ResultLineFormatter::SiteQuoting::Quoted);
-        out.append("\r\n");
-        return true;
-    });
+    const QByteArray titles = headerRow ? titleLine(model) : QByteArray();
+    return writeFile(
+        path, encoding, model.rows(),
+        [&](qsizetype i, QByteArray &out) {
+            const int row = static_cast<int>(i);
+            if ((include && !include(row))
+                || !passesFilter(model, row, filterItem, filterMin, filterMax))
+                return false;
+            ResultLineFormatter::appendLine(
+                out, model, row, ResultLineFormatter::SiteQuoting::Quoted);
+            out.append("\r\n");
+            return true;
+        },
+        titles);
 }
 
 ExportOutcome ListExporter::writeSelected(const ResultModel &model, const QList<int> &rowsAscending,
-    const QString &path, TextEncoding encoding)
+    const QString &path, TextEncoding encoding, bool headerRow)
 {
-    return writeFile(path, encoding, rowsAscending.size(), [&](qsizetype i, QByteArray &out) {
-        const int row = rowsAscending[i];
-        if (row < 0 || row >= model.rows())
-            return false;
-        ResultLineFormatter::appendLine(out, model, row, ResultLineFormatter::SiteQuoting::Bare);
-        out.append("\r\n");
-        return true;
-    });
+    const QByteArray titles = headerRow ? titleLine(model) : QByteArray();
+    return writeFile(
+        path, encoding, rowsAscending.size(),
+        [&](qsizetype i, QByteArray &out) {
+            const int row = rowsAscending[i];
+            if (row < 0 || row >= model.rows())
+                return false;
+            ResultLineFormatter::appendLine(
+                out, model, row, ResultLineFormatter::SiteQuoting::Bare);
+            out.append("\r\n");
+            return true;
+        },
+        titles);
 }
 
 ExportOutcome ListExporter::writeLines(const QString &path, TextEncoding encoding,
-    const std::function<bool(QByteArray &out)> &appendNext)
+    const std::function<bool(QByteArray &out)> &appendNext, const QByteArray &firstLine)
 {
     bool more = true;
     return writeFile(
@@ -184,7 +210,7 @@ ExportOutcome ListExporter::writeLines(const QString &path, TextEncoding encodin
             more = more && appendNext(out);
             return more;
         },
-        [&] { return !more; });
+        firstLine, [&] { return !more; });
 }
 
 QString ListExporter::siteAddress(const QByteArray &siteGbk)

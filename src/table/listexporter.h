@@ -32,20 +32,26 @@ public:
     // urlSet 1: the rows the invalid clean-up keeps; 2: the rows it deletes; otherwise all.
     static ExportOutcome writeUrls(const ResultModel &model, int urlSet, const QString &path,
         TextEncoding encoding = TextEncoding::Gbk);
+    // headerRow puts the column titles (titleLine) first; the line count leaves it out.
     static ExportOutcome writeResults(const ResultModel &model, const QString &path, int filterItem,
-        qint64 filterMin, qint64 filterMax, TextEncoding encoding = TextEncoding::Gbk);
+        qint64 filterMin, qint64 filterMax, TextEncoding encoding = TextEncoding::Gbk,
+        bool headerRow = false);
     // The same for only the rows include answers true for (the sites a stopped run has done).
     static ExportOutcome writeResults(const ResultModel &model, const QString &path, int filterItem,
         qint64 filterMin, qint64 filterMax, const std::function<bool(int row)> &include,
-        TextEncoding encoding = TextEncoding::Gbk);
+        TextEncoding encoding = TextEncoding::Gbk, bool headerRow = false);
     // The rows given, in that order; the site quoted only where CSV needs it.
     static ExportOutcome writeSelected(const ResultModel &model, const QList<int> &rowsAscending,
-        const QString &path, TextEncoding encoding = TextEncoding::Gbk);
+        const QString &path, TextEncoding encoding = TextEncoding::Gbk, bool headerRow = false);
+    // The titles of the site column and the query columns, each in double quotes, in GBK,
+    // without the line end.
+    static QByteArray titleLine(const ResultModel &model);
 
     // Lines from a source that knows its end: appendNext appends the next whole line (GBK, its
     // line end included) and answers whether it did; false ends the file. lines is how many.
+    // firstLine, when given, goes first (a header row; not counted).
     static ExportOutcome writeLines(const QString &path, TextEncoding encoding,
-        const std::function<bool(QByteArray &out)> &appendNext);
+        const std::function<bool(QByteArray &out)> &appendNext, const QByteArray &firstLine = {});
 
     // The address a site opens in the browser; empty unless it is an http or https address.
     static QString siteAddress(const QByteArray &siteGbk);

@@ -1,8 +1,10 @@
 #include "table/resultmodel.h"
+
 #include "core/querykind.h"
 
 #include "core/gbk.h"
 #include "core/textutil.h"
+#include "table/rowfilter.h"
 
 #include <algorithm>
 #include <array>
@@ -234,8 +236,11 @@ void ResultModel::beginLoad(qsizetype expectedRows, qsizetype expectedSiteBytes)
     std::vector<quint32>().swap(m_order);
     std::vector<qint32>().swap(m_positions);
     m_arena = QByteArray();
+    m_siteTable.reset();
+    std::vector<qint64>().swap(m_siteStarts);
     const auto reserveRows = static_cast<size_t>(std::clamp<qsizetype>(expectedRows, 0, INT_MAX));
     m_rows.reserve(reserveRows);
+    m_siteStarts.reserve(reserveRows + 1);
     m_order.reserve(reserveRows);
     m_positions.reserve(reserveRows);
     if (expectedSiteBytes > 0)
@@ -250,6 +255,7 @@ void ResultModel::appendRow(QByteArrayView siteGbk, CellState verdict)
     Row r;
     r.siteOffset = m_arena.size();
     r.siteLength = static_cast<quint32>(siteGbk.size());
+    m_siteStarts.push_back(r.siteOffset);
     r.states[0] = verdict;
     if (verdict == CellState::Empty)
         ++m_waiting;
@@ -268,6 +274,7 @@ void ResultModel::appendRemovedRow(QByteArrayView siteGbk)
     Row r;
     r.siteOffset = m_arena.size();
     r.siteLength = static_cast<quint32>(siteGbk.size());
+    m_siteStarts.push_back(r.siteOffset);
     r.states[0] = CellState::Done;
     m_arena.append(siteGbk);
     m_rows.push_back(r);
@@ -359,6 +366,9 @@ void ResultModel::endLoad()
     if (!m_loading)
         return;
     m_loading = false;
+    m_siteStarts.push_back(m_arena.size());
+    m_siteTable = std::make_shared<const SiteTable>(SiteTable {m_arena, std::move(m_siteStarts)});
+    m_siteStarts = {};
     endResetModel();
 }
 
@@ -804,4 +814,93 @@ void ResultModel::compact(const std::vector<bool> &doomed)
         ++kept;
     }
     m_order.resize(kept);
+}
+
+std::vector<quint32> ResultModel::filterCandidates(const RowFilter &filter) const
+{
+    if (!filter.testsCells())
+        return m_order;
+    std::vector<quint32> rows;
+    rows.reserve(m_order.size() / 4);
+    const bool anyColumn = !isQueryColumn(filter.column);
+    const int first = anyColumn ? 0 : filter.column - ColFirstQuery;
+    const int last = anyColumn ? kQueryColumns - 1 : first;
+    const std::optional<CellState> wanted = filter.wantedState();
+    // One tight pass: this runs on the main thread over every row.
+    for (const quint32 loadIndex : m_order) {
+        const Row &r = m_rows[loadIndex];
+        for (int c = first; c <= last; ++c) {
+            const CellState s = r.states[c];
+            const qint64 key = s == CellState::Number ? r.values[c] : 0;
+            if ((!wanted || s == *wanted) && key >= filter.min && key <= filter.max) {
+                rows.push_back(loadIndex);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+void ResultModel::restoreRows(const std::vector<std::pair<int, quint32>> &rows)
+{
+    std::vector<std::pair<int, quint32>> back;
+    back.reserve(rows.size());
+    for (const auto &[position, loadIndex] : rows) {
+        if (loadIndex < m_rows.size() && m_positions[loadIndex] < 0)
+            back.emplace_back(position, loadIndex);
+    }
+    if (back.empty())
+        return;
+    // Runs of consecutive positions, each one insertion; many runs are one reset, as deleting
+    // does.
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t i = 0; i < back.size(); ++i) {
+        if (!runs.empty() && back[i].first == back[i - 1].first + 1)
+            runs.back().second = i;
+        else
+            runs.emplace_back(i, i);
+    }
+    constexpr size_t kMaxRanges = 16;
+    const bool reset = runs.size() > kMaxRanges;
+    if (reset) {
+        beginResetModel();
+        std::vector<quint32> order;
+        order.reserve(m_order.size() + back.size());
+        size_t kept = 0;
+        for (const auto &[position, loadIndex] : back) {
+            while (int(order.size()) < position && kept < m_order.size())
+                order.push_back(m_order[kept++]);
+            order.push_back(loadIndex);
+        }
+        order.insert(order.end(), m_order.begin() + qsizetype(kept), m_order.end());
+        m_order.swap(order);
+        for (size_t r = 0; r < m_order.size(); ++r)
+            m_positions[m_order[r]] = static_cast<qint32>(r);
+    }
+    for (const auto &[first, last] : runs) {
+        if (reset)
+            break;
+        const int at = qBound(0, back[first].first, this->rows());
+        const int count = int(last - first + 1);
+        beginInsertRows(QModelIndex(), at, at + count - 1);
+        std::vector<quint32> run;
+        run.reserve(size_t(count));
+        for (size_t i = first; i <= last; ++i)
+            run.push_back(back[i].second);
+        m_order.insert(m_order.begin() + at, run.begin(), run.end());
+        for (size_t r = at; r < m_order.size(); ++r)
+            m_positions[m_order[r]] = static_cast<qint32>(r);
+        endInsertRows();
+    }
+    bool waits = false;
+    for (const auto &row : back) {
+        if (rowWaits(m_rows[row.second])) {
+            ++m_waiting;
+            waits = true;
+        }
+    }
+    if (reset)
+        endResetModel();
+    if (waits)
+        Q_EMIT rowsRequeued();
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -33,6 +34,8 @@ enum class CellState : quint8 {
 // source of the view. Rows are kept compactly (the sites in one byte arena, a number and a state
 // per query cell) so that a million rows stay small and fast. Every row has a stable id for the
 // workers; positions change with sorting and deleting, ids do not.
+struct RowFilter;
+
 class ResultModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -162,6 +165,28 @@ public:
     // before anything changes. Order is kept; ids of the rows left keep working.
     int removeRowsIf(const std::function<bool(int row)> &pred);
 
+    // The sites of the load for another thread: their bytes and, by load index, where each
+    // starts (one more entry: the end). Read-only and shared; made by the load.
+    struct SiteTable
+    {
+        QByteArray arena;
+        std::vector<qint64> starts;
+        QByteArrayView site(quint32 loadIndex) const
+        {
+            return QByteArrayView(
+                arena.constData() + starts[loadIndex], starts[loadIndex + 1] - starts[loadIndex]);
+        }
+    };
+    std::shared_ptr<const SiteTable> siteTable() const { return m_siteTable; }
+    // The load indexes of the rows, in their order.
+    const std::vector<quint32> &order() const { return m_order; }
+    // The filter's pass over the cells, on this thread: the load indexes of the rows, in their
+    // order, whose cells pass it (every row when it tests no cell).
+    std::vector<quint32> filterCandidates(const RowFilter &filter) const;
+    // Puts deleted rows back at the positions they had (undoing a delete): pairs of position
+    // and load index, in ascending order of position. Rows not deleted are left alone.
+    void restoreRows(const std::vector<std::pair<int, quint32>> &rows);
+
 Q_SIGNALS:
     // Rows that did not wait wait again (requeueFailed): a scan for waiting rows starts over.
     void rowsRequeued();
@@ -216,4 +241,7 @@ private:
     // Per query column: the previous counts by load index, empty without a baseline.
     std::vector<qint64> m_baselines[kQueryColumns];
     bool m_changeView = false;
+    std::shared_ptr<const SiteTable> m_siteTable;
+    // While loading: where each site starts in the arena.
+    std::vector<qint64> m_siteStarts;
 };
