@@ -104,12 +104,6 @@ bool RowClaims::lockJoining()
     return true;
 }
 
-void RowClaims::unlockJoining()
-{
-    QSqlQuery q(m_db);
-    q.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext('refscope-join'))"));
-}
-
 bool RowClaims::join(qint64 runId, int rowCount, const QList<int> &settled, bool unlock)
 {
     m_runId = runId;

@@ -41,9 +41,8 @@ public:
     const QString &worker() const { return m_worker; }
 
     // Held while a process imports the list and joins or begins the run, so that processes
-    // starting together end up in one run.
+    // starting together end up in one run; join() with unlock, or the connection's end, ends it.
     bool lockJoining();
-    void unlockJoining();
     // The run's rows 0..rowCount-1 enter the pool (rows already there stay as they are); the
     // settled ones (never asked: verdicts, deleted rows) enter it done.
     // With unlock, the join lock ends in the same statement.
@@ -65,7 +64,7 @@ public:
     // count open rows whose claim is free or expired (another process's) are ours until then.
     // Nothing on failure (lastError() says).
     std::optional<Round> round(const QList<int> &done, int count, qint64 leaseMs);
-    // A round that only claims.
+    // A round that marks nothing done.
     std::optional<QList<int>> claim(int count, qint64 leaseMs);
     // Every open claim of ours lasts leaseMs from now; we are seen at work.
     bool renew(qint64 leaseMs);
