@@ -89,7 +89,7 @@ void BM_OpenMillionRowSession(benchmark::State &state)
         SiteListImporter::loadSiteList(f.sites, ImportRules {}, model);
         const qint64 list = store.saveList(model, f.sites);
         if (!store.latestRun()) {
-            const qint64 run = store.beginRun(list, 1 << 2);
+            const qint64 run = store.beginRun(list, QueryKindSet {2});
             std::vector<StoredCell> cells;
             cells.reserve(kRows);
             for (int i = 0; i < kRows; ++i)

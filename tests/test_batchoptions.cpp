@@ -86,7 +86,7 @@ TEST(BatchOptions, SitesOrASiteFile)
                                      "3-10", "--filter", "2:10-100", "a.example", "b.example"}),
         &error, &help);
     ASSERT_TRUE(o.has_value()) << error.toStdString();
-    EXPECT_EQ(*o->kinds, (QList<int> {1, 7, 13}));
+    EXPECT_EQ(*o->kinds, (QueryKindSet {1, 7, 13}));
     EXPECT_EQ(*o->threads, 45);
     EXPECT_EQ(*o->interval, 2);
     EXPECT_TRUE(o->quote);

@@ -2,13 +2,13 @@
 #include "core/querykind.h"
 #include "core/settingsstore.h"
 #include "gui/controlpanel.h"
-#include "gui/hoverbutton.h"
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
 #include "support/qtprinters.h"
 #include "support/recordingprompter.h"
 #include "support/tempconfig.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -21,8 +21,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -71,12 +74,6 @@ const char *const kKindBoxes[] = {nullptr, "googleLinksCheck", "baiduLinksCheck"
     "baiduBacklinksCheck", "baiduNewsCheck", "googleNewsCheck", "sogouNewsCheck", "sosoNewsCheck",
     "yahooCnNewsCheck", "seoChinazLinksCheck"};
 
-QString upperFirst(QString s)
-{
-    s[0] = s[0].toUpper();
-    return s;
-}
-
 class ControlPanelTest : public ::testing::Test
 {
 protected:
@@ -84,7 +81,11 @@ protected:
 
     ControlPanel &open()
     {
-        panel = std::make_unique<ControlPanel>(settings, runControl);
+        panel.reset();
+        // The application's store, opened at its start.
+        store = std::make_unique<SettingsStore>();
+        store->open();
+        panel = std::make_unique<ControlPanel>(settings, runControl, *store);
         frame.watch(*panel);
         panel->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
@@ -92,7 +93,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(panel.get()));
         return *panel;
     }
-    void close() { panel.reset(); }
+    // The window's close: the panel writes the settings, then goes, and the store with it.
+    void close()
+    {
+        panel->saveSettings();
+        panel.reset();
+        store.reset();
+    }
 
     template<typename T = QWidget>
     T *ctl(const char *id)
@@ -121,10 +128,13 @@ protected:
     RunSettings settings;
     RunControl runControl {settings};
     RequestLog frame;
+    std::unique_ptr<SettingsStore> store;
     std::unique_ptr<ControlPanel> panel;
 };
 
-TEST_F(ControlPanelTest, ControlsSitWhereTheTemplatePutsThem)
+// Every control with a caption gets at least the room its caption asks for, at the panel's
+// font and at one and a half times it, and no two controls overlap.
+TEST_F(ControlPanelTest, EveryCaptionIsWhole)
 {
     open();
     const QFont font = panel->font();
@@ -137,85 +147,166 @@ TEST_F(ControlPanelTest, ControlsSitWhereTheTemplatePutsThem)
         EXPECT_TRUE(font.family().contains(QLatin1String("CJK"))) << font.family().toStdString();
     }
 
-    const QFontMetrics fm(font);
-    // The template font's cell: half an ideograph across, the em height down.
-    const double baseX = qRound(fm.horizontalAdvance(QStringLiteral("网")) / 2.0);
-    const double baseY = QFontInfo(font).pixelSize();
-    auto px = [&](int x, int y, int w, int h) {
-        const int l = qRound(x * baseX / 4);
-        const int t = qRound(y * baseY / 8);
-        return QRect(l, t, qRound((x + w) * baseX / 4) - l, qRound((y + h) * baseY / 8) - t);
-    };
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        QFont scaled = font;
+        scaled.setPointSizeF(font.pointSizeF() * scale);
+        panel->setFont(scaled);
+        panel->resize(panel->sizeHint());
+        QCoreApplication::processEvents();
+        ASSERT_GE(panel->width(), panel->minimumSizeHint().width());
 
+        QList<QWidget *> shown;
+        for (QWidget *w : panel->findChildren<QWidget *>()) {
+            if (w->isVisible() && w->parentWidget() && !w->isWindow()
+                && (qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)
+                    || qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w)))
+                shown << w;
+        }
+        ASSERT_GT(shown.size(), 40);
+        for (QWidget *w : shown) {
+            const QString text = w->property("text").toString();
+            const std::string what
+                = (w->objectName().isEmpty() ? text : w->objectName()).toStdString();
+            const QRect r(w->mapTo(panel.get(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(panel->rect().contains(r)) << what;
+            if (auto *e = qobject_cast<QLineEdit *>(w)) {
+                // An edit's hint is a width for any text: a number edit has room for its
+                // digits instead.
+                const int digits = e->objectName() == QLatin1String("filterMinEdit")
+                        || e->objectName() == QLatin1String("filterMaxEdit")
+                    ? 5
+                    : e->objectName().startsWith(QLatin1String("length")) ? 3
+                    : e->objectName() == QLatin1String("threadCountEdit")
+                        || e->objectName() == QLatin1String("intervalEdit")
+                    ? 8
+                    : 0;
+                QStyleOptionFrame option;
+                option.initFrom(e);
+                const QRect inside
+                    = e->style()->subElementRect(QStyle::SE_LineEditContents, &option, e);
+                EXPECT_GE(inside.width(),
+                    QFontMetrics(e->font()).horizontalAdvance(QString(digits, QLatin1Char('0'))))
+                    << what;
+                continue;
+            }
+            EXPECT_GE(w->width(), w->sizeHint().width()) << what;
+            EXPECT_GE(w->height(), w->sizeHint().height()) << what;
+            if (!text.isEmpty() && !qobject_cast<QComboBox *>(w)) {
+                EXPECT_GE(w->width(), QFontMetrics(w->font()).horizontalAdvance(text)) << what;
+            }
+            for (QWidget *other : shown) {
+                if (other == w || other->isAncestorOf(w) || w->isAncestorOf(other))
+                    continue;
+                const QRect o(other->mapTo(panel.get(), QPoint(0, 0)), other->size());
+                EXPECT_FALSE(r.intersects(o))
+                    << what << " overlaps " << other->objectName().toStdString()
+                    << other->property("text").toString().toStdString();
+            }
+        }
+    }
+}
+
+// The controls' kinds, captions and arrangement: lines of controls from left to right, the
+// lines from top to bottom.
+TEST_F(ControlPanelTest, ControlsKeepTheirPlacesAndCaptions)
+{
+    open();
     const struct
     {
         const char *id;
         const char *type;
-        int x, y, w, h;
         QString text;
     } cases[] = {
-        {"siteFileLabel", "QLabel", 21, 33, 37, 8, QStringLiteral("网址文件:")},
-        {"siteFileEdit", "QLineEdit", 60, 31, 62, 14, {}},
-        {"browseButton", "QPushButton", 189, 31, 16, 14, QStringLiteral("...")},
-        {"ignoreEdit", "QLineEdit", 60, 48, 145, 14, {}},
-        {"lengthMinEdit", "QLineEdit", 60, 65, 22, 14, {}},
-        {"lengthMaxEdit", "QLineEdit", 101, 65, 22, 14, {}},
-        {"threadCountEdit", "QLineEdit", 60, 82, 64, 14, {}},
-        {"intervalEdit", "QLineEdit", 60, 99, 64, 14, {}},
-        {"withWwwCheck", "QCheckBox", 60, 118, 64, 10, QStringLiteral("补全www.前缀")},
-        {"doubleQuoteCheck", "QCheckBox", 135, 118, 40, 10, QStringLiteral("双引号")},
-        {"googleLinksCheck", "QCheckBox", 21, 143, 40, 10, QStringLiteral("google")},
-        {"baiduLinksCheck", "QCheckBox", 89, 143, 48, 10, QStringLiteral("百度外链")},
-        {"yahooCnLinksCheck", "QCheckBox", 153, 143, 48, 10, QueryKinds::item(3)},
-        {"sogouLinksCheck", "QCheckBox", 21, 159, 52, 10, QStringLiteral("sogou.com")},
-        {"yahooSiteLinksCheck", "QCheckBox", 89, 159, 52, 10, upperFirst(QueryKinds::item(5))},
-        {"pageRankCheck", "QCheckBox", 153, 159, 24, 10, QStringLiteral("PR")},
-        {"baiduBacklinksCheck", "QCheckBox", 21, 175, 48, 10, QStringLiteral("百度反链")},
-        {"seoChinazLinksCheck", "QCheckBox", 89, 175, 68, 10, QStringLiteral("SEOCHINAZ反链")},
-        {"baiduNewsCheck", "QCheckBox", 21, 198, 72, 10, upperFirst(QueryKinds::item(8))},
-        {"googleNewsCheck", "QCheckBox", 115, 198, 88, 10, upperFirst(QueryKinds::item(9))},
-        {"sogouNewsCheck", "QCheckBox", 21, 213, 72, 10, upperFirst(QueryKinds::item(10))},
-        {"sosoNewsCheck", "QCheckBox", 115, 213, 68, 10, upperFirst(QueryKinds::item(11))},
-        {"yahooCnNewsCheck", "QCheckBox", 21, 228, 84, 10, upperFirst(QueryKinds::item(12))},
-        {"importButton", "QPushButton", 60, 271, 50, 14, QStringLiteral("导入网址")},
-        {"startButton", "QPushButton", 115, 271, 50, 14, QStringLiteral("开始查询")},
-        {"pauseButton", "QPushButton", 170, 271, 50, 14, QStringLiteral("暂停")},
-        {"moreButton", "HoverButton", 170, 290, 50, 14, QStringLiteral("[ 更多操作 ]")},
-        {"filterMinEdit", "QLineEdit", 60, 359, 33, 14, {}},
-        {"filterMaxEdit", "QLineEdit", 107, 359, 33, 14, {}},
+        {"siteFileLabel", "QLabel", QStringLiteral("网址文件:")},
+        {"siteFileEdit", "QLineEdit", {}},
+        {"browseButton", "QToolButton", QStringLiteral("...")},
+        {"ignoreEdit", "QLineEdit", {}},
+        {"lengthMinEdit", "QLineEdit", {}},
+        {"lengthMaxEdit", "QLineEdit", {}},
+        {"threadCountEdit", "QLineEdit", {}},
+        {"intervalEdit", "QLineEdit", {}},
+        {"withWwwCheck", "QCheckBox", QStringLiteral("补全www.前缀")},
+        {"doubleQuoteCheck", "QCheckBox", QStringLiteral("双引号")},
+        {"googleLinksCheck", "QCheckBox", QStringLiteral("google")},
+        {"baiduLinksCheck", "QCheckBox", QStringLiteral("百度外链")},
+        {"yahooCnLinksCheck", "QCheckBox", QStringLiteral("sitemap.cn.yahoo.com")},
+        {"sogouLinksCheck", "QCheckBox", QStringLiteral("sogou.com")},
+        {"yahooSiteLinksCheck", "QCheckBox", QStringLiteral("Yahoo.com")},
+        {"pageRankCheck", "QCheckBox", QStringLiteral("PR")},
+        {"baiduBacklinksCheck", "QCheckBox", QStringLiteral("百度反链")},
+        {"seoChinazLinksCheck", "QCheckBox", QStringLiteral("SEOCHINAZ反链")},
+        {"baiduNewsCheck", "QCheckBox", QStringLiteral("News.baidu.com")},
+        {"googleNewsCheck", "QCheckBox", QStringLiteral("News.google.com.hk")},
+        {"sogouNewsCheck", "QCheckBox", QStringLiteral("News.sogou.com")},
+        {"sosoNewsCheck", "QCheckBox", QStringLiteral("News.soso.com")},
+        {"yahooCnNewsCheck", "QCheckBox", QStringLiteral("News.cn.yahoo.com")},
+        {"importButton", "QPushButton", QStringLiteral("导入网址")},
+        {"startButton", "QPushButton", QStringLiteral("开始查询")},
+        {"pauseButton", "QPushButton", QStringLiteral("暂停")},
+        {"moreButton", "QToolButton", QStringLiteral("[ 更多操作 ]")},
+        {"filterMinEdit", "QLineEdit", {}},
+        {"filterMaxEdit", "QLineEdit", {}},
     };
     for (const auto &c : cases) {
         QWidget *w = ctl(c.id);
         ASSERT_NE(w, nullptr);
         EXPECT_STREQ(w->metaObject()->className(), c.type) << c.id;
-        const QRect expected = px(c.x, c.y, c.w, c.h);
-        if (QByteArray(c.type) == "QCheckBox") {
-            // A check box may grow to the right to show its caption, never into a neighbour.
-            EXPECT_EQ(w->geometry().topLeft(), expected.topLeft()) << c.id;
-            EXPECT_EQ(w->height(), expected.height()) << c.id;
-            EXPECT_GE(w->width(), expected.width()) << c.id;
-            for (const auto &other : cases) {
-                const QRect o = px(other.x, other.y, other.w, other.h);
-                if (QByteArray(other.id) != c.id && o.left() > expected.left()
-                    && o.top() < expected.bottom() && o.bottom() > expected.top()) {
-                    EXPECT_LT(w->geometry().right(), o.left()) << c.id << " runs into " << other.id;
-                }
-            }
-            EXPECT_LT(w->geometry().right(), px(6, 7, 214, 248).right()) << c.id;
-        } else {
-            EXPECT_EQ(w->geometry(), expected) << c.id;
-        }
         if (!c.text.isEmpty()) {
             EXPECT_EQ(w->property("text").toString(), c.text) << c.id;
         }
     }
-    EXPECT_EQ(QueryKinds::item(4), QStringLiteral("sogou.com"));
-    EXPECT_TRUE(upperFirst(QueryKinds::item(8)).startsWith(QLatin1String("News.")));
+    for (int k = 1; k <= QueryKinds::kCount; ++k)
+        EXPECT_EQ(panel->kindBox(k), box(kKindBoxes[k])) << k;
 
-    // The combos: the template's place and width; its height there includes the open list.
+    const auto at = [this](const char *id) {
+        QWidget *w = ctl(id);
+        return w ? QRect(w->mapTo(panel.get(), QPoint(0, 0)), w->size()) : QRect();
+    };
+    const std::vector<std::vector<const char *>> lines = {
+        {"siteFileLabel", "siteFileEdit", "encodingCombo", "browseButton"},
+        {"ignoreEdit"},
+        {"lengthMinEdit", "lengthMaxEdit"},
+        {"threadCountEdit"},
+        {"intervalEdit"},
+        {"withWwwCheck", "doubleQuoteCheck"},
+        {"googleLinksCheck", "baiduLinksCheck", "yahooCnLinksCheck"},
+        {"sogouLinksCheck", "yahooSiteLinksCheck", "pageRankCheck"},
+        {"baiduBacklinksCheck", "seoChinazLinksCheck"},
+        {"baiduNewsCheck", "googleNewsCheck"},
+        {"sogouNewsCheck", "sosoNewsCheck"},
+        {"yahooCnNewsCheck"},
+        {"importButton", "startButton", "pauseButton"},
+        {"moreButton"},
+        {"filterItemCombo"},
+        {"filterMinEdit", "filterMaxEdit"},
+    };
+    int lastBottom = -1;
+    for (const auto &line : lines) {
+        const QRect first = at(line.front());
+        EXPECT_GT(first.top(), lastBottom) << line.front();
+        int lastRight = -1;
+        for (const char *id : line) {
+            const QRect r = at(id);
+            EXPECT_NEAR(r.center().y(), first.center().y(), 2) << id;
+            EXPECT_GT(r.left(), lastRight) << id;
+            lastRight = r.right();
+            lastBottom = std::max(lastBottom, r.bottom());
+        }
+    }
+    // The boxes of a group stand in columns; the edits after the captions line up.
+    EXPECT_EQ(at("googleLinksCheck").left(), at("sogouLinksCheck").left());
+    EXPECT_EQ(at("baiduLinksCheck").left(), at("yahooSiteLinksCheck").left());
+    EXPECT_EQ(at("baiduNewsCheck").left(), at("yahooCnNewsCheck").left());
+    EXPECT_EQ(at("googleNewsCheck").left(), at("sosoNewsCheck").left());
+    EXPECT_EQ(at("siteFileEdit").left(), at("ignoreEdit").left());
+    EXPECT_EQ(at("siteFileEdit").left(), at("threadCountEdit").left());
+    EXPECT_EQ(at("siteFileEdit").left(), at("withWwwCheck").left());
+    // The run's buttons and the menu sit at the right.
+    EXPECT_EQ(at("moreButton").right(), at("pauseButton").right());
+
     auto *encoding = ctl<QComboBox>("encodingCombo");
     ASSERT_NE(encoding, nullptr);
-    EXPECT_EQ(encoding->geometry(), px(147, 31, 40, 14));
     EXPECT_FALSE(encoding->isEditable());
     ASSERT_EQ(encoding->count(), 3);
     EXPECT_EQ(encoding->itemText(0), QStringLiteral("自动"));
@@ -226,21 +317,60 @@ TEST_F(ControlPanelTest, ControlsSitWhereTheTemplatePutsThem)
     const auto encodingLabel = std::find_if(labels.begin(), labels.end(),
         [](const QLabel *l) { return l->text() == QStringLiteral("编码:"); });
     ASSERT_NE(encodingLabel, labels.end());
-    EXPECT_EQ((*encodingLabel)->geometry(), px(125, 33, 20, 8));
+    EXPECT_LT(at("siteFileEdit").right(), (*encodingLabel)->mapTo(panel.get(), QPoint(0, 0)).x());
+    EXPECT_LT((*encodingLabel)->mapTo(panel.get(), QPoint(0, 0)).x(), at("encodingCombo").left());
 
     auto *combo = ctl<QComboBox>("filterItemCombo");
     ASSERT_NE(combo, nullptr);
-    EXPECT_EQ(combo->geometry().topLeft(), px(60, 341, 81, 64).topLeft());
-    EXPECT_EQ(combo->width(), px(60, 341, 81, 64).width());
     EXPECT_FALSE(combo->isEditable());
     ASSERT_EQ(combo->count(), 14);
-    for (int i = 0; i < 14; ++i)
-        EXPECT_EQ(combo->itemText(i), QueryKinds::item(i));
     EXPECT_EQ(combo->itemText(0), QStringLiteral("不过滤"));
+    for (int k = 1; k <= QueryKinds::kCount; ++k)
+        EXPECT_EQ(combo->itemText(k), QueryKinds::title(k));
+    EXPECT_EQ(combo->itemText(4), QStringLiteral("sogou.com"));
 
-    EXPECT_EQ(panel->size(), px(0, 0, 225, 392).size());
     EXPECT_FALSE(button("pauseButton")->isEnabled());
     EXPECT_EQ(button("pauseButton")->text(), QStringLiteral("暂停"));
+}
+
+// The titles in force reach the boxes that show a title (capitalised where the box does) and
+// the filter's entries; the boxes with a caption of their own keep it.
+TEST_F(ControlPanelTest, KindTitlesChangeTheirBoxesAndFilterEntries)
+{
+    open();
+    QStringList titles;
+    for (int k = 1; k <= QueryKinds::kCount; ++k)
+        titles << QStringLiteral("t%1.example").arg(k);
+    auto *combo = ctl<QComboBox>("filterItemCombo");
+    combo->setCurrentIndex(4);
+    panel->setKindTitles(titles);
+    const struct
+    {
+        int kind;
+        QString caption;
+    } cases[] = {
+        {1, QStringLiteral("google")},
+        {2, QStringLiteral("百度外链")},
+        {3, QStringLiteral("t3.example")},
+        {5, QStringLiteral("T5.example")},
+        {7, QStringLiteral("t7.example")},
+        {9, QStringLiteral("T9.example")},
+        {13, QStringLiteral("t13.example")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(box(kKindBoxes[c.kind])->text(), c.caption) << c.kind;
+    for (int k = 1; k <= QueryKinds::kCount; ++k)
+        EXPECT_EQ(combo->itemText(k), titles[k - 1]) << k;
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("不过滤"));
+    EXPECT_EQ(combo->currentIndex(), 4) << "the chosen entry stays chosen";
+
+    // A longer title still shows whole.
+    titles[8] = QStringLiteral("a-much-longer-news-service.example.com.hk");
+    panel->setKindTitles(titles);
+    QCoreApplication::processEvents();
+    panel->resize(panel->sizeHint());
+    QCoreApplication::processEvents();
+    EXPECT_GE(box(kKindBoxes[9])->width(), box(kKindBoxes[9])->sizeHint().width());
 }
 
 TEST_F(ControlPanelTest, DigitEditsTakeDigitsOnlyAndCountEditsTakeAnything)
@@ -258,9 +388,9 @@ TEST_F(ControlPanelTest, DigitEditsTakeDigitsOnlyAndCountEditsTakeAnything)
         EXPECT_EQ(e->text(), digitsOnly ? QStringLiteral("12") : QStringLiteral("-1a2")) << id;
     }
     type("threadCountEdit", QStringLiteral("  7x"));
-    EXPECT_EQ(panel->itemInt(ControlPanel::Control::ThreadCount), 7);
+    EXPECT_EQ(ControlPanel::itemInt(edit("threadCountEdit")), 7);
     type("threadCountEdit", QStringLiteral("x7"));
-    EXPECT_EQ(panel->itemInt(ControlPanel::Control::ThreadCount), 0);
+    EXPECT_EQ(ControlPanel::itemInt(edit("threadCountEdit")), 0);
 }
 
 TEST_F(ControlPanelTest, TabVisitsTheControlsInLayoutOrder)
@@ -371,7 +501,7 @@ TEST_F(ControlPanelTest, ImportNeedsAPathAndUsesTheSettingsAsTheyStand)
     box("doubleQuoteCheck")->setChecked(true);
     box("baiduLinksCheck")->setChecked(!box("baiduLinksCheck")->isChecked());
     ctl<QComboBox>("encodingCombo")->setCurrentIndex(2);
-    const int kind2 = settings.kindEnabled[2];
+    const bool kind2 = settings.kind(2);
     click("importButton");
     EXPECT_TRUE(prompter.boxes.isEmpty());
     EXPECT_EQ(frame.take(), QList<QByteArray>({"import"}));
@@ -382,7 +512,7 @@ TEST_F(ControlPanelTest, ImportNeedsAPathAndUsesTheSettingsAsTheyStand)
     EXPECT_EQ(settings.ignoreText, QByteArray("newwords"));
     EXPECT_EQ(settings.lengthMin, 2);
     EXPECT_EQ(settings.lengthMax, 9);
-    EXPECT_EQ(settings.kindEnabled[2], kind2) << "the kinds are read at Start";
+    EXPECT_EQ(settings.kind(2), kind2) << "the kinds are read at Start";
     // Pause belongs to a run, not to a list.
     EXPECT_FALSE(button("pauseButton")->isEnabled());
 }
@@ -512,9 +642,12 @@ TEST_F(ControlPanelTest, EnterAndShortcutsActLikeTheButtons)
 TEST_F(ControlPanelTest, MoreMenuCommandsPostTheirRequests)
 {
     open();
-    auto *more = ctl<HoverButton>("moreButton");
+    auto *more = ctl<QToolButton>("moreButton");
     ASSERT_NE(more, nullptr);
-    QMenu *menu = more->popupMenu();
+    // Flat until hovered, its menu open at the press.
+    EXPECT_TRUE(more->autoRaise());
+    EXPECT_EQ(more->popupMode(), QToolButton::InstantPopup);
+    QMenu *menu = more->menu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), QStringLiteral("更多操作"));
 
@@ -625,15 +758,15 @@ TEST_F(ControlPanelTest, DoubleQuoteBoxActsAtOnceOtherBoxesAtStart)
     click("doubleQuoteCheck");
     EXPECT_EQ(settings.doubleQuote, before);
 
-    const int google = settings.kindEnabled[1];
-    const int news = settings.kindEnabled[9];
+    const bool google = settings.kind(1);
+    const bool news = settings.kind(9);
     click("googleLinksCheck");
     click("googleNewsCheck");
-    EXPECT_EQ(settings.kindEnabled[1], google);
-    EXPECT_EQ(settings.kindEnabled[9], news);
+    EXPECT_EQ(settings.kind(1), google);
+    EXPECT_EQ(settings.kind(9), news);
     click("startButton");
-    EXPECT_EQ(settings.kindEnabled[1], google ? 0 : 1);
-    EXPECT_EQ(settings.kindEnabled[9], news ? 0 : 1);
+    EXPECT_EQ(settings.kind(1), !google);
+    EXPECT_EQ(settings.kind(9), !news);
 }
 
 TEST_F(ControlPanelTest, FirstStartShowsTheDefaults)
@@ -648,7 +781,7 @@ TEST_F(ControlPanelTest, FirstStartShowsTheDefaults)
     EXPECT_EQ(ctl<QComboBox>("filterItemCombo")->currentIndex(), 0);
     EXPECT_TRUE(box("googleLinksCheck")->isChecked());
     EXPECT_EQ(settings.threadLimit, 5);
-    ASSERT_NE(panel->store(), nullptr);
+    EXPECT_FALSE(panel->settingsSaved());
 }
 
 // Values typed into the file by hand: the edits show the file's text, the record gets the ignore
@@ -706,7 +839,7 @@ TEST_F(ControlPanelTest, SettingsSurviveARestart)
     EXPECT_TRUE(ini.contains("filt1=12")) << ini.constData();
     EXPECT_TRUE(ini.contains("filt2=300")) << ini.constData();
     for (int k = 1; k <= 13; ++k) {
-        const QString key = SettingsStore::keyName(SettingsStore::kindKey(k));
+        const QString key = SettingsStore::kindKeyName(k);
         EXPECT_EQ(QSettings(config.path(), QSettings::IniFormat).value(key).toInt(),
             ticked.contains(k) ? 1 : 0)
             << key.toStdString();
@@ -717,7 +850,9 @@ TEST_F(ControlPanelTest, SettingsSurviveARestart)
     // A second panel over the same file, with a fresh record.
     RunSettings fresh;
     RunControl freshControl(fresh);
-    ControlPanel second(fresh, freshControl);
+    SettingsStore freshStore;
+    freshStore.open();
+    ControlPanel second(fresh, freshControl, freshStore);
     auto text = [&](const char *id) {
         return second.findChild<QLineEdit *>(QString::fromLatin1(id))->text();
     };
@@ -752,11 +887,11 @@ TEST_F(ControlPanelTest, SettingsSurviveARestart)
     EXPECT_EQ(fresh.lengthMax, 3);
     EXPECT_EQ(fresh.ignoreText, Gbk::fromUnicode(QStringLiteral("casino 博彩")));
     EXPECT_EQ(fresh.urlFilePath, QStringLiteral("/data/网址.txt"));
-    EXPECT_EQ(fresh.kindEnabled[2], 1);
-    EXPECT_EQ(fresh.kindEnabled[5], 1);
-    EXPECT_EQ(fresh.kindEnabled[1], 0);
-    EXPECT_EQ(fresh.kindEnabled[9], 0);
-    EXPECT_EQ(fresh.kindEnabled[13], 0);
+    EXPECT_TRUE(fresh.kind(2));
+    EXPECT_TRUE(fresh.kind(5));
+    EXPECT_FALSE(fresh.kind(1));
+    EXPECT_FALSE(fresh.kind(9));
+    EXPECT_FALSE(fresh.kind(13));
     EXPECT_EQ(fresh.doubleQuote, 1);
     EXPECT_EQ(fresh.withWww, 0);
     EXPECT_EQ(fresh.filterItem, 0);
@@ -791,7 +926,7 @@ TEST_F(ControlPanelTest, SettingsAreSavedOnce)
     type("threadCountEdit", QStringLiteral("8"));
     panel->saveSettings();
     EXPECT_EQ(stored("threadcount").toInt(), 8);
-    EXPECT_EQ(panel->store(), nullptr);
+    EXPECT_TRUE(panel->settingsSaved());
     type("threadCountEdit", QStringLiteral("9"));
     panel->saveSettings();
     close();

@@ -159,12 +159,12 @@ TEST_F(DispatcherTest, ARowNoWorkerCanTakeKeepsWaiting)
     settings.setKind(4, true);
     int cannotStart = 0;
     QObject::connect(&dispatcher, &Dispatcher::cannotStartWorkers, [&] { ++cannotStart; });
+    int startFailures = 0;
+    QObject::connect(&dispatcher, &Dispatcher::workerStartFailed, [&] { ++startFailures; });
     dispatcher.workers().setThreadCap(0);
     dispatcher.dispatchRows(2);
     dispatcher.dispatchRows(2);
-    ASSERT_EQ(prompter.boxes.size(), 1);
-    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("无法启动新的线程。"));
-    EXPECT_EQ(prompter.boxes[0].title, QCoreApplication::applicationName());
+    EXPECT_EQ(startFailures, 1);
     EXPECT_EQ(model.waitingCount(), 2);
     EXPECT_EQ(model.state(0, ResultModel::ColStatus), CellState::Empty);
     EXPECT_EQ(dispatcher.runningWorkers(), 0);

@@ -40,7 +40,7 @@ protected:
     RecordingPrompter prompter;
 };
 
-TEST_F(ListOperationsTest, MissingSiteFileWarnsAndKeepsTheRows)
+TEST_F(ListOperationsTest, MissingSiteFileKeepsTheRowsAndSaysWhy)
 {
     load({"kept.example"});
     // A missing file, a folder and no path at all are all "not there".
@@ -48,28 +48,28 @@ TEST_F(ListOperationsTest, MissingSiteFileWarnsAndKeepsTheRows)
         = {config.dir() + QStringLiteral("/none.txt"), config.dir(), QString()};
     for (const QString &path : notThere) {
         SCOPED_TRACE(path.toStdString());
-        prompter.clear();
         settings.urlFilePath = path;
-        EXPECT_EQ(operations.loadSiteList(), 0);
-        ASSERT_EQ(prompter.boxes.size(), 1);
-        EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("文件不存在或被锁定！\n\n") + path);
-        EXPECT_EQ(prompter.boxes[0].icon, Prompter::Icon::Warning);
-        EXPECT_EQ(prompter.boxes[0].title, QCoreApplication::applicationName());
+        const LoadOutcome &outcome = operations.loadSiteList();
+        EXPECT_FALSE(outcome.opened);
+        EXPECT_EQ(outcome.rows, 0);
+        EXPECT_EQ(outcome.error, QStringLiteral("文件不存在或被锁定！\n\n") + path);
         EXPECT_EQ(model.rows(), 1);
     }
 
     // A file that opens but cannot be read (EIO) says so, with the reason.
-    prompter.clear();
     settings.urlFilePath = QStringLiteral("/proc/self/mem");
-    EXPECT_EQ(operations.loadSiteList(), 0);
-    ASSERT_EQ(prompter.boxes.size(), 1);
-    EXPECT_EQ(prompter.boxes[0].text,
+    EXPECT_FALSE(operations.loadSiteList().opened);
+    EXPECT_EQ(operations.lastLoad().error,
         QStringLiteral("无法读取文件：/proc/self/mem\n输入/输出错误（设备或磁盘读写失败）"));
     EXPECT_EQ(model.rows(), 1);
 
     settings.urlFilePath = config.writeFile(QStringLiteral("sites.txt"), "a.example\r\nb\r\n");
-    EXPECT_EQ(operations.loadSiteList(), 2);
+    const LoadOutcome &read = operations.loadSiteList();
+    EXPECT_TRUE(read.opened);
+    EXPECT_EQ(read.rows, 2);
+    EXPECT_TRUE(read.error.isEmpty());
     EXPECT_EQ(model.rows(), 2);
+    EXPECT_TRUE(prompter.boxes.isEmpty()) << "the window tells it";
 }
 
 TEST_F(ListOperationsTest, SiteFileEncodingSettingReachesTheImport)
@@ -81,7 +81,7 @@ TEST_F(ListOperationsTest, SiteFileEncodingSettingReachesTheImport)
         {std::pair {TextEncoding::Auto, QStringLiteral("茅.example")},
             std::pair {TextEncoding::Utf8, QStringLiteral("é.example")}}) {
         settings.siteFileEncoding = encoding;
-        ASSERT_EQ(operations.loadSiteList(), 1);
+        ASSERT_EQ(operations.loadSiteList().rows, 1);
         EXPECT_EQ(model.site(0), Gbk::fromUnicode(site));
     }
 }
@@ -93,58 +93,35 @@ TEST_F(ListOperationsTest, CleanUpsReportRowsDeleted)
     EXPECT_EQ(model.rows(), 3);
 }
 
-TEST_F(ListOperationsTest, ExportsAskForAFileAndReportWhatWasWritten)
+TEST_F(ListOperationsTest, ExportsWriteThePathGivenAndSayWhatWentWrong)
 {
-    // An empty list reports 0 without asking.
-    EXPECT_EQ(operations.exportUrls(ListOperations::UrlSet::Valid), 0);
-    EXPECT_EQ(operations.exportResults(), 0);
-    EXPECT_TRUE(prompter.fileChoices.isEmpty());
-
     load({"a.example", "b.example"});
-    // Cancelled: nothing written, 0 reported.
-    EXPECT_EQ(operations.exportUrls(ListOperations::UrlSet::All), 0);
-    ASSERT_EQ(prompter.fileChoices.size(), 1);
-    EXPECT_EQ(prompter.fileChoices[0].proposedName, QStringLiteral("urls_export.txt"));
-    EXPECT_EQ(prompter.fileChoices[0].defaultSuffix, QStringLiteral("txt"));
-    EXPECT_TRUE(prompter.fileChoices[0].confirmOverwrite);
-
     const QString urls = config.dir() + QStringLiteral("/urls.txt");
-    prompter.queueSaveFileName(urls);
-    EXPECT_EQ(operations.exportUrls(ListOperations::UrlSet::All), 2);
     const QString results = config.dir() + QStringLiteral("/results.csv");
-    prompter.queueSaveFileName(results);
-    EXPECT_EQ(operations.exportResults(), 2);
-    // The second choice starts where the first export wrote.
-    EXPECT_EQ(prompter.fileChoices.last().proposedName,
-        config.dir() + QStringLiteral("/result_export.csv"));
-    EXPECT_EQ(prompter.fileChoices.last().filter,
-        QStringLiteral("CSV 文件 (*.csv);;CSV 文件 UTF-8 (*.csv);;CSV 文件，含标题行 (*.csv);;"
-                       "CSV 文件 UTF-8，含标题行 (*.csv);;文本文件 (*.txt);;所有文件 (*)"));
-    EXPECT_EQ(prompter.fileChoices.last().defaultSuffix, QStringLiteral("csv"));
-    EXPECT_TRUE(prompter.fileChoices.last().confirmOverwrite);
+    const ExportOutcome wroteUrls
+        = operations.exportUrls(ListOperations::UrlSet::All, urls, TextEncoding::Gbk);
+    EXPECT_TRUE(wroteUrls.ok);
+    EXPECT_EQ(wroteUrls.lines, 2);
     EXPECT_EQ(TempConfig::readFile(urls), QByteArray("a.example\r\nb.example\r\n"));
+    EXPECT_EQ(operations.exportResults(results, TextEncoding::Gbk, false).lines, 2);
     EXPECT_TRUE(TempConfig::readFile(results).startsWith("\"a.example\",\"\","));
 
-    // The UTF-8 entry of the filter list writes UTF-8 behind a byte-order mark.
-    prompter.queueSaveFileName(results, QStringLiteral("CSV 文件 UTF-8 (*.csv)"));
-    EXPECT_EQ(operations.exportResults(), 2);
+    // UTF-8 behind a byte-order mark.
+    EXPECT_EQ(operations.exportResults(results, TextEncoding::Utf8, false).lines, 2);
     EXPECT_TRUE(TempConfig::readFile(results).startsWith("\xEF\xBB\xBF\"a.example\",\"\","));
-    prompter.queueSaveFileName(urls, QStringLiteral("文本文件 UTF-8 (*.txt)"));
-    EXPECT_EQ(operations.exportUrls(ListOperations::UrlSet::All), 2);
-    EXPECT_EQ(TempConfig::readFile(urls),
-        QByteArray("\xEF\xBB\xBF"
-                   "a.example\r\nb.example\r\n"));
+    EXPECT_EQ(operations.exportSelectedRows({1}, urls, TextEncoding::Utf8, false).lines, 1);
+    EXPECT_TRUE(TempConfig::readFile(urls).startsWith("\xEF\xBB\xBF"
+                                                      "b.example,"));
 
-    // A folder that does not exist: an error box naming the path, 0 reported.
+    // A folder that does not exist: the error names the path and the reason.
     const QString bad = config.dir() + QStringLiteral("/no/such/folder/r.csv");
-    prompter.queueSaveFileName(bad);
-    EXPECT_EQ(operations.exportResults(), 0);
-    ASSERT_FALSE(prompter.boxes.isEmpty());
-    EXPECT_EQ(prompter.boxes.last().icon, Prompter::Icon::Critical);
-    EXPECT_TRUE(prompter.boxes.last().text.contains(bad))
-        << prompter.boxes.last().text.toStdString();
-    EXPECT_TRUE(prompter.boxes.last().text.endsWith(QStringLiteral("文件或文件夹不存在")))
-        << prompter.boxes.last().text.toStdString();
+    const ExportOutcome failed = operations.exportResults(bad, TextEncoding::Gbk, false);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.lines, 0);
+    EXPECT_TRUE(failed.error.contains(bad)) << failed.error.toStdString();
+    EXPECT_TRUE(failed.error.endsWith(QStringLiteral("文件或文件夹不存在")))
+        << failed.error.toStdString();
+    EXPECT_TRUE(prompter.boxes.isEmpty()) << "the window tells it";
 }
 
 // Each save choice opens in the folder of the last export that was written, else in the site
@@ -161,66 +138,56 @@ TEST_F(ListOperationsTest, SaveChoicesStartWhereTheUserWasLast)
     {
         const char *name;
         QString siteFile;
-        QString answer; // the file chosen; empty: cancelled
-        std::function<int()> exportList;
-        QString proposed;
+        QString written; // the file an export then writes; empty: none
+        std::function<ExportOutcome(const QString &)> exportList;
+        QString proposed; // proposedPath(name) before it
+        QString fileName;
     } steps[] = {
-        {"no site file yet", {}, {}, [&] { return operations.exportUrls(Set::All); },
+        {"no site file yet", {}, {}, {}, QStringLiteral("urls_export.txt"),
             QStringLiteral("urls_export.txt")},
-        {"site file in a missing folder", config.dir() + QStringLiteral("/gone/s.txt"), {},
-            [&] { return operations.exportResults(); }, QStringLiteral("result_export.csv")},
-        {"site file's folder", sites + QStringLiteral("/s.txt"), {},
-            [&] { return operations.exportUrls(Set::Valid); },
-            sites + QStringLiteral("/urls_export.txt")},
+        {"site file in a missing folder", config.dir() + QStringLiteral("/gone/s.txt"), {}, {},
+            QStringLiteral("result_export.csv"), QStringLiteral("result_export.csv")},
+        {"site file's folder", sites + QStringLiteral("/s.txt"), {}, {},
+            sites + QStringLiteral("/urls_export.txt"), QStringLiteral("urls_export.txt")},
         {"written into exports", sites + QStringLiteral("/s.txt"),
-            exports + QStringLiteral("/r.csv"), [&] { return operations.exportResults(); },
-            sites + QStringLiteral("/result_export.csv")},
-        {"the last export's folder", sites + QStringLiteral("/s.txt"), {},
-            [&] { return operations.exportSelectedRows({0}); },
-            exports + QStringLiteral("/选中行导出.csv")},
+            exports + QStringLiteral("/r.csv"),
+            [&](const QString &path) {
+                return operations.exportResults(path, TextEncoding::Gbk, false);
+            },
+            sites + QStringLiteral("/result_export.csv"), QStringLiteral("result_export.csv")},
         {"a failed write moves nothing", sites + QStringLiteral("/s.txt"),
             config.dir() + QStringLiteral("/no/such/u.txt"),
-            [&] { return operations.exportUrls(Set::All); },
-            exports + QStringLiteral("/urls_export.txt")},
-        {"still there", sites + QStringLiteral("/s.txt"), {},
-            [&] { return operations.exportResults(); },
-            exports + QStringLiteral("/result_export.csv")},
+            [&](const QString &path) {
+                return operations.exportUrls(Set::All, path, TextEncoding::Gbk);
+            },
+            exports + QStringLiteral("/选中行导出.csv"), QStringLiteral("选中行导出.csv")},
+        {"still there", sites + QStringLiteral("/s.txt"), {}, {},
+            exports + QStringLiteral("/result_export.csv"), QStringLiteral("result_export.csv")},
     };
     for (const auto &s : steps) {
         SCOPED_TRACE(s.name);
-        prompter.clear();
         settings.urlFilePath = s.siteFile;
-        if (!s.answer.isEmpty())
-            prompter.queueSaveFileName(s.answer);
-        s.exportList();
-        ASSERT_EQ(prompter.fileChoices.size(), 1);
-        EXPECT_EQ(prompter.fileChoices[0].proposedName, s.proposed);
+        EXPECT_EQ(operations.proposedPath(s.fileName), s.proposed);
+        if (s.exportList)
+            s.exportList(s.written);
     }
     EXPECT_EQ(operations.lastExportFolder(), exports);
 }
 
-TEST_F(ListOperationsTest, BrowserOpensSitesAndResultPages)
+TEST_F(ListOperationsTest, AddressesOfSitesAndResultPages)
 {
-    using Opening = ListOperations::PageOpening;
     load({"www.shop.example"});
-    EXPECT_EQ(operations.openSitePage(QByteArray()), Opening::NoPage);
-    EXPECT_TRUE(prompter.openedUrls.isEmpty()); // no site, nothing to open
-    EXPECT_EQ(operations.openSitePage(model.site(0)), Opening::Opened);
-    EXPECT_EQ(operations.openQueryPage(0, 1), Opening::NoPage); // the site column has no page
-    EXPECT_EQ(operations.openQueryPage(0, 7), Opening::NoPage); // nor the page rank
-    EXPECT_EQ(operations.openQueryPage(0, 2), Opening::Opened);
-    ASSERT_EQ(prompter.openedUrls.size(), 2);
-    EXPECT_EQ(prompter.openedUrls[0], QStringLiteral("http://www.shop.example"));
-    EXPECT_EQ(prompter.openedUrls[1],
+    EXPECT_TRUE(ListOperations::siteAddress(QByteArray()).isEmpty());
+    EXPECT_EQ(
+        ListOperations::siteAddress(model.site(0)), QStringLiteral("http://www.shop.example"));
+    EXPECT_TRUE(operations.queryPageAddress(0, 1).isEmpty()); // the site column has no page
+    EXPECT_TRUE(operations.queryPageAddress(0, 7).isEmpty()); // nor the page rank
+    EXPECT_TRUE(operations.queryPageAddress(1, 2).isEmpty()); // no such row
+    EXPECT_EQ(operations.queryPageAddress(0, 2),
         QStringLiteral("http://") + QString::fromLatin1(emulator.hostAndPort())
             + QStringLiteral(
                 "/search?hl=zh-CN&newwindow=1&safe=strict&q=link%3Awww%2Eshop%2Eexample"));
-
-    // The browser would not take it.
-    prompter.queueOpenUrlResult(false);
-    EXPECT_EQ(operations.openQueryPage(0, 2), Opening::Refused);
-    prompter.queueOpenUrlResult(false);
-    EXPECT_EQ(operations.openSitePage(model.site(0)), Opening::Refused);
+    EXPECT_TRUE(prompter.openedUrls.isEmpty()) << "the window opens them";
 }
 
 } // namespace

@@ -32,6 +32,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -131,13 +133,13 @@ protected:
         return frame->statusBar()->findChild<QLabel *>(QStringLiteral("pane%1").arg(i));
     }
     QString pane(int i) const { return frame->paneText(i); }
-    QWidget *ctl(ControlPanel::Control id) const
+    QWidget *ctl(const char *name) const
     {
-        QWidget *w = panel()->control(id);
-        EXPECT_NE(w, nullptr) << static_cast<int>(id);
+        auto *w = panel()->findChild<QWidget *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    void click(ControlPanel::Control id) { QTest::mouseClick(ctl(id), Qt::LeftButton); }
+    void click(const char *name) { QTest::mouseClick(ctl(name), Qt::LeftButton); }
     QAction *action(const char *name) const
     {
         auto *a = frame->findChild<QAction *>(QString::fromLatin1(name));
@@ -178,25 +180,21 @@ protected:
     void importSites(const QByteArray &lines, const QString &name = QStringLiteral("sites.txt"))
     {
         const QString path = config.writeFile(name, lines);
-        auto *pathEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile));
+        auto *pathEdit = qobject_cast<QLineEdit *>(ctl("siteFileEdit"));
         ASSERT_NE(pathEdit, nullptr);
         pathEdit->setText(path);
-        click(ControlPanel::Control::Import);
+        click("importButton");
         QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束（编码：GBK）。"), 5000);
     }
-    QPushButton *pauseButton() const
-    {
-        return qobject_cast<QPushButton *>(ctl(ControlPanel::Control::PauseContinue));
-    }
+    QPushButton *pauseButton() const { return qobject_cast<QPushButton *>(ctl("pauseButton")); }
     void setThreadCount(int n)
     {
-        qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::ThreadCount))
-            ->setText(QString::number(n));
+        qobject_cast<QLineEdit *>(ctl("threadCountEdit"))->setText(QString::number(n));
     }
     // Starts a run and waits for its end.
     void runToTheEnd()
     {
-        click(ControlPanel::Control::StartStop);
+        click("startButton");
         QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 0"), 10000);
     }
@@ -261,7 +259,7 @@ TEST_F(MainWindowTest, EveryStatusTextOfARequest)
         QString before, after;
         std::optional<QString> pane1, pane2;
     } cases[] = {
-        {"import", [&] { click(ControlPanel::Control::Import); }, QStringLiteral("正在读取网址..."),
+        {"import", [&] { click("importButton"); }, QStringLiteral("正在读取网址..."),
             QStringLiteral("加载网址列表结束（编码：GBK）。"), QStringLiteral("线程: 0"),
             QStringLiteral("网址个数: 4")},
         {"invalid urls, cancelled", [&] { Q_EMIT panel()->exportUrlsRequested(Set::Invalid); },
@@ -306,12 +304,12 @@ TEST_F(MainWindowTest, EveryStatusTextOfARequest)
         {"browse",
             [&] {
                 prompter.queueOpenFileName(out);
-                click(ControlPanel::Control::Browse);
+                click("browseButton");
             },
             QStringLiteral("已选择网址文件，按“导入网址”读取。"),
             QStringLiteral("已选择网址文件，按“导入网址”读取。"), {}, {}},
-        {"browse, cancelled", [&] { click(ControlPanel::Control::Browse); },
-            QStringLiteral("没有选择网址文件。"), QStringLiteral("没有选择网址文件。"), {}, {}},
+        {"browse, cancelled", [&] { click("browseButton"); }, QStringLiteral("没有选择网址文件。"),
+            QStringLiteral("没有选择网址文件。"), {}, {}},
         {"duplicates", [&] { action("actionCleanDuplicates")->trigger(); },
             QStringLiteral("正在清理重复网址..."), QStringLiteral("共清理了 1 个重复网址。"),
             QStringLiteral("线程: 0"), QStringLiteral("网址个数: 3")},
@@ -331,26 +329,89 @@ TEST_F(MainWindowTest, EveryStatusTextOfARequest)
     EXPECT_EQ(frame->windowTitle(), MainWindow::displayTitle() + QStringLiteral(" - 默认会话"));
 }
 
+// The window asks for the export's file and tells a failed write; the list operations only
+// write the path they are given.
+TEST_F(MainWindowTest, ExportsAskForAFileAndTellAFailedWrite)
+{
+    start();
+    // An empty list has nothing to write: no file is asked for.
+    action("actionExportResults")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共导出了 0 条列表数据。"), 5000);
+    EXPECT_TRUE(prompter.fileChoices.isEmpty());
+
+    importSites("a.example\r\nb.example\r\n");
+    prompter.clear();
+    action("actionExportAllUrls")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("已取消导出。"), 5000);
+    ASSERT_EQ(prompter.fileChoices.size(), 1);
+    EXPECT_EQ(
+        prompter.fileChoices[0].proposedName, config.dir() + QStringLiteral("/urls_export.txt"));
+    EXPECT_EQ(prompter.fileChoices[0].defaultSuffix, QStringLiteral("txt"));
+    EXPECT_TRUE(prompter.fileChoices[0].confirmOverwrite);
+
+    // The UTF-8 entry of the filter list writes UTF-8 behind a byte-order mark.
+    const QString results = config.dir() + QStringLiteral("/out/results.csv");
+    ASSERT_TRUE(QDir().mkpath(config.dir() + QStringLiteral("/out")));
+    prompter.queueSaveFileName(results, QStringLiteral("CSV 文件 UTF-8 (*.csv)"));
+    action("actionExportResults")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共导出了 2 条列表数据。"), 5000);
+    EXPECT_EQ(prompter.fileChoices.last().filter,
+        QStringLiteral("CSV 文件 (*.csv);;CSV 文件 UTF-8 (*.csv);;CSV 文件，含标题行 (*.csv);;"
+                       "CSV 文件 UTF-8，含标题行 (*.csv);;文本文件 (*.txt);;所有文件 (*)"));
+    EXPECT_EQ(prompter.fileChoices.last().defaultSuffix, QStringLiteral("csv"));
+    EXPECT_TRUE(TempConfig::readFile(results).startsWith("\xEF\xBB\xBF\"a.example\",\"\","));
+    EXPECT_TRUE(prompter.boxes.isEmpty());
+
+    // The next choice starts where that export wrote; a failed write says where and why.
+    const QString bad = config.dir() + QStringLiteral("/no/such/folder/u.txt");
+    prompter.queueSaveFileName(bad);
+    action("actionExportValidUrls")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共导出了 0 个有效网址。"), 5000);
+    EXPECT_EQ(prompter.fileChoices.last().proposedName,
+        config.dir() + QStringLiteral("/out/urls_export.txt"));
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes[0].icon, Prompter::Icon::Critical);
+    EXPECT_EQ(prompter.boxes[0].title, QCoreApplication::applicationName());
+    EXPECT_TRUE(prompter.boxes[0].text.contains(bad)) << prompter.boxes[0].text.toStdString();
+}
+
+// No thread to be had: the window says so once, and the run stops with its reason.
+TEST_F(MainWindowTest, AWorkerThatCannotStartIsToldOnce)
+{
+    start(true);
+    importSites("a.example\r\nb.example\r\n");
+    tickKinds({1});
+    app->dispatcher().workers().setThreadCap(0);
+    prompter.clear();
+    click("startButton");
+    EXPECT_EQ(pane(0), QStringLiteral("无法启动查询线程，运行已停止。"));
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("无法启动新的线程。"));
+    EXPECT_EQ(prompter.boxes[0].icon, Prompter::Icon::Critical);
+    EXPECT_EQ(prompter.boxes[0].title, QCoreApplication::applicationName());
+    EXPECT_EQ(model().waitingCount(), 2);
+}
+
 // The run's texts: Start, the worker count, Stop and the end of a run with nothing to do.
 TEST_F(MainWindowTest, EveryStatusTextOfARun)
 {
     start(true);
     importSites("not a site\r\n");
     // Nothing to ask: the run ends at Start.
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     EXPECT_EQ(pane(0), QStringLiteral("执行完毕"));
-    EXPECT_FALSE(ctl(ControlPanel::Control::PauseContinue)->isEnabled());
+    EXPECT_FALSE(ctl("pauseButton")->isEnabled());
 
     importSites("a.example\r\n");
     tickKinds({1});
     emulator->setLatencyMs(300);
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     // The first site goes at Start, before the first tick.
     EXPECT_EQ(pane(1), QStringLiteral("线程: 1"));
     EXPECT_EQ(pane(0), QStringLiteral("正在检查..."));
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     EXPECT_EQ(pane(0), QStringLiteral("用户取消了查询。"));
-    EXPECT_FALSE(ctl(ControlPanel::Control::PauseContinue)->isEnabled());
+    EXPECT_FALSE(ctl("pauseButton")->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 0"), 5000);
 }
 
@@ -369,12 +430,11 @@ TEST_F(MainWindowTest, TheCaFileOfTheSettingsServesARunOverHttps)
     });
     importSites("alpha.example.com\r\n");
     tickKinds({13});
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(prompter.boxes[0].text,
         QStringLiteral("CA 证书文件无法使用：the CA file %1 holds no PEM certificate").arg(notCa));
-    EXPECT_EQ(qobject_cast<QPushButton *>(ctl(ControlPanel::Control::StartStop))->text(),
-        QStringLiteral("开始查询"));
+    EXPECT_EQ(qobject_cast<QPushButton *>(ctl("startButton"))->text(), QStringLiteral("开始查询"));
     EXPECT_EQ(emulator->totalRequests(), 0);
 
     // The window writes its settings back as it closes: the CA file stays.
@@ -387,7 +447,7 @@ TEST_F(MainWindowTest, TheCaFileOfTheSettingsServesARunOverHttps)
     });
     importSites("alpha.example.com\r\n");
     tickKinds({13});
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 20000);
     EXPECT_EQ(cell(0, QueryKinds::columnOf(13)),
         QString::number(ServiceEmulator::expectedCount(13, "alpha.example.com")));
@@ -422,16 +482,16 @@ TEST_F(MainWindowTest, RequestsReachTheViewWhichAnswers)
     EXPECT_EQ(TempConfig::readFile(urls), QByteArray("a.example\r\nb.example\r\nc.example\r\n"));
 
     // A missing file still ends the load: no sites, and the panel's run is reset.
-    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile))
+    qobject_cast<QLineEdit *>(ctl("siteFileEdit"))
         ->setText(config.dir() + QStringLiteral("/none.txt"));
     prompter.clear();
-    click(ControlPanel::Control::Import);
+    click("importButton");
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束。"), 5000);
     EXPECT_EQ(pane(2), QStringLiteral("网址个数: 0"));
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(prompter.boxes[0].icon, Prompter::Icon::Warning);
     // The count reaches the panel in a message of its own.
-    QTRY_VERIFY_WITH_TIMEOUT(!ctl(ControlPanel::Control::PauseContinue)->isEnabled(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ctl("pauseButton")->isEnabled(), 2000);
 }
 
 TEST_F(MainWindowTest, CloseWithoutRunningWorkersAsksNothing)
@@ -460,9 +520,8 @@ TEST_F(MainWindowTest, CloseDuringARunAsksAndOkEndsTheWorkersAtOnce)
     start(true, [](SettingsStore &store) { store.setInt(SettingsStore::Key::QueryInterval, 600); });
     importSites("slow.example\r\nslow-two.example\r\nwaiting.example\r\n");
     tickKinds({1, 2});
-    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::ThreadCount))
-        ->setText(QStringLiteral("2"));
-    click(ControlPanel::Control::StartStop);
+    qobject_cast<QLineEdit *>(ctl("threadCountEdit"))->setText(QStringLiteral("2"));
+    click("startButton");
     // Both slow sites are inside their first request, which the emulator holds for 6 s.
     QTRY_COMPARE_WITH_TIMEOUT(emulator->totalRequests(), 2, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 2"), 5000);
@@ -484,8 +543,8 @@ TEST_F(MainWindowTest, CloseDuringARunAsksAndOkEndsTheWorkersAtOnce)
         EXPECT_TRUE(frame->isVisible()) << viaMenu;
         EXPECT_EQ(app->mainWindow()->view()->resultModel().rows(), 3);
         EXPECT_EQ(pane(1), QStringLiteral("线程: 2"));
-        EXPECT_EQ(qobject_cast<QPushButton *>(ctl(ControlPanel::Control::StartStop))->text(),
-            QStringLiteral("停止查询"));
+        EXPECT_EQ(
+            qobject_cast<QPushButton *>(ctl("startButton"))->text(), QStringLiteral("停止查询"));
     }
     EXPECT_FALSE(
         QSettings(config.path(), QSettings::IniFormat).contains(QStringLiteral("threadcount")))
@@ -523,7 +582,9 @@ TEST_F(MainWindowTest, SideBarDocksLeftAndFollowsItsMenuItem)
     EXPECT_EQ(bar->windowTitle(), QStringLiteral("侧边栏"));
     EXPECT_EQ(frame->dockWidgetArea(bar), Qt::LeftDockWidgetArea);
     EXPECT_FALSE(bar->isFloating());
-    EXPECT_NEAR(bar->defaultWidth(), 350, 30);
+    // As wide as the panel's whole captions ask, and the table keeps most of the window.
+    EXPECT_GE(bar->defaultWidth(), panel()->sizeHint().width());
+    EXPECT_LT(bar->defaultWidth(), 480);
     EXPECT_EQ(bar->width(), bar->defaultWidth());
     EXPECT_LT(bar->geometry().right(), frame->centralWidget()->geometry().left());
     // The panel fills the bar, also after its edge was dragged.
@@ -761,7 +822,7 @@ TEST_F(MainWindowTest, CountsRefusalsAndFailuresShowTheirTextsAndReasons)
     importSites("plain.example\r\nunterminated.example\r\nfail429.example\r\n");
     tickKinds({4});
     QSignalSpy notices(frame->statusBar(), &QStatusBar::messageChanged);
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 0"), 10000);
 
@@ -807,7 +868,7 @@ TEST_F(MainWindowTest, RequeryingFailedCellsAsksOnlyThoseAgain)
     importSites("one.example\r\ntwo.example\r\n");
     tickKinds({4, 10});
     emulator->setStatusOverride(500);
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 10000);
     ASSERT_EQ(cell(0, QueryKinds::columnOf(4)), QStringLiteral("失败"));
     // Kind 10 of the first site answered meanwhile, as if the service had come back for it.
@@ -853,11 +914,9 @@ TEST_F(MainWindowTest, ARunInTheWindowFillsTheTableFromTheServices)
     // google (kind 1), PR (6), 百度反链 (7), news.baidu.com (8), SEOCHINAZ反链 (13).
     tickKinds({1, 6, 7, 8, 13});
     const QList<int> kinds = {1, 6, 7, 8, 13};
-    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::ThreadCount))
-        ->setText(QStringLiteral("2"));
-    click(ControlPanel::Control::StartStop);
-    EXPECT_EQ(qobject_cast<QPushButton *>(ctl(ControlPanel::Control::StartStop))->text(),
-        QStringLiteral("停止查询"));
+    qobject_cast<QLineEdit *>(ctl("threadCountEdit"))->setText(QStringLiteral("2"));
+    click("startButton");
+    EXPECT_EQ(qobject_cast<QPushButton *>(ctl("startButton"))->text(), QStringLiteral("停止查询"));
 
     QProgressBar *progress = frame->progressBar();
     QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible(), 5000);
@@ -871,8 +930,7 @@ TEST_F(MainWindowTest, ARunInTheWindowFillsTheTableFromTheServices)
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("执行完毕"), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 0"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!progress->isVisible(), 2000);
-    EXPECT_EQ(qobject_cast<QPushButton *>(ctl(ControlPanel::Control::StartStop))->text(),
-        QStringLiteral("开始查询"));
+    EXPECT_EQ(qobject_cast<QPushButton *>(ctl("startButton"))->text(), QStringLiteral("开始查询"));
     EXPECT_EQ(frame->windowTitle(), MainWindow::displayTitle() + QStringLiteral(" - 默认会话"));
 
     int validRow = 0;
@@ -970,6 +1028,10 @@ TEST_F(MainWindowTest, HeaderClicksSortAndKeepTheLineNumbers)
 TEST_F(MainWindowTest, DoubleClickAndContextMenuOpenPages)
 {
     start(true);
+    // Room beside the side bar for a count column next to the frozen ones.
+    frame->showNormal();
+    frame->resize(1200, 700);
+    QTRY_COMPARE_WITH_TIMEOUT(frame->size(), QSize(1200, 700), 2000);
     importSites("shop.example\r\nnews.example\r\n");
     QWidget *viewport = view()->viewport();
     auto centre = [&](int row, int column) {
@@ -1071,8 +1133,11 @@ TEST_F(MainWindowTest, SideBarComesBackToItsWidthAndItsPanelScrolls)
     // The panel keeps its size and scrolls: the last control of the export filter is reached.
     EXPECT_EQ(panel()->size(), panel()->sizeHint());
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
-    QWidget *last = ctl(ControlPanel::Control::FilterMax);
-    scroll->ensureWidgetVisible(last, 0, 0);
+    QWidget *last = ctl("filterMaxEdit");
+    // The whole box: ensureWidgetVisible shows only an edit's cursor.
+    const QRect inPanel(last->mapTo(panel(), QPoint(0, 0)), last->size());
+    scroll->ensureVisible(inPanel.center().x(), inPanel.center().y(), inPanel.width() / 2 + 1,
+        inPanel.height() / 2 + 1);
     const QRect shown(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
     EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << shown.y();
 
@@ -1116,13 +1181,12 @@ TEST_F(MainWindowTest, ProgressBarEndsWithTheRun)
         });
         importSites(stop ? "a.example\r\nb.example\r\n" : "a.example\r\n");
         tickKinds({1});
-        qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::ThreadCount))
-            ->setText(QStringLiteral("1"));
-        click(ControlPanel::Control::StartStop);
+        qobject_cast<QLineEdit *>(ctl("threadCountEdit"))->setText(QStringLiteral("1"));
+        click("startButton");
         QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 1"), 5000);
         EXPECT_TRUE(frame->progressBar()->isVisible());
         if (stop) {
-            click(ControlPanel::Control::StartStop);
+            click("startButton");
             EXPECT_EQ(pane(0), QStringLiteral("用户取消了查询。"));
             EXPECT_FALSE(frame->progressBar()->isVisible());
             EXPECT_EQ(pane(1), QStringLiteral("线程: 1")) << "the worker is still in its interval";
@@ -1152,7 +1216,7 @@ TEST_F(MainWindowTest, ImportClearsTheSortMark)
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
     // Enter in the path box imports.
-    auto *pathEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile));
+    auto *pathEdit = qobject_cast<QLineEdit *>(ctl("siteFileEdit"));
     QTest::keyClick(pathEdit, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束（编码：GBK）。"), 5000);
     EXPECT_EQ(header->sortIndicatorSection(), -1);
@@ -1256,7 +1320,7 @@ TEST_F(MainWindowTest, ShortcutsWorkWhereverTheFocusIs)
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     const QString sites
         = config.writeFile(QStringLiteral("keys.txt"), "a.example\r\nb.example\r\n");
-    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile))->setText(sites);
+    qobject_cast<QLineEdit *>(ctl("siteFileEdit"))->setText(sites);
     frame->sideBar()->toggleViewAction()->trigger();
     ASSERT_FALSE(frame->sideBar()->isVisible());
     view()->setFocus();
@@ -1301,8 +1365,8 @@ TEST_F(MainWindowTest, DroppedSiteFileIsImported)
         mime->setText(text.join(QLatin1Char('\n')));
         return mime;
     };
-    auto *pathEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile));
-    auto *ignoreEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::Ignore));
+    auto *pathEdit = qobject_cast<QLineEdit *>(ctl("siteFileEdit"));
+    auto *ignoreEdit = qobject_cast<QLineEdit *>(ctl("ignoreEdit"));
     const struct
     {
         const char *name;
@@ -1446,14 +1510,14 @@ TEST_F(MainWindowTest, ImportDuringARunIsRefusedAndEveryAnswerReachesTheSession)
     tickKinds({1});
     setThreadCount(3);
     EXPECT_FALSE(pauseButton()->isEnabled()) << "an import starts no run";
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     EXPECT_TRUE(pauseButton()->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(emulator->totalRequests() >= 3, 10000);
 
-    auto *pathEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile));
+    auto *pathEdit = qobject_cast<QLineEdit *>(ctl("siteFileEdit"));
     pathEdit->setText(config.writeFile(QStringLiteral("other.txt"), "x.example\r\ny.example\r\n"));
     prompter.clear();
-    click(ControlPanel::Control::Import);
+    click("importButton");
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("正在查询，不能导入网址。请先停止查询。"));
     QCoreApplication::processEvents();
@@ -1564,12 +1628,12 @@ TEST_F(MainWindowTest, ALongPauseNeverTakesTheWorkersPastTheThreadCount)
     int most = 0;
     QObject::connect(&app->dispatcher(), &Dispatcher::workerStarted, frame,
         [&most](int running) { most = qMax(most, running); });
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     QTRY_VERIFY_WITH_TIMEOUT(emulator->totalRequests() >= 10, 10000);
-    click(ControlPanel::Control::PauseContinue);
+    click("pauseButton");
     EXPECT_EQ(pauseButton()->text(), QStringLiteral("继续"));
     QTest::qWait(2000);
-    click(ControlPanel::Control::PauseContinue);
+    click("pauseButton");
     EXPECT_EQ(pauseButton()->text(), QStringLiteral("暂停"));
     EXPECT_EQ(app->settings().threadLimit.load(), 5);
 
@@ -1594,10 +1658,9 @@ TEST_F(MainWindowTest, ExportAndImportUseWhatThePanelShows)
     const qint64 least = *std::min_element(counts.cbegin(), counts.cend());
     const QByteArray only = sites[counts.indexOf(least)];
     ASSERT_EQ(counts.count(least), 1);
-    qobject_cast<QComboBox *>(ctl(ControlPanel::Control::FilterItem))->setCurrentIndex(1);
-    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::FilterMin))->setText(QStringLiteral("0"));
-    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::FilterMax))
-        ->setText(QString::number(least));
+    qobject_cast<QComboBox *>(ctl("filterItemCombo"))->setCurrentIndex(1);
+    qobject_cast<QLineEdit *>(ctl("filterMinEdit"))->setText(QStringLiteral("0"));
+    qobject_cast<QLineEdit *>(ctl("filterMaxEdit"))->setText(QString::number(least));
     const QString csv = config.dir() + QStringLiteral("/filtered.csv");
     prompter.queueSaveFileName(csv);
     QTest::keyClick(view(), Qt::Key_E, Qt::ControlModifier);
@@ -1606,7 +1669,7 @@ TEST_F(MainWindowTest, ExportAndImportUseWhatThePanelShows)
     EXPECT_TRUE(written.startsWith(QByteArray("\"" + only + "\","))) << written.constData();
     EXPECT_EQ(written.count('\n'), 1) << written.constData();
 
-    qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::Ignore))->setText(QStringLiteral("two"));
+    qobject_cast<QLineEdit *>(ctl("ignoreEdit"))->setText(QStringLiteral("two"));
     importSites("one.example\r\ntwo.example\r\n", QStringLiteral("again.txt"));
     EXPECT_EQ(cell(0, ResultModel::ColStatus), QString());
     EXPECT_EQ(cell(1, ResultModel::ColStatus), QStringLiteral("用户忽略！"));
@@ -1630,7 +1693,7 @@ TEST_F(MainWindowTest, ARestartComesBackToTheSessionAndTheListLastImported)
     app.reset();
     start(true);
     EXPECT_EQ(frame->windowTitle(), MainWindow::displayTitle() + QStringLiteral(" - named"));
-    EXPECT_EQ(qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile))->text(),
+    EXPECT_EQ(qobject_cast<QLineEdit *>(ctl("siteFileEdit"))->text(),
         config.dir() + QStringLiteral("/b.txt"));
     EXPECT_EQ(sitesInOrder(),
         QStringList({QStringLiteral("b1.example"), QStringLiteral("b2.example"),
@@ -1641,9 +1704,9 @@ TEST_F(MainWindowTest, ARestartComesBackToTheSessionAndTheListLastImported)
     emulator->setLatencyMs(300);
     tickKinds({1});
     setThreadCount(1);
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     QTRY_VERIFY_WITH_TIMEOUT(!cell(0, QueryKinds::columnOf(1)).isEmpty(), 10000);
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     QTRY_COMPARE_WITH_TIMEOUT(pane(1), QStringLiteral("线程: 0"), 10000);
     app.reset();
     {
@@ -1686,8 +1749,8 @@ TEST_F(MainWindowTest, ARestartComesBackToTheSessionAndTheListLastImported)
 TEST_F(MainWindowTest, AnImportTellsItsEncodingAndWarnsOfBytesItCouldNotRead)
 {
     start();
-    auto *pathEdit = qobject_cast<QLineEdit *>(ctl(ControlPanel::Control::SiteFile));
-    auto *encoding = qobject_cast<QComboBox *>(ctl(ControlPanel::Control::SiteFileEncoding));
+    auto *pathEdit = qobject_cast<QLineEdit *>(ctl("siteFileEdit"));
+    auto *encoding = qobject_cast<QComboBox *>(ctl("encodingCombo"));
     const struct
     {
         const char *name;
@@ -1708,7 +1771,7 @@ TEST_F(MainWindowTest, AnImportTellsItsEncodingAndWarnsOfBytesItCouldNotRead)
         prompter.clear();
         pathEdit->setText(config.writeFile(QStringLiteral("enc.txt"), c.bytes));
         encoding->setCurrentIndex(c.choice);
-        click(ControlPanel::Control::Import);
+        click("importButton");
         QTRY_COMPARE_WITH_TIMEOUT(pane(0), c.status, 5000);
         ASSERT_EQ(prompter.boxes.size(), c.warned ? 1 : 0);
         if (c.warned) {
@@ -1754,7 +1817,7 @@ TEST_F(MainWindowTest, ApiKeysFromTheToolsMenuChooseTheApiAndStayOwnerOnly)
     // The page rank column is the API's now: a run reads the rank through it.
     importSites("a.example\n");
     tickKinds({6});
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     QTRY_COMPARE_WITH_TIMEOUT(cell(0, QueryKinds::columnOf(6)),
         QString::number(ServiceEmulator::expectedRank("a.example")), 10000);
     // Through the API, not the toolbar.
@@ -1813,7 +1876,7 @@ TEST_F(MainWindowTest, RetiredKindsSayStoppedAndWhy)
                      .contains(QStringLiteral("已停止")));
     importSites("a.example\n");
     tickKinds({3, 12});
-    click(ControlPanel::Control::StartStop);
+    click("startButton");
     const int column = QueryKinds::columnOf(3);
     QTRY_COMPARE_WITH_TIMEOUT(cell(0, column), QStringLiteral("已停止"), 5000);
     EXPECT_TRUE(model()
@@ -1829,6 +1892,42 @@ TEST_F(MainWindowTest, RetiredKindsSayStoppedAndWhy)
                      ->findChild<QCheckBox *>(QString::fromLatin1(kKindBoxes[3]))
                      ->toolTip()
                      .contains(QStringLiteral("已停止")));
+}
+
+// A title changed in the services.json beside the settings file is the title of its kind
+// everywhere: its check box (where the box shows the title), its filter entry and its column.
+TEST_F(MainWindowTest, KindTitlesComeFromTheDefinitionsInForce)
+{
+    config.writeFile(QStringLiteral("services.json"),
+        R"({"kinds": [{"kind": 4, "title": "搜狗网页"}, {"kind": 9, "title": "gnews.example"},
+                      {"kind": 1, "title": "谷歌"}]})");
+    start();
+    auto *filter = panel()->findChild<QComboBox *>(QStringLiteral("filterItemCombo"));
+    ASSERT_NE(filter, nullptr);
+    const struct
+    {
+        int kind;
+        QString box;
+        QString title;
+    } cases[] = {
+        {4, QStringLiteral("搜狗网页"), QStringLiteral("搜狗网页")},
+        {9, QStringLiteral("Gnews.example"), QStringLiteral("gnews.example")},
+        // The box has a caption of its own.
+        {1, QStringLiteral("google"), QStringLiteral("谷歌")},
+        {2, QStringLiteral("百度外链"), QStringLiteral("baidu.com")},
+    };
+    for (const auto &c : cases) {
+        auto *box = panel()->findChild<QCheckBox *>(QString::fromLatin1(kKindBoxes[c.kind]));
+        ASSERT_NE(box, nullptr) << c.kind;
+        EXPECT_EQ(box->text(), c.box) << c.kind;
+        EXPECT_EQ(filter->itemText(c.kind), c.title) << c.kind;
+        EXPECT_EQ(
+            model().headerData(QueryKinds::columnOf(c.kind), Qt::Horizontal).toString(), c.title)
+            << c.kind;
+    }
+    // The box has room for its new caption.
+    auto *sogou = panel()->findChild<QCheckBox *>(QString::fromLatin1(kKindBoxes[4]));
+    QTRY_VERIFY_WITH_TIMEOUT(sogou->width() >= sogou->sizeHint().width(), 2000);
 }
 
 } // namespace

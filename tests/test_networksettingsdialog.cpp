@@ -46,7 +46,10 @@ class NetworkSettingsDialogTest : public ::testing::Test
 protected:
     NetworkSettingsDialog &open()
     {
-        dialog = std::make_unique<NetworkSettingsDialog>(settings);
+        dialog.reset();
+        store = std::make_unique<SettingsStore>();
+        store->open();
+        dialog = std::make_unique<NetworkSettingsDialog>(settings, *store);
         dialog->open();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         return *dialog;
@@ -81,6 +84,7 @@ protected:
     TempConfig config;
     RecordingPrompter prompter;
     RunSettings settings;
+    std::unique_ptr<SettingsStore> store;
     std::unique_ptr<NetworkSettingsDialog> dialog;
 };
 

@@ -11,7 +11,7 @@
 namespace {
 
 // Bob Jenkins' lookup2 hash() as published (1996), transcribed on its own so the engine's
-// version is checked against the original rather than against itself.
+// version is checked against the published one rather than against itself.
 typedef uint32_t ub4;
 typedef unsigned char ub1;
 

@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr quint16 bit(int kind)
+QueryKindSet bit(int kind)
 {
-    return quint16(1u << kind);
+    return QueryKindSet {kind};
 }
 
 TEST(SessionLocation, ServerUrlsAreReadAndShownWithoutTheirPassword)

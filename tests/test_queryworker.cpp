@@ -56,8 +56,7 @@ protected:
         t->siteText = site;
         t->rowId = id;
         t->intervalSeconds = interval;
-        for (int k = 1; k <= RunSettings::kKindCount; ++k)
-            t->kinds.set(size_t(k), settings.kind(k));
+        t->kinds = settings.kinds();
         t->hosts = hosts ? hosts : std::make_shared<const ServiceHosts>(emulator.hosts());
         t->definitions = definitions;
         return t;

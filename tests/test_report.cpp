@@ -266,7 +266,7 @@ TEST_F(ReportTest, HtmlReportHoldsOneChartPerKind)
                                  << xml.lineNumber();
     EXPECT_TRUE(external.isEmpty()) << external.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(linesPerChart,
-        (std::map<QString, int> {{QueryKinds::item(1), 3}, {QueryKinds::item(2), 2}}));
+        (std::map<QString, int> {{QueryKinds::title(1), 3}, {QueryKinds::title(2), 2}}));
     for (const QString &expected :
         {QStringLiteral("中文站点.cn"), QStringLiteral("例子.中国"), QStringLiteral("请求超时"),
             QStringLiteral("验证页面"), QStringLiteral("较 2026-12-08"),
@@ -287,11 +287,11 @@ TEST_F(ReportTest, PdfReportOpensWithChineseText)
     const auto text = PdfTools::text(pdf);
     ASSERT_TRUE(text);
     for (const QString &expected : {QStringLiteral("中文站点.cn"), QStringLiteral("例子.中国"),
-             QStringLiteral("请求超时"), QStringLiteral("失败或被拦截"), QueryKinds::item(2)})
+             QStringLiteral("请求超时"), QStringLiteral("失败或被拦截"), QueryKinds::title(2)})
         EXPECT_TRUE(text->contains(expected)) << expected.toStdString();
     const auto secondPage = PdfTools::text(pdf, 2, 2);
     ASSERT_TRUE(secondPage);
-    EXPECT_TRUE(secondPage->contains(QueryKinds::item(1)));
+    EXPECT_TRUE(secondPage->contains(QueryKinds::title(1)));
     EXPECT_FALSE(secondPage->contains(QStringLiteral("最新数值")));
 
     const QString longSession = m_dir.dir() + QStringLiteral("/long.db");
@@ -305,7 +305,7 @@ TEST_F(ReportTest, PdfReportOpensWithChineseText)
     EXPECT_TRUE(l.out.contains(QStringLiteral("%1 pages").arg(pages))) << l.out.toStdString();
     const auto last = PdfTools::text(longPdf, pages - 1, pages);
     ASSERT_TRUE(last);
-    EXPECT_TRUE(last->contains(QueryKinds::item(1)) && last->contains(QueryKinds::item(2)));
+    EXPECT_TRUE(last->contains(QueryKinds::title(1)) && last->contains(QueryKinds::title(2)));
 }
 
 // What the batch refuses, and how it says it.

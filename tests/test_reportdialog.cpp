@@ -188,8 +188,8 @@ TEST_F(ReportDialogTest, AGroupReportHoldsEachOfItsLists)
     EXPECT_EQ(o->sections,
         (QStringList {
             QStringLiteral("甲公司（分组：华东）"), QStringLiteral("乙公司（分组：华东）")}));
-    EXPECT_EQ(
-        o->charts, (QStringList {QueryKinds::item(1), QueryKinds::item(2), QueryKinds::item(1)}));
+    EXPECT_EQ(o->charts,
+        (QStringList {QueryKinds::title(1), QueryKinds::title(2), QueryKinds::title(1)}));
 }
 
 } // namespace

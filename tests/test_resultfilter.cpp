@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -51,11 +52,10 @@ protected:
         QByteArray lines;
         for (int i = 0; i < kRows; ++i)
             lines += siteOf(i) + "\r\n";
-        auto *pathEdit
-            = qobject_cast<QLineEdit *>(frame->panel()->control(ControlPanel::Control::SiteFile));
+        auto *pathEdit = frame->panel()->findChild<QLineEdit *>(QStringLiteral("siteFileEdit"));
         ASSERT_NE(pathEdit, nullptr);
         pathEdit->setText(config.writeFile(QStringLiteral("sites.txt"), lines));
-        QTest::mouseClick(frame->panel()->control(ControlPanel::Control::Import), Qt::LeftButton);
+        QTest::mouseClick(frame->panel()->importButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(model().rows(), kRows, 10000);
         for (int r = 0; r < kRows; ++r) {
             model().setRunning(r);

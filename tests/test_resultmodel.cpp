@@ -75,7 +75,7 @@ TEST(ResultModel, ShowsNumbersSitesAndTitles)
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("序号"));
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("网址"));
     for (int k = 1; k <= 13; ++k)
-        EXPECT_EQ(model.headerData(k + 1, Qt::Horizontal).toString(), QueryKinds::item(k));
+        EXPECT_EQ(model.headerData(k + 1, Qt::Horizontal).toString(), QueryKinds::title(k));
     EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("google.com.hk"));
 }
 
@@ -299,11 +299,11 @@ TEST(ResultModel, RetiredCellsAreAnsweredAndNotQueuedAgain)
     EXPECT_EQ(
         model.index(0, 4).data(Qt::ToolTipRole).toString(), QStringLiteral("雅虎站长工具已关闭"));
     EXPECT_EQ(model.state(0, 4), CellState::Retired);
-    EXPECT_TRUE(model.hasAnswers(0, quint16(1u << 1 | 1u << 3)));
+    EXPECT_TRUE(model.hasAnswers(0, QueryKindSet {1, 3}));
     EXPECT_EQ(model.intKey(0, 4), 0);
     // Only the row with a failed cell waits again, for that kind alone.
     EXPECT_EQ(model.requeueFailed(), 1);
-    EXPECT_EQ(model.kindsLeft(1), quint16(1u << 2));
+    EXPECT_EQ(model.kindsLeft(1), QueryKindSet {2});
 }
 
 TEST(ResultModel, ARowThatAskedNothingIsDoneWhenItsWorkerEnds)

@@ -8,6 +8,12 @@
 
 namespace {
 
+using Phase = RunControl::Phase;
+// The stall time of the tests: short, so a silence ends soon.
+constexpr int kStallMs = 40;
+// The dispatch tick of the tests.
+constexpr int kTickMs = 25;
+
 class RunControlTest : public ::testing::Test
 {
 protected:
@@ -15,12 +21,13 @@ protected:
     {
         settings.threadLimit = 3;
         settings.threadCount = 3;
-        QObject::connect(&control, &RunControl::statusText, [this](int pane, const QString &t) {
-            if (pane == 0)
-                pane0 << t;
-            else
-                pane1 << t;
-        });
+        control.setDispatchIntervalMs(kTickMs);
+        QObject::connect(&control, &RunControl::phaseReported,
+            [this](RunControl::Phase phase) { phases << phase; });
+        QObject::connect(
+            &control, &RunControl::workersChanged, [this](int running, int raisedLimit) {
+                workers << std::pair {running, raisedLimit};
+            });
         QObject::connect(
             &control, &RunControl::dispatchRequested, [this](int slots) { dispatches << slots; });
         QObject::connect(&control, &RunControl::runReset, [this] { ++resets; });
@@ -30,8 +37,8 @@ protected:
     RunControl control {settings};
     QList<int> dispatches;
     int resets = 0;
-    QStringList pane0;
-    QStringList pane1;
+    QList<RunControl::Phase> phases;
+    QList<std::pair<int, int>> workers; // running, the limit once raised
 };
 
 TEST_F(RunControlTest, StartCapsTheFirstLimitAndTicksDispatchFreeSlots)
@@ -44,15 +51,15 @@ TEST_F(RunControlTest, StartCapsTheFirstLimitAndTicksDispatchFreeSlots)
     EXPECT_EQ(control.state(), RunState::Running);
     EXPECT_TRUE(control.runStarted());
     EXPECT_TRUE(control.isDispatching());
-    EXPECT_EQ(pane0.value(0), QStringLiteral("正在检查..."));
+    EXPECT_EQ(phases.value(0), Phase::Checking);
     // The first sites go at Start, not at the first tick.
     EXPECT_EQ(dispatches, QList<int>({30}));
 
     control.workerStarted(12);
-    EXPECT_EQ(pane1.last(), QStringLiteral("线程: 12"));
+    EXPECT_EQ(workers.last(), std::pair(12, 0));
     QTRY_VERIFY_WITH_TIMEOUT(dispatches.size() >= 2, 3000);
     EXPECT_EQ(dispatches[1], 30 - 12);
-    EXPECT_EQ(pane0.last(), QStringLiteral("正在执行..."));
+    EXPECT_EQ(phases.last(), Phase::Running);
 }
 
 TEST_F(RunControlTest, TickTextsFollowTheRunState)
@@ -61,7 +68,7 @@ TEST_F(RunControlTest, TickTextsFollowTheRunState)
     dispatches.clear();
     control.pauseContinue();
     EXPECT_EQ(control.state(), RunState::Paused);
-    QTRY_VERIFY_WITH_TIMEOUT(pane0.last() == QStringLiteral("暂停运行..."), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(phases.last() == Phase::Paused, 3000);
     EXPECT_TRUE(dispatches.isEmpty());
 
     // Continue takes up the limit that ran before the pause, each time.
@@ -77,16 +84,16 @@ TEST_F(RunControlTest, TickTextsFollowTheRunState)
 // start it again only at Continue, and the worker count tells the limit once it grew.
 TEST_F(RunControlTest, StallTimeStopsWhileAPauseLasts)
 {
-    control.setStallIntervalMs(1000);
+    control.setStallIntervalMs(kStallMs);
     control.start();
     control.resultStored();
     control.pauseContinue();
     EXPECT_FALSE(control.isStallTimerActive());
-    QTest::qWait(1200);
+    QTest::qWait(kStallMs + kStallMs / 2);
     EXPECT_EQ(settings.threadLimit.load(), 3);
     control.resultStored(); // a site that was at work ends during the pause
     EXPECT_FALSE(control.isStallTimerActive());
-    QTest::qWait(100);
+    QTest::qWait(kStallMs / 2);
     EXPECT_EQ(settings.threadLimit.load(), 3);
 
     control.pauseContinue();
@@ -95,7 +102,7 @@ TEST_F(RunControlTest, StallTimeStopsWhileAPauseLasts)
     QTRY_VERIFY_WITH_TIMEOUT(!control.isStallTimerActive(), 5000);
     EXPECT_EQ(settings.threadLimit.load(), 6);
     control.workerStarted(4);
-    EXPECT_EQ(pane1.last(), QStringLiteral("线程: 4（上限 6）"));
+    EXPECT_EQ(workers.last(), std::pair(4, 6));
 }
 
 TEST_F(RunControlTest, StopEndsTheTimerAndResetsThePanel)
@@ -105,7 +112,7 @@ TEST_F(RunControlTest, StopEndsTheTimerAndResetsThePanel)
     EXPECT_FALSE(control.runStarted());
     EXPECT_EQ(control.state(), RunState::Stopped);
     EXPECT_FALSE(control.isDispatching());
-    EXPECT_EQ(pane0.last(), QStringLiteral("用户取消了查询。"));
+    EXPECT_EQ(phases.last(), Phase::Cancelled);
     EXPECT_EQ(resets, 1);
 }
 
@@ -120,13 +127,13 @@ TEST_F(RunControlTest, TheRunEndsWithItsLastWorker)
     control.nothingWaiting();
     EXPECT_FALSE(control.isDispatching());
     EXPECT_EQ(done, 0);
-    EXPECT_NE(pane0.last(), QStringLiteral("执行完毕"));
+    EXPECT_NE(phases.last(), Phase::Done);
     dispatches.clear();
     control.workerEnded(1);
     EXPECT_EQ(done, 0);
     control.workerEnded(0);
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(pane0.last(), QStringLiteral("执行完毕"));
+    EXPECT_EQ(phases.last(), Phase::Done);
     EXPECT_EQ(resets, 1);
     EXPECT_TRUE(dispatches.isEmpty()) << "no refill while the run drains";
 }
@@ -142,6 +149,7 @@ TEST_F(RunControlTest, StallGrowthStopsAtTheCeilingAndUnderPacing)
         int gapMs;
         int limitAfter;
     } cases[] = {{0, 60}, {200, 30}};
+    control.setStallIntervalMs(kStallMs);
     for (const auto &c : cases) {
         settings.threadLimit = 50;
         settings.serviceGapMs = c.gapMs;
@@ -161,7 +169,7 @@ TEST_F(RunControlTest, RunDoneStopsDispatchButKeepsRunState)
     control.nothingWaiting();
     EXPECT_FALSE(control.isDispatching());
     EXPECT_EQ(control.state(), RunState::Running);
-    EXPECT_EQ(pane0.last(), QStringLiteral("执行完毕"));
+    EXPECT_EQ(phases.last(), Phase::Done);
     EXPECT_EQ(resets, 1);
 }
 
@@ -175,7 +183,12 @@ TEST_F(RunControlTest, PauseBeforeAnyStartSetsRunWithoutDispatching)
 
 TEST_F(RunControlTest, StallTimerGrowsTheLimitOncePerSilence)
 {
+    // A silence is the interval and three seconds; the tests wait a shorter one.
+    settings.intervalSeconds = 2;
+    EXPECT_EQ(control.stallIntervalMs(), 5000);
     settings.intervalSeconds = 0;
+    EXPECT_EQ(control.stallIntervalMs(), 3000);
+    control.setStallIntervalMs(kStallMs);
     control.start();
     // No stored result yet: no growth however long the run is silent.
     EXPECT_FALSE(control.isStallTimerActive());
@@ -185,17 +198,18 @@ TEST_F(RunControlTest, StallTimerGrowsTheLimitOncePerSilence)
     QTRY_VERIFY_WITH_TIMEOUT(!control.isStallTimerActive(), 6000);
     EXPECT_EQ(settings.threadLimit.load(), 6);
     // The timer is single shot: the silence goes on, the limit stays.
-    QTest::qWait(200);
+    QTest::qWait(2 * kStallMs);
     EXPECT_EQ(settings.threadLimit.load(), 6);
 }
 
 TEST_F(RunControlTest, AWorkerEndWhileRunningRefillsItsSlotAtOnce)
 {
+    // The whole case runs inside one tick: every dispatch is a refill.
+    control.setDispatchIntervalMs(RunControl::kDispatchIntervalMs);
     control.start();
     dispatches.clear();
     control.workerStarted(3);
     control.workerEnded(2);
-    // No tick has come yet (500 ms): the dispatch is the refill.
     EXPECT_EQ(dispatches, QList<int>({1}));
 
     // Two ends back to back: one slot each.

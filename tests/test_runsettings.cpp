@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <initializer_list>
 
 namespace {
@@ -20,7 +21,7 @@ QStringList fieldsOf(const RunSettings &s)
 {
     QStringList kinds;
     for (int k = 1; k <= RunSettings::kKindCount; ++k)
-        kinds << QString::number(s.kindEnabled[k].load());
+        kinds << QString::number(s.kind(k) ? 1 : 0);
     return {
         QStringLiteral("threadLimit=%1").arg(s.threadLimit.load()),
         QStringLiteral("threadCount=%1").arg(s.threadCount.load()),
@@ -153,7 +154,7 @@ TEST(RunSettings, SaveWritesEveryKeyAndLoadsBackTheSameRecord)
     EXPECT_EQ(stored("proxyurl"), QStringLiteral("socks5://127.0.0.1:1080"));
     EXPECT_EQ(stored("proxylist"), QStringLiteral("/数据/proxies.txt"));
     EXPECT_EQ(stored("cafile"), QStringLiteral("/数据/ca.pem"));
-    EXPECT_EQ(file.childKeys().size(), SettingsStore::kKeyCount);
+    EXPECT_EQ(file.childKeys().size(), SettingsStore::kKeyCount + QueryKinds::kCount);
 
     RunSettings loaded;
     saved.threadCount = saved.threadLimit.load();
@@ -348,6 +349,71 @@ TEST(RunSettingsCaFile, TheFileMustHoldACertificate)
         }
         ASSERT_TRUE(path.has_value()) << error.toStdString();
         EXPECT_EQ(*path, c.path);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The Start check of the window and the batch: the first field at fault, and why for the
+// proxies and the CA file; a valid record carries the proxies and the CA file it runs with.
+TEST(RunSettingsValidate, TheFirstFieldAtFaultStopsTheRun)
+{
+    TempConfig dir;
+    const QByteArray pem = "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n";
+    const QString ca = dir.writeFile(QStringLiteral("ca.pem"), pem);
+    using Field = RunSettings::Field;
+    const struct
+    {
+        const char *name;
+        std::function<void(RunSettings &)> change;
+        Field field;
+        QString reason;
+    } cases[] = {
+        {"valid", [](RunSettings &) {}, Field::None, {}},
+        {"negative interval",
+            [](RunSettings &s) {
+                s.intervalSeconds = -1;
+                s.threadLimit = 0; // the interval is told first
+            },
+            Field::Interval, {}},
+        {"empty length range",
+            [](RunSettings &s) {
+                s.lengthMin = 5;
+                s.lengthMax = 4;
+            },
+            Field::LengthRange, {}},
+        {"no thread", [](RunSettings &s) { s.threadLimit = 0; }, Field::ThreadCount, {}},
+        {"no proxy URL",
+            [](RunSettings &s) {
+                s.proxyMode = ProxyRotation::Mode::One;
+                s.caFile = QStringLiteral("/none.pem");
+            },
+            Field::Proxy, QStringLiteral("no proxy URL is set")},
+        {"missing CA file", [](RunSettings &s) { s.caFile = QStringLiteral("/none.pem"); },
+            Field::CaFile, QStringLiteral("cannot read the CA file /none.pem")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunSettings record;
+        record.threadLimit = 3;
+        record.lengthMin = 1;
+        record.lengthMax = 63;
+        record.proxyMode = ProxyRotation::Mode::None;
+        record.caFile = ca;
+        c.change(record);
+        const RunSettings::Validation v = record.validate();
+        EXPECT_EQ(v.field, c.field);
+        EXPECT_EQ(v.ok(), c.field == Field::None);
+        EXPECT_TRUE(v.reason.startsWith(c.reason)) << v.reason.toStdString();
+        if (v.ok()) {
+            ASSERT_NE(v.proxies, nullptr);
+            EXPECT_EQ(v.proxies->mode(), ProxyRotation::Mode::None);
+            EXPECT_EQ(v.caFile, QFile::encodeName(ca));
+        } else {
+            EXPECT_EQ(v.proxies, nullptr);
+        }
     }
 }
 

@@ -24,7 +24,7 @@ TEST(ServiceDefinitions, BuiltInDescribesEveryKindAndSurvivesItsOwnDump)
         const ServiceDefinition &d = builtIn().kind(k);
         EXPECT_EQ(d.kind, k);
         // The column titles the table always had.
-        EXPECT_EQ(d.title, QueryKinds::item(k)) << k;
+        EXPECT_EQ(d.title, QueryKinds::title(k)) << k;
         EXPECT_FALSE(d.service.isEmpty()) << k;
     }
     EXPECT_EQ(builtIn().kind(6).reader, ServiceDefinition::Reader::PageRank);

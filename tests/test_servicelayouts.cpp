@@ -36,7 +36,7 @@ protected:
         task->receiver = &recorder;
         task->siteText = site;
         task->rowId = 5;
-        task->kinds.set(size_t(kind));
+        task->kinds.insert(kind);
         task->hosts = std::make_shared<const ServiceHosts>(emulator.hosts());
         task->definitions
             = std::make_shared<const ServiceDefinitions>(ServiceDefinitions::builtIn());

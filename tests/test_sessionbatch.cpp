@@ -247,7 +247,7 @@ TEST_F(SessionBatchTest, SecondRunOfTheSameListIsANewRunOfTheSameList)
     EXPECT_EQ(runs[0].listId, runs[1].listId);
     for (const RunRecord &r : runs) {
         EXPECT_EQ(r.end, RunEnd::Done);
-        EXPECT_EQ(r.kinds, (1 << 1) | (1 << 2) | (1 << 4));
+        EXPECT_EQ(r.kinds.toMask(), (1 << 1) | (1 << 2) | (1 << 4));
         EXPECT_EQ(store.cellCount(r.runId), kSites * 3);
     }
     // Resuming a finished run asks nothing and writes the same file.

@@ -42,7 +42,7 @@ protected:
         model.endLoad();
         SessionStore store(location(session));
         EXPECT_TRUE(store.open()) << store.lastError().toStdString();
-        return store.beginRun(store.saveList(model, QString()), quint16(1u << 2));
+        return store.beginRun(store.saveList(model, QString()), QueryKindSet {2});
     }
 };
 

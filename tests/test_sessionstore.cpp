@@ -36,9 +36,9 @@
 
 namespace {
 
-constexpr quint16 bit(int kind)
+QueryKindSet bit(int kind)
 {
-    return quint16(1u << kind);
+    return QueryKindSet {kind};
 }
 
 void load(ResultModel &model, const QList<std::pair<QByteArray, CellState>> &rows)
@@ -188,7 +188,7 @@ TEST(SessionStore, TableComesBackWithUnfinishedRowsWaitingForWhatTheyLack)
     EXPECT_EQ(back.state(2, c1), CellState::Malformed);
     EXPECT_FALSE(back.isWaiting(2));
     EXPECT_TRUE(back.isWaiting(3));
-    EXPECT_EQ(back.kindsLeft(3), 0);
+    EXPECT_EQ(back.kindsLeft(3), QueryKindSet());
     EXPECT_TRUE(back.isWaiting(4));
     EXPECT_EQ(back.kindsLeft(4), bit(1));
     EXPECT_EQ(back.answer(4, c4), QueryAnswer::failed(QueryAnswer::Reason::TimeOut));

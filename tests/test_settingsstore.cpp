@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -99,19 +100,6 @@ TEST(SettingsStoreKeyTable, AFreshFileReadsTheFirstStartValues)
         {Key::FilterMax, "filt2", Number, "0"},
         {Key::SiteFile, "fileurls", Text, ""},
         {Key::IgnoreText, "keypass", Text, ""},
-        {Key::GoogleLinks, "google", Flag, "1"},
-        {Key::BaiduLinks, "baidu", Flag, "1"},
-        {Key::YahooCnLinks, "yahoocn", Flag, "0"},
-        {Key::SogouLinks, "sogoucn", Flag, "0"},
-        {Key::YahooSiteLinks, "siteyahoo", Flag, "0"},
-        {Key::PageRank, "pr", Flag, "1"},
-        {Key::BaiduBacklinks, "bdfl", Flag, "0"},
-        {Key::BaiduNews, "news_baidu_com", Flag, "0"},
-        {Key::GoogleNews, "news_google_com_hk", Flag, "0"},
-        {Key::SogouNews, "news_sogou_com", Flag, "0"},
-        {Key::SosoNews, "news_soso_com", Flag, "0"},
-        {Key::YahooCnNews, "news_cn_yahoo_com", Flag, "0"},
-        {Key::SeoChinazLinks, "seochinazfl", Flag, "0"},
         {Key::WithWww, "withwww", Flag, "0"},
         {Key::DoubleQuote, "syh", Flag, "0"},
         {Key::Deadline, "deadline", Number, "30"},
@@ -148,17 +136,37 @@ TEST(SettingsStoreKeyTable, AFreshFileReadsTheFirstStartValues)
     EXPECT_TRUE(TempConfig::readFile(config.path()).isEmpty());
 }
 
-// Kind k's flag in existing files, in QueryKind's order.
+// Kind k's flag in existing files, in QueryKind's order, with its first-start value; a flag
+// is read and written under that name.
 TEST(SettingsStoreKeyTable, EachKindHasItsFlag)
 {
-    const char *const names[] = {"google", "baidu", "yahoocn", "sogoucn", "siteyahoo", "pr", "bdfl",
-        "news_baidu_com", "news_google_com_hk", "news_sogou_com", "news_soso_com",
-        "news_cn_yahoo_com", "seochinazfl"};
-    static_assert(std::size(names) == QueryKinds::kCount);
-    for (int k = 1; k <= QueryKinds::kCount; ++k)
-        EXPECT_EQ(
-            SettingsStore::keyName(SettingsStore::kindKey(k)), QString::fromLatin1(names[k - 1]))
-            << k;
+    const struct
+    {
+        const char *name;
+        bool firstStart;
+    } flags[] = {{"google", true}, {"baidu", true}, {"yahoocn", false}, {"sogoucn", false},
+        {"siteyahoo", false}, {"pr", true}, {"bdfl", false}, {"news_baidu_com", false},
+        {"news_google_com_hk", false}, {"news_sogou_com", false}, {"news_soso_com", false},
+        {"news_cn_yahoo_com", false}, {"seochinazfl", false}};
+    static_assert(std::size(flags) == QueryKinds::kCount);
+    TempConfig config;
+    {
+        SettingsStore store;
+        store.open();
+        for (int k = 1; k <= QueryKinds::kCount; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(SettingsStore::kindKeyName(k), QString::fromLatin1(flags[k - 1].name));
+            EXPECT_EQ(store.kindFlag(k), flags[k - 1].firstStart);
+            store.setKindFlag(k, !flags[k - 1].firstStart);
+        }
+        ASSERT_TRUE(store.sync());
+    }
+    const QSettings file(config.path(), QSettings::IniFormat);
+    EXPECT_EQ(file.childKeys().size(), QueryKinds::kCount);
+    for (const auto &f : flags)
+        EXPECT_EQ(file.value(QString::fromLatin1(f.name)).toString(),
+            f.firstStart ? QStringLiteral("0") : QStringLiteral("1"))
+            << f.name;
 }
 
 // Values a user typed into the file: a comma without quotes (QSettings reads a list), text
@@ -180,8 +188,8 @@ TEST(SettingsStoreKeyTable, HandEditedValues)
     EXPECT_EQ(store.intValue(Key::FilterMin), 0);
     EXPECT_EQ(store.textValue(Key::FilterMin), QStringLiteral("12abc"));
     EXPECT_TRUE(store.flagValue(Key::DoubleQuote));
-    EXPECT_TRUE(store.flagValue(Key::GoogleLinks)); // not a number: the first-start value
-    EXPECT_FALSE(store.flagValue(Key::PageRank));
+    EXPECT_TRUE(store.kindFlag(1)); // google: not a number, the first-start value
+    EXPECT_FALSE(store.kindFlag(6)); // pr
 }
 
 TEST(ServiceHostsStore, Defaults)

@@ -10,6 +10,7 @@
 #include "gui/mainwindow.h"
 #include "gui/resultview.h"
 #include "gui/serversessiondialog.h"
+#include "gui/sessionmenu.h"
 #include "run/runcontrol.h"
 #include "run/sharedrun.h"
 #include "run/sharedsession.h"
@@ -80,11 +81,11 @@ protected:
         frame = app->mainWindow();
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-        setEdit(ControlPanel::Control::Interval, QStringLiteral("0"));
+        setEdit("intervalEdit", QStringLiteral("0"));
     }
-    void setEdit(ControlPanel::Control id, const QString &text)
+    void setEdit(const char *name, const QString &text)
     {
-        auto *edit = qobject_cast<QLineEdit *>(frame->panel()->control(id));
+        auto *edit = frame->panel()->findChild<QLineEdit *>(QString::fromLatin1(name));
         ASSERT_NE(edit, nullptr);
         edit->setText(text);
     }
@@ -134,11 +135,7 @@ protected:
             ->findChild<QLabel *>(QStringLiteral("sharedWorkersLabel"))
             ->text();
     }
-    void clickStartStop()
-    {
-        QTest::mouseClick(
-            frame->panel()->control(ControlPanel::Control::StartStop), Qt::LeftButton);
-    }
+    void clickStartStop() { QTest::mouseClick(frame->panel()->startButton(), Qt::LeftButton); }
     // Every site row holds the emulator's counts of both kinds.
     void expectEveryCount()
     {
@@ -193,9 +190,10 @@ TEST_F(SharedSessionWindowTest, TableFillsAsAnotherMachineReports)
         frame->statusBar()->findChild<QLabel *>(QStringLiteral("sharedWorkersLabel"))->isVisible());
     const QString password = QString::fromLatin1(PostgresServer::kPassword);
     EXPECT_FALSE(frame->windowTitle().contains(password));
-    for (const QString &recent : MainWindow::recentSessions())
-        EXPECT_FALSE(recent.contains(password)) << recent.toStdString();
-    EXPECT_EQ(MainWindow::recentSessions().value(0), url(session, false));
+    const QStringList recent = SessionMenu::recentSessions(app->store());
+    for (const QString &path : recent)
+        EXPECT_FALSE(path.contains(password)) << path.toStdString();
+    EXPECT_EQ(recent.value(0), url(session, false));
 }
 
 // Start in the window joins the run another machine is at (not a new one) and takes rows from
@@ -208,7 +206,7 @@ TEST_F(SharedSessionWindowTest, WindowTakesPartStopsAndJoinsAgain)
     startBatchOn(batches[0], session, sites, 2);
     startWindow();
     constexpr int windowThreads = 2;
-    setEdit(ControlPanel::Control::ThreadCount, QString::number(windowThreads));
+    setEdit("threadCountEdit", QString::number(windowThreads));
     openThroughDialog(session);
     SessionStore store(location(session));
     ASSERT_TRUE(store.open());
@@ -257,7 +255,7 @@ TEST_F(SharedSessionWindowTest, ServerLostMidRunIsSaidAndTheRunGoesOn)
     const QString sites = writeSites(config, "restart", kSites);
     startBatchOn(batches[0], session, sites, 1);
     startWindow();
-    setEdit(ControlPanel::Control::ThreadCount, QStringLiteral("2"));
+    setEdit("threadCountEdit", QStringLiteral("2"));
     openThroughDialog(session);
     const QString me = SharedRun::workerName();
     const auto myRows = [&]() -> qint64 {

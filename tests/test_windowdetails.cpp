@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -53,11 +54,10 @@ TEST_F(WindowDetailsTest, RecentSessionsHoldTheFirstSession)
 
 TEST_F(WindowDetailsTest, CancelledExportTellsNothingWasExported)
 {
-    auto *pathEdit
-        = qobject_cast<QLineEdit *>(frame->panel()->control(ControlPanel::Control::SiteFile));
+    auto *pathEdit = frame->panel()->findChild<QLineEdit *>(QStringLiteral("siteFileEdit"));
     ASSERT_NE(pathEdit, nullptr);
     pathEdit->setText(config.writeFile(QStringLiteral("sites.txt"), "a.example\r\nb.example\r\n"));
-    QTest::mouseClick(frame->panel()->control(ControlPanel::Control::Import), Qt::LeftButton);
+    QTest::mouseClick(frame->panel()->importButton(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(frame->view()->resultModel().rows(), 2, 5000);
     // The save dialog is cancelled: the prompter has no file to give.
     for (const char *name : {"actionExportResults", "actionExportAllUrls"}) {

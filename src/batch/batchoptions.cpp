@@ -32,14 +32,14 @@ using OptionReader
 
 bool readKinds(BatchOptions &o, const QString &, const QString &value, QString *error)
 {
-    QList<int> kinds;
+    QueryKindSet kinds;
     for (const QString &part : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         int k = 0;
         if (!parseInt(part, &k) || k < 1 || k > RunSettings::kKindCount) {
             *error = QStringLiteral("--kinds: \"%1\" is not a query kind 1..13").arg(part);
             return false;
         }
-        kinds << k;
+        kinds.insert(k);
     }
     o.kinds = kinds;
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/querykindset.h"
 #include "core/textencoding.h"
 #include "engine/proxyrotation.h"
 
@@ -24,7 +25,7 @@ struct BatchOptions
     // settings say, standard input UTF-8. Sites given as arguments are always UTF-8.
     std::optional<TextEncoding> encoding;
     QString config; // settings file; empty: the usual one
-    std::optional<QList<int>> kinds;
+    std::optional<QueryKindSet> kinds;
     std::optional<int> threads;
     std::optional<int> interval;
     std::optional<int> deadline; // seconds a whole fetch may take

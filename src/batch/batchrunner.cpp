@@ -76,10 +76,8 @@ BatchRunner::~BatchRunner()
 bool BatchRunner::applyOptions(const BatchOptions &o)
 {
     RunSettings &s = *m_settings;
-    if (o.kinds) {
-        for (int k = 1; k <= RunSettings::kKindCount; ++k)
-            s.setKind(k, o.kinds->contains(k));
-    }
+    if (o.kinds)
+        s.setKinds(*o.kinds);
     if (o.threads) {
         s.threadLimit = *o.threads;
         s.threadCount = *o.threads;
@@ -181,11 +179,21 @@ bool BatchRunner::importSites(const BatchOptions &o)
     return true;
 }
 
+SettingsStore &BatchRunner::settingsStore(const BatchOptions &o)
+{
+    if (!m_store) {
+        if (!o.config.isEmpty())
+            qputenv("REFSCOPE_CONFIG", QFile::encodeName(o.config));
+        m_store = std::make_unique<SettingsStore>();
+        m_store->open();
+    }
+    return *m_store;
+}
+
 std::shared_ptr<const ServiceDefinitions> BatchRunner::loadDefinitions(
     const BatchOptions &o, QString *error)
 {
-    if (!o.config.isEmpty())
-        qputenv("REFSCOPE_CONFIG", QFile::encodeName(o.config));
+    const SettingsStore &store = settingsStore(o);
     QString path = o.services;
     if (path.isEmpty()) {
         path = ServiceDefinitions::overridePathBeside(SettingsStore::filePath());
@@ -193,8 +201,6 @@ std::shared_ptr<const ServiceDefinitions> BatchRunner::loadDefinitions(
         *error = QStringLiteral("cannot read the service definitions %1").arg(path);
         return nullptr;
     }
-    SettingsStore store;
-    store.open();
     QStringList apis;
     for (const QString &name : store.textValue(ServiceDefinitions::apiSettingsKey())
                                    .split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -247,6 +253,23 @@ QString checkResultText(const ServiceCheck::Line &line)
 
 } // namespace
 
+QString BatchRunner::invalidText(const RunSettings::Validation &invalid)
+{
+    switch (invalid.field) {
+    case RunSettings::Field::ThreadCount:
+        return QStringLiteral("the thread count must be at least 1");
+    case RunSettings::Field::Interval:
+        return QStringLiteral("the interval cannot be negative");
+    case RunSettings::Field::LengthRange:
+        return QStringLiteral("the length range is empty");
+    case RunSettings::Field::Proxy:
+    case RunSettings::Field::CaFile:
+    case RunSettings::Field::None:
+        break;
+    }
+    return invalid.reason;
+}
+
 int BatchRunner::checkServices(const BatchOptions &o)
 {
     QString error;
@@ -255,14 +278,11 @@ int BatchRunner::checkServices(const BatchOptions &o)
         printErr(QStringLiteral("refscope-batch: ") + error);
         return 2;
     }
-    SettingsStore store;
-    store.open();
+    const SettingsStore &store = settingsStore(o);
     RunSettings settings;
     settings.load(store);
-    if (o.kinds) {
-        for (int k = 1; k <= RunSettings::kKindCount; ++k)
-            settings.setKind(k, o.kinds->contains(k));
-    }
+    if (o.kinds)
+        settings.setKinds(*o.kinds);
     if (o.caFile)
         settings.caFile = *o.caFile;
     const auto caFile = settings.caFilePath(&error);
@@ -276,10 +296,8 @@ int BatchRunner::checkServices(const BatchOptions &o)
         printErr(QStringLiteral("refscope-batch: ") + warning);
     const auto hosts = std::make_shared<const ServiceHosts>(
         o.hostsAt.isEmpty() ? ServiceHosts::load(store) : ServiceHosts::allAt(o.hostsAt));
-    std::bitset<14> kinds;
-    for (int k = 1; k <= RunSettings::kKindCount; ++k)
-        kinds.set(size_t(k), settings.kind(k));
-    if (kinds.none()) {
+    const QueryKindSet kinds = settings.kinds();
+    if (kinds.isEmpty()) {
         printErr(QStringLiteral("refscope-batch: no kind is ticked (--kinds LIST)"));
         return 2;
     }
@@ -332,37 +350,17 @@ bool BatchRunner::start(const BatchOptions &o)
         printErr(QStringLiteral("refscope-batch: ") + definitionsError);
         return false;
     }
-    m_store = std::make_unique<SettingsStore>();
-    m_store->open();
     m_settings = std::make_unique<RunSettings>();
     m_settings->load(*m_store);
     if (!applyOptions(o))
         return false;
 
-    if (m_settings->threadLimit < 1) {
-        printErr(QStringLiteral("refscope-batch: the thread count must be at least 1"));
+    const RunSettings::Validation valid = m_settings->validate();
+    if (!valid.ok()) {
+        printErr(QStringLiteral("refscope-batch: ") + invalidText(valid));
         return false;
     }
-    if (m_settings->intervalSeconds < 0) {
-        printErr(QStringLiteral("refscope-batch: the interval cannot be negative"));
-        return false;
-    }
-    if (m_settings->lengthMin > m_settings->lengthMax) {
-        printErr(QStringLiteral("refscope-batch: the length range is empty"));
-        return false;
-    }
-    QString proxyError;
-    m_proxyRotation = m_settings->proxyRotation(&proxyError);
-    if (!m_proxyRotation) {
-        printErr(QStringLiteral("refscope-batch: ") + proxyError);
-        return false;
-    }
-    QString caError;
-    const auto caFile = m_settings->caFilePath(&caError);
-    if (!caFile) {
-        printErr(QStringLiteral("refscope-batch: ") + caError);
-        return false;
-    }
+    m_proxyRotation = valid.proxies;
     m_output = o.output;
     m_outputEncoding = o.outputEncoding;
     if (!m_output.isEmpty()) {
@@ -387,7 +385,7 @@ bool BatchRunner::start(const BatchOptions &o)
     m_dispatcher->setDefinitions(std::make_shared<const ServiceDefinitions>(
         definitions->withUserAgent(m_settings->userAgent.toUtf8())));
     m_dispatcher->setProxies(m_proxyRotation);
-    m_dispatcher->setCaFile(*caFile);
+    m_dispatcher->setCaFile(valid.caFile);
     QString secretsWarning;
     const auto secrets = std::make_shared<const SecretValues>(loadSecrets(o, &secretsWarning));
     if (!secretsWarning.isEmpty())
@@ -627,12 +625,8 @@ bool BatchRunner::isRowDone(int row) const
 {
     if (m_model->isVerdict(row))
         return true;
-    quint16 kinds = 0;
-    for (int k = 1; k <= RunSettings::kKindCount; ++k) {
-        if (m_settings->kind(k))
-            kinds |= quint16(1u << k);
-    }
-    if (kinds == 0)
+    const QueryKindSet kinds = m_settings->kinds();
+    if (kinds.isEmpty())
         return m_model->state(row, ResultModel::ColStatus) == CellState::Done;
     return m_model->hasAnswers(row, kinds);
 }

@@ -2,6 +2,7 @@
 
 #include "batch/batchoptions.h"
 #include "core/secretsfile.h"
+#include "run/runsettings.h"
 #include "store/sessionlocation.h"
 
 #include <QElapsedTimer>
@@ -37,16 +38,21 @@ public:
     BatchRunner(QObject *parent = nullptr);
     ~BatchRunner() override;
 
+    // The settings file the options name (--config, else the user's), opened once: the one
+    // store of the process.
+    SettingsStore &settingsStore(const BatchOptions &options);
     // The service definitions the options name (--services, else services.json beside the
     // settings file, else the built-in ones); nothing, with the reason, when the file is bad.
-    static std::shared_ptr<const ServiceDefinitions> loadDefinitions(
+    std::shared_ptr<const ServiceDefinitions> loadDefinitions(
         const BatchOptions &options, QString *error);
     // The secrets: the file (--secrets-file, else beside the settings file), then the
     // environment's REFSCOPE_SECRET_NAME over it. A file others may read is not read (the
     // reason in *warning).
     static SecretValues loadSecrets(const BatchOptions &options, QString *warning);
     // --check-services: asks every ticked kind once, prints a line for each; the exit status.
-    static int checkServices(const BatchOptions &options);
+    int checkServices(const BatchOptions &options);
+    // Why the settings cannot start a run, as the batch tells it.
+    static QString invalidText(const RunSettings::Validation &invalid);
 
     // Starts the run; finished(code) is emitted at the end. False (with a message on standard
     // error) when the input cannot be read or the settings are refused.

@@ -44,9 +44,10 @@ int main(int argc, char **argv)
             qUtf8Printable(BatchOptions::usage()));
         return 2;
     }
+    BatchRunner runner;
     if (options->dumpServices) {
         QString definitionsError;
-        const auto definitions = BatchRunner::loadDefinitions(*options, &definitionsError);
+        const auto definitions = runner.loadDefinitions(*options, &definitionsError);
         if (!definitions) {
             std::fprintf(stderr, "refscope-batch: %s\n", qUtf8Printable(definitionsError));
             return 2;
@@ -57,8 +58,7 @@ int main(int argc, char **argv)
     if (!options->report.isEmpty())
         return BatchReport::run(*options);
     if (options->checkServices)
-        return BatchRunner::checkServices(*options);
-    BatchRunner runner;
+        return runner.checkServices(*options);
     QObject::connect(
         &runner, &BatchRunner::finished, &app, [](int code) { QCoreApplication::exit(code); });
     if (!runner.start(*options))

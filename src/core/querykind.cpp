@@ -1,21 +1,23 @@
 #include "core/querykind.h"
 
-#include "core/textutil.h"
-
 namespace QueryKinds {
 
-const QString &itemList()
+QString title(int k)
 {
-    static const QString list = QStringLiteral(
-        "不过滤,google.com.hk,baidu.com,sitemap.cn.yahoo.com,sogou.com,yahoo.com,PR,百度反链,"
-        "news.baidu.com,news.google.com.hk,news.sogou.com,news.soso.com,news.cn.yahoo.com,"
-        "SEOCHINAZ反链");
-    return list;
+    return isKind(k) ? QString::fromUtf8(info(k).title) : QString();
 }
 
-QString item(int i)
+QString caption(int k, const QString &title)
 {
-    return TextUtil::field(itemList(), QLatin1Char(','), i);
+    if (!isKind(k))
+        return {};
+    const Info &row = info(k);
+    if (row.caption)
+        return QString::fromUtf8(row.caption);
+    QString text = title;
+    if (row.capitalise && !text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
 }
 
 } // namespace QueryKinds

@@ -36,19 +36,6 @@ constexpr KeyEntry kKeys[] = {
     {Key::FilterMax, "filt2", Type::Int, 0},
     {Key::SiteFile, "fileurls", Type::Text, 0},
     {Key::IgnoreText, "keypass", Type::Text, 0},
-    {Key::GoogleLinks, "google", Type::Flag, 1},
-    {Key::BaiduLinks, "baidu", Type::Flag, 1},
-    {Key::YahooCnLinks, "yahoocn", Type::Flag, 0},
-    {Key::SogouLinks, "sogoucn", Type::Flag, 0},
-    {Key::YahooSiteLinks, "siteyahoo", Type::Flag, 0},
-    {Key::PageRank, "pr", Type::Flag, 1},
-    {Key::BaiduBacklinks, "bdfl", Type::Flag, 0},
-    {Key::BaiduNews, "news_baidu_com", Type::Flag, 0},
-    {Key::GoogleNews, "news_google_com_hk", Type::Flag, 0},
-    {Key::SogouNews, "news_sogou_com", Type::Flag, 0},
-    {Key::SosoNews, "news_soso_com", Type::Flag, 0},
-    {Key::YahooCnNews, "news_cn_yahoo_com", Type::Flag, 0},
-    {Key::SeoChinazLinks, "seochinazfl", Type::Flag, 0},
     {Key::WithWww, "withwww", Type::Flag, 0},
     {Key::DoubleQuote, "syh", Type::Flag, 0},
     {Key::Deadline, "deadline", Type::Int, 30},
@@ -74,29 +61,28 @@ constexpr bool entriesInKeyOrder()
 }
 static_assert(entriesInKeyOrder(), "one entry per key, in the order of the enum");
 
-constexpr int kFirstKind = static_cast<int>(Key::GoogleLinks);
-static_assert(static_cast<int>(Key::SeoChinazLinks) - kFirstKind
-        == static_cast<int>(QueryKind::SeoChinazLinks) - static_cast<int>(QueryKind::GoogleLinks),
-    "a flag for every query kind, in QueryKind's order");
-
 const KeyEntry &entry(Key key)
 {
     return kKeys[static_cast<int>(key)];
 }
 
-// The number the file holds under key; the first-start value when there is none.
 // The key's number, or its first-start value when it holds none within [low, high].
-qint64 storedNumber(const QSettings *settings, Key key,
+qint64 storedNumber(const QSettings *settings, const QString &name, qint64 firstStart,
     qint64 low = std::numeric_limits<int>::min(), qint64 high = std::numeric_limits<int>::max())
 {
-    const QString name = SettingsStore::keyName(key);
     if (settings && settings->contains(name)) {
         bool ok = false;
         const qint64 v = settings->value(name).toLongLong(&ok);
         if (ok && low <= v && v <= high)
             return v;
     }
-    return entry(key).firstStart;
+    return firstStart;
+}
+
+qint64 storedNumber(const QSettings *settings, Key key,
+    qint64 low = std::numeric_limits<int>::min(), qint64 high = std::numeric_limits<int>::max())
+{
+    return storedNumber(settings, SettingsStore::keyName(key), entry(key).firstStart, low, high);
 }
 
 } // namespace
@@ -106,10 +92,10 @@ QString SettingsStore::keyName(Key key)
     return QString::fromLatin1(entry(key).name);
 }
 
-SettingsStore::Key SettingsStore::kindKey(int k)
+QString SettingsStore::kindKeyName(int k)
 {
-    Q_ASSERT(k >= 1 && k <= QueryKinds::kCount);
-    return static_cast<Key>(kFirstKind + k - 1);
+    Q_ASSERT(QueryKinds::isKind(k));
+    return QString::fromLatin1(QueryKinds::info(k).settingsKey);
 }
 
 SettingsStore::SettingsStore() = default;
@@ -189,6 +175,18 @@ void SettingsStore::setText(Key key, const QString &value)
 {
     Q_ASSERT(entry(key).type == Type::Text);
     setText(keyName(key), value);
+}
+
+bool SettingsStore::kindFlag(int k) const
+{
+    return storedNumber(m_settings.get(), kindKeyName(k), QueryKinds::info(k).firstStart ? 1 : 0)
+        != 0;
+}
+
+void SettingsStore::setKindFlag(int k, bool on)
+{
+    if (m_settings)
+        m_settings->setValue(kindKeyName(k), on ? 1 : 0);
 }
 
 QString SettingsStore::textValue(const QString &key, const QString &fallback) const

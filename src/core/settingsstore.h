@@ -12,7 +12,7 @@ class QSettings;
 class SettingsStore
 {
 public:
-    // Every run setting. The query kinds stand in QueryKind's order (see kindKey).
+    // Every run setting but the query kinds' flags (the kind table names those; see kindFlag).
     enum class Key {
         ThreadCount,
         QueryInterval,
@@ -23,19 +23,6 @@ public:
         FilterMax,
         SiteFile,
         IgnoreText,
-        GoogleLinks,
-        BaiduLinks,
-        YahooCnLinks,
-        SogouLinks,
-        YahooSiteLinks,
-        PageRank,
-        BaiduBacklinks,
-        BaiduNews,
-        GoogleNews,
-        SogouNews,
-        SosoNews,
-        YahooCnNews,
-        SeoChinazLinks,
         WithWww,
         DoubleQuote,
         Deadline,
@@ -53,8 +40,8 @@ public:
 
     // The name of key in the file.
     static QString keyName(Key key);
-    // The flag of query kind k (1..13).
-    static Key kindKey(int k);
+    // The name of query kind k's flag (1..13).
+    static QString kindKeyName(int k);
 
     SettingsStore();
     ~SettingsStore();
@@ -80,6 +67,10 @@ public:
     void setInt64(Key key, qint64 value);
     void setFlag(Key key, bool on);
     void setText(Key key, const QString &value);
+    // Whether query kind k (1..13) is ticked; the kind table's first-start value when the file
+    // holds no number for it.
+    bool kindFlag(int k) const;
+    void setKindFlag(int k, bool on);
 
     // Keys outside the table, by name ("hosts/baiduWebHost").
     QString textValue(const QString &key, const QString &fallback = {}) const;

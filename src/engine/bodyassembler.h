@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-// Builds the page text from the raw body as the line reader of the original transport did:
+// Builds the page text from the raw body line by line, as the markers expect it to be laid out:
 // each read takes up to and including a line feed, or at most 4094 bytes; the piece of a read
 // ends at its first zero byte; a line feed is written as CR LF unless a CR was written just
 // before it. Fed in chunks of any size, so the text grows while the body arrives.

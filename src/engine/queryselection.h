@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/querykind.h"
+#include "core/querykindset.h"
 
 #include <array>
 #include <atomic>
@@ -15,12 +15,10 @@ public:
 
     QuerySelection()
     {
-        for (auto &k : kindEnabled)
+        for (auto &k : m_kindEnabled)
             k.store(0);
     }
 
-    // Entry k (1..13) enables query kind k; entry 0 is unused.
-    std::array<std::atomic<int>, kKindCount + 1> kindEnabled;
     std::atomic<int> doubleQuote {0};
     // How the engine asks: a whole fetch's time limit, retries of a failed fetch (unreachable,
     // time-out, 5xx), and the least gap between two requests to one service host.
@@ -28,10 +26,29 @@ public:
     std::atomic<int> retries {0};
     std::atomic<int> serviceGapMs {0};
 
-    bool kind(int k) const { return k >= 1 && k <= kKindCount && kindEnabled[k].load() != 0; }
+    bool kind(int k) const { return k >= 1 && k <= kKindCount && m_kindEnabled[k].load() != 0; }
     void setKind(int k, bool on)
     {
         if (k >= 1 && k <= kKindCount)
-            kindEnabled[k].store(on ? 1 : 0);
+            m_kindEnabled[k].store(on ? 1 : 0);
     }
+    // The ticked kinds at this moment.
+    QueryKindSet kinds() const
+    {
+        QueryKindSet set;
+        for (int k = 1; k <= kKindCount; ++k)
+            set.set(k, kind(k));
+        return set;
+    }
+    // Ticks exactly these kinds.
+    void setKinds(QueryKindSet set)
+    {
+        for (int k = 1; k <= kKindCount; ++k)
+            setKind(k, set.contains(k));
+    }
+
+private:
+    // Entry k (1..13) enables query kind k; entry 0 is unused. Each a word of its own, so a
+    // worker reads a kind's flag while the panel changes another.
+    std::array<std::atomic<int>, kKindCount + 1> m_kindEnabled;
 };

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/querykindset.h"
 #include "core/secretsfile.h"
 
 #include <QByteArray>
 
-#include <bitset>
 #include <memory>
 
 class ProxyRotation;
@@ -20,7 +20,7 @@ struct QueryTask
     QueryReceiver *receiver = nullptr;
     QByteArray siteText; // GBK, as the site cell shows it
     qint64 rowId = 0;
-    std::bitset<14> kinds; // bit k: ask kind k (1..13)
+    QueryKindSet kinds;
     int intervalSeconds = 0;
     std::shared_ptr<const ServiceHosts> hosts;
     std::shared_ptr<const ServiceDefinitions> definitions;

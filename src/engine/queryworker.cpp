@@ -128,10 +128,10 @@ void QueryWorker::runSite(const QueryTask &task)
     m_proxy = task.proxies ? task.proxies->pick() : std::nullopt;
     m_session.setProxy(m_proxy);
     m_session.setCaFile(task.caFile);
-    for (const int kind : QueryKinds::kOrder) {
+    for (const int kind : task.kinds) {
         if (m_aborted)
             return;
-        if (task.kinds.test(size_t(kind)) && !runQuery(task, kind, epoch))
+        if (!runQuery(task, kind, epoch))
             return;
     }
     if (task.intervalSeconds > 0)

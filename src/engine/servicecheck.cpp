@@ -15,16 +15,14 @@ ServiceCheck::ServiceCheck(std::shared_ptr<const ServiceDefinitions> definitions
     , m_secrets(secrets ? std::move(secrets) : std::make_shared<const SecretValues>())
 { }
 
-std::vector<ServiceCheck::Line> ServiceCheck::run(const std::bitset<14> &kinds)
+std::vector<ServiceCheck::Line> ServiceCheck::run(QueryKindSet kinds)
 {
     std::vector<Line> lines;
     if (!m_session.open())
         return lines;
     m_session.setProxy(m_proxy);
     m_session.setCaFile(m_caFile);
-    for (const int kind : QueryKinds::kOrder) {
-        if (!kinds.test(size_t(kind)))
-            continue;
+    for (const int kind : kinds) {
         if (m_aborted)
             break;
         const ServiceDefinition &def = m_definitions->kind(kind);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/queryanswer.h"
+#include "core/querykindset.h"
 #include "core/secretsfile.h"
 #include "engine/pagesession.h"
 
@@ -8,7 +9,6 @@
 #include <QString>
 
 #include <atomic>
-#include <bitset>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,7 +45,7 @@ public:
 
     // One line per kind of the set (bit k: kind k), in the fixed order; the lines done so far
     // when aborted.
-    std::vector<Line> run(const std::bitset<14> &kinds);
+    std::vector<Line> run(QueryKindSet kinds);
     void abort();
 
     // True when every kind that was asked read a count (a true zero included).

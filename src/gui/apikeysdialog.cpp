@@ -21,16 +21,16 @@ QString secretsPath()
 
 } // namespace
 
-ApiKeysDialog::ApiKeysDialog(const ServiceDefinitions &inForce, QWidget *parent)
+ApiKeysDialog::ApiKeysDialog(
+    const ServiceDefinitions &inForce, SettingsStore &store, QWidget *parent)
     : QDialog(parent)
+    , m_store(store)
 {
     setObjectName(QStringLiteral("apiKeysDialog"));
     setWindowTitle(QStringLiteral("API 密钥"));
     auto *layout = new QVBoxLayout(this);
 
-    SettingsStore store;
-    store.open();
-    const QStringList chosen = store.textValue(ServiceDefinitions::apiSettingsKey())
+    const QStringList chosen = m_store.textValue(ServiceDefinitions::apiSettingsKey())
                                    .split(QLatin1Char(','), Qt::SkipEmptyParts);
     QStringList names;
     layout->addWidget(
@@ -115,9 +115,7 @@ void ApiKeysDialog::accept()
         if (it.value()->isChecked() && !chosen.contains(it.key()))
             chosen << it.key();
     }
-    SettingsStore store;
-    store.open();
-    store.setText(ServiceDefinitions::apiSettingsKey(), chosen.join(QLatin1Char(',')));
-    store.sync();
+    m_store.setText(ServiceDefinitions::apiSettingsKey(), chosen.join(QLatin1Char(',')));
+    m_store.sync();
     QDialog::accept();
 }

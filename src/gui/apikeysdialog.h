@@ -8,6 +8,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class ServiceDefinitions;
+class SettingsStore;
 
 // 工具 > API 密钥: which API definitions shipped with the program are used, and the keys the
 // definitions name. A key is typed into a masked field and kept in the owner-only secrets file
@@ -17,12 +18,15 @@ class ApiKeysDialog final : public QDialog
     Q_OBJECT
 
 public:
-    // The definitions in force name the keys beside those of the shipped APIs.
-    explicit ApiKeysDialog(const ServiceDefinitions &inForce, QWidget *parent = nullptr);
+    // The definitions in force name the keys beside those of the shipped APIs; the choice of
+    // APIs is saved to store at OK.
+    ApiKeysDialog(
+        const ServiceDefinitions &inForce, SettingsStore &store, QWidget *parent = nullptr);
 
     void accept() override;
 
 private:
+    SettingsStore &m_store;
     QMap<QString, QCheckBox *> m_apis;
     QMap<QString, QLineEdit *> m_keys;
     QLabel *m_problem = nullptr;

@@ -1,121 +1,77 @@
 #pragma once
 
+#include "core/querykind.h"
+#include "core/querykindset.h"
 #include "core/textencoding.h"
 #include "run/listoperations.h"
+#include "run/runsettings.h"
 
-#include <QHash>
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
-class HoverButton;
 class ProxyRotation;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
+class QToolButton;
 class QValidator;
 class RunControl;
-class RunSettings;
 class SettingsStore;
 
 // The control panel: every run setting, the site file, the run's Start/Stop and Pause/Continue
-// and the list operations of the "[ 更多操作 ]" menu. A child page (the side bar docks it). It
-// owns the configuration access: the store is read when the panel is built and written once
-// when it goes (saveSettings(), or the destructor). It drives the run control directly and
-// asks for list work through its signals.
+// and the list operations of the "[ 更多操作 ]" menu. A child page (the side bar docks it),
+// laid out in grids that size every control to its caption. It reads the application's
+// settings store when it is built and writes it once, when the owner says (saveSettings() at
+// the close). It drives the run control directly and asks for list work through its signals.
 class ControlPanel final : public QWidget
 {
     Q_OBJECT
 
 public:
-    // Every control somebody reads or drives. The news kinds stay together, in kind order.
-    enum class Control {
-        None,
-        SiteFileLabel,
-        SiteFile,
-        SiteFileEncoding,
-        Browse,
-        Ignore,
-        LengthMin,
-        LengthMax,
-        ThreadCount,
-        Interval,
-        WithWww,
-        DoubleQuote,
-        GoogleLinks,
-        BaiduLinks,
-        YahooCnLinks,
-        SogouLinks,
-        YahooSiteLinks,
-        PageRank,
-        BaiduBacklinks,
-        SeoChinazLinks,
-        BaiduNews,
-        GoogleNews,
-        SogouNews,
-        SosoNews,
-        YahooCnNews,
-        Import,
-        StartStop,
-        PauseContinue,
-        More,
-        FilterItem,
-        FilterMin,
-        FilterMax,
-    };
-    enum class ControlKind {
-        Group,
-        Label,
-        LabelLeft,
-        Edit,
-        CentredEdit,
-        DigitsEdit,
-        Button,
-        More,
-        Check,
-        Combo
-    };
-
-    // Template size in dialog units.
-    static constexpr int kWidthDu = 225;
-    static constexpr int kHeightDu = 392;
-
     // Builds the controls and loads every setting from the store.
-    ControlPanel(RunSettings &settings, RunControl &runControl, QWidget *parent = nullptr);
+    ControlPanel(RunSettings &settings, RunControl &runControl, SettingsStore &store,
+        QWidget *parent = nullptr);
     ~ControlPanel() override;
 
     // Copies the controls into the settings record. With validate it is the Start check and may
     // refuse (message shown, focus moved, false); without it never refuses and repairs values.
     bool readControls(bool validate);
-    // The decimal value of an edit control (standard decimal reader; 0 without digits).
-    int itemInt(Control id) const;
-    // Reads the controls without validation and writes every key, once; later calls and the
-    // destructor do nothing more. The owner calls it when the program closes.
+    // The decimal value of an edit's text (standard decimal reader; 0 without digits).
+    static int itemInt(const QLineEdit *edit);
+    // Reads the controls without validation and writes every key, once; later calls do nothing
+    // more. The owner calls it when the program closes.
     void saveSettings();
     // The list now has this many rows; an empty list resets the run's buttons.
     void setListCount(int rows);
     // What Start does, when no run is on: the settings checked and read, the run started.
     // False when the settings were refused.
     bool startRun();
-    // Ticks exactly these kinds (bit k for kind k): a resumed run asks what it asked before.
-    void checkKinds(quint16 kinds);
+    // Ticks exactly these kinds: a resumed run asks what it asked before.
+    void checkKinds(QueryKindSet kinds);
+    // The titles of kinds 1 to 13 in force (the service definitions'): the captions of the
+    // boxes that show a title and the filter's entries.
+    void setKindTitles(const QStringList &titles);
     // Why the service of each kind (1..13, at index k - 1) is gone, empty for a live one: the
     // tooltip of its check box. A retired kind can still be ticked.
     void showRetiredKinds(const QStringList &reasons);
 
-    // The settings store the panel owns; null once the settings are saved.
-    SettingsStore *store() const { return m_store.get(); }
-    QWidget *control(Control id) const { return m_controls.value(id); }
-    // The font the template asks for, or the installed CJK font that stands in for it.
-    static QFont templateFont();
-    // Dialog units to pixels with the base units of font.
-    static QRect dialogRect(const QFont &font, const QRect &du);
+    // Whether saveSettings() wrote the store.
+    bool settingsSaved() const { return m_settingsSaved; }
+    QPushButton *importButton() const { return m_importButton; }
+    QPushButton *startButton() const { return m_startButton; }
+    QCheckBox *kindBox(int k) const { return QueryKinds::isKind(k) ? m_kindBoxes[k] : nullptr; }
+    // The font the panel asks for (宋体 9 pt), or the installed CJK font that stands in for it.
+    static QFont panelFont();
 
-    QSize sizeHint() const override;
-    // The controls sit at fixed places: below the template's size the side bar scrolls.
+    // Below its size hint the side bar scrolls rather than squeezing the controls.
     QSize minimumSizeHint() const override { return sizeHint(); }
 
     // Import, Start/Stop and the results export, with their shortcuts; the window makes them
@@ -138,14 +94,22 @@ Q_SIGNALS:
     // What the panel did, for the status bar.
     void statusText(const QString &text);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void createControls();
-    QWidget *makeControl(ControlKind kind, const QString &text);
+    QWidget *createRunGroup();
+    QWidget *createFilterGroup();
     void createMoreMenu();
     void createShortcuts();
-    void widenCheckBoxes();
+    void setTabOrder();
+    // Sizes the number edits for their digits in the panel's font.
+    void fitEdits();
+    QLineEdit *makeEdit(const char *name, Qt::Alignment alignment, int digits, bool digitsOnly);
+    QCheckBox *makeCheck(const char *name, const QString &text);
+    QPushButton *makeButton(const char *name, const QString &text);
     void loadSettings();
-    void writeSettings();
     void resetRun();
     void browseSiteFile();
     void importSites();
@@ -158,23 +122,40 @@ private:
     void startOrStop();
     void pauseOrContinue();
     void applyDoubleQuote();
-
-    QLineEdit *edit(Control id) const;
-    QCheckBox *check(Control id) const;
-    QPushButton *button(Control id) const;
-    bool isChecked(Control id) const;
     TextEncoding encodingChoice() const;
-    void setChecked(Control id, int state);
     // The dialog manager's move to a control: focus, and an edit's text selected.
-    void gotoControl(Control id);
+    static void gotoControl(QWidget *w);
+    // The box of a refused Start, the focus on the field at fault.
+    void showInvalid(const RunSettings::Validation &invalid);
 
     RunSettings &m_settings;
     RunControl &m_runControl;
-    std::unique_ptr<SettingsStore> m_store;
-    QHash<Control, QWidget *> m_controls;
-    QComboBox *m_filterCombo = nullptr;
+    SettingsStore &m_store;
+    // What the last Start check found: the proxies and the CA file a run starts with.
+    RunSettings::Validation m_validation;
+    bool m_settingsSaved = false;
+
+    QLabel *m_siteFileLabel = nullptr;
+    QLineEdit *m_siteFileEdit = nullptr;
     QComboBox *m_encodingCombo = nullptr;
-    HoverButton *m_moreButton = nullptr;
+    QToolButton *m_browseButton = nullptr;
+    QLineEdit *m_ignoreEdit = nullptr;
+    QLineEdit *m_lengthMinEdit = nullptr;
+    QLineEdit *m_lengthMaxEdit = nullptr;
+    QLineEdit *m_threadCountEdit = nullptr;
+    QLineEdit *m_intervalEdit = nullptr;
+    QCheckBox *m_withWwwCheck = nullptr;
+    QCheckBox *m_doubleQuoteCheck = nullptr;
+    // Entry k is kind k's box; entry 0 is unused.
+    std::array<QCheckBox *, QueryKinds::kCount + 1> m_kindBoxes {};
+    QPushButton *m_importButton = nullptr;
+    QPushButton *m_startButton = nullptr;
+    QPushButton *m_pauseButton = nullptr;
+    QToolButton *m_moreButton = nullptr;
+    QMenu *m_moreMenu = nullptr;
+    QComboBox *m_filterCombo = nullptr;
+    QLineEdit *m_filterMinEdit = nullptr;
+    QLineEdit *m_filterMaxEdit = nullptr;
     QValidator *m_digitsOnly = nullptr;
     QList<QAction *> m_shortcutActions;
 };

@@ -4,6 +4,7 @@
 #include "core/settingsstore.h"
 #include "gui/mainwindow.h"
 #include "gui/servicesetup.h"
+#include "gui/sessionmenu.h"
 #include "run/dispatcher.h"
 #include "run/listoperations.h"
 #include "run/runcontrol.h"
@@ -54,6 +55,8 @@ void DesktopApp::installQtTranslation()
 bool DesktopApp::init(bool show)
 {
     installQtTranslation();
+    m_store = std::make_unique<SettingsStore>();
+    m_store->open();
     m_settings = std::make_unique<RunSettings>();
     m_model = std::make_unique<ResultModel>();
     m_dispatcher = std::make_unique<Dispatcher>(*m_model, *m_settings);
@@ -61,9 +64,9 @@ bool DesktopApp::init(bool show)
     m_runControl = std::make_unique<RunControl>(*m_settings);
     m_runControl->attach(*m_dispatcher);
     m_window = std::make_unique<MainWindow>(
-        *m_settings, *m_runControl, *m_model, *m_dispatcher, *m_operations);
+        *m_store, *m_settings, *m_runControl, *m_model, *m_dispatcher, *m_operations);
     const QString servicesProblem
-        = ServiceSetup::apply(*m_dispatcher, *m_operations, *m_model, m_window->panel());
+        = ServiceSetup::apply(*m_store, *m_dispatcher, *m_operations, *m_model, m_window->panel());
 
     // The default session: a user who never opens the menu still loses nothing.
     m_session
@@ -73,17 +76,14 @@ bool DesktopApp::init(bool show)
     const QString sessionPath = SessionControl::defaultSessionPath();
     QString sessionError;
     QString lastSessionError;
-    const QString last = MainWindow::lastSession();
+    const QString last = SessionMenu::lastSession(*m_store);
     bool opened = false;
     if (!last.isEmpty()) {
         SessionLocation location;
         if (!SessionLocation::isServerUrl(last) && !QFileInfo::exists(last)) {
             lastSessionError = QStringLiteral("文件不存在");
             // Said once: the next start opens the default session without a word.
-            SettingsStore store;
-            store.open();
-            store.setText(QStringLiteral("sessions/current"), QString());
-            store.sync();
+            SessionMenu::forgetLastSession(*m_store);
         } else if (SessionLocation::fromText(last, &location, &lastSessionError))
             opened = m_session->open(location, true);
         if (!opened && lastSessionError.isEmpty())

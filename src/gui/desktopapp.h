@@ -12,9 +12,11 @@ class RunControl;
 class RunSettings;
 class QTranslator;
 class SessionControl;
+class SettingsStore;
 
-// The application object: owns the settings record, the result table, the run control and the
-// main window, and starts them in order. Qt's own texts (dialogs, file errors) are in Chinese
+// The application object: owns the settings store (the one of the process: everybody who reads
+// or writes a setting is handed it), the settings record, the result table, the run control and
+// the main window, and starts them in order. Qt's own texts (dialogs, file errors) are in Chinese
 // while it lives.
 class DesktopApp
 {
@@ -26,6 +28,7 @@ public:
     bool init(bool show = true);
     MainWindow *mainWindow() const { return m_window.get(); }
     RunSettings &settings() { return *m_settings; }
+    SettingsStore &store() { return *m_store; }
     // Whether Qt's Chinese translation (qtbase_zh_CN.qm) was found and installed.
     bool hasQtTranslation() const { return m_qtTranslation != nullptr; }
     // The app id of the desktop entry and the metainfo.
@@ -38,6 +41,7 @@ private:
     void installQtTranslation();
 
     std::unique_ptr<QTranslator> m_qtTranslation;
+    std::unique_ptr<SettingsStore> m_store;
     std::unique_ptr<RunSettings> m_settings;
     std::unique_ptr<ResultModel> m_model;
     std::unique_ptr<Dispatcher> m_dispatcher;

@@ -7,15 +7,13 @@
 #include "engine/servicecheck.h"
 #include "gui/apikeysdialog.h"
 #include "gui/controlpanel.h"
-#include "gui/historychart.h"
 #include "gui/networksettingsdialog.h"
-#include "gui/reportdialog.h"
 #include "gui/resultfilterbar.h"
 #include "gui/resultview.h"
-#include "gui/serversessiondialog.h"
 #include "gui/servicecheckdialog.h"
 #include "gui/servicepanel.h"
 #include "gui/servicesetup.h"
+#include "gui/sessionmenu.h"
 #include "gui/sidebar.h"
 #include "gui/sitefiledrop.h"
 #include "run/dispatcher.h"
@@ -23,37 +21,32 @@
 #include "run/runsettings.h"
 #include "run/sessioncontrol.h"
 #include "run/sharedsession.h"
-#include "store/sessionlocation.h"
 #include "store/sessionwriter.h"
 #include "table/listcleaner.h"
 #include "table/resultmodel.h"
 
-#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDialog>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 const QString kIdleText = QStringLiteral("就绪");
 }
 
-MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultModel &model,
-    Dispatcher &dispatcher, ListOperations &operations, QWidget *parent)
+MainWindow::MainWindow(SettingsStore &store, RunSettings &settings, RunControl &runControl,
+    ResultModel &model, Dispatcher &dispatcher, ListOperations &operations, QWidget *parent)
     : QMainWindow(parent)
+    , m_store(store)
     , m_settings(settings)
     , m_runControl(runControl)
     , m_model(model)
@@ -66,10 +59,8 @@ MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultMode
 
     m_view = new ResultView(m_model, m_operations, this);
     setCentralWidget(createListArea());
-    m_operations.setDialogOwner(m_view);
-    m_dispatcher.setDialogOwner(m_view);
 
-    m_panel = new ControlPanel(m_settings, m_runControl, this);
+    m_panel = new ControlPanel(m_settings, m_runControl, m_store, this);
     m_sideBar = new SideBar(m_panel, this);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
     addDockWidget(Qt::LeftDockWidgetArea, m_sideBar);
@@ -81,7 +72,11 @@ MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultMode
     addDockWidget(Qt::RightDockWidgetArea, m_servicePanel);
     m_servicePanel->hide();
 
-    connect(&m_runControl, &RunControl::statusText, this, &MainWindow::setPane);
+    connect(&m_runControl, &RunControl::phaseReported, this,
+        [this](RunControl::Phase phase) { setPane(0, phaseText(phase)); });
+    connect(&m_runControl, &RunControl::workersChanged, this, [this](int running, int raisedLimit) {
+        setPane(1, workerCountText(running, raisedLimit));
+    });
     connect(&m_runControl, &RunControl::started, this, &MainWindow::onRunStarted);
     for (auto signal : {&RunControl::runDone, &RunControl::runStopped})
         connect(&m_runControl, signal, this, &MainWindow::onRunEnded);
@@ -93,6 +88,8 @@ MainWindow::MainWindow(RunSettings &settings, RunControl &runControl, ResultMode
             statusBar()->showMessage(
                 QStringLiteral("%1 拒绝了查询 (%2)").arg(service, reason), kNoticeMs);
         });
+    connect(&m_dispatcher, &Dispatcher::workerStartFailed, this,
+        [this] { showError(QStringLiteral("无法启动新的线程。")); });
     // A local fault: the site's cells stay not asked, and the user learns why.
     connect(&m_dispatcher, &Dispatcher::localFault, this, [this] {
         statusBar()->showMessage(
@@ -136,7 +133,7 @@ void MainWindow::connectPanel()
     });
     connect(m_panel, &ControlPanel::exportUrlsRequested, this, [this](ListOperations::UrlSet set) {
         runAfterShowing(QStringLiteral("正在导出网址..."), [this, set] {
-            const int lines = m_operations.exportUrls(set);
+            const int lines = exportUrls(set);
             if (!showExportCancelled())
                 showUrlsExported(set, lines);
         });
@@ -158,7 +155,7 @@ void MainWindow::connectPanel()
     });
     connect(m_panel, &ControlPanel::exportResultsRequested, this, [this] {
         runAfterShowing(QStringLiteral("正在导出列表数据..."), [this] {
-            const int lines = m_operations.exportResults(m_filterBar->exportedRows());
+            const int lines = exportResults();
             if (!showExportCancelled())
                 setPane(0, QStringLiteral("共导出了 %1 条列表数据。").arg(lines));
         });
@@ -172,7 +169,11 @@ void MainWindow::connectView()
         m_view, &ResultView::statusText, this, [this](const QString &text) { setPane(0, text); });
     connect(m_view, &ResultView::exportSelectedRequested, this, [this](const QList<int> &rows) {
         runAfterShowing(QStringLiteral("正在导出选中行..."), [this, rows] {
-            const int lines = m_operations.exportSelectedRows(rows);
+            const int lines = exportList(Prompter::chooseCsvSaveFile,
+                QStringLiteral("选中行导出.csv"),
+                [this, &rows](const Prompter::ExportFileChoice &f) {
+                    return m_operations.exportSelectedRows(rows, f.path, f.encoding, f.headerRow);
+                });
             if (!showExportCancelled())
                 setPane(0, QStringLiteral("共导出了 %1 条选中行数据。").arg(lines));
         });
@@ -181,7 +182,7 @@ void MainWindow::connectView()
 
 bool MainWindow::showExportCancelled()
 {
-    if (!m_operations.lastExportCancelled())
+    if (!m_exportCancelled)
         return false;
     setPane(0, QStringLiteral("已取消导出。"));
     return true;
@@ -317,7 +318,7 @@ void MainWindow::createStatusBar()
     bar->addPermanentWidget(m_progress);
     // A pause shows at once, not at the next tick.
     connect(&m_runControl, &RunControl::pausedChanged, this, [this](bool paused) {
-        setPane(0, paused ? QStringLiteral("暂停运行...") : QStringLiteral("正在执行..."));
+        setPane(0, phaseText(paused ? RunControl::Phase::Paused : RunControl::Phase::Running));
     });
     m_workers = new QLabel(bar);
     m_workers->setObjectName(QStringLiteral("sharedWorkersLabel"));
@@ -365,13 +366,15 @@ void MainWindow::importSiteList()
     const QMetaObject::Connection watch = connect(
         &m_model, &QAbstractItemModel::modelReset, this, [&replaced] { replaced = true; });
     const qint64 before = m_model.idOfLoadIndex(0);
-    const int rows = m_operations.loadSiteList();
+    const LoadOutcome &load = m_operations.loadSiteList();
     disconnect(watch);
+    // The rows stay as they were.
+    if (!load.opened)
+        Prompter::warn(m_view, load.error);
     if (replaced)
         m_view->clearSortIndicator();
     recordImportIfLoaded(before);
-    showListLoaded(rows);
-    const LoadOutcome &load = m_operations.lastLoad();
+    showListLoaded(load.opened ? load.rows : 0);
     if (!load.opened)
         return;
     const QString encoding = encodingName(load.encoding);
@@ -548,7 +551,7 @@ void MainWindow::shutdown()
 
 void MainWindow::showNetworkSettings()
 {
-    auto *dialog = new NetworkSettingsDialog(m_settings, this);
+    auto *dialog = new NetworkSettingsDialog(m_settings, m_store, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this] {
         setPane(0, QStringLiteral("网络设置已保存: ") + NetworkSettingsDialog::summary(m_settings));
@@ -559,10 +562,8 @@ void MainWindow::showNetworkSettings()
 void MainWindow::checkServices()
 {
     m_panel->readControls(false);
-    std::bitset<14> kinds;
-    for (int k = 1; k <= RunSettings::kKindCount; ++k)
-        kinds.set(size_t(k), m_settings.kind(k));
-    if (kinds.none()) {
+    const QueryKindSet kinds = m_settings.kinds();
+    if (kinds.isEmpty()) {
         setPane(0, QStringLiteral("请先勾选要检查的项目。"));
         return;
     }
@@ -587,10 +588,11 @@ void MainWindow::checkServices()
 
 void MainWindow::showApiKeys()
 {
-    auto *dialog = new ApiKeysDialog(*m_dispatcher.workers().definitions(), this);
+    auto *dialog = new ApiKeysDialog(*m_dispatcher.workers().definitions(), m_store, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this] {
-        const QString problem = ServiceSetup::apply(m_dispatcher, m_operations, m_model, m_panel);
+        const QString problem
+            = ServiceSetup::apply(m_store, m_dispatcher, m_operations, m_model, m_panel);
         setPane(0,
             problem.isEmpty() ? QStringLiteral("API 设置已保存，下次开始查询时生效。") : problem);
     });
@@ -609,7 +611,6 @@ void MainWindow::showAbout()
 void MainWindow::attachSession(SessionControl &session)
 {
     m_session = &session;
-    createSessionMenus();
     connect(m_session, &SessionControl::writeFailed, this, &MainWindow::showWriteFailure);
     connect(m_session, &SessionControl::writeRecovered, this,
         [this] { setPane(0, QStringLiteral("会话数据库可以写入了，请按“继续”接着查询。")); });
@@ -618,9 +619,21 @@ void MainWindow::attachSession(SessionControl &session)
         [this] { setPane(0, QStringLiteral("会话服务器无法连接，正在重试……")); });
     connect(m_session, &SessionControl::serverReachable, this,
         [this] { setPane(0, QStringLiteral("会话服务器已重新连接。")); });
-    connect(m_view, &ResultView::historyRequested, this, &MainWindow::showHistory);
     m_sharedSession
         = new SharedSession(m_model, m_settings, session, m_dispatcher, m_runControl, this);
+    m_sessionMenu = new SessionMenu(this, m_store, session, *m_sharedSession, m_model, m_runControl,
+        m_dispatcher, *m_panel, m_fileMenu, findChild<QAction *>(QStringLiteral("actionQuit")),
+        m_viewMenu);
+    for (QMenu *menu : m_sessionMenu->menus())
+        trackMenu(menu);
+    connect(m_sessionMenu, &SessionMenu::statusText, this,
+        [this](const QString &text) { setPane(0, text); });
+    connect(m_sessionMenu, &SessionMenu::openFailed, this, &MainWindow::updateTitle);
+    connect(m_sessionMenu, &SessionMenu::sessionOpened, this, [this] {
+        updateTitle();
+        showSessionOpened();
+    });
+    connect(m_view, &ResultView::historyRequested, m_sessionMenu, &SessionMenu::showHistory);
     connect(m_sharedSession, &SharedSession::workersChanged, this, &MainWindow::showWorkers);
     connect(m_sharedSession, &SharedSession::problem, this,
         [this](const QString &reason) { setPane(0, QStringLiteral("共享会话出错：") + reason); });
@@ -631,7 +644,7 @@ void MainWindow::attachSession(SessionControl &session)
     updateTitle();
     // The session open from the start is a recent one too.
     if (m_session->isOpen())
-        rememberSession(m_session->path());
+        m_sessionMenu->rememberSession(m_session->path());
     if (m_model.rows() > 0)
         showSessionOpened();
 }
@@ -660,327 +673,13 @@ void MainWindow::updateTitle()
         setWindowTitle(displayTitle());
 }
 
-void MainWindow::createSessionMenus()
-{
-    QAction *quit = findChild<QAction *>(QStringLiteral("actionQuit"));
-    auto add = [&](const QString &text, const char *name, const QString &tip, auto slot) {
-        auto *action = new QAction(text, m_fileMenu);
-        action->setObjectName(QLatin1String(name));
-        action->setStatusTip(tip);
-        connect(action, &QAction::triggered, this, slot);
-        m_fileMenu->insertAction(quit, action);
-        return action;
-    };
-    add(QStringLiteral("新建会话"), "actionNewSession", QStringLiteral("新建一个空的会话文件"),
-        &MainWindow::newSession);
-    auto *openMenu = new QMenu(QStringLiteral("打开会话"), m_fileMenu);
-    openMenu->setObjectName(QStringLiteral("menuOpenSession"));
-    m_fileMenu->insertMenu(quit, openMenu);
-    trackMenu(openMenu);
-    const auto addOpen = [&](const QString &text, const char *name, const QString &tip, auto slot) {
-        QAction *action = openMenu->addAction(text);
-        action->setObjectName(QLatin1String(name));
-        action->setStatusTip(tip);
-        connect(action, &QAction::triggered, this, slot);
-    };
-    addOpen(QStringLiteral("文件..."), "actionOpenSession", QStringLiteral("打开一个会话文件"),
-        &MainWindow::chooseSession);
-    addOpen(QStringLiteral("服务器..."), "actionOpenServerSession",
-        QStringLiteral("打开 PostgreSQL 服务器上多台机器共用的会话"),
-        [this] { chooseServerSession(); });
-    m_recentMenu = new QMenu(QStringLiteral("最近的会话"), m_fileMenu);
-    m_recentMenu->setObjectName(QStringLiteral("menuRecentSessions"));
-    m_fileMenu->insertMenu(quit, m_recentMenu);
-    connect(m_recentMenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
-    trackMenu(m_recentMenu);
-    add(QStringLiteral("导出历史..."), "actionExportHistory",
-        QStringLiteral("把每个网址历次查询的数值导出为 CSV 文件"), &MainWindow::exportHistory);
-    add(QStringLiteral("导出报告..."), "actionExportReport",
-        QStringLiteral("为客户导出 HTML 或 PDF 报告：最新数值、变化、走势图与失败的项"),
-        &MainWindow::exportReport);
-    m_fileMenu->insertSeparator(quit);
-    fillRecentMenu();
-
-    m_changeAction = m_viewMenu->addAction(QStringLiteral("变化"));
-    m_changeAction->setObjectName(QStringLiteral("actionChangeView"));
-    m_changeAction->setCheckable(true);
-    m_changeAction->setStatusTip(QStringLiteral("每个数值旁显示与上一次查询相比的变化"));
-    connect(m_changeAction, &QAction::toggled, this, &MainWindow::showChanges);
-}
-
-QStringList MainWindow::recentSessions()
-{
-    SettingsStore store;
-    store.open();
-    QStringList paths;
-    for (int i = 1; i <= 8; ++i) {
-        const QString path = store.textValue(QStringLiteral("sessions/recent%1").arg(i));
-        if (!path.isEmpty())
-            paths << path;
-    }
-    return paths;
-}
-
-QString MainWindow::lastSession()
-{
-    SettingsStore store;
-    store.open();
-    return store.textValue(QStringLiteral("sessions/current"));
-}
-
-void MainWindow::rememberSession(const QString &path)
-{
-    QStringList paths = recentSessions();
-    paths.removeAll(path);
-    paths.prepend(path);
-    SettingsStore store;
-    store.open();
-    for (int i = 1; i <= 8; ++i)
-        store.setText(QStringLiteral("sessions/recent%1").arg(i), paths.value(i - 1));
-    // Written at once, not at the close: after a crash the next start opens it again.
-    store.setText(QStringLiteral("sessions/current"), path);
-    store.sync();
-    // A disabled menu never asks for its items: it is filled now.
-    if (m_recentMenu)
-        fillRecentMenu();
-}
-
-void MainWindow::fillRecentMenu()
-{
-    m_recentMenu->clear();
-    const QStringList paths = recentSessions();
-    for (const QString &path : paths) {
-        const QString shown
-            = SessionLocation::isServerUrl(path) ? path : QDir::toNativeSeparators(path);
-        QAction *action = m_recentMenu->addAction(shown);
-        action->setStatusTip(QStringLiteral("打开会话 %1").arg(shown));
-        connect(action, &QAction::triggered, this, [this, path] { openSession(path); });
-    }
-    m_recentMenu->setEnabled(!paths.isEmpty());
-}
-
-bool MainWindow::refuseWhileRunning()
-{
-    if (!m_runControl.runStarted() && m_dispatcher.runningWorkers() == 0)
-        return false;
-    Prompter::warn(this, QStringLiteral("请先停止查询。"));
-    return true;
-}
-
-void MainWindow::newSession()
-{
-    if (!m_session || refuseWhileRunning())
-        return;
-    Prompter *p = Prompter::instance();
-    const QString path = p
-        ? p->saveFileName(this, QStringLiteral("新会话.db"),
-            QStringLiteral("会话文件 (*.db);;所有文件 (*)"), QStringLiteral("db"), true, nullptr)
-        : QString();
-    if (path.isEmpty())
-        return;
-    // The user agreed to replace the file: a new session starts empty.
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(path + suffix);
-    openSession(path);
-}
-
-void MainWindow::chooseSession()
-{
-    if (!m_session || refuseWhileRunning())
-        return;
-    Prompter *p = Prompter::instance();
-    const QString path = p
-        ? p->openFileName(this, QString(), QStringLiteral("会话文件 (*.db);;所有文件 (*)"))
-        : QString();
-    if (!path.isEmpty())
-        openSession(path);
-}
-
-void MainWindow::openSession(const QString &path)
-{
-    if (!m_session || refuseWhileRunning())
-        return;
-    if (SessionLocation::isServerUrl(path)) {
-        SessionLocation location;
-        QString error;
-        if (SessionLocation::parseServerUrl(path, &location, &error))
-            openServerSession(location);
-        else
-            chooseServerSession(path, QStringLiteral("地址无法使用：") + error);
-        return;
-    }
-    if (m_changeAction)
-        m_changeAction->setChecked(false);
-    if (!m_session->open(SessionLocation::sqliteFile(path), true)) {
-        m_sharedSession->follow();
-        updateTitle();
-        setPane(0, keptSessionText());
-        Prompter::warn(this,
-            QStringLiteral("无法打开会话：%1\n\n%2\n\n%3")
-                .arg(QDir::toNativeSeparators(path), m_session->lastError(), keptSessionText()));
-        return;
-    }
-    rememberSession(path);
-    sessionChanged();
-    offerResume();
-}
-
-QString MainWindow::keptSessionText() const
-{
-    if (m_session && m_session->isOpen())
-        return QStringLiteral("仍在使用会话“%1”。").arg(m_session->name());
-    return QStringLiteral("没有打开的会话，查询结果不会保存。");
-}
-
-void MainWindow::chooseServerSession(const QString &url, const QString &problem)
-{
-    if (!m_session || refuseWhileRunning())
-        return;
-    QString start = url;
-    if (start.isEmpty()) {
-        const QStringList recent = recentSessions();
-        const auto server = std::find_if(recent.cbegin(), recent.cend(),
-            [](const QString &path) { return SessionLocation::isServerUrl(path); });
-        if (server != recent.cend())
-            start = *server;
-    }
-    auto *dialog = new ServerSessionDialog(start, problem, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this,
-        [this, dialog] { openServerSession(dialog->location()); });
-    dialog->open();
-}
-
-void MainWindow::openServerSession(const SessionLocation &location)
-{
-    if (m_changeAction)
-        m_changeAction->setChecked(false);
-    if (!m_session->open(location, true)) {
-        m_sharedSession->follow();
-        updateTitle();
-        setPane(0, keptSessionText());
-        // Asked again, with why: most often the password the server wants.
-        chooseServerSession(
-            location.displayName(), QStringLiteral("无法打开会话：") + m_session->lastError());
-        return;
-    }
-    // Never the password.
-    rememberSession(location.displayName());
-    sessionChanged();
-}
-
-void MainWindow::sessionChanged()
-{
-    m_sharedSession->follow();
-    updateTitle();
-    showSessionOpened();
-    // Start joins the shared run the table shows: its kinds are ticked.
-    const auto run = m_session->tableRun();
-    if (m_session->isServer() && run && run->end == RunEnd::Open)
-        m_panel->checkKinds(run->kinds);
-}
-
-void MainWindow::offerResume()
-{
-    // A shared run is open while any machine works on it: Start joins it.
-    if (!m_session || m_session->isServer() || !m_session->hasInterruptedRun()
-        || m_model.waitingCount() == 0)
-        return;
-    Prompter *p = Prompter::instance();
-    const bool resume = p
-        && p->messageBox(this, QString(),
-            QStringLiteral(
-                "上次的查询没有正常结束（会话：%1）。\n还有 %2 个网址没有查完，要继续查询吗？")
-                .arg(m_session->name())
-                .arg(m_model.waitingCount()),
-            Prompter::Icon::Question, true);
-    if (!resume) {
-        m_session->endInterrupted();
-        return;
-    }
-    m_session->prepareResume();
-    m_panel->checkKinds(m_session->tableRun()->kinds);
-    if (auto *start
-        = qobject_cast<QAbstractButton *>(m_panel->control(ControlPanel::Control::StartStop)))
-        start->click();
-}
-
 void MainWindow::recordImportIfLoaded(qint64 idBefore)
 {
     if (!m_session || m_model.idOfLoadIndex(0) == idBefore)
         return;
-    if (m_changeAction)
-        m_changeAction->setChecked(false);
+    m_sessionMenu->endChangeView();
     if (!m_session->recordImport(m_settings.urlFilePath))
         showWriteFailure(m_session->path(), m_session->lastError());
-}
-
-QStringList MainWindow::kindTitles() const
-{
-    QStringList titles;
-    for (int k = 1; k <= QueryKinds::kCount; ++k)
-        titles << m_model.headerData(QueryKinds::columnOf(k), Qt::Horizontal).toString();
-    return titles;
-}
-
-void MainWindow::exportHistory()
-{
-    if (!m_session)
-        return;
-    const Prompter::ExportFileChoice choice
-        = Prompter::chooseCsvSaveFile(this, QStringLiteral("history_export.csv"));
-    if (choice.path.isEmpty())
-        return;
-    const QStringList header = choice.headerRow
-        ? QStringList(
-            {QStringLiteral("网址"), QStringLiteral("查询编号"), QStringLiteral("查询时间"),
-                QStringLiteral("项目编号"), QStringLiteral("项目"), QStringLiteral("结果")})
-        : QStringList();
-    const int lines = m_session->exportHistory(choice.path, kindTitles(), choice.encoding, header);
-    if (lines < 0) {
-        Prompter::warn(this, QStringLiteral("无法导出历史：%1").arg(m_session->lastError()));
-        return;
-    }
-    setPane(0, QStringLiteral("共导出了 %1 条历史数据。").arg(lines));
-}
-
-void MainWindow::exportReport()
-{
-    if (!m_session)
-        return;
-    auto *dialog = new ReportDialog(*m_session, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(
-        dialog, &QDialog::accepted, this, [this, dialog] { setPane(0, dialog->outcomeText()); });
-    dialog->open();
-}
-
-void MainWindow::showChanges(bool on)
-{
-    if (on && m_session) {
-        const int kinds = m_session->loadBaselines();
-        if (kinds == 0)
-            setPane(0, QStringLiteral("没有可以比较的上一次查询。"));
-    }
-    m_model.setChangeView(on);
-}
-
-void MainWindow::showHistory(int row)
-{
-    if (!m_session || row < 0 || row >= m_model.rows())
-        return;
-    m_session->flush();
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("historyDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("历史趋势 - ")
-        + m_model.data(m_model.index(row, ResultModel::ColSite)).toString());
-    auto *chart = new HistoryChart(dialog);
-    chart->setHistory(m_session->siteHistory(row), kindTitles());
-    auto *layout = new QVBoxLayout(dialog);
-    layout->addWidget(chart);
-    dialog->resize(1100, 560);
-    dialog->show();
 }
 
 void MainWindow::showWriteFailure(const QString &database, const QString &reason)
@@ -995,6 +694,88 @@ void MainWindow::showWriteFailure(const QString &database, const QString &reason
     if (Prompter *p = Prompter::instance())
         p->messageBox(
             this, QCoreApplication::applicationName(), text, Prompter::Icon::Critical, false);
+}
+
+void MainWindow::offerResume()
+{
+    if (m_sessionMenu)
+        m_sessionMenu->offerResume();
+}
+
+void MainWindow::showError(const QString &text)
+{
+    if (Prompter *p = Prompter::instance())
+        p->messageBox(
+            m_view, QCoreApplication::applicationName(), text, Prompter::Icon::Critical, false);
+}
+
+int MainWindow::exportList(Prompter::ExportFileChoice (*choose)(QObject *, const QString &),
+    const QString &name,
+    const std::function<ExportOutcome(const Prompter::ExportFileChoice &)> &write)
+{
+    const Prompter::ExportFileChoice file = choose(m_view, m_operations.proposedPath(name));
+    m_exportCancelled = file.path.isEmpty();
+    if (m_exportCancelled)
+        return 0;
+    const ExportOutcome outcome = write(file);
+    if (!outcome.ok) {
+        showError(outcome.error);
+        return 0;
+    }
+    return outcome.lines;
+}
+
+int MainWindow::exportUrls(ListOperations::UrlSet set)
+{
+    // An empty list has nothing to write: no file is asked for.
+    m_exportCancelled = false;
+    if (m_model.rows() == 0)
+        return 0;
+    return exportList(Prompter::chooseTextSaveFile, QStringLiteral("urls_export.txt"),
+        [this, set](const Prompter::ExportFileChoice &f) {
+            return m_operations.exportUrls(set, f.path, f.encoding);
+        });
+}
+
+int MainWindow::exportResults()
+{
+    m_exportCancelled = false;
+    if (m_model.rows() == 0)
+        return 0;
+    // The rows the filter shows, or all of them, as the bar says.
+    return exportList(Prompter::chooseCsvSaveFile, QStringLiteral("result_export.csv"),
+        [this](const Prompter::ExportFileChoice &f) {
+            return m_operations.exportResults(
+                f.path, f.encoding, f.headerRow, m_filterBar->exportedRows());
+        });
+}
+
+QString MainWindow::phaseText(RunControl::Phase phase)
+{
+    switch (phase) {
+    case RunControl::Phase::Checking:
+        return QStringLiteral("正在检查...");
+    case RunControl::Phase::Running:
+        return QStringLiteral("正在执行...");
+    case RunControl::Phase::Paused:
+        return QStringLiteral("暂停运行...");
+    case RunControl::Phase::Halted:
+        return QStringLiteral("停止运行！");
+    case RunControl::Phase::Done:
+        return QStringLiteral("执行完毕");
+    case RunControl::Phase::Cancelled:
+        return QStringLiteral("用户取消了查询。");
+    case RunControl::Phase::NoWorkers:
+        break;
+    }
+    return QStringLiteral("无法启动查询线程，运行已停止。");
+}
+
+QString MainWindow::workerCountText(int running, int raisedLimit)
+{
+    if (raisedLimit > 0)
+        return QStringLiteral("线程: %1（上限 %2）").arg(running).arg(raisedLimit);
+    return QStringLiteral("线程: %1").arg(running);
 }
 
 QString MainWindow::workersText(const QList<WorkerActivity> &workers)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/prompter.h"
 #include "run/listoperations.h"
+#include "run/runcontrol.h"
 #include "store/workeractivity.h"
 
 #include <QElapsedTimer>
@@ -16,11 +18,11 @@ class QProgressBar;
 class ResultFilterBar;
 class ResultModel;
 class ResultView;
-class RunControl;
 class RunSettings;
 class ServicePanel;
 class SessionControl;
-struct SessionLocation;
+class SessionMenu;
+class SettingsStore;
 class SharedSession;
 class SideBar;
 class SiteFileDrop;
@@ -36,8 +38,9 @@ public:
     // How long a notice (a service refusing us) stays over the progress pane.
     static constexpr int kNoticeMs = 10000;
 
-    MainWindow(RunSettings &settings, RunControl &runControl, ResultModel &model,
-        Dispatcher &dispatcher, ListOperations &operations, QWidget *parent = nullptr);
+    MainWindow(SettingsStore &store, RunSettings &settings, RunControl &runControl,
+        ResultModel &model, Dispatcher &dispatcher, ListOperations &operations,
+        QWidget *parent = nullptr);
     ~MainWindow() override;
 
     ResultView *view() const { return m_view; }
@@ -56,18 +59,17 @@ public:
     // default, or the width its edge was last dragged to.
     int sideBarWidth() const { return m_sideBarWidth; }
 
-    // Sessions: the File menu's session entries, the change view, a row's history, the title.
+    // Sessions: the File menu's session entries, the change view, a row's history (the
+    // SessionMenu), the title.
     void attachSession(SessionControl &session);
+    SessionMenu *sessionMenu() const { return m_sessionMenu; }
     // After an unclean end: asks whether to go on with what the run left, and starts it.
     void offerResume();
     // The title: the display title and the session's name.
     void updateTitle();
-    // The most recent sessions opened, newest first: files, and server URLs without their
-    // password.
-    static QStringList recentSessions();
-    // The session opened last from the menu (a file, or a server URL without its password);
-    // empty when none was.
-    static QString lastSession();
+    // The progress pane's text of a run's phase, and the worker pane's.
+    static QString phaseText(RunControl::Phase phase);
+    static QString workerCountText(int running, int raisedLimit);
     // The processes at work on a shared session, as the status bar tells them.
     static QString workersText(const QList<WorkerActivity> &workers);
     // A file encoding as the status bar names it.
@@ -112,32 +114,21 @@ private:
     void noteSideBarWidth();
     void restoreSideBarWidth();
     void showAbout();
-    void createSessionMenus();
-    void newSession();
-    void chooseSession();
-    // A file, or a server URL (its password left to PGPASSWORD or ~/.pgpass).
-    void openSession(const QString &path);
-    // The server session dialog, starting from url (the last server's when empty) and telling
-    // why the last try failed.
-    void chooseServerSession(const QString &url = {}, const QString &problem = {});
-    void openServerSession(const SessionLocation &location);
-    // After a session opened: its table, its title, and watching it when it is shared.
-    void sessionChanged();
     void showWorkers();
-    void rememberSession(const QString &path);
-    void fillRecentMenu();
-    void exportHistory();
-    void exportReport();
-    void showChanges(bool on);
-    void showHistory(int row);
     void showWriteFailure(const QString &database, const QString &reason);
+    // An error box over the list, titled with the program's name.
+    void showError(const QString &text);
+    // Asks for the file through choose (starting where the last export was), writes it through
+    // write and tells a failed write; the lines written, 0 when cancelled or failed.
+    int exportList(Prompter::ExportFileChoice (*choose)(QObject *, const QString &),
+        const QString &name,
+        const std::function<ExportOutcome(const Prompter::ExportFileChoice &)> &write);
+    int exportUrls(ListOperations::UrlSet set);
+    int exportResults();
     // Loading the model from a file made a new load: it becomes the session's list.
     void recordImportIfLoaded(qint64 idBefore);
-    QStringList kindTitles() const;
-    bool refuseWhileRunning();
-    // After a failed open: which session the table is still kept in.
-    QString keptSessionText() const;
 
+    SettingsStore &m_store;
     RunSettings &m_settings;
     RunControl &m_runControl;
     ResultModel &m_model;
@@ -153,11 +144,12 @@ private:
     SiteFileDrop *m_drop = nullptr;
     SessionControl *m_session = nullptr;
     SharedSession *m_sharedSession = nullptr;
+    SessionMenu *m_sessionMenu = nullptr;
+    // The last export's file choice was cancelled: nothing was written, and nothing failed.
+    bool m_exportCancelled = false;
     QLabel *m_workers = nullptr;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_viewMenu = nullptr;
-    QMenu *m_recentMenu = nullptr;
-    QAction *m_changeAction = nullptr;
     bool m_menuOpen = false;
     bool m_shutDown = false;
     // From Start until the run is done or stopped; the progress bar shows only then.

@@ -40,9 +40,11 @@ constexpr int kIndent = 24;
 
 } // namespace
 
-NetworkSettingsDialog::NetworkSettingsDialog(RunSettings &settings, QWidget *parent)
+NetworkSettingsDialog::NetworkSettingsDialog(
+    RunSettings &settings, SettingsStore &store, QWidget *parent)
     : QDialog(parent)
     , m_settings(settings)
+    , m_store(store)
 {
     setObjectName(QStringLiteral("networkSettingsDialog"));
     setWindowTitle(QStringLiteral("网络设置"));
@@ -323,13 +325,12 @@ void NetworkSettingsDialog::accept()
     m_settings.proxyListFile = m_listFile->text();
     m_settings.caFile = m_caFile->text().trimmed();
 
-    SettingsStore store;
-    store.open();
-    store.setText(SettingsStore::Key::CaFile, m_settings.caFile);
+    // Saved at OK: what the user confirmed outlasts a crash before the close.
+    m_store.setText(SettingsStore::Key::CaFile, m_settings.caFile);
     QString why;
-    if (!m_settings.saveProxy(store, &why) || !store.sync()) {
+    if (!m_settings.saveProxy(m_store, &why) || !m_store.sync()) {
         showProblem(QStringLiteral("网络设置无法保存: ")
-            + (why.isEmpty() ? QStringLiteral("无法写入 ") + store.fileName() : why));
+            + (why.isEmpty() ? QStringLiteral("无法写入 ") + m_store.fileName() : why));
         return;
     }
     QDialog::accept();

@@ -10,6 +10,7 @@ class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class SettingsStore;
 
 // "网络设置": which proxy the queries go through, and the CA file trusted for https. OK checks
 // what the chosen mode needs (a proxy URL, a readable list file) and the CA file, writes the
@@ -21,7 +22,7 @@ class NetworkSettingsDialog final : public QDialog
     Q_OBJECT
 
 public:
-    explicit NetworkSettingsDialog(RunSettings &settings, QWidget *parent = nullptr);
+    NetworkSettingsDialog(RunSettings &settings, SettingsStore &store, QWidget *parent = nullptr);
 
     // The proxy settings in a few words, a password as "***": "不使用代理",
     // "使用系统代理", "使用代理 URL", "使用代理列表 FILE".
@@ -44,6 +45,7 @@ private:
     void showProblem(const QString &text);
 
     RunSettings &m_settings;
+    SettingsStore &m_store;
     QButtonGroup *m_modes = nullptr;
     QLineEdit *m_url = nullptr;
     QLineEdit *m_password = nullptr;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -51,14 +52,22 @@ ResultFilterBar::ResultFilterBar(ResultView *view, QWidget *parent)
     , m_view(view)
 {
     setObjectName(QStringLiteral("resultFilterBar"));
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
+    // Two lines, so that no field is squeezed past its text on a window of 1280 or less: what
+    // to show on the first, what to do with it on the second.
+    auto *lines = new QVBoxLayout(this);
+    lines->setContentsMargins(4, 2, 4, 2);
+    lines->setSpacing(2);
+    auto *layout = new QHBoxLayout;
+    auto *second = new QHBoxLayout;
+    lines->addLayout(layout);
+    lines->addLayout(second);
 
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("filterTextEdit"));
     m_text->setPlaceholderText(QStringLiteral("筛选网址"));
     m_text->setClearButtonEnabled(true);
     m_text->setToolTip(QStringLiteral("只显示网址中含有这段文字的行"));
+    m_text->setMinimumWidth(m_text->fontMetrics().horizontalAdvance(m_text->placeholderText()) * 3);
     layout->addWidget(m_text, 2);
 
     m_column = new QComboBox(this);
@@ -85,23 +94,26 @@ ResultFilterBar::ResultFilterBar(ResultView *view, QWidget *parent)
     m_clear->setObjectName(QStringLiteral("filterClearButton"));
     m_clear->setText(QStringLiteral("清除筛选"));
     layout->addWidget(m_clear);
+    layout->addStretch(1);
 
     m_shownOnly = new QCheckBox(QStringLiteral("导出只含显示的行"), this);
     m_shownOnly->setObjectName(QStringLiteral("filterExportShownCheck"));
     m_shownOnly->setToolTip(QStringLiteral("筛选时，导出列表数据只写显示的行；不选则写全部行"));
     m_shownOnly->setChecked(true);
-    layout->addWidget(m_shownOnly);
+    second->addWidget(m_shownOnly);
 
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("filterRowsLabel"));
-    layout->addWidget(m_count);
-    layout->addStretch(1);
+    second->addWidget(m_count);
+    second->addStretch(1);
 
     m_find = new QLineEdit(this);
     m_find->setObjectName(QStringLiteral("findSiteEdit"));
     m_find->setPlaceholderText(QStringLiteral("查找网址 (Ctrl+F)"));
     m_find->setClearButtonEnabled(true);
-    layout->addWidget(m_find, 1);
+    m_find->setMinimumWidth(
+        m_find->fontMetrics().horizontalAdvance(m_find->placeholderText()) + 40);
+    second->addWidget(m_find, 1);
 
     m_findAction = new QAction(QStringLiteral("查找网址"), this);
     m_findAction->setObjectName(QStringLiteral("actionFindSite"));

@@ -1,5 +1,6 @@
 #include "gui/resultview.h"
 
+#include "core/prompter.h"
 #include "gui/frozencolumnview.h"
 #include "gui/resultcelldelegate.h"
 #include "gui/resultheaderview.h"
@@ -176,21 +177,16 @@ void ResultView::onDoubleClicked(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
-    showPageOpening(m_operations.openQueryPage(modelRow(index.row()), index.column()));
+    openPage(m_operations.queryPageAddress(modelRow(index.row()), index.column()));
 }
 
-void ResultView::showPageOpening(ListOperations::PageOpening outcome)
+void ResultView::openPage(const QString &address)
 {
-    switch (outcome) {
-    case ListOperations::PageOpening::Opened:
-        Q_EMIT statusText(QStringLiteral("已在浏览器中打开网页。"));
-        break;
-    case ListOperations::PageOpening::Refused:
-        Q_EMIT statusText(QStringLiteral("无法在浏览器中打开网页。"));
-        break;
-    case ListOperations::PageOpening::NoPage:
-        break;
-    }
+    if (address.isEmpty())
+        return;
+    Q_EMIT statusText(Prompter::openInBrowser(address)
+            ? QStringLiteral("已在浏览器中打开网页。")
+            : QStringLiteral("无法在浏览器中打开网页。"));
 }
 
 QMenu *ResultView::createContextMenu()
@@ -205,7 +201,7 @@ QMenu *ResultView::createContextMenu()
     open->setObjectName(QStringLiteral("actionOpenSite"));
     open->setStatusTip(QStringLiteral("在浏览器中打开对方网站"));
     connect(open, &QAction::triggered, this,
-        [this, site] { showPageOpening(m_operations.openSitePage(site)); });
+        [this, site] { openPage(ListOperations::siteAddress(site)); });
     QAction *exportRows = menu->addAction(QStringLiteral("导出选中行"));
     exportRows->setObjectName(QStringLiteral("actionExportSelectedRows"));
     connect(exportRows, &QAction::triggered, this,

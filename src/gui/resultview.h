@@ -81,7 +81,8 @@ protected:
     bool viewportEvent(QEvent *e) override;
 
 private:
-    void showPageOpening(ListOperations::PageOpening outcome);
+    // The address in the browser, and the status text of how it went; nothing for none.
+    void openPage(const QString &address);
 
     ResultModel &m_model;
     ResultFilterModel *m_filter = nullptr;

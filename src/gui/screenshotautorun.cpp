@@ -7,11 +7,11 @@
 #include "gui/servicepanel.h"
 #include "gui/sidebar.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -48,19 +48,15 @@ void ScreenshotAutorun::step()
         finish(1, QStringLiteral("the run did not finish"));
         return;
     }
-    auto press = [this](ControlPanel::Control id) {
-        if (auto *b = qobject_cast<QAbstractButton *>(m_frame->panel()->control(id)))
-            b->click();
-    };
     // Each stage after the run waits one poll, so the layout has settled before the next.
     switch (m_stage) {
     case Stage::Import:
-        press(ControlPanel::Control::Import);
+        m_frame->panel()->importButton()->click();
         m_stage = Stage::Start;
         break;
     case Stage::Start:
         if (m_frame->paneText(0).startsWith(QStringLiteral("加载网址列表结束"))) {
-            press(ControlPanel::Control::StartStop);
+            m_frame->panel()->startButton()->click();
             m_stage = Stage::AwaitRunEnd;
         }
         break;

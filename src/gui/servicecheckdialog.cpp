@@ -32,7 +32,7 @@ QString resultText(const ServiceCheck::Line &line)
 } // namespace
 
 ServiceCheckDialog::ServiceCheckDialog(
-    std::unique_ptr<ServiceCheck> check, const std::bitset<14> &kinds, QWidget *parent)
+    std::unique_ptr<ServiceCheck> check, QueryKindSet kinds, QWidget *parent)
     : QDialog(parent)
     , m_check(std::move(check))
 {

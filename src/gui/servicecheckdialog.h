@@ -4,7 +4,6 @@
 
 #include <QDialog>
 
-#include <bitset>
 #include <memory>
 #include <thread>
 
@@ -19,8 +18,8 @@ class ServiceCheckDialog final : public QDialog
     Q_OBJECT
 
 public:
-    ServiceCheckDialog(std::unique_ptr<ServiceCheck> check, const std::bitset<14> &kinds,
-        QWidget *parent = nullptr);
+    ServiceCheckDialog(
+        std::unique_ptr<ServiceCheck> check, QueryKindSet kinds, QWidget *parent = nullptr);
     ~ServiceCheckDialog() override;
 
     bool isDone() const { return m_done; }

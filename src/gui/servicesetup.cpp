@@ -13,11 +13,9 @@
 
 #include <QStringList>
 
-QString ServiceSetup::apply(
-    Dispatcher &dispatcher, ListOperations &operations, ResultModel &model, ControlPanel *panel)
+QString ServiceSetup::apply(const SettingsStore &store, Dispatcher &dispatcher,
+    ListOperations &operations, ResultModel &model, ControlPanel *panel)
 {
-    SettingsStore store;
-    store.open();
     const auto hosts = std::make_shared<const ServiceHosts>(ServiceHosts::load(store));
     QStringList apis;
     for (const QString &name : store.textValue(ServiceDefinitions::apiSettingsKey())
@@ -50,8 +48,10 @@ QString ServiceSetup::apply(
         model.setRetiredReason(QueryKinds::columnOf(k), gone ? def.retiredReason : QString());
     }
     model.setQueryTitles(titles);
-    if (panel)
+    if (panel) {
+        panel->setKindTitles(titles);
         panel->showRetiredKinds(retired);
+    }
 
     QStringList problems;
     if (!definitionsError.isEmpty())

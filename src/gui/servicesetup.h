@@ -6,6 +6,7 @@ class ControlPanel;
 class Dispatcher;
 class ListOperations;
 class ResultModel;
+class SettingsStore;
 
 // The services as the settings folder says them: the hosts (hosts/ keys), the definitions
 // (built-in, the API definitions chosen in services/apis, services.json), the secrets file.
@@ -16,6 +17,6 @@ class ServiceSetup
 public:
     // What went wrong reading them (a bad services.json, a secrets file others may read), to
     // tell the user; empty when nothing did.
-    static QString apply(Dispatcher &dispatcher, ListOperations &operations, ResultModel &model,
-        ControlPanel *panel);
+    static QString apply(const SettingsStore &store, Dispatcher &dispatcher,
+        ListOperations &operations, ResultModel &model, ControlPanel *panel);
 };

@@ -9,7 +9,7 @@ namespace ReportFormat {
 
 QString kindTitle(int kind)
 {
-    return QueryKinds::item(kind);
+    return QueryKinds::title(kind);
 }
 
 QString answerText(const ReportData::Cell &cell)

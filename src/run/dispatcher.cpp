@@ -1,13 +1,10 @@
 #include "run/dispatcher.h"
 
-#include "core/prompter.h"
 #include "engine/queryresult.h"
 #include "engine/querytask.h"
 #include "engine/servicedefinitions.h"
 #include "run/runsettings.h"
 #include "table/resultmodel.h"
-
-#include <QCoreApplication>
 
 Dispatcher::Dispatcher(ResultModel &model, RunSettings &settings, QObject *parent)
     : QObject(parent)
@@ -70,11 +67,10 @@ Dispatcher::Start Dispatcher::startWorker(int row)
     auto task = std::make_unique<QueryTask>();
     // A row queued again (failed cells, a resumed run) asks only the kinds it has left; a new
     // one every ticked kind.
-    const quint16 left = m_model.kindsLeft(row);
-    for (int k = 1; k <= QueryKinds::kCount; ++k)
-        task->kinds.set(size_t(k), m_settings.kind(k) && (left == 0 || (left & (1u << k)) != 0));
+    const QueryKindSet left = m_model.kindsLeft(row);
+    task->kinds = left.isEmpty() ? m_settings.kinds() : m_settings.kinds() & left;
     const qint64 id = m_model.rowId(row);
-    if (task->kinds.none()) {
+    if (task->kinds.isEmpty()) {
         m_model.setRunning(row);
         m_model.finishRow(id);
         ++m_started;
@@ -89,9 +85,7 @@ Dispatcher::Start Dispatcher::startWorker(int row)
         // Told once until a worker starts again; the row keeps waiting.
         if (!m_startFailureShown) {
             m_startFailureShown = true;
-            if (Prompter *p = Prompter::instance())
-                p->messageBox(m_dialogOwner, QCoreApplication::applicationName(),
-                    QStringLiteral("无法启动新的线程。"), Prompter::Icon::Critical, false);
+            Q_EMIT workerStartFailed();
         }
         return Start::NoWorker;
     }

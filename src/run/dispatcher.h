@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -47,9 +46,6 @@ public:
     WorkerPool &workers() { return m_pool; }
     // A shared run: only the waiting rows the gate lets through are started.
     void setRowGate(std::function<bool(int row)> gate) { m_rowGate = std::move(gate); }
-    // The owner of the message box shown when a worker cannot start.
-    void setDialogOwner(QObject *owner) { m_dialogOwner = owner; }
-
     // Starts workers for at most freeSlots waiting rows, in list order; with no waiting row
     // left it reports nothingWaiting(). A row with nothing to ask is done at once, without a
     // worker; a row no worker can take keeps waiting for the next dispatch.
@@ -83,6 +79,8 @@ Q_SIGNALS:
     void nothingWaiting();
     // Rows wait but no worker can be started and none runs: the run cannot go on.
     void cannotStartWorkers();
+    // A worker could not be started (no thread to be had); told once until one starts again.
+    void workerStartFailed();
     // A row's worker could not open a file descriptor: its kinds left were not asked.
     void localFault(qint64 rowId);
 
@@ -95,7 +93,6 @@ private:
 
     ResultModel &m_model;
     RunSettings &m_settings;
-    QPointer<QObject> m_dialogOwner;
     WorkerPool m_pool;
     int m_running = 0;
     qint64 m_started = 0;

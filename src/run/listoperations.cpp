@@ -1,6 +1,5 @@
 #include "run/listoperations.h"
 
-#include "core/prompter.h"
 #include "engine/servicecatalog.h"
 #include "engine/servicedefinitions.h"
 #include "engine/servicehosts.h"
@@ -10,7 +9,6 @@
 #include "table/resultmodel.h"
 #include "table/sitelistimporter.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -21,19 +19,15 @@ ListOperations::ListOperations(ResultModel &model, RunSettings &settings)
     , m_definitions(std::make_shared<const ServiceDefinitions>(ServiceDefinitions::builtIn()))
 { }
 
-int ListOperations::loadSiteList()
+const LoadOutcome &ListOperations::loadSiteList()
 {
     const QString path = m_settings.urlFilePath;
-    LoadOutcome &outcome = m_lastLoad;
-    outcome = {};
+    m_lastLoad = {};
     if (QFileInfo(path).isFile())
-        outcome = SiteListImporter::loadSiteList(path, m_settings.importRules(), m_model);
-    if (!outcome.opened) {
-        Prompter::warn(m_dialogOwner,
-            outcome.error.isEmpty() ? SiteListImporter::missingFileText(path) : outcome.error);
-        return 0;
-    }
-    return outcome.rows;
+        m_lastLoad = SiteListImporter::loadSiteList(path, m_settings.importRules(), m_model);
+    if (!m_lastLoad.opened && m_lastLoad.error.isEmpty())
+        m_lastLoad.error = SiteListImporter::missingFileText(path);
+    return m_lastLoad;
 }
 
 int ListOperations::cleanDuplicates()
@@ -44,13 +38,6 @@ int ListOperations::cleanDuplicates()
 int ListOperations::cleanInvalid()
 {
     return ListCleaner::removeInvalid(m_model);
-}
-
-void ListOperations::reportWriteFailure(const QString &error)
-{
-    if (Prompter *p = Prompter::instance())
-        p->messageBox(m_dialogOwner, QCoreApplication::applicationName(), error,
-            Prompter::Icon::Critical, false);
 }
 
 QString ListOperations::proposedPath(const QString &name) const
@@ -64,70 +51,44 @@ QString ListOperations::proposedPath(const QString &name) const
     return folder.isEmpty() ? name : QDir(folder).filePath(name);
 }
 
-template<typename Write>
-int ListOperations::exportTo(const QString &path, Write write)
+ExportOutcome ListOperations::noteWritten(const QString &path, const ExportOutcome &outcome)
 {
-    m_exportCancelled = path.isEmpty();
-    if (path.isEmpty())
-        return 0;
-    const ExportOutcome outcome = write(path);
-    if (!outcome.ok) {
-        reportWriteFailure(outcome.error);
-        return 0;
-    }
-    m_exportFolder = QFileInfo(path).absolutePath();
-    return outcome.lines;
+    if (outcome.ok)
+        m_exportFolder = QFileInfo(path).absolutePath();
+    return outcome;
 }
 
-int ListOperations::exportUrls(UrlSet set)
+ExportOutcome ListOperations::exportUrls(UrlSet set, const QString &path, TextEncoding encoding)
 {
-    if (m_model.rows() == 0)
-        return 0;
-    const Prompter::ExportFileChoice file = Prompter::chooseTextSaveFile(
-        m_dialogOwner, proposedPath(QStringLiteral("urls_export.txt")));
-    return exportTo(file.path, [this, set, &file](const QString &to) {
-        return ListExporter::writeUrls(m_model, static_cast<int>(set), to, file.encoding);
-    });
+    return noteWritten(
+        path, ListExporter::writeUrls(m_model, static_cast<int>(set), path, encoding));
 }
 
-int ListOperations::exportResults(const std::function<bool(int row)> &include)
+ExportOutcome ListOperations::exportResults(const QString &path, TextEncoding encoding,
+    bool headerRow, const std::function<bool(int row)> &include)
 {
-    if (m_model.rows() == 0)
-        return 0;
-    const Prompter::ExportFileChoice file = Prompter::chooseCsvSaveFile(
-        m_dialogOwner, proposedPath(QStringLiteral("result_export.csv")));
-    return exportTo(file.path, [this, &file, &include](const QString &to) {
-        return ListExporter::writeResults(m_model, to, m_settings.filterItem, m_settings.filterMin,
-            m_settings.filterMax, include, file.encoding, file.headerRow);
-    });
+    return noteWritten(path,
+        ListExporter::writeResults(m_model, path, m_settings.filterItem, m_settings.filterMin,
+            m_settings.filterMax, include, encoding, headerRow));
 }
 
-int ListOperations::exportSelectedRows(const QList<int> &rowsAscending)
+ExportOutcome ListOperations::exportSelectedRows(
+    const QList<int> &rowsAscending, const QString &path, TextEncoding encoding, bool headerRow)
 {
-    const Prompter::ExportFileChoice file = Prompter::chooseCsvSaveFile(
-        m_dialogOwner, proposedPath(QStringLiteral("选中行导出.csv")));
-    return exportTo(file.path, [this, &rowsAscending, &file](const QString &to) {
-        return ListExporter::writeSelected(
-            m_model, rowsAscending, to, file.encoding, file.headerRow);
-    });
+    return noteWritten(
+        path, ListExporter::writeSelected(m_model, rowsAscending, path, encoding, headerRow));
 }
 
-ListOperations::PageOpening ListOperations::openSitePage(const QByteArray &site)
+QString ListOperations::siteAddress(const QByteArray &site)
 {
-    const QString address = site.isEmpty() ? QString() : ListExporter::siteAddress(site);
-    if (address.isEmpty())
-        return PageOpening::NoPage;
-    return Prompter::openInBrowser(address) ? PageOpening::Opened : PageOpening::Refused;
+    return site.isEmpty() ? QString() : ListExporter::siteAddress(site);
 }
 
-ListOperations::PageOpening ListOperations::openQueryPage(int row, int column)
+QString ListOperations::queryPageAddress(int row, int column) const
 {
     if (row < 0 || row >= m_model.rows() || column < 2)
-        return PageOpening::NoPage;
+        return {};
     const QByteArray url = ServiceCatalog::queryPageUrl(
         m_model.site(row), column, m_settings.doubleQuote != 0, *m_hosts, *m_definitions);
-    if (url.isEmpty())
-        return PageOpening::NoPage;
-    return Prompter::openInBrowser(QString::fromLatin1(url)) ? PageOpening::Opened
-                                                             : PageOpening::Refused;
+    return QString::fromLatin1(url);
 }

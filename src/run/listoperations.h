@@ -1,34 +1,30 @@
 #pragma once
 
+#include "table/listexporter.h"
 #include "table/sitelistimporter.h"
 
 #include <QByteArray>
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
-class QObject;
 class ResultModel;
 class RunSettings;
 class ServiceDefinitions;
 struct ServiceHosts;
 
-// What the user does to the list as a whole: load the site file, clean up, export, open a site
-// or a result page. Each asks through the Prompter seam where it needs a file or shows an error,
-// and returns what it did. Main thread only.
+// What the user does to the list as a whole: load the site file, clean up, export, and the
+// addresses of a site and of a result page. The window chooses the files and tells the
+// outcomes; these take the paths and return what happened. Main thread only.
 class ListOperations
 {
 public:
     enum class UrlSet { All = 0, Valid = 1, Invalid = 2 };
-    enum class PageOpening { NoPage, Opened, Refused };
 
     ListOperations(ResultModel &model, RunSettings &settings);
 
-    // The owner of message boxes and file dialogs.
-    void setDialogOwner(QObject *owner) { m_dialogOwner = owner; }
     // Where the result pages behind the columns are.
     void setHosts(std::shared_ptr<const ServiceHosts> hosts) { m_hosts = std::move(hosts); }
     void setDefinitions(std::shared_ptr<const ServiceDefinitions> definitions)
@@ -36,45 +32,40 @@ public:
         m_definitions = std::move(definitions);
     }
 
-    // Replaces the rows with the site file's; the number of rows read, 0 (rows kept, warning
-    // shown) when the file cannot be read.
-    int loadSiteList();
+    // Replaces the rows with the site file's. When the file cannot be read the rows stay and
+    // the outcome is not opened, its error saying why (a missing file, a folder, no path).
+    const LoadOutcome &loadSiteList();
     // How the last load went: the encoding it read the file in, the lines it could not read.
     const LoadOutcome &lastLoad() const { return m_lastLoad; }
     // Rows deleted.
     int cleanDuplicates();
     int cleanInvalid();
-    // Lines written; 0 when the list is empty, the choice was cancelled or the write failed
-    // (an error box says why). The save choice opens in the folder of the last export, else in
-    // the site file's.
-    int exportUrls(UrlSet set);
+    // Writes the file at path in encoding (a CSV with its title row first when headerRow); a
+    // failed write says why and moves nothing. A written one makes its folder the one the next
+    // save choice starts in.
+    ExportOutcome exportUrls(UrlSet set, const QString &path, TextEncoding encoding);
     // include, when given, picks the model's rows written (the rows the filter shows).
-    int exportResults(const std::function<bool(int row)> &include = {});
-    int exportSelectedRows(const QList<int> &rowsAscending);
-    // The last export's file choice was cancelled: nothing was written, and nothing failed.
-    bool lastExportCancelled() const { return m_exportCancelled; }
+    ExportOutcome exportResults(const QString &path, TextEncoding encoding, bool headerRow,
+        const std::function<bool(int row)> &include = {});
+    ExportOutcome exportSelectedRows(const QList<int> &rowsAscending, const QString &path,
+        TextEncoding encoding, bool headerRow);
+    // name in the folder a save choice starts in: the last export's, else the site file's,
+    // else (a bare name) the working folder.
+    QString proposedPath(const QString &name) const;
     // The folder the last export of this session wrote to; empty before the first.
     QString lastExportFolder() const { return m_exportFolder; }
-    // The site in the browser; NoPage for an empty site.
-    PageOpening openSitePage(const QByteArray &site);
-    // The double click: the service page behind one result cell; NoPage where the column has
+    // The address of a site for the browser; empty for an empty site.
+    static QString siteAddress(const QByteArray &site);
+    // The double click: the service page behind one result cell; empty where the column has
     // none.
-    PageOpening openQueryPage(int row, int column);
+    QString queryPageAddress(int row, int column) const;
 
 private:
-    void reportWriteFailure(const QString &error);
-    // name in the folder a save choice starts in.
-    QString proposedPath(const QString &name) const;
-    // Writes through write(path) to the file the user chose; the lines written, 0 when
-    // cancelled or failed.
-    template<typename Write>
-    int exportTo(const QString &path, Write write);
+    ExportOutcome noteWritten(const QString &path, const ExportOutcome &outcome);
 
     ResultModel &m_model;
     RunSettings &m_settings;
-    QPointer<QObject> m_dialogOwner;
     QString m_exportFolder;
-    bool m_exportCancelled = false;
     LoadOutcome m_lastLoad;
     std::shared_ptr<const ServiceHosts> m_hosts;
     std::shared_ptr<const ServiceDefinitions> m_definitions;

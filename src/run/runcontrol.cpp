@@ -36,7 +36,7 @@ void RunControl::start()
     m_stallLeftMs = -1;
     m_dispatchTimer.start();
     Q_EMIT started();
-    Q_EMIT statusText(0, QStringLiteral("正在检查..."));
+    Q_EMIT phaseReported(Phase::Checking);
     // The first sites go now, not at the first tick; unless the run could not begin in the
     // session and was paused at once.
     if (m_state == RunState::Running)
@@ -49,7 +49,7 @@ void RunControl::stop()
     m_runStarted = false;
     m_draining = false;
     m_dispatchTimer.stop();
-    Q_EMIT statusText(0, QStringLiteral("用户取消了查询。"));
+    Q_EMIT phaseReported(Phase::Cancelled);
     Q_EMIT runReset();
     Q_EMIT runStopped();
 }
@@ -107,7 +107,7 @@ void RunControl::nothingWaiting()
 void RunControl::finishRun()
 {
     m_draining = false;
-    Q_EMIT statusText(0, QStringLiteral("执行完毕"));
+    Q_EMIT phaseReported(Phase::Done);
     Q_EMIT runReset();
     Q_EMIT runDone();
 }
@@ -118,7 +118,7 @@ void RunControl::cannotStartWorkers()
     m_draining = false;
     m_state = RunState::Stopped;
     m_runStarted = false;
-    Q_EMIT statusText(0, QStringLiteral("无法启动查询线程，运行已停止。"));
+    Q_EMIT phaseReported(Phase::NoWorkers);
     Q_EMIT runReset();
     Q_EMIT runStopped();
 }
@@ -127,10 +127,8 @@ void RunControl::showWorkers()
 {
     // The limit is told once stall growth took it past the count entered.
     const int limit = m_settings.threadLimit.load();
-    if (m_runStarted && limit > m_settings.threadCount.load())
-        Q_EMIT statusText(1, QStringLiteral("线程: %1（上限 %2）").arg(m_running).arg(limit));
-    else
-        Q_EMIT statusText(1, QStringLiteral("线程: %1").arg(m_running));
+    const bool raised = m_runStarted && limit > m_settings.threadCount.load();
+    Q_EMIT workersChanged(m_running, raised ? limit : 0);
 }
 
 void RunControl::workerStarted(int running)
@@ -172,14 +170,14 @@ void RunControl::onDispatchTick()
 {
     switch (m_state) {
     case RunState::Running:
-        Q_EMIT statusText(0, QStringLiteral("正在执行..."));
+        Q_EMIT phaseReported(Phase::Running);
         Q_EMIT dispatchRequested(m_settings.threadLimit.load() - m_running);
         break;
     case RunState::Paused:
-        Q_EMIT statusText(0, QStringLiteral("暂停运行..."));
+        Q_EMIT phaseReported(Phase::Paused);
         break;
     case RunState::Stopped:
-        Q_EMIT statusText(0, QStringLiteral("停止运行！"));
+        Q_EMIT phaseReported(Phase::Halted);
         break;
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 #include <QTimer>
 
 class Dispatcher;
@@ -19,6 +18,10 @@ class RunControl final : public QObject
 
 public:
     static constexpr int kDispatchIntervalMs = 500;
+    // What the run is doing, as the window's progress pane tells it: Checking at Start, then
+    // Running, Paused or Halted at every tick; Done, Cancelled (Stop) or NoWorkers at the end.
+    enum class Phase { Checking, Running, Paused, Halted, Done, Cancelled, NoWorkers };
+
     static constexpr int kFirstLimitCap = 30;
 
     explicit RunControl(RunSettings &settings, QObject *parent = nullptr);
@@ -47,6 +50,8 @@ public:
     // 3 s. A test sets a short one; a negative value goes back to the default.
     void setStallIntervalMs(int ms) { m_stallOverrideMs = ms; }
     int stallIntervalMs() const;
+    // The dispatch tick (kDispatchIntervalMs); a test sets a short one.
+    void setDispatchIntervalMs(int ms) { m_dispatchTimer.setInterval(ms); }
 
     // The dispatcher's reports.
     void workerStarted(int running);
@@ -58,8 +63,10 @@ public:
 Q_SIGNALS:
     // Start was accepted: a run begins.
     void started();
-    // A status text for pane 0 (progress) or pane 1 (worker count).
-    void statusText(int pane, const QString &text);
+    void phaseReported(RunControl::Phase phase);
+    // The workers running; raisedLimit is the limit once stall growth took it past the count
+    // entered during a run, else 0.
+    void workersChanged(int running, int raisedLimit);
     void dispatchRequested(int freeSlots);
     // The run ended (stopped or done): the panel's buttons go back.
     void runReset();

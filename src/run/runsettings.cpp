@@ -93,7 +93,7 @@ void RunSettings::load(const SettingsStore &store)
     urlFilePath = store.textValue(Key::SiteFile);
     setIgnoreWords(store.textValue(Key::IgnoreText));
     for (int k = 1; k <= kKindCount; ++k)
-        setKind(k, store.flagValue(SettingsStore::kindKey(k)));
+        setKind(k, store.kindFlag(k));
     withWww = store.flagValue(Key::WithWww) ? 1 : 0;
     doubleQuote = store.flagValue(Key::DoubleQuote) ? 1 : 0;
     deadlineSeconds = store.intValue(Key::Deadline);
@@ -143,7 +143,7 @@ void RunSettings::save(SettingsStore &store) const
     store.setText(Key::SiteFile, urlFilePath);
     store.setText(Key::IgnoreText, ignoreWords);
     for (int k = 1; k <= kKindCount; ++k)
-        store.setFlag(SettingsStore::kindKey(k), kind(k));
+        store.setKindFlag(k, kind(k));
     store.setFlag(Key::WithWww, withWww != 0);
     store.setFlag(Key::DoubleQuote, doubleQuote != 0);
     store.setInt(Key::Deadline, deadlineSeconds);
@@ -257,4 +257,34 @@ ImportRules RunSettings::importRules() const
     rules.withWww = withWww != 0;
     rules.encoding = siteFileEncoding;
     return rules;
+}
+
+RunSettings::Validation RunSettings::validate() const
+{
+    Validation v;
+    if (intervalSeconds < 0) {
+        v.field = Field::Interval;
+        return v;
+    }
+    if (lengthMin > lengthMax) {
+        v.field = Field::LengthRange;
+        return v;
+    }
+    if (threadLimit < 1) {
+        v.field = Field::ThreadCount;
+        return v;
+    }
+    v.proxies = proxyRotation(&v.reason);
+    if (!v.proxies) {
+        v.field = Field::Proxy;
+        return v;
+    }
+    const auto ca = caFilePath(&v.reason);
+    if (!ca) {
+        v.proxies.reset();
+        v.field = Field::CaFile;
+        return v;
+    }
+    v.caFile = *ca;
+    return v;
 }

@@ -84,4 +84,19 @@ public:
 
     // The rules a site file is read with, from these settings.
     ImportRules importRules() const;
+
+    // The field that keeps a run from starting; the window and the batch word it.
+    enum class Field { None, Interval, LengthRange, ThreadCount, Proxy, CaFile };
+    struct Validation
+    {
+        Field field = Field::None;
+        QString reason; // why the proxies or the CA file cannot be used; never a password
+        // When valid: the proxy rotation and the CA file (as caFilePath gives it) to run with.
+        std::shared_ptr<ProxyRotation> proxies;
+        QByteArray caFile;
+        bool ok() const { return field == Field::None; }
+    };
+    // The Start check of the window and the batch alike: a negative interval, an empty length
+    // range, no thread, then the proxies and the CA file; the first field at fault.
+    Validation validate() const;
 };

@@ -181,8 +181,7 @@ void SessionControl::prepareResume()
 {
     if (!m_run)
         return;
-    for (int k = 1; k <= QueryKinds::kCount; ++k)
-        m_settings.setKind(k, (m_run->kinds & (1u << k)) != 0);
+    m_settings.setKinds(m_run->kinds);
 }
 
 bool SessionControl::flush(int timeoutMs)
@@ -220,7 +219,7 @@ bool SessionControl::joinRun()
 {
     if (!m_store || m_listId == 0)
         return false;
-    const quint16 kinds = selectedKinds();
+    const QueryKindSet kinds = m_settings.kinds();
     const auto latest = m_store->latestRun();
     if (latest && latest->listId == m_listId && latest->kinds == kinds
         && latest->end == RunEnd::Open) {
@@ -268,16 +267,6 @@ bool SessionControl::recordRemovals()
     return true;
 }
 
-quint16 SessionControl::selectedKinds() const
-{
-    quint16 kinds = 0;
-    for (int k = 1; k <= QueryKinds::kCount; ++k) {
-        if (m_settings.kind(k))
-            kinds |= quint16(1u << k);
-    }
-    return kinds;
-}
-
 void SessionControl::onRunStarted()
 {
     if (!m_store)
@@ -293,7 +282,7 @@ void SessionControl::onRunStarted()
         }
         return;
     }
-    const quint16 kinds = selectedKinds();
+    const QueryKindSet kinds = m_settings.kinds();
     // The same table and kinds again (a resume, a Start after Stop) go on with the same run.
     if (m_run && m_run->listId == m_listId && m_run->kinds == kinds) {
         // A run joined or just begun is open already.
@@ -393,9 +382,7 @@ int SessionControl::loadBaselines()
     if (!m_store || !m_run)
         return 0;
     int loaded = 0;
-    for (int k = 1; k <= QueryKinds::kCount; ++k) {
-        if (!(m_run->kinds & (1u << k)))
-            continue;
+    for (const int k : m_run->kinds) {
         std::vector<qint64> counts = m_store->previousCounts(*m_run, k, m_model.loadedRows());
         if (counts.empty())
             continue;

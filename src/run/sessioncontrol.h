@@ -138,7 +138,6 @@ private:
     void onWriteFailed(const QString &reason);
     void onWriteRecovered();
     void onPausedChanged(bool paused);
-    quint16 selectedKinds() const;
     void endRun(RunEnd end);
     bool lockFile(const SessionLocation &location, std::unique_ptr<QLockFile> *lock);
 

@@ -74,11 +74,11 @@ QList<SiteListRecord> chooseLists(
 bool fillSection(SessionStore &store, ReportData::Section &section, const QDate &since)
 {
     const qint64 sinceMs = since.isValid() ? since.startOfDay().toMSecsSinceEpoch() : 0;
-    quint16 mask = 0;
+    QueryKindSet asked;
     for (const RunRecord &r : section.runs)
-        mask |= r.kinds;
+        asked = asked | r.kinds;
     for (int k = 1; k <= QueryKinds::kCount; ++k) {
-        if (mask & (1u << k))
+        if (asked.contains(k))
             section.kinds << k;
     }
     const auto nKinds = static_cast<std::size_t>(section.kinds.size());

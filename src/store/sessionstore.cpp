@@ -382,7 +382,7 @@ bool SessionStore::readRows(qint64 listId, ResultModel &model)
 bool SessionStore::readAnswers(const RunRecord &run, ResultModel &model)
 {
     const int n = model.loadedRows();
-    std::vector<quint16> answered(n, 0);
+    std::vector<QueryKindSet> answered(n);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!exec(q,
@@ -398,12 +398,12 @@ bool SessionStore::readAnswers(const RunRecord &run, ResultModel &model)
         model.loadAnswer(row, QueryKinds::columnOf(kind),
             QueryAnswer::fromStored(q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
                 q.value(5).toLongLong()));
-        answered[row] |= quint16(1u << kind);
+        answered[row].insert(kind);
     }
-    const bool asksFirst = run.kinds & (1u << 1);
+    const bool asksFirst = run.kinds.contains(QueryKind::GoogleLinks);
     for (int i = 0; i < n; ++i) {
-        const quint16 left = run.kinds & ~answered[i];
-        if (left == 0) {
+        const QueryKindSet left = run.kinds - answered[i];
+        if (left.isEmpty()) {
             if (!asksFirst)
                 model.loadDone(i);
         } else if (left != run.kinds) {
@@ -428,7 +428,7 @@ bool SessionStore::loadTable(qint64 listId, const RunRecord *run, ResultModel &m
     });
 }
 
-qint64 SessionStore::beginRun(qint64 listId, quint16 kinds)
+qint64 SessionStore::beginRun(qint64 listId, QueryKindSet kinds)
 {
     const bool turn = m_location.isServer();
     if (turn && !beginTurn(QStringLiteral("starting a run")))
@@ -439,7 +439,7 @@ qint64 SessionStore::beginRun(qint64 listId, quint16 kinds)
                         QStringLiteral("INSERT INTO runs (run_id, list_id, kinds, started_at, "
                                        "ended_at, end_state) SELECT COALESCE(MAX(run_id), 0) + 1, "
                                        "?, ?, ?, NULL, 0 FROM runs RETURNING run_id"),
-                        {listId, int(kinds), QDateTime::currentMSecsSinceEpoch()},
+                        {listId, int(kinds.toMask()), QDateTime::currentMSecsSinceEpoch()},
                         QStringLiteral("starting a run"))
         && insert.next();
     const qint64 id = ok ? insert.value(0).toLongLong() : 0;
@@ -496,7 +496,7 @@ std::optional<RunRecord> SessionStore::readRun(QSqlQuery &q) const
     RunRecord r;
     r.runId = q.value(0).toLongLong();
     r.listId = q.value(1).toLongLong();
-    r.kinds = static_cast<quint16>(q.value(2).toInt());
+    r.kinds = QueryKindSet::fromMask(static_cast<quint16>(q.value(2).toInt()));
     r.startedAtMs = q.value(3).toLongLong();
     r.endedAtMs = q.value(4).isNull() ? 0 : q.value(4).toLongLong();
     r.end = static_cast<RunEnd>(qBound(0, q.value(5).toInt(), 3));

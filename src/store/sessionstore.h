@@ -59,8 +59,8 @@ public:
     // asked kind was answered are done, the others wait for the kinds they lack.
     bool loadTable(qint64 listId, const RunRecord *run, ResultModel &model);
 
-    // A new run of the list asking kinds (bit k for kind k); 0 on failure.
-    qint64 beginRun(qint64 listId, quint16 kinds);
+    // A new run of the list asking kinds; 0 on failure.
+    qint64 beginRun(qint64 listId, QueryKindSet kinds);
     // The run ends, or is open again when it is continued.
     bool endRun(qint64 runId, RunEnd end);
     bool reopenRun(qint64 runId);

@@ -141,7 +141,7 @@ ResultModel::ResultModel(QObject *parent)
 {
     m_titles << QStringLiteral("序号") << QStringLiteral("网址");
     for (int k = 1; k <= kQueryColumns; ++k)
-        m_titles << QueryKinds::item(k);
+        m_titles << QueryKinds::title(k);
 }
 
 ResultModel::~ResultModel() = default;
@@ -293,13 +293,13 @@ void ResultModel::loadAnswer(int loadIndex, int column, const QueryAnswer &answe
     const bool wasWaiting = m_positions[loadIndex] >= 0 && rowWaits(r);
     r.states[c] = stateOf(answer.outcome);
     r.values[c] = answer.isCount() ? answer.count : answer.packedReason();
-    if (c == 0 && r.kindsLeft != 0)
+    if (c == 0 && !r.kindsLeft.isEmpty())
         r.waitsForKinds = true;
     if (wasWaiting && !rowWaits(r))
         --m_waiting;
 }
 
-void ResultModel::loadKindsLeft(int loadIndex, quint16 kinds)
+void ResultModel::loadKindsLeft(int loadIndex, QueryKindSet kinds)
 {
     if (!m_loading || loadIndex < 0 || static_cast<size_t>(loadIndex) >= m_rows.size())
         return;
@@ -308,7 +308,7 @@ void ResultModel::loadKindsLeft(int loadIndex, quint16 kinds)
         return;
     const bool wasWaiting = m_positions[loadIndex] >= 0 && rowWaits(r);
     r.kindsLeft = kinds;
-    r.waitsForKinds = kinds != 0 && r.states[0] != CellState::Empty;
+    r.waitsForKinds = !kinds.isEmpty() && r.states[0] != CellState::Empty;
     if (!wasWaiting && m_positions[loadIndex] >= 0 && rowWaits(r))
         ++m_waiting;
 }
@@ -321,35 +321,35 @@ void ResultModel::loadDone(int loadIndex)
     if (r.states[0] != CellState::Empty)
         return;
     r.states[0] = CellState::Done;
-    r.kindsLeft = 0;
+    r.kindsLeft = {};
     r.waitsForKinds = false;
     if (m_positions[loadIndex] >= 0)
         --m_waiting;
 }
 
 bool ResultModel::continueRow(
-    qint64 id, const std::vector<std::pair<int, QueryAnswer>> &answers, quint16 kinds)
+    qint64 id, const std::vector<std::pair<int, QueryAnswer>> &answers, QueryKindSet kinds)
 {
     const int row = rowOf(id);
     if (!isWaiting(row) || isVerdict(row))
         return false;
     Row &r = rowAt(row);
-    quint16 answered = 0;
+    QueryKindSet answered;
     for (const auto &[kind, answer] : answers) {
-        if (kind < 1 || kind > QueryKinds::kCount || !(kinds & (1u << kind)))
+        if (!kinds.contains(kind))
             continue;
         const int c = QueryKinds::columnOf(kind) - ColFirstQuery;
         r.states[c] = stateOf(answer.outcome);
         r.values[c] = answer.isCount() ? answer.count : answer.packedReason();
-        answered |= quint16(1u << kind);
+        answered.insert(kind);
     }
-    if (answered == 0)
+    if (answered.isEmpty())
         return true;
-    const quint16 left = kinds & ~answered;
+    const QueryKindSet left = kinds - answered;
     r.kindsLeft = left;
-    if (left == 0) {
+    if (left.isEmpty()) {
         // The status cell holds the first kind's answer when it was asked.
-        if (!(kinds & (1u << 1)))
+        if (!kinds.contains(QueryKind::GoogleLinks))
             r.states[0] = CellState::Done;
         r.waitsForKinds = false;
         --m_waiting;
@@ -500,9 +500,9 @@ bool ResultModel::isWaiting(int row) const
     return validRow(row) && rowWaits(rowAt(row));
 }
 
-quint16 ResultModel::kindsLeft(int row) const
+QueryKindSet ResultModel::kindsLeft(int row) const
 {
-    return validRow(row) ? rowAt(row).kindsLeft : 0;
+    return validRow(row) ? rowAt(row).kindsLeft : QueryKindSet();
 }
 
 int ResultModel::requeueFailed()
@@ -512,13 +512,13 @@ int ResultModel::requeueFailed()
         Row &r = rowAt(row);
         if (rowWaits(r) || r.states[0] == CellState::Running || isVerdictState(r.states[0]))
             continue;
-        quint16 kinds = 0;
+        QueryKindSet kinds;
         for (int k = 1; k <= kQueryColumns; ++k) {
             const CellState s = r.states[k - 1];
             if (s == CellState::Failed || s == CellState::Blocked)
-                kinds |= quint16(1u << k);
+                kinds.insert(k);
         }
-        if (kinds == 0)
+        if (kinds.isEmpty())
             continue;
         r.kindsLeft = kinds;
         r.waitsForKinds = true;
@@ -530,13 +530,13 @@ int ResultModel::requeueFailed()
     return requeued;
 }
 
-bool ResultModel::hasAnswers(int row, quint16 kinds) const
+bool ResultModel::hasAnswers(int row, QueryKindSet kinds) const
 {
     if (!validRow(row))
         return false;
     const Row &r = rowAt(row);
     for (int k = 1; k <= kQueryColumns; ++k) {
-        if (!(kinds & (1u << k)))
+        if (!kinds.contains(k))
             continue;
         const CellState s = r.states[k - 1];
         if (!hasAnswer(s))
@@ -622,7 +622,7 @@ void ResultModel::finishRow(qint64 id)
 {
     const int row = rowOf(id);
     if (row >= 0)
-        rowAt(row).kindsLeft = 0;
+        rowAt(row).kindsLeft = {};
     if (row < 0 || rowAt(row).states[0] != CellState::Running)
         return;
     rowAt(row).states[0] = CellState::Done;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/queryanswer.h"
+#include "core/querykindset.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -77,11 +78,11 @@ public:
     // A row deleted before this load (a session's clean-up): it keeps its load index, so the
     // ids of the rows after it stay what they were, but it has no position.
     void appendRemovedRow(QByteArrayView siteGbk);
-    // While loading: an answer of the row appended as loadIndex, and the kinds (bit k for kind
-    // k) it still has to ask. A row with kinds left waits, though its status cell may hold the
+    // While loading: an answer of the row appended as loadIndex, and the kinds it still has to
+    // ask. A row with kinds left waits, though its status cell may hold the
     // first kind's answer; its next worker asks only those kinds.
     void loadAnswer(int loadIndex, int column, const QueryAnswer &answer);
-    void loadKindsLeft(int loadIndex, quint16 kinds);
+    void loadKindsLeft(int loadIndex, QueryKindSet kinds);
     // While loading: the status of a row whose every asked kind was answered, when the first
     // kind was not among them.
     void loadDone(int loadIndex);
@@ -113,18 +114,18 @@ public:
     // status, verdict, failure and block as 0.
     qint64 intKey(int row, int column) const;
     bool isWaiting(int row) const;
-    // The kinds (bit k for kind k) the row's next worker asks; 0 for every ticked kind.
-    quint16 kindsLeft(int row) const;
+    // The kinds the row's next worker asks; empty for every ticked kind.
+    QueryKindSet kindsLeft(int row) const;
     // A waiting row another process began (taken over from a shared run): the answers it
-    // already has (kind and answer) go in, and the row waits only for the kinds of the mask it
+    // already has (kind and answer) go in, and the row waits only for the kinds of the set it
     // still lacks, or is done when it lacks none. False when the row is not waiting.
     bool continueRow(
-        qint64 id, const std::vector<std::pair<int, QueryAnswer>> &answers, quint16 kinds);
+        qint64 id, const std::vector<std::pair<int, QueryAnswer>> &answers, QueryKindSet kinds);
     // Every row that is not running and has a failed or blocked cell waits again for those
     // cells only; its other cells keep their values. The number of rows.
     int requeueFailed();
-    // Every kind of the mask has an answer in the row (a count, a failure or a refusal).
-    bool hasAnswers(int row, quint16 kinds) const;
+    // Every kind of the set has an answer in the row (a count, a failure or a refusal).
+    bool hasAnswers(int row, QueryKindSet kinds) const;
     // Rows whose status cell is empty, kept as the table changes.
     int waitingCount() const { return m_waiting; }
     bool isVerdict(int row) const;
@@ -198,8 +199,8 @@ private:
     {
         qint64 siteOffset = 0;
         quint32 siteLength = 0;
-        // Kinds still to ask (bit k for kind k), set by a load that resumes a run.
-        quint16 kindsLeft = 0;
+        // Kinds still to ask, set by a load that resumes a run.
+        QueryKindSet kindsLeft;
         // Waits for its kinds left though the status cell holds the first kind's answer.
         bool waitsForKinds = false;
         // A count, or for a failed or blocked cell its packed reason.

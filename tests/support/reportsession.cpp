@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr quint16 kKinds = quint16(1u << 1 | 1u << 2);
+const QueryKindSet kKinds {1, 2};
 
 StoredCell cell(qint64 run, int row, int kind, const QueryAnswer &answer)
 {
@@ -120,7 +120,7 @@ qint64 ReportSession::addSecondList(const QString &path)
         }
         listId = saveSites(store, {Gbk::fromUnicode(QStringLiteral("乙方网站.com"))},
             QStringLiteral("/data/客户乙.txt"));
-        run = store.beginRun(listId, quint16(1u << 1));
+        run = store.beginRun(listId, QueryKindSet {1});
         store.writeCells({cell(run, 0, 1, QueryAnswer::value(77))});
         store.endRun(run, RunEnd::Done);
     }
