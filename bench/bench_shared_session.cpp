@@ -4,7 +4,13 @@
 // same run; the reference is one process on a shared session, so both pay the same claims and
 // writes. Every process's result file is checked against the emulator's counts and every cell
 // must be asked exactly once, so that a broken or duplicated run cannot pass as a fast one.
+//
+// The server is as far away as each round trip of REFSCOPE_BENCH_RTT_MS says (milliseconds,
+// default "0,20,50"): the processes reach it through a relay that holds every byte for half of
+// it each way. REFSCOPE_BENCH_BASELINE_BATCH names another build's refscope-batch to run beside
+// this one at each distance, for a before and after in one run.
 #include "benchsites.h"
+#include "delayproxy.h"
 #include "emulator/emulatorthread.h"
 #include "emulator/serviceemulator.h"
 #include "support/postgresserver.h"
@@ -14,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -21,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +37,13 @@ namespace {
 
 constexpr int kLatencyMs = 50;
 constexpr int kThreads = 30;
-constexpr int kSites = 3000;
+// REFSCOPE_BENCH_SITES, default 3,000: a few dozen show what a run costs besides its sites.
+int siteCount()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("REFSCOPE_BENCH_SITES", &ok);
+    return ok && n > 0 ? n : 3000;
+}
 constexpr int kRunTimeoutMs = 300'000;
 
 struct TogetherRun
@@ -51,7 +65,7 @@ QString logTail(const QString &path)
 // `count` refscope-batch processes on one session, started together, each in a folder of its
 // own (settings file, output, log) under `root`. Killed at the time-out, so no child outlives
 // the benchmark.
-TogetherRun runTogether(const EmulatorThread &emulator, const QString &root,
+TogetherRun runTogether(const QString &batch, const EmulatorThread &emulator, const QString &root,
     const QString &siteFile, const QList<QByteArray> &sites, const QString &sessionUrl, int count)
 {
     TogetherRun run;
@@ -95,7 +109,7 @@ TogetherRun runTogether(const EmulatorThread &emulator, const QString &root,
             QStringLiteral("--threads"), QString::number(kThreads), QStringLiteral("--interval"),
             QStringLiteral("0"), QStringLiteral("--session"), sessionUrl};
         args << BenchSites::allKindsArgs() << siteFile << QStringLiteral("-o") << outputs[i];
-        processes[i]->start(QStringLiteral(REFSCOPE_BATCH_PATH), args);
+        processes[i]->start(batch, args);
         if (!processes[i]->waitForStarted(10'000)) {
             run.error = QStringLiteral("refscope-batch: ") + processes[i]->errorString();
             return run; // the destructors kill what was started
@@ -133,11 +147,12 @@ TogetherRun runTogether(const EmulatorThread &emulator, const QString &root,
 QString requestError(const EmulatorThread &emulator, int processes)
 {
     const int requests = emulator.totalRequests();
-    if (requests != kSites * BenchSites::kRequestsPerSite)
+    const int sites = siteCount();
+    if (requests != sites * BenchSites::kRequestsPerSite)
         return QStringLiteral("%1 process(es): the emulator saw %2 requests for %3 sites (%4 each)")
             .arg(processes)
             .arg(requests)
-            .arg(kSites)
+            .arg(sites)
             .arg(BenchSites::kRequestsPerSite);
     const int peak = emulator.emulator().peakHeldReplies();
     if (peak > processes * kThreads)
@@ -148,7 +163,11 @@ QString requestError(const EmulatorThread &emulator, int processes)
     return {};
 }
 
-void BM_SharedSessionThreeProcesses(benchmark::State &state)
+// One process's time on the server close by, per build: what it keeps of its throughput
+// further away.
+QHash<QString, double> g_nearbySeconds;
+
+void runSharedSession(benchmark::State &state, const QString &batch, int roundTripMs)
 {
     if (PostgresServer::binDir().isEmpty()) {
         state.SkipWithError("no PostgreSQL server binaries under /usr/lib/postgresql (Debian: "
@@ -159,7 +178,7 @@ void BM_SharedSessionThreeProcesses(benchmark::State &state)
         state.SkipWithError("no Qt PostgreSQL driver (Debian: apt-get install libqt6sql6-psql)");
         return;
     }
-    const QList<QByteArray> sites = BenchSites::names(kSites);
+    const QList<QByteArray> sites = BenchSites::names(siteCount());
     for (auto _ : state) {
         PostgresServer server;
         QString error;
@@ -167,6 +186,21 @@ void BM_SharedSessionThreeProcesses(benchmark::State &state)
             state.SkipWithError(qPrintable(QStringLiteral("PostgreSQL: ") + error));
             break;
         }
+        std::unique_ptr<DelayProxy> proxy;
+        if (roundTripMs > 0) {
+            proxy = std::make_unique<DelayProxy>(quint16(server.port()), roundTripMs);
+            if (!proxy->isListening()) {
+                state.SkipWithError("the delaying relay cannot listen");
+                break;
+            }
+        }
+        const auto sessionUrl = [&](const QString &name) {
+            QString url = server.url(name);
+            if (proxy)
+                url.replace(QStringLiteral(":%1/").arg(server.port()),
+                    QStringLiteral(":%1/").arg(proxy->port()));
+            return url;
+        };
         EmulatorThread emulator;
         emulator.setLatencyMs(kLatencyMs);
         QTemporaryDir dir;
@@ -176,8 +210,8 @@ void BM_SharedSessionThreeProcesses(benchmark::State &state)
             break;
         }
 
-        TogetherRun one = runTogether(emulator, dir.filePath(QStringLiteral("one")), siteFile,
-            sites, server.url(QStringLiteral("bench_one")), 1);
+        TogetherRun one = runTogether(batch, emulator, dir.filePath(QStringLiteral("one")),
+            siteFile, sites, sessionUrl(QStringLiteral("bench_one")), 1);
         if (one.error.isEmpty())
             one.error = requestError(emulator, 1);
         if (!one.error.isEmpty()) {
@@ -186,10 +220,14 @@ void BM_SharedSessionThreeProcesses(benchmark::State &state)
         }
         const int oneRequests = emulator.totalRequests();
         const int onePeak = emulator.emulator().peakHeldReplies();
+        const qint64 oneRoundTrips = proxy ? proxy->roundTrips() : 0;
+        const qint64 oneConnections = proxy ? proxy->connections() : 0;
 
         emulator.resetStatistics();
-        TogetherRun three = runTogether(emulator, dir.filePath(QStringLiteral("three")), siteFile,
-            sites, server.url(QStringLiteral("bench_three")), 3);
+        if (proxy)
+            proxy->resetStatistics();
+        TogetherRun three = runTogether(batch, emulator, dir.filePath(QStringLiteral("three")),
+            siteFile, sites, sessionUrl(QStringLiteral("bench_three")), 3);
         if (three.error.isEmpty())
             three.error = requestError(emulator, 3);
         if (!three.error.isEmpty()) {
@@ -203,19 +241,57 @@ void BM_SharedSessionThreeProcesses(benchmark::State &state)
         for (int i = 0; i < 3; ++i)
             state.counters["three_p" + std::to_string(i + 1) + "_s"] = three.exitSeconds[i];
         state.counters["ratio"] = three.seconds / one.seconds;
+        if (roundTripMs == 0)
+            g_nearbySeconds.insert(batch, one.seconds);
+        else if (g_nearbySeconds.contains(batch))
+            state.counters["one_kept"] = g_nearbySeconds.value(batch) / one.seconds;
         state.counters["one_requests"] = oneRequests;
         state.counters["three_requests"] = emulator.totalRequests();
         state.counters["one_served_at_once"] = onePeak;
         state.counters["three_served_at_once"] = emulator.emulator().peakHeldReplies();
+        if (proxy) {
+            // Turns of every connection to the server, one process alone.
+            state.counters["one_round_trips"] = double(oneRoundTrips);
+            state.counters["one_connections"] = double(oneConnections);
+        }
     }
 }
-BENCHMARK(BM_SharedSessionThreeProcesses)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QList<int> roundTrips;
+    const QString rtt = qEnvironmentVariable("REFSCOPE_BENCH_RTT_MS", QStringLiteral("0,20,50"));
+    for (const QString &ms : rtt.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int value = ms.trimmed().toInt(&ok);
+        if (!ok || value < 0) {
+            std::fprintf(
+                stderr, "REFSCOPE_BENCH_RTT_MS: not a list of milliseconds: %s\n", qPrintable(rtt));
+            return 1;
+        }
+        roundTrips << value;
+    }
+    const QString baseline = qEnvironmentVariable("REFSCOPE_BENCH_BASELINE_BATCH");
+    for (const int ms : std::as_const(roundTrips)) {
+        const std::string suffix = "/rtt_ms:" + std::to_string(ms);
+        benchmark::RegisterBenchmark(("BM_SharedSessionThreeProcesses" + suffix).c_str(),
+            [ms](benchmark::State &state) {
+                runSharedSession(state, QStringLiteral(REFSCOPE_BATCH_PATH), ms);
+            })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+        if (!baseline.isEmpty()) {
+            benchmark::RegisterBenchmark(("BM_SharedSessionBaseline" + suffix).c_str(),
+                [ms, baseline](benchmark::State &state) { runSharedSession(state, baseline, ms); })
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kSecond);
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -336,6 +336,105 @@ TEST_F(PostgresStoreTest, PoolTellsWatchersWhoFinishedWhatAndStoppedProcessesGiv
     EXPECT_EQ(b.openRows(), 5);
 }
 
+// What a server far away waits for: no statement is prepared, executed and deallocated one by
+// one; an open of a session already made reads its version once, without the lock; a write of
+// cells whatever their number and a claim round are one statement each. Bytes and text reach
+// the server intact as literals.
+TEST_F(PostgresStoreTest, EachOperationIsAsFewStatementsAsItCanBe)
+{
+    const QString session = QStringLiteral("few_statements");
+    const qsizetype start = server().statements().size();
+    const auto sentSince = [&](qsizetype from) { return server().statements().mid(from); };
+    ResultModel model;
+    QList<std::pair<QByteArray, CellState>> rows {{"quote'and\\back.example", CellState::Empty},
+        {"\xc4\xe3\xba\xc3.example", CellState::Empty}};
+    for (int i = 2; i < 8; ++i)
+        rows.append({"r" + QByteArray::number(i) + ".example", CellState::Empty});
+    load(model, rows);
+    qint64 run = 0;
+    {
+        SessionStore first(location(session));
+        ASSERT_TRUE(first.open()) << first.lastError().toStdString();
+        run = first.beginRun(first.saveList(model, QStringLiteral("it's \\ 列表.txt")), bit(2));
+        ASSERT_GT(run, 0) << first.lastError().toStdString();
+    }
+
+    qsizetype mark = server().statements().size();
+    SessionStore store(location(session));
+    ASSERT_TRUE(store.open()) << store.lastError().toStdString();
+    QStringList sent = sentSince(mark);
+    EXPECT_EQ(sent.filter(QStringLiteral("store_meta")).size(), 1)
+        << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(sent.filter(QStringLiteral("advisory")).isEmpty())
+        << sent.join(QLatin1Char('\n')).toStdString();
+
+    // Every kind of rows 4 and 5, and row 4's kind 2 again later: one statement, the later kept.
+    std::vector<StoredCell> cells;
+    for (int row = 4; row <= 5; ++row) {
+        for (int kind = 1; kind <= QueryKinds::kCount; ++kind)
+            cells.push_back({run, row, kind, QueryAnswer::value(row * 100 + kind), 1});
+    }
+    cells.push_back({run, 4, 2, QueryAnswer::value(7777), 2});
+    for (const auto &batch :
+        {cells, std::vector<StoredCell> {{run, 6, 3, QueryAnswer::value(1), 3}}}) {
+        mark = server().statements().size();
+        ASSERT_TRUE(store.writeCells(batch)) << store.lastError().toStdString();
+        sent = sentSince(mark);
+        EXPECT_EQ(sent.size(), 1) << sent.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(store.cellCount(run), 2 * QueryKinds::kCount + 1);
+
+    RowClaims a(location(session), QStringLiteral("o'brien:1"));
+    RowClaims b(location(session), QStringLiteral("b"));
+    // Row 7 is settled: it enters done.
+    ASSERT_TRUE(a.open() && a.join(run, 8, {7})) << a.lastError().toStdString();
+    ASSERT_TRUE(b.open() && b.join(run, 8)) << b.lastError().toStdString();
+    EXPECT_EQ(a.claim(3, 60000), QList<int>({0, 1, 2}));
+    EXPECT_EQ(b.claim(2, 60000), QList<int>({3, 4}));
+    EXPECT_EQ(b.openRows(), 7);
+
+    // a finishes 0 and 1, keeps 2 and takes two more: b's are b's while its lease runs.
+    mark = server().statements().size();
+    const auto round = a.round({0, 1}, 2, 60000);
+    sent = sentSince(mark);
+    EXPECT_EQ(sent.size(), 1) << sent.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(round.has_value()) << a.lastError().toStdString();
+    EXPECT_EQ(round->claimed, QList<int>({5, 6}));
+    EXPECT_EQ(round->open, 5);
+    // The answers already stored for the rows taken, row 5's every kind and row 6's one.
+    ASSERT_EQ(round->cells.size(), size_t(QueryKinds::kCount + 1));
+    for (const StoredCell &c : round->cells) {
+        EXPECT_TRUE(c.rowIndex == 5 || (c.rowIndex == 6 && c.kind == 3)) << c.rowIndex;
+        EXPECT_EQ(c.answer, QueryAnswer::value(c.rowIndex == 5 ? 500 + c.kind : 1));
+    }
+    EXPECT_EQ(a.heldRows(), QList<int>({2, 5, 6}));
+    // Marked again after a reconnect: nothing changes, nothing is counted twice.
+    ASSERT_TRUE(a.round({0, 1}, 0, 60000).has_value()) << a.lastError().toStdString();
+    const auto answers = a.answersOf({4});
+    ASSERT_TRUE(answers.has_value());
+    EXPECT_EQ(answers->size(), size_t(QueryKinds::kCount));
+    for (const StoredCell &c : *answers)
+        EXPECT_EQ(c.answer, QueryAnswer::value(c.kind == 2 ? 7777 : 400 + c.kind));
+    const auto who = a.workers();
+    ASSERT_TRUE(who.has_value());
+    ASSERT_EQ(who->size(), 2);
+    EXPECT_EQ(who->at(1).worker, QLatin1String("o'brien:1"));
+    EXPECT_EQ(who->at(1).doneRows, 2);
+
+    ResultModel back;
+    const auto latest = store.latestRun();
+    ASSERT_TRUE(latest.has_value());
+    ASSERT_TRUE(store.loadTable(latest->listId, &*latest, back)) << store.lastError().toStdString();
+    ASSERT_EQ(back.rowCount(), 8);
+    EXPECT_EQ(back.site(0), rows[0].first);
+    EXPECT_EQ(back.site(1), rows[1].first);
+
+    for (const QString &statement : sentSince(start)) {
+        for (const char *word : {"PREPARE", "EXECUTE", "DEALLOCATE"})
+            EXPECT_FALSE(statement.startsWith(QLatin1String(word))) << statement.toStdString();
+    }
+}
+
 // The batch command with a server session: killed mid-run, then resumed from the server or
 // joined by a fresh process, it writes the same result file as a run without a session, asking
 // only what was not stored; nothing it prints holds the password.

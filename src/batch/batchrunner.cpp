@@ -560,24 +560,30 @@ bool BatchRunner::startSession(const BatchOptions &o)
         return false;
     }
     if (!location.isServer())
-        return openSession(o, location);
+        return openSession(o, location) && takeList(o, location);
     bool opened = true;
+    // A new list's session opens while the pool's connection is made, and only the import waits
+    // for the lock; a resumed run reads the session's latest list under it.
     m_shared = SharedRun::join(
         *m_model, *m_session, *m_dispatcher, location, SharedRun::workerName(),
         [&] {
-            opened = openSession(o, location);
+            opened = o.resume || openSession(o, location);
+            return opened;
+        },
+        [&] {
+            opened = (!o.resume || openSession(o, location)) && takeList(o, location);
             return opened;
         },
         &error);
     if (!m_shared) {
-        // openSession has said why.
+        // openSession and takeList have said why.
         if (opened)
             printErr(QStringLiteral("refscope-batch: cannot join the run of the session %1: %2")
                          .arg(location.displayName(), error));
         return false;
     }
-    // Four rows per thread: a block keeps every worker busy until the next claim.
-    m_shared->setBlock(4 * m_settings->threadLimit, qint64(o.leaseSeconds) * 1000);
+    // Two rows per thread: every worker busy and one more row each until the next claim.
+    m_shared->setBlock(2 * m_settings->threadLimit, qint64(o.leaseSeconds) * 1000);
     connect(
         m_shared.get(), &SharedRun::rowsClaimed, m_runControl.get(), &RunControl::rowsAvailable);
     connect(m_shared.get(), &SharedRun::claimFailed, this, [](const QString &reason) {
@@ -609,6 +615,12 @@ bool BatchRunner::openSession(const BatchOptions &o, const SessionLocation &loca
                      .arg(shown, m_session->lastError()));
         return false;
     }
+    return true;
+}
+
+bool BatchRunner::takeList(const BatchOptions &o, const SessionLocation &location)
+{
+    const QString shown = location.displayName();
     if (!o.resume) {
         if (!m_session->recordImport(o.siteFile)) {
             printErr(QStringLiteral("refscope-batch: cannot write the session %1: %2")

@@ -73,6 +73,8 @@ private:
     void showProgress(bool final);
     bool startSession(const BatchOptions &options);
     bool openSession(const BatchOptions &options, const SessionLocation &location);
+    // The site file's list into the open session, or the run to resume from it.
+    bool takeList(const BatchOptions &options, const SessionLocation &location);
     // SIGINT or SIGTERM: stop, abort, write what is done, exit with 128 + the signal.
     void interrupt(int signal);
     // The session's server stayed out of reach past --server-wait: stop, abort, write what is

@@ -109,13 +109,17 @@ bool SessionControl::open(const SessionLocation &location, bool loadTable)
         if (handedOver)
             m_lock = std::move(lock);
     };
+    auto writer = std::make_unique<SessionWriter>(location);
+    // A server's connections are made side by side, each costing its round trips; a file's
+    // tables are made by the first to open it.
+    if (location.isServer())
+        writer->begin();
     auto store = std::make_unique<SessionStore>(location);
     if (!store->open()) {
         m_error = store->lastError();
         giveBack();
         return false;
     }
-    auto writer = std::make_unique<SessionWriter>(location);
     QString error;
     if (!writer->start(&error)) {
         m_error = error;
@@ -314,7 +318,9 @@ void SessionControl::onRunStarted()
     const QueryKindSet kinds = m_settings.kinds();
     // The same table and kinds again (a resume, a Start after Stop) go on with the same run.
     if (m_run && m_run->listId == m_listId && m_run->kinds == kinds) {
-        m_store->reopenRun(m_run->runId);
+        // A run joined or just begun is open already.
+        if (m_run->end != RunEnd::Open)
+            m_store->reopenRun(m_run->runId);
         m_run->end = RunEnd::Open;
         m_run->endedAtMs = 0;
         return;

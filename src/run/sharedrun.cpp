@@ -35,20 +35,32 @@ SharedRun::~SharedRun()
 
 std::unique_ptr<SharedRun> SharedRun::join(ResultModel &model, SessionControl &session,
     Dispatcher &dispatcher, const SessionLocation &location, const QString &worker,
-    const std::function<bool()> &underLock, QString *error)
+    const std::function<bool()> &whileConnecting, const std::function<bool()> &underLock,
+    QString *error)
 {
     auto thread = std::make_unique<ConnectionThread>();
     std::unique_ptr<RowClaims> claims;
     const auto drop = [&] { thread->call([&] { claims.reset(); }); };
     bool ok = false;
-    // The lock ends with the connection on every way out.
-    thread->call([&] {
+    QString claimsError;
+    // The lock ends with the connection on every way out. Each connection to a server far away
+    // costs round trips of its own: the pool's is made beside whatever whileConnecting opens.
+    thread->post([&] {
         claims = std::make_unique<RowClaims>(location, worker);
         ok = claims->open() && claims->lockJoining();
         if (!ok)
-            *error = claims->lastError();
+            claimsError = claims->lastError();
     });
+    const bool before = !whileConnecting || whileConnecting();
+    // After the connection's job: the locals it uses are there until then.
+    thread->call([] {});
+    if (!before) {
+        error->clear();
+        drop();
+        return nullptr;
+    }
     if (!ok) {
+        *error = claimsError;
         drop();
         return nullptr;
     }
@@ -72,10 +84,8 @@ std::unique_ptr<SharedRun> SharedRun::join(ResultModel &model, SessionControl &s
     const qint64 runId = session.tableRun()->runId;
     const int rows = model.loadedRows();
     thread->call([&] {
-        ok = claims->join(runId, rows, settled);
-        if (ok)
-            claims->unlockJoining();
-        else
+        ok = claims->join(runId, rows, settled, true);
+        if (!ok)
             *error = claims->lastError();
     });
     if (!ok) {
@@ -188,9 +198,11 @@ void SharedRun::tick()
         return;
     const QList<int> done = committedRows();
     noteFinished();
-    // The next block is claimed while half of this one is still at work.
+    // More rows are claimed while three quarters of the block are still at work: the workers
+    // have rows through a round at the server, and at the end of the pool no process holds
+    // much that the others could have taken.
     const int atWork = int(m_claimed.size() - m_finishing.size());
-    const int wanted = atWork <= m_blockRows / 2 ? m_blockRows - atWork : 0;
+    const int wanted = atWork <= m_blockRows * 3 / 4 ? m_blockRows - atWork : 0;
     m_roundPending = true;
     m_thread->post([this, done, wanted, lease = m_leaseMs] {
         Round r;
@@ -201,37 +213,38 @@ void SharedRun::tick()
             QMetaObject::invokeMethod(this, [this, r] { finishRound(r); });
             return;
         }
-        // Each step may have taken effect before the connection dropped: marking done and
+        // The round may have taken effect before the connection dropped: marking done and
         // renewing again change nothing more, and a claim whose answer was lost is found again
-        // among the held rows.
+        // among the held rows after the reconnect.
         const bool recheck = m_claims->takeReconnected();
-        r.ok = m_claims->markDone(done);
-        if (r.ok)
+        const auto round = m_claims->round(done, wanted, lease);
+        r.ok = round.has_value();
+        if (r.ok) {
             r.marked = done;
-        r.ok = r.ok && m_claims->renew(lease);
+            r.claimed = round->claimed;
+            // A row of a process that died may have answers stored: only the kinds it lacks are
+            // asked again.
+            r.cells = round->cells;
+            r.open = round->open;
+        }
         if (r.ok && recheck) {
             // What is still ours: leases may have run out meanwhile and others taken the rows.
             const auto held = m_claims->heldRows();
-            const auto cells = held ? m_claims->answersOf(*held) : std::nullopt;
+            QList<int> unknown;
+            if (held) {
+                for (const int row : *held) {
+                    if (!r.claimed.contains(row))
+                        unknown << row;
+                }
+            }
+            const auto cells = held ? m_claims->answersOf(unknown) : std::nullopt;
             r.ok = cells.has_value();
             if (r.ok) {
                 r.rechecked = true;
                 r.held = *held;
-                r.cells = *cells;
+                r.cells.insert(r.cells.end(), cells->begin(), cells->end());
             }
         }
-        if (r.ok && wanted > 0) {
-            const auto rows = m_claims->claim(wanted, lease);
-            r.ok = rows.has_value();
-            if (r.ok && !rows->isEmpty()) {
-                r.claimed = *rows;
-                // A row of a process that died may have answers stored: only the kinds it
-                // lacks are asked again. Without them (a failed read) it is asked in full.
-                if (const auto cells = m_claims->answersOf(*rows))
-                    r.cells.insert(r.cells.end(), cells->begin(), cells->end());
-            }
-        }
-        r.open = r.ok ? m_claims->openRows() : -1;
         r.ok = r.ok && r.open >= 0;
         if (!r.ok) {
             r.error = m_claims->lastError();

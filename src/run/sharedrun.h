@@ -32,11 +32,13 @@ public:
 
     // Joins the session's shared run under the pool's join lock (processes starting together
     // end up in one run): the list's open run with the ticked kinds, or a new one; its rows
-    // enter the pool. underLock runs first under the lock (importing the list). Null with the
-    // reason; an empty reason when underLock failed.
+    // enter the pool. whileConnecting runs while the pool's connection is made and the lock
+    // taken (opening the session), then underLock under the lock (importing the list). Null
+    // with the reason; an empty reason when either of them failed.
     static std::unique_ptr<SharedRun> join(ResultModel &model, SessionControl &session,
         Dispatcher &dispatcher, const SessionLocation &location, const QString &worker,
-        const std::function<bool()> &underLock, QString *error);
+        const std::function<bool()> &whileConnecting, const std::function<bool()> &underLock,
+        QString *error);
     // This process's name in the pool: host and process id.
     static QString workerName();
 

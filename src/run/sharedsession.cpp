@@ -84,7 +84,7 @@ bool SharedSession::joinRun()
     blockRows();
     QString error;
     m_shared = SharedRun::join(m_model, m_session, m_dispatcher, m_session.location(),
-        SharedRun::workerName(), {}, &error);
+        SharedRun::workerName(), {}, {}, &error);
     if (!m_shared) {
         blockRows();
         m_session.setError(error);
@@ -96,8 +96,8 @@ bool SharedSession::joinRun()
         blockRows();
         return false;
     }
-    // Four rows per thread, and the batch's default lease.
-    m_shared->setBlock(4 * m_settings.threadLimit, kLeaseMs);
+    // Two rows per thread, and the batch's default lease.
+    m_shared->setBlock(2 * m_settings.threadLimit, kLeaseMs);
     connect(m_shared.get(), &SharedRun::claimFailed, this, &SharedSession::problem);
     connect(m_shared.get(), &SharedRun::rowsClaimed, &m_runControl, &RunControl::rowsAvailable);
     const qint64 runId = m_session.tableRun()->runId;

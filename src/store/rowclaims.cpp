@@ -38,6 +38,18 @@ QString rowList(const QList<int> &rows)
     return list.join(QLatin1Char(','));
 }
 
+// The rows as an array literal: numbers only, formatted here.
+QString rowArray(const QList<int> &rows)
+{
+    return QStringLiteral("'{%1}'::int[]").arg(rowList(rows));
+}
+
+// The process's line in workers: done rows added, seen now.
+const char *const kRecordWorker
+    = "INSERT INTO workers (run_id, worker, done_rows, seen_at) SELECT ?, ?, COUNT(*), $NOW FROM "
+      "marked ON CONFLICT (run_id, worker) DO UPDATE SET done_rows = workers.done_rows + "
+      "EXCLUDED.done_rows, seen_at = EXCLUDED.seen_at";
+
 } // namespace
 
 RowClaims::RowClaims(SessionLocation location, QString worker)
@@ -74,11 +86,10 @@ std::optional<QList<int>> RowClaims::heldRows()
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT row_index FROM claims WHERE run_id = ? AND worker = ? AND "
-                             "done = 0 ORDER BY row_index"));
-    q.addBindValue(m_runId);
-    q.addBindValue(m_worker);
-    if (!q.exec()) {
+    if (!m_link.exec(q,
+            QStringLiteral("SELECT row_index FROM claims WHERE run_id = ? AND worker = ? AND "
+                           "done = 0 ORDER BY row_index"),
+            {m_runId, m_worker})) {
         fail(q.lastError().text());
         return std::nullopt;
     }
@@ -93,116 +104,116 @@ bool RowClaims::lockJoining()
     return true;
 }
 
-void RowClaims::unlockJoining()
-{
-    QSqlQuery q(m_db);
-    q.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext('refscope-join'))"));
-}
-
-bool RowClaims::join(qint64 runId, int rowCount, const QList<int> &settled)
+bool RowClaims::join(qint64 runId, int rowCount, const QList<int> &settled, bool unlock)
 {
     m_runId = runId;
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("INSERT INTO claims (run_id, row_index, worker, lease_until, done) "
-                             "SELECT ?, g, '', 0, 0 FROM generate_series(0, ? - 1) AS g ON "
-                             "CONFLICT (run_id, row_index) DO NOTHING"));
-    q.addBindValue(runId);
-    q.addBindValue(rowCount);
-    if (!q.exec())
+    // The settled rows enter done, or are marked done when the rows are there already. A
+    // process let in by the unlock before this commits waits for these rows where it adds the
+    // same.
+    if (!m_link.exec(q,
+            QStringLiteral("WITH added AS (INSERT INTO claims (run_id, row_index, worker, "
+                           "lease_until, done) SELECT ?, g, '', 0, CASE WHEN g = ANY(%1) THEN 1 "
+                           "ELSE 0 END FROM generate_series(0, ? - 1) AS g ON CONFLICT (run_id, "
+                           "row_index) DO NOTHING), settled AS (UPDATE claims SET done = 1 WHERE "
+                           "run_id = ? AND done = 0 AND row_index = ANY(%1)) SELECT %2")
+                .arg(rowArray(settled),
+                    unlock ? QStringLiteral("pg_advisory_unlock(hashtext('refscope-join'))")
+                           : QStringLiteral("1")),
+            {runId, rowCount, runId}))
         return fail(q.lastError().text());
-    constexpr qsizetype kSlice = 1000;
-    for (qsizetype first = 0; first < settled.size(); first += kSlice) {
-        QSqlQuery done(m_db);
-        done.prepare(QStringLiteral("UPDATE claims SET done = 1 WHERE run_id = ? AND done = 0 AND "
-                                    "row_index IN (%1)")
-                         .arg(rowList(settled.mid(first, kSlice))));
-        done.addBindValue(runId);
-        if (!done.exec())
-            return fail(done.lastError().text());
-    }
     return true;
 }
 
 std::optional<QList<int>> RowClaims::claim(int count, qint64 leaseMs)
 {
+    const auto r = round({}, count, leaseMs);
+    if (!r)
+        return std::nullopt;
+    return r->claimed;
+}
+
+std::optional<RowClaims::Round> RowClaims::round(const QList<int> &done, int count, qint64 leaseMs)
+{
+    // One statement, so one round trip however far the server is. Its parts see the table as it
+    // was when it began and may not change one row twice: the rows renewed are ours and not
+    // marked now, the rows claimed are not ours. SKIP LOCKED: rows another process is claiming
+    // right now are passed over, not waited for. The pick is materialized, evaluated once. A row
+    // another process finished first (it took the row over) is not counted twice.
+    const QString marked = rowArray(done);
+    const QString sql = withNow(
+        "WITH marked AS (UPDATE claims SET done = 1, done_at = $NOW WHERE run_id = ? AND done = 0 "
+        "AND row_index = ANY(%1) RETURNING row_index), "
+        "renewed AS (UPDATE claims SET lease_until = $NOW + ? WHERE run_id = ? AND worker = ? AND "
+        "done = 0 AND NOT row_index = ANY(%1)), "
+        "picked AS MATERIALIZED (SELECT row_index FROM claims WHERE run_id = ? AND done = 0 AND "
+        "worker <> ? AND (worker = '' OR lease_until < $NOW) AND NOT row_index = ANY(%1) ORDER BY "
+        "row_index LIMIT ? FOR UPDATE SKIP LOCKED), "
+        "claimed AS (UPDATE claims SET worker = ?, lease_until = $NOW + ? FROM picked WHERE "
+        "claims.run_id = ? AND claims.row_index = picked.row_index RETURNING claims.row_index), "
+        "seen AS (%2) "
+        "SELECT 0, row_index, 0, 0, 0, 0, 0, 0 FROM claimed "
+        "UNION ALL SELECT 1, row_index, kind, outcome, reason, http_status, value, stored_at FROM "
+        "cells WHERE run_id = ? AND row_index IN (SELECT row_index FROM claimed) "
+        "UNION ALL SELECT 2, (SELECT COUNT(*) FROM claims WHERE run_id = ? AND done = 0) - "
+        "(SELECT COUNT(*) FROM marked), 0, 0, 0, 0, 0, 0")
+                            .arg(marked, withNow(kRecordWorker));
     QSqlQuery q(m_db);
-    // SKIP LOCKED: rows another process is claiming right now are passed over, not waited for.
-    // The pick is a CTE, evaluated once: as an IN subquery the planner may run it again per
-    // row and take more than LIMIT rows.
-    q.prepare(withNow(
-        "WITH picked AS MATERIALIZED (SELECT row_index FROM claims WHERE run_id = ? AND done = 0 "
-        "AND (worker = '' OR lease_until < $NOW) ORDER BY row_index LIMIT ? FOR UPDATE SKIP "
-        "LOCKED) UPDATE claims SET worker = ?, lease_until = $NOW + ? FROM picked WHERE "
-        "claims.run_id = ? AND claims.row_index = picked.row_index RETURNING claims.row_index"));
-    q.addBindValue(m_runId);
-    q.addBindValue(count);
-    q.addBindValue(m_worker);
-    q.addBindValue(leaseMs);
-    q.addBindValue(m_runId);
-    if (!q.exec()) {
+    q.setForwardOnly(true);
+    if (!m_link.exec(q, sql,
+            {m_runId, leaseMs, m_runId, m_worker, m_runId, m_worker, count, m_worker, leaseMs,
+                m_runId, m_runId, m_worker, m_runId, m_runId})) {
         fail(q.lastError().text());
         return std::nullopt;
     }
-    QList<int> rows = rowsOf(q);
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    Round r;
+    while (q.next()) {
+        switch (q.value(0).toInt()) {
+        case 0:
+            r.claimed << q.value(1).toInt();
+            break;
+        case 1:
+            r.cells.push_back({m_runId, q.value(1).toInt(), q.value(2).toInt(),
+                QueryAnswer::fromStored(q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt(),
+                    q.value(6).toLongLong()),
+                q.value(7).toLongLong()});
+            break;
+        default:
+            r.open = q.value(1).toLongLong();
+            break;
+        }
+    }
+    std::sort(r.claimed.begin(), r.claimed.end());
+    return r;
 }
 
 bool RowClaims::renew(qint64 leaseMs)
 {
-    QSqlQuery q(m_db);
-    q.prepare(withNow("UPDATE claims SET lease_until = $NOW + ? WHERE run_id = ? AND worker = ? "
-                      "AND done = 0"));
-    q.addBindValue(leaseMs);
-    q.addBindValue(m_runId);
-    q.addBindValue(m_worker);
-    if (!q.exec())
-        return fail(q.lastError().text());
-    return recordWorker(0);
-}
-
-bool RowClaims::recordWorker(qint64 doneRows)
-{
-    QSqlQuery q(m_db);
-    q.prepare(withNow("INSERT INTO workers (run_id, worker, done_rows, seen_at) VALUES (?, ?, ?, "
-                      "$NOW) ON CONFLICT (run_id, worker) DO UPDATE SET done_rows = "
-                      "workers.done_rows + EXCLUDED.done_rows, seen_at = EXCLUDED.seen_at"));
-    q.addBindValue(m_runId);
-    q.addBindValue(m_worker);
-    q.addBindValue(doneRows);
-    if (!q.exec())
-        return fail(q.lastError().text());
-    return true;
+    return round({}, 0, leaseMs).has_value();
 }
 
 bool RowClaims::markDone(const QList<int> &rows)
 {
     if (rows.isEmpty())
         return true;
-    if (!m_db.transaction())
-        return fail(m_db.lastError().text());
     QSqlQuery q(m_db);
-    // A row another process finished first (it took the row over) is not counted twice.
-    q.prepare(withNow("UPDATE claims SET done = 1, done_at = $NOW WHERE run_id = ? AND done = 0 "
-                      "AND row_index IN (%1)")
-                  .arg(rowList(rows)));
-    q.addBindValue(m_runId);
-    if (!q.exec() || !recordWorker(q.numRowsAffected()) || !m_db.commit()) {
-        const QString reason = q.lastError().isValid() ? q.lastError().text() : m_error;
-        m_db.rollback();
-        return fail(reason);
-    }
+    // One statement: the rows and the process's count change together.
+    if (!m_link.exec(q,
+            withNow("WITH marked AS (UPDATE claims SET done = 1, done_at = $NOW WHERE run_id = ? "
+                    "AND done = 0 AND row_index = ANY(%1) RETURNING row_index) %2")
+                .arg(rowArray(rows), withNow(kRecordWorker)),
+            {m_runId, m_runId, m_worker}))
+        return fail(q.lastError().text());
     return true;
 }
 
 bool RowClaims::release()
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE claims SET worker = '', lease_until = 0 WHERE run_id = ? AND "
-                             "worker = ? AND done = 0"));
-    q.addBindValue(m_runId);
-    q.addBindValue(m_worker);
-    if (!q.exec())
+    if (!m_link.exec(q,
+            QStringLiteral("UPDATE claims SET worker = '', lease_until = 0 WHERE run_id = ? AND "
+                           "worker = ? AND done = 0"),
+            {m_runId, m_worker}))
         return fail(q.lastError().text());
     return true;
 }
@@ -210,9 +221,9 @@ bool RowClaims::release()
 qint64 RowClaims::openRows()
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM claims WHERE run_id = ? AND done = 0"));
-    q.addBindValue(m_runId);
-    if (!q.exec() || !q.next()) {
+    if (!m_link.exec(q, QStringLiteral("SELECT COUNT(*) FROM claims WHERE run_id = ? AND done = 0"),
+            {m_runId})
+        || !q.next()) {
         fail(q.lastError().text());
         return -1;
     }
@@ -233,11 +244,10 @@ std::optional<QList<int>> RowClaims::doneSince(qint64 serverMs)
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT row_index FROM claims WHERE run_id = ? AND done = 1 AND "
-                             "done_at >= ? ORDER BY row_index"));
-    q.addBindValue(m_runId);
-    q.addBindValue(serverMs);
-    if (!q.exec()) {
+    if (!m_link.exec(q,
+            QStringLiteral("SELECT row_index FROM claims WHERE run_id = ? AND done = 1 AND "
+                           "done_at >= ? ORDER BY row_index"),
+            {m_runId, serverMs})) {
         fail(q.lastError().text());
         return std::nullopt;
     }
@@ -247,25 +257,23 @@ std::optional<QList<int>> RowClaims::doneSince(qint64 serverMs)
 std::optional<std::vector<StoredCell>> RowClaims::answersOf(const QList<int> &rows)
 {
     std::vector<StoredCell> cells;
-    // In slices: one statement stays small however many rows finished.
-    constexpr qsizetype kSlice = 500;
-    for (qsizetype first = 0; first < rows.size(); first += kSlice) {
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT row_index, kind, outcome, reason, http_status, value, "
-                                 "stored_at FROM cells WHERE run_id = ? AND row_index IN (%1)")
-                      .arg(rowList(rows.mid(first, kSlice))));
-        q.addBindValue(m_runId);
-        if (!q.exec()) {
-            fail(q.lastError().text());
-            return std::nullopt;
-        }
-        while (q.next()) {
-            cells.push_back({m_runId, q.value(0).toInt(), q.value(1).toInt(),
-                QueryAnswer::fromStored(q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
-                    q.value(5).toLongLong()),
-                q.value(6).toLongLong()});
-        }
+    if (rows.isEmpty())
+        return cells;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!m_link.exec(q,
+            QStringLiteral("SELECT row_index, kind, outcome, reason, http_status, value, stored_at "
+                           "FROM cells WHERE run_id = ? AND row_index = ANY(%1)")
+                .arg(rowArray(rows)),
+            {m_runId})) {
+        fail(q.lastError().text());
+        return std::nullopt;
+    }
+    while (q.next()) {
+        cells.push_back({m_runId, q.value(0).toInt(), q.value(1).toInt(),
+            QueryAnswer::fromStored(q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
+                q.value(5).toLongLong()),
+            q.value(6).toLongLong()});
     }
     return cells;
 }
@@ -273,11 +281,11 @@ std::optional<std::vector<StoredCell>> RowClaims::answersOf(const QList<int> &ro
 std::optional<QList<WorkerActivity>> RowClaims::workers()
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT worker, done_rows, %1 - seen_at FROM workers WHERE run_id = ? "
-                             "ORDER BY worker")
-                  .arg(kServerNow));
-    q.addBindValue(m_runId);
-    if (!q.exec()) {
+    if (!m_link.exec(q,
+            QStringLiteral("SELECT worker, done_rows, %1 - seen_at FROM workers WHERE run_id = ? "
+                           "ORDER BY worker")
+                .arg(kServerNow),
+            {m_runId})) {
         fail(q.lastError().text());
         return std::nullopt;
     }

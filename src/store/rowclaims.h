@@ -41,16 +41,30 @@ public:
     const QString &worker() const { return m_worker; }
 
     // Held while a process imports the list and joins or begins the run, so that processes
-    // starting together end up in one run.
+    // starting together end up in one run; join() with unlock, or the connection's end, ends it.
     bool lockJoining();
-    void unlockJoining();
     // The run's rows 0..rowCount-1 enter the pool (rows already there stay as they are); the
     // settled ones (never asked: verdicts, deleted rows) enter it done.
-    bool join(qint64 runId, int rowCount, const QList<int> &settled = {});
+    // With unlock, the join lock ends in the same statement.
+    bool join(qint64 runId, int rowCount, const QList<int> &settled = {}, bool unlock = false);
     // Watches the run without joining it.
     void setRun(qint64 runId) { m_runId = runId; }
-    // Up to count open rows whose claim is free or expired, now ours until leaseMs from now,
-    // in row order; nothing on failure (lastError() says).
+    // What a round did.
+    struct Round
+    {
+        // Newly ours, in row order.
+        QList<int> claimed;
+        // The answers already stored for them (a process that took them before stopped).
+        std::vector<StoredCell> cells;
+        // Rows of the run not done after the round.
+        qint64 open = -1;
+    };
+    // A process's round at the pool, in one statement: the rows given are marked done (counted
+    // as ours in workers()), every other open claim of ours lasts leaseMs from now, and up to
+    // count open rows whose claim is free or expired (another process's) are ours until then.
+    // Nothing on failure (lastError() says).
+    std::optional<Round> round(const QList<int> &done, int count, qint64 leaseMs);
+    // A round that marks nothing done.
     std::optional<QList<int>> claim(int count, qint64 leaseMs);
     // Every open claim of ours lasts leaseMs from now; we are seen at work.
     bool renew(qint64 leaseMs);
@@ -75,7 +89,6 @@ public:
 
 private:
     bool fail(const QString &reason);
-    bool recordWorker(qint64 doneRows);
 
     SessionLocation m_location;
     QString m_worker;

@@ -1,6 +1,8 @@
 #include "store/sessionconnection.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -36,10 +38,28 @@ SessionConnection::~SessionConnection()
     close();
 }
 
+void SessionConnection::addDatabase()
+{
+    m_db = m_location.addConnection(m_name);
+    if (!m_db.isValid() || !m_location.isServer())
+        return;
+    // Settings of the connection go with the login, costing no round trip of their own, and
+    // come back with every new connection. The server's notices and warnings ("schema already
+    // exists", "terminating connection due to immediate shutdown command") are not news to the
+    // user: what fails comes back as the statement's error, and a lost connection is told once
+    // by its owner. A commit is what lets a row count as done: it must outlast a crash of the
+    // server, whatever the server's own default. The name is checked to be letters, digits and
+    // _ when the URL is read; the schema may not exist yet.
+    m_db.setConnectOptions(m_db.connectOptions()
+        + QStringLiteral(";options='-c client_min_messages=error -c synchronous_commit=on -c "
+                         "search_path=\"%1\"'")
+              .arg(m_location.session));
+}
+
 bool SessionConnection::open()
 {
     close();
-    m_db = m_location.addConnection(m_name);
+    addDatabase();
     if (!m_db.isValid()) {
         m_error = QStringLiteral("the database driver %1 is not installed").arg(m_location.driver);
         return false;
@@ -55,23 +75,39 @@ bool SessionConnection::connect()
         m_error = m_db.lastError().text();
         return false;
     }
-    if (!m_location.isServer())
-        return true;
-    QSqlQuery q(m_db);
-    // The server's notices and warnings ("schema already exists", "terminating connection due
-    // to immediate shutdown command") are not news to the user: what fails comes back as the
-    // statement's error, and a lost connection is told once by its owner. A commit is
-    // what lets a row count as done: it must outlast a crash of the server, whatever the
-    // server's own default. The name is checked to be letters, digits and _ when the URL is
-    // read; the schema may not exist yet.
-    if (!q.exec(QStringLiteral("SET client_min_messages TO error"))
-        || !q.exec(QStringLiteral("SET synchronous_commit TO on"))
-        || !q.exec(QStringLiteral("SET search_path TO \"%1\"").arg(m_location.session))) {
-        m_error = q.lastError().text();
-        m_db.close();
-        return false;
-    }
     return true;
+}
+
+bool SessionConnection::exec(QSqlQuery &q, const QString &sql, const QVariantList &values)
+{
+    if (!m_location.isServer()) {
+        if (!q.prepare(sql))
+            return false;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            q.bindValue(int(i), values[i]);
+        return q.exec();
+    }
+    QString text;
+    text.reserve(sql.size() + values.size() * 8);
+    qsizetype next = 0;
+    bool quoted = false;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (c == QLatin1Char('?') && !quoted && next < values.size())
+            text += literal(values[next++]);
+        else
+            text += c;
+    }
+    Q_ASSERT(next == values.size());
+    return q.exec(text);
+}
+
+QString SessionConnection::literal(const QVariant &value) const
+{
+    QSqlField field(QString(), value.metaType());
+    field.setValue(value);
+    return m_db.driver()->formatValue(field);
 }
 
 void SessionConnection::close()
@@ -122,7 +158,7 @@ bool SessionConnection::ready()
     if (msUntilRetry() > 0)
         return false;
     if (!m_db.isValid())
-        m_db = m_location.addConnection(m_name);
+        addDatabase();
     if (m_db.isValid() && connect()) {
         m_lost = false;
         m_failedAttempts = 0;

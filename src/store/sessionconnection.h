@@ -4,8 +4,11 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 #include <chrono>
+
+class QSqlQuery;
 
 // One Qt SQL connection to a session database, on the thread that made it, that comes back
 // after a server dropped it (a restart, a terminated backend, the network): after a statement
@@ -30,6 +33,13 @@ public:
     bool open();
     void close();
     QSqlDatabase &database() { return m_db; }
+    // Runs sql on q with each ? (outside quotes) standing for the next of values. A file binds
+    // them. A server gets one plain statement with the values as the driver's own literals
+    // (text escaped as the driver escapes a bound value): one round trip, where Qt's server
+    // driver would PREPARE, EXECUTE and DEALLOCATE a bound statement, three.
+    bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values = {});
+    // value as an SQL literal of this connection's driver.
+    QString literal(const QVariant &value) const;
     const SessionLocation &location() const { return m_location; }
     QString lastError() const { return m_error; }
 
@@ -48,6 +58,7 @@ public:
     bool takeReconnected();
 
 private:
+    void addDatabase();
     bool connect();
 
     SessionLocation m_location;

@@ -15,6 +15,15 @@ namespace {
 bool runAll(QSqlDatabase &db, const QStringList &statements, QString *error)
 {
     QSqlQuery q(db);
+    // A server runs them as one block: one round trip, and the first error fails the block.
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        if (!q.exec(QStringLiteral("DO $$BEGIN %1; END$$")
+                        .arg(statements.join(QStringLiteral("; "))))) {
+            *error = q.lastError().text();
+            return false;
+        }
+        return true;
+    }
     for (const QString &sql : statements) {
         if (!q.exec(sql)) {
             *error = q.lastError().text();
@@ -24,16 +33,11 @@ bool runAll(QSqlDatabase &db, const QStringList &statements, QString *error)
     return true;
 }
 
-bool setVersion(QSqlDatabase &db, int version, QString *error)
+// Only a number, formatted here.
+QString versionUpdate(int version)
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("UPDATE store_meta SET value = ? WHERE name = 'schema_version'"));
-    q.addBindValue(QString::number(version));
-    if (!q.exec()) {
-        *error = q.lastError().text();
-        return false;
-    }
-    return true;
+    return QStringLiteral("UPDATE store_meta SET value = '%1' WHERE name = 'schema_version'")
+        .arg(version);
 }
 
 } // namespace
@@ -94,7 +98,8 @@ bool SessionSchema::migrateTo2(QSqlDatabase &db, QString *error)
                             "DEFAULT ''"),
                 QStringLiteral("ALTER TABLE runs ADD COLUMN end_state INTEGER NOT NULL DEFAULT 0"),
                 // Version 1 knew only whether a run had ended.
-                QStringLiteral("UPDATE runs SET end_state = 1 WHERE ended_at IS NOT NULL")},
+                QStringLiteral("UPDATE runs SET end_state = 1 WHERE ended_at IS NOT NULL"),
+                versionUpdate(2)},
             error))
         return false;
     // The digest of every list from its blocks, as an import computes it.
@@ -135,30 +140,30 @@ bool SessionSchema::migrateTo2(QSqlDatabase &db, QString *error)
             return false;
         }
     }
-    return setVersion(db, 2, error);
+    return true;
 }
 
 bool SessionSchema::migrateTo3(QSqlDatabase &db, QString *error)
 {
     return runAll(db,
-               {QStringLiteral("CREATE TABLE claims (run_id BIGINT NOT NULL, row_index INTEGER NOT "
-                               "NULL, worker VARCHAR(128) NOT NULL, lease_until BIGINT NOT NULL, "
-                               "done INTEGER NOT NULL, PRIMARY KEY (run_id, row_index))")},
-               error)
-        && setVersion(db, 3, error);
+        {QStringLiteral("CREATE TABLE claims (run_id BIGINT NOT NULL, row_index INTEGER NOT "
+                        "NULL, worker VARCHAR(128) NOT NULL, lease_until BIGINT NOT NULL, "
+                        "done INTEGER NOT NULL, PRIMARY KEY (run_id, row_index))"),
+            versionUpdate(3)},
+        error);
 }
 
 bool SessionSchema::migrateTo4(QSqlDatabase &db, QString *error)
 {
     // Times here are the server's clock: machines' clocks differ.
     return runAll(db,
-               {QStringLiteral("ALTER TABLE claims ADD COLUMN done_at BIGINT NOT NULL DEFAULT 0"),
-                   QStringLiteral("CREATE INDEX claims_done_at ON claims (run_id, done_at)"),
-                   QStringLiteral("CREATE TABLE workers (run_id BIGINT NOT NULL, worker "
-                                  "VARCHAR(128) NOT NULL, done_rows BIGINT NOT NULL, seen_at "
-                                  "BIGINT NOT NULL, PRIMARY KEY (run_id, worker))")},
-               error)
-        && setVersion(db, 4, error);
+        {QStringLiteral("ALTER TABLE claims ADD COLUMN done_at BIGINT NOT NULL DEFAULT 0"),
+            QStringLiteral("CREATE INDEX claims_done_at ON claims (run_id, done_at)"),
+            QStringLiteral("CREATE TABLE workers (run_id BIGINT NOT NULL, worker "
+                           "VARCHAR(128) NOT NULL, done_rows BIGINT NOT NULL, seen_at "
+                           "BIGINT NOT NULL, PRIMARY KEY (run_id, worker))"),
+            versionUpdate(4)},
+        error);
 }
 
 bool SessionSchema::migrateTo5(QSqlDatabase &db, QString *error)
@@ -166,27 +171,26 @@ bool SessionSchema::migrateTo5(QSqlDatabase &db, QString *error)
     // A schedule names a list, or (list 0) every list of a group. Its last_slot is the time it
     // last ran for: a process takes a due time by moving it, so two never run the same time.
     return runAll(db,
-               {QStringLiteral("ALTER TABLE site_lists ADD COLUMN name TEXT NOT NULL DEFAULT ''"),
-                   QStringLiteral(
-                       "ALTER TABLE site_lists ADD COLUMN group_name TEXT NOT NULL DEFAULT ''"),
-                   QStringLiteral("CREATE TABLE schedules (schedule_id BIGINT PRIMARY KEY, list_id "
-                                  "BIGINT NOT NULL, group_name TEXT NOT NULL, rule TEXT NOT NULL, "
-                                  "anchor_day VARCHAR(10) NOT NULL, kinds INTEGER NOT NULL, "
-                                  "created_at BIGINT NOT NULL, last_slot BIGINT NOT NULL)"),
-                   QStringLiteral("CREATE TABLE alert_rules (rule_id BIGINT PRIMARY KEY, list_id "
-                                  "BIGINT NOT NULL, rule TEXT NOT NULL)"),
-                   QStringLiteral("CREATE TABLE alert_targets (target_id BIGINT PRIMARY KEY, "
-                                  "list_id BIGINT NOT NULL, template VARCHAR(16) NOT NULL, url "
-                                  "TEXT NOT NULL)"),
-                   QStringLiteral("CREATE TABLE alert_deliveries (delivery_id BIGINT PRIMARY KEY, "
-                                  "run_id BIGINT NOT NULL, target_list BIGINT NOT NULL, template "
-                                  "VARCHAR(16) NOT "
-                                  "NULL, url TEXT "
-                                  "NOT NULL, body TEXT NOT NULL, created_at BIGINT NOT NULL, "
-                                  "attempts INTEGER NOT NULL, delivered_at BIGINT NOT NULL, "
-                                  "last_error TEXT NOT NULL)")},
-               error)
-        && setVersion(db, 5, error);
+        {QStringLiteral("ALTER TABLE site_lists ADD COLUMN name TEXT NOT NULL DEFAULT ''"),
+            QStringLiteral("ALTER TABLE site_lists ADD COLUMN group_name TEXT NOT NULL DEFAULT ''"),
+            QStringLiteral("CREATE TABLE schedules (schedule_id BIGINT PRIMARY KEY, list_id "
+                           "BIGINT NOT NULL, group_name TEXT NOT NULL, rule TEXT NOT NULL, "
+                           "anchor_day VARCHAR(10) NOT NULL, kinds INTEGER NOT NULL, "
+                           "created_at BIGINT NOT NULL, last_slot BIGINT NOT NULL)"),
+            QStringLiteral("CREATE TABLE alert_rules (rule_id BIGINT PRIMARY KEY, list_id "
+                           "BIGINT NOT NULL, rule TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE alert_targets (target_id BIGINT PRIMARY KEY, "
+                           "list_id BIGINT NOT NULL, template VARCHAR(16) NOT NULL, url "
+                           "TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE alert_deliveries (delivery_id BIGINT PRIMARY KEY, "
+                           "run_id BIGINT NOT NULL, target_list BIGINT NOT NULL, template "
+                           "VARCHAR(16) NOT "
+                           "NULL, url TEXT "
+                           "NOT NULL, body TEXT NOT NULL, created_at BIGINT NOT NULL, "
+                           "attempts INTEGER NOT NULL, delivered_at BIGINT NOT NULL, "
+                           "last_error TEXT NOT NULL)"),
+            versionUpdate(5)},
+        error);
 }
 
 bool SessionSchema::migrate(QSqlDatabase &db, QString *error)
@@ -204,15 +208,21 @@ bool SessionSchema::migrate(QSqlDatabase &db, QString *error)
     }
     using Step = bool (*)(QSqlDatabase &, QString *);
     const Step steps[] = {createVersion1, migrateTo2, migrateTo3, migrateTo4, migrateTo5};
-    for (; version < kVersion; ++version) {
+    // A new session is made in one transaction, all or nothing; an older one moves forward a
+    // step at a time, each kept once done.
+    const bool fresh = version == 0;
+    while (version < kVersion) {
         if (!db.transaction()) {
             *error = db.lastError().text();
             return false;
         }
-        if (!steps[version](db, error)) {
-            db.rollback();
-            return false;
-        }
+        do {
+            if (!steps[version](db, error)) {
+                db.rollback();
+                return false;
+            }
+            ++version;
+        } while (fresh && version < kVersion);
         if (!db.commit()) {
             *error = db.lastError().text();
             db.rollback();

@@ -18,6 +18,8 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <map>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -94,6 +96,14 @@ bool SessionStore::exec(QSqlQuery &q, const QString &what)
     return fail(what, q.lastError().text());
 }
 
+bool SessionStore::exec(
+    QSqlQuery &q, const QString &sql, const QVariantList &values, const QString &what)
+{
+    if (m_link.exec(q, sql, values))
+        return true;
+    return fail(what, q.lastError().text());
+}
+
 bool SessionStore::usable()
 {
     if (m_link.ready())
@@ -155,10 +165,14 @@ bool SessionStore::useSessionSchema()
     // The name is checked to be letters, digits and _ when the URL is read.
     const QString schema = QLatin1Char('"') + m_location.session + QLatin1Char('"');
     QSqlQuery q(m_db);
+    // Nearly every open finds the session made and current: one read, no lock. (The connection
+    // has the session's schema alone on its search_path.)
+    if (q.exec(QStringLiteral("SELECT value FROM store_meta WHERE name = 'schema_version'"))
+        && q.next() && q.value(0).toString() == QString::number(SessionSchema::kVersion))
+        return true;
     // Two processes creating the same session at once: one waits for the other's lock.
     if (!q.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('refscope-schema'))"))
-        || !q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema)
-        || !q.exec(QStringLiteral("SET search_path TO ") + schema)) {
+        || !q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema)) {
         fail(m_location.displayName(), q.lastError().text());
         m_db.close();
         return false;
@@ -200,27 +214,30 @@ qint64 SessionStore::saveList(const ResultModel &model, const QString &source)
         const bool turn = m_location.isServer();
         if (turn && !beginTurn(QStringLiteral("adding a site list")))
             return 0;
+        // The list kept already, if any, and the next id, in one read.
         QSqlQuery find(m_db);
-        find.prepare(
-            QStringLiteral("SELECT list_id FROM site_lists WHERE digest = ? AND row_count = "
-                           "? ORDER BY list_id DESC"));
-        find.addBindValue(digest);
-        find.addBindValue(n);
-        if (!exec(find, QStringLiteral("reading the site lists"))) {
+        if (!exec(find,
+                QStringLiteral("SELECT (SELECT list_id FROM site_lists WHERE digest = ? AND "
+                               "row_count = ? ORDER BY list_id DESC LIMIT 1), (SELECT "
+                               "COALESCE(MAX(list_id), 0) + 1 FROM site_lists)"),
+                {digest, n}, QStringLiteral("reading the site lists"))
+            || !find.next()) {
+            if (find.lastError().type() == QSqlError::NoError)
+                fail(QStringLiteral("reading the site lists"), QStringLiteral("no answer"));
             if (turn)
                 m_db.rollback();
             return 0;
         }
-        if (find.next()) {
-            const qint64 id = find.value(0).toLongLong();
-            find.finish();
+        const bool kept = !find.value(0).isNull();
+        const qint64 id = kept ? find.value(0).toLongLong() : find.value(1).toLongLong();
+        find.finish();
+        if (kept) {
             // Imported again: it is the latest list, and its earlier runs are not this table's.
             QSqlQuery again(m_db);
-            again.prepare(
-                QStringLiteral("UPDATE site_lists SET imported_at = ? WHERE list_id = ?"));
-            again.addBindValue(QDateTime::currentMSecsSinceEpoch());
-            again.addBindValue(id);
-            const bool stamped = exec(again, QStringLiteral("reading the site lists"));
+            const bool stamped = exec(again,
+                QStringLiteral("UPDATE site_lists SET imported_at = ? WHERE list_id = ?"),
+                {QDateTime::currentMSecsSinceEpoch(), id},
+                QStringLiteral("reading the site lists"));
             if (turn)
                 stamped ? m_db.commit() : m_db.rollback();
             if (!stamped)
@@ -228,43 +245,26 @@ qint64 SessionStore::saveList(const ResultModel &model, const QString &source)
             return saveRemovals(id, model) ? id : 0;
         }
 
-        QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(list_id), 0) + 1 FROM site_lists"))
-            || !q.next()) {
-            fail(QStringLiteral("adding a site list"), q.lastError().text());
-            if (turn)
-                m_db.rollback();
-            return 0;
-        }
-        const qint64 id = q.value(0).toLongLong();
         if (!turn && !m_db.transaction()) {
             fail(QStringLiteral("adding a site list"), m_db.lastError().text());
             return 0;
         }
         QSqlQuery list(m_db);
-        list.prepare(
+        // A null text would be NULL; a list read from elsewhere has an empty source.
+        bool ok = exec(list,
             QStringLiteral("INSERT INTO site_lists (list_id, imported_at, row_count, source, "
-                           "digest) VALUES (?, ?, ?, ?, ?)"));
-        list.addBindValue(id);
-        list.addBindValue(QDateTime::currentMSecsSinceEpoch());
-        list.addBindValue(n);
-        // A null text would bind as NULL; a list read from elsewhere has an empty source.
-        list.addBindValue(source.isNull() ? QStringLiteral("") : source);
-        list.addBindValue(digest);
-        bool ok = exec(list, QStringLiteral("adding a site list"));
+                           "digest) VALUES (?, ?, ?, ?, ?)"),
+            {id, QDateTime::currentMSecsSinceEpoch(), n,
+                source.isNull() ? QStringLiteral("") : source, digest},
+            QStringLiteral("adding a site list"));
         QSqlQuery chunk(m_db);
-        chunk.prepare(
-            QStringLiteral("INSERT INTO site_chunks (list_id, first_row, row_count, sites, "
-                           "verdicts) VALUES (?, ?, ?, ?, ?)"));
         for (int first = 0; ok && first < n; first += SiteChunk::kRows) {
             const int count = qMin(SiteChunk::kRows, n - first);
             SiteChunk::encode(model, first, count, &sites, &verdicts);
-            chunk.bindValue(0, id);
-            chunk.bindValue(1, first);
-            chunk.bindValue(2, count);
-            chunk.bindValue(3, sites);
-            chunk.bindValue(4, verdicts);
-            ok = exec(chunk, QStringLiteral("adding a site list"));
+            ok = exec(chunk,
+                QStringLiteral("INSERT INTO site_chunks (list_id, first_row, row_count, sites, "
+                               "verdicts) VALUES (?, ?, ?, ?, ?)"),
+                {id, first, count, sites, verdicts}, QStringLiteral("adding a site list"));
         }
         if (!ok || !m_db.commit()) {
             if (ok)
@@ -281,11 +281,11 @@ bool SessionStore::saveRemovals(qint64 listId, const ResultModel &model)
     return retried(false, [&]() -> bool {
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
-        q.prepare(
-            QStringLiteral("SELECT first_row, verdicts FROM site_chunks WHERE list_id = ? ORDER BY "
-                           "first_row"));
-        q.addBindValue(listId);
-        if (!exec(q, QStringLiteral("reading the site list")))
+        if (!exec(q,
+                QStringLiteral(
+                    "SELECT first_row, verdicts FROM site_chunks WHERE list_id = ? ORDER BY "
+                    "first_row"),
+                {listId}, QStringLiteral("reading the site list")))
             return false;
         QList<std::pair<int, QByteArray>> changed;
         while (q.next()) {
@@ -310,13 +310,11 @@ bool SessionStore::saveRemovals(qint64 listId, const ResultModel &model)
         if (!m_db.transaction())
             return fail(QStringLiteral("saving the deletions"), m_db.lastError().text());
         QSqlQuery update(m_db);
-        update.prepare(QStringLiteral(
-            "UPDATE site_chunks SET verdicts = ? WHERE list_id = ? AND first_row = ?"));
         for (const auto &[first, verdicts] : changed) {
-            update.bindValue(0, verdicts);
-            update.bindValue(1, listId);
-            update.bindValue(2, first);
-            if (!exec(update, QStringLiteral("saving the deletions"))) {
+            if (!exec(update,
+                    QStringLiteral(
+                        "UPDATE site_chunks SET verdicts = ? WHERE list_id = ? AND first_row = ?"),
+                    {verdicts, listId, first}, QStringLiteral("saving the deletions"))) {
                 m_db.rollback();
                 return false;
             }
@@ -346,12 +344,14 @@ std::optional<RunRecord> SessionStore::latestRunOf(qint64 listId)
 {
     // A run begun before the list's last import belongs to an earlier table of it.
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral(
-        "SELECT r.run_id, r.list_id, r.kinds, r.started_at, r.ended_at, r.end_state FROM runs r "
-        "JOIN site_lists l ON l.list_id = r.list_id WHERE r.list_id = ? AND r.started_at >= "
-        "l.imported_at ORDER BY r.run_id DESC LIMIT 1"));
-    q.addBindValue(listId);
-    if (!exec(q, QStringLiteral("reading the runs")) || !q.next())
+    if (!exec(q,
+            QStringLiteral("SELECT r.run_id, r.list_id, r.kinds, r.started_at, r.ended_at, "
+                           "r.end_state FROM runs r "
+                           "JOIN site_lists l ON l.list_id = r.list_id WHERE r.list_id = ? AND "
+                           "r.started_at >= "
+                           "l.imported_at ORDER BY r.run_id DESC LIMIT 1"),
+            {listId}, QStringLiteral("reading the runs"))
+        || !q.next())
         return std::nullopt;
     return readRun(q);
 }
@@ -360,10 +360,10 @@ bool SessionStore::readRows(qint64 listId, ResultModel &model)
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT sites, verdicts FROM site_chunks WHERE list_id = ? ORDER BY first_row"));
-    q.addBindValue(listId);
-    if (!exec(q, QStringLiteral("reading the site list")))
+    if (!exec(q,
+            QStringLiteral(
+                "SELECT sites, verdicts FROM site_chunks WHERE list_id = ? ORDER BY first_row"),
+            {listId}, QStringLiteral("reading the site list")))
         return false;
     while (q.next()) {
         const bool ok = SiteChunk::decode(
@@ -385,10 +385,10 @@ bool SessionStore::readAnswers(const RunRecord &run, ResultModel &model)
     std::vector<QueryKindSet> answered(n);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT row_index, kind, outcome, reason, http_status, value FROM "
-                             "cells WHERE run_id = ?"));
-    q.addBindValue(run.runId);
-    if (!exec(q, QStringLiteral("reading the answers")))
+    if (!exec(q,
+            QStringLiteral("SELECT row_index, kind, outcome, reason, http_status, value FROM "
+                           "cells WHERE run_id = ?"),
+            {run.runId}, QStringLiteral("reading the answers")))
         return false;
     while (q.next()) {
         const int row = q.value(0).toInt();
@@ -417,9 +417,8 @@ bool SessionStore::loadTable(qint64 listId, const RunRecord *run, ResultModel &m
 {
     return retried(false, [&]() -> bool {
         QSqlQuery count(m_db);
-        count.prepare(QStringLiteral("SELECT row_count FROM site_lists WHERE list_id = ?"));
-        count.addBindValue(listId);
-        if (!exec(count, QStringLiteral("reading the site list")))
+        if (!exec(count, QStringLiteral("SELECT row_count FROM site_lists WHERE list_id = ?"),
+                {listId}, QStringLiteral("reading the site list")))
             return false;
         const qint64 rows = count.next() ? count.value(0).toLongLong() : 0;
         model.beginLoad(rows, rows * 16);
@@ -434,39 +433,36 @@ qint64 SessionStore::beginRun(qint64 listId, QueryKindSet kinds)
     const bool turn = m_location.isServer();
     if (turn && !beginTurn(QStringLiteral("starting a run")))
         return 0;
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(run_id), 0) + 1 FROM runs")) || !q.next()) {
-        fail(QStringLiteral("starting a run"), q.lastError().text());
-        if (turn)
-            m_db.rollback();
-        return 0;
-    }
-    const qint64 id = q.value(0).toLongLong();
+    // The id and the row in one statement.
     QSqlQuery insert(m_db);
-    insert.prepare(QStringLiteral("INSERT INTO runs (run_id, list_id, kinds, started_at, ended_at, "
-                                  "end_state) VALUES (?, ?, ?, ?, NULL, 0)"));
-    insert.addBindValue(id);
-    insert.addBindValue(listId);
-    insert.addBindValue(int(kinds.toMask()));
-    insert.addBindValue(QDateTime::currentMSecsSinceEpoch());
-    const bool ok = exec(insert, QStringLiteral("starting a run"));
+    const bool ok = exec(insert,
+                        QStringLiteral("INSERT INTO runs (run_id, list_id, kinds, started_at, "
+                                       "ended_at, end_state) SELECT COALESCE(MAX(run_id), 0) + 1, "
+                                       "?, ?, ?, NULL, 0 FROM runs RETURNING run_id"),
+                        {listId, int(kinds.toMask()), QDateTime::currentMSecsSinceEpoch()},
+                        QStringLiteral("starting a run"))
+        && insert.next();
+    const qint64 id = ok ? insert.value(0).toLongLong() : 0;
+    if (!ok && insert.lastError().type() == QSqlError::NoError)
+        fail(QStringLiteral("starting a run"), QStringLiteral("no run id"));
+    insert.finish();
     if (turn && !(ok && m_db.commit())) {
         if (ok)
             fail(QStringLiteral("starting a run"), m_db.lastError().text());
         m_db.rollback();
         return 0;
     }
-    return ok ? id : 0;
+    return id;
 }
 
 bool SessionStore::beginTurn(const QString &what)
 {
     // Other machines add lists and runs to the server too: MAX(id) + 1 is taken in turn. The
     // lock ends with the transaction.
-    if (!m_db.transaction())
-        return fail(what, m_db.lastError().text());
+    // One round trip: were the lock refused, the transaction it began fails every statement
+    // after it.
     QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('refscope-ids'))"))) {
+    if (!q.exec(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(hashtext('refscope-ids'))"))) {
         fail(what, q.lastError().text());
         m_db.rollback();
         return false;
@@ -478,11 +474,10 @@ bool SessionStore::endRun(qint64 runId, RunEnd end)
 {
     return retried(false, [&]() -> bool {
         QSqlQuery q(m_db);
-        q.prepare(QStringLiteral("UPDATE runs SET ended_at = ?, end_state = ? WHERE run_id = ?"));
-        q.addBindValue(QDateTime::currentMSecsSinceEpoch());
-        q.addBindValue(static_cast<int>(end));
-        q.addBindValue(runId);
-        return exec(q, QStringLiteral("ending the run"));
+        return exec(q,
+            QStringLiteral("UPDATE runs SET ended_at = ?, end_state = ? WHERE run_id = ?"),
+            {QDateTime::currentMSecsSinceEpoch(), static_cast<int>(end), runId},
+            QStringLiteral("ending the run"));
     });
 }
 
@@ -490,10 +485,9 @@ bool SessionStore::reopenRun(qint64 runId)
 {
     return retried(false, [&]() -> bool {
         QSqlQuery q(m_db);
-        q.prepare(
-            QStringLiteral("UPDATE runs SET ended_at = NULL, end_state = 0 WHERE run_id = ?"));
-        q.addBindValue(runId);
-        return exec(q, QStringLiteral("continuing the run"));
+        return exec(q,
+            QStringLiteral("UPDATE runs SET ended_at = NULL, end_state = 0 WHERE run_id = ?"),
+            {runId}, QStringLiteral("continuing the run"));
     });
 }
 
@@ -542,6 +536,8 @@ QList<RunRecord> SessionStore::runs()
 
 bool SessionStore::writeCells(const std::vector<StoredCell> &cells)
 {
+    if (m_location.isServer())
+        return retried(false, [&] { return writeCellsAtOnce(cells); });
     return retried(false, [&]() -> bool {
         if (cells.empty())
             return true;
@@ -576,13 +572,49 @@ bool SessionStore::writeCells(const std::vector<StoredCell> &cells)
     });
 }
 
+bool SessionStore::writeCellsAtOnce(const std::vector<StoredCell> &cells)
+{
+    // One statement however many cells: a round trip to a server far away is paid once, and a
+    // statement is a transaction of its own. A cell may come twice (asked again before the
+    // first answer was written); the latest counts, and one statement may name a row once.
+    std::map<std::tuple<qint64, int, int>, size_t> latest;
+    for (size_t i = 0; i < cells.size(); ++i)
+        latest[{cells[i].runId, cells[i].rowIndex, cells[i].kind}] = i;
+    if (latest.empty())
+        return true;
+    // Only numbers, formatted here.
+    QString sql = cellInsert(0);
+    const qsizetype values = sql.indexOf(QLatin1String(" VALUES ")) + 8;
+    QString rows;
+    rows.reserve(qsizetype(latest.size()) * 48);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const StoredCell &c = cells[i];
+        if (latest[{c.runId, c.rowIndex, c.kind}] != i)
+            continue;
+        if (!rows.isEmpty())
+            rows += QLatin1Char(',');
+        rows += QLatin1Char('(') + QString::number(c.runId) + QLatin1Char(',')
+            + QString::number(c.rowIndex) + QLatin1Char(',') + QString::number(c.kind)
+            + QLatin1Char(',') + QString::number(static_cast<int>(c.answer.outcome))
+            + QLatin1Char(',') + QString::number(static_cast<int>(c.answer.reason))
+            + QLatin1Char(',') + QString::number(c.answer.httpStatus) + QLatin1Char(',')
+            + QString::number(c.answer.count) + QLatin1Char(',') + QString::number(c.storedAtMs)
+            + QLatin1Char(')');
+    }
+    sql.insert(values, rows);
+    QSqlQuery q(m_db);
+    if (!q.exec(sql))
+        return fail(QStringLiteral("writing the answers"), q.lastError().text());
+    return true;
+}
+
 qint64 SessionStore::cellCount(qint64 runId)
 {
     return retried(qint64(-1), [&]() -> qint64 {
         QSqlQuery q(m_db);
-        q.prepare(QStringLiteral("SELECT COUNT(*) FROM cells WHERE run_id = ?"));
-        q.addBindValue(runId);
-        if (!exec(q, QStringLiteral("counting the answers")) || !q.next())
+        if (!exec(q, QStringLiteral("SELECT COUNT(*) FROM cells WHERE run_id = ?"), {runId},
+                QStringLiteral("counting the answers"))
+            || !q.next())
             return -1;
         return q.value(0).toLongLong();
     });
@@ -592,27 +624,23 @@ std::vector<qint64> SessionStore::previousCounts(const RunRecord &run, int kind,
 {
     return retried(std::vector<qint64>(), [&]() -> std::vector<qint64> {
         QSqlQuery runs(m_db);
-        runs.prepare(
-            QStringLiteral("SELECT COUNT(*) FROM runs WHERE list_id = ? AND run_id < ? AND "
-                           "(kinds & ?) <> 0"));
-        runs.addBindValue(run.listId);
-        runs.addBindValue(run.runId);
-        runs.addBindValue(1 << kind);
-        if (!exec(runs, QStringLiteral("reading the runs")) || !runs.next()
-            || runs.value(0).toLongLong() == 0)
+        if (!exec(runs,
+                QStringLiteral("SELECT COUNT(*) FROM runs WHERE list_id = ? AND run_id < ? AND "
+                               "(kinds & ?) <> 0"),
+                {run.listId, run.runId, 1 << kind}, QStringLiteral("reading the runs"))
+            || !runs.next() || runs.value(0).toLongLong() == 0)
             return {};
         runs.finish();
         // Each cell's last known value: a run that failed or was refused there tells nothing new.
         std::vector<qint64> counts(rowCount, ResultModel::kNoBaseline);
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral(
-            "SELECT c.row_index, c.value FROM cells c JOIN runs r ON r.run_id = c.run_id WHERE "
-            "r.list_id = ? AND c.run_id < ? AND c.kind = ? AND c.outcome = 0 ORDER BY c.run_id"));
-        q.addBindValue(run.listId);
-        q.addBindValue(run.runId);
-        q.addBindValue(kind);
-        if (!exec(q, QStringLiteral("reading the earlier runs")))
+        if (!exec(q,
+                QStringLiteral("SELECT c.row_index, c.value FROM cells c JOIN runs r ON r.run_id = "
+                               "c.run_id WHERE "
+                               "r.list_id = ? AND c.run_id < ? AND c.kind = ? AND c.outcome = 0 "
+                               "ORDER BY c.run_id"),
+                {run.listId, run.runId, kind}, QStringLiteral("reading the earlier runs")))
             return {};
         while (q.next()) {
             const int row = q.value(0).toInt();
@@ -653,15 +681,14 @@ QList<SiteHistoryPoint> SessionStore::siteHistory(QByteArrayView site)
         }
         QList<SiteHistoryPoint> points;
         QSqlQuery cells(m_db);
-        cells.prepare(QStringLiteral("SELECT kind, outcome, reason, http_status, value FROM cells "
-                                     "WHERE run_id = ? AND row_index = ? ORDER BY kind"));
         for (const RunRecord &run : runs()) {
             const auto it = rowInList.constFind(run.listId);
             if (it == rowInList.constEnd())
                 continue;
-            cells.bindValue(0, run.runId);
-            cells.bindValue(1, it.value());
-            if (!exec(cells, QStringLiteral("reading the history")))
+            if (!exec(cells,
+                    QStringLiteral("SELECT kind, outcome, reason, http_status, value FROM cells "
+                                   "WHERE run_id = ? AND row_index = ? ORDER BY kind"),
+                    {run.runId, it.value()}, QStringLiteral("reading the history")))
                 return {};
             while (cells.next())
                 points.append({run.runId, run.startedAtMs, cells.value(0).toInt(),
@@ -700,12 +727,13 @@ int SessionStore::exportHistory(const QString &path, const QStringList &kindTitl
                 return false;
             q.emplace(m_db);
             q->setForwardOnly(true);
-            q->prepare(QStringLiteral(
-                "SELECT c.row_index, c.run_id, c.kind, c.outcome, c.reason, c.http_status, c.value "
-                "FROM cells c JOIN runs r ON r.run_id = c.run_id WHERE r.list_id = ? ORDER BY "
-                "c.row_index, c.run_id, c.kind"));
-            q->addBindValue(listId);
-            return exec(*q, QStringLiteral("reading the history"));
+            return exec(*q,
+                QStringLiteral(
+                    "SELECT c.row_index, c.run_id, c.kind, c.outcome, c.reason, c.http_status, "
+                    "c.value "
+                    "FROM cells c JOIN runs r ON r.run_id = c.run_id WHERE r.list_id = ? ORDER BY "
+                    "c.row_index, c.run_id, c.kind"),
+                {listId}, QStringLiteral("reading the history"));
         };
         const auto appendNext = [&](QByteArray &out) {
             while (!q || !q->next()) {

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 #include <vector>
@@ -100,8 +101,11 @@ private:
     bool useSessionSchema();
     // On a server: a transaction in which the next list or run id is this connection's to take.
     bool beginTurn(const QString &what);
+    bool writeCellsAtOnce(const std::vector<StoredCell> &cells);
     bool fail(const QString &what, const QString &reason);
     bool exec(QSqlQuery &q, const QString &what);
+    // sql with its ? standing for values (SessionConnection::exec).
+    bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values, const QString &what);
     std::optional<RunRecord> readRun(QSqlQuery &q) const;
     bool readRows(qint64 listId, ResultModel &model);
     bool readAnswers(const RunRecord &run, ResultModel &model);

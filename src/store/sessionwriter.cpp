@@ -20,15 +20,22 @@ SessionWriter::~SessionWriter()
     stop();
 }
 
+void SessionWriter::begin()
+{
+    if (m_thread.joinable() || m_opened.valid())
+        return;
+    m_openedPromise = std::promise<QString>();
+    m_opened = m_openedPromise.get_future();
+    m_stop = false;
+    m_thread = std::thread([this] { run(); });
+}
+
 bool SessionWriter::start(QString *error)
 {
-    if (m_thread.joinable())
-        return true;
-    std::promise<QString> opened;
-    std::future<QString> result = opened.get_future();
-    m_stop = false;
-    m_thread = std::thread([this, &opened] { run(&opened); });
-    const QString reason = result.get();
+    begin();
+    if (!m_opened.valid())
+        return m_thread.joinable();
+    const QString reason = m_opened.get();
     if (!reason.isEmpty()) {
         m_thread.join();
         if (error)
@@ -105,15 +112,15 @@ qint64 SessionWriter::queuedCells() const
     return m_enqueued - m_committed;
 }
 
-void SessionWriter::run(std::promise<QString> *opened)
+void SessionWriter::run()
 {
     SessionStore store(m_location);
     if (!store.open()) {
-        opened->set_value(
+        m_openedPromise.set_value(
             store.lastError().isEmpty() ? QStringLiteral("cannot open") : store.lastError());
         return;
     }
-    opened->set_value(QString());
+    m_openedPromise.set_value(QString());
     std::unique_lock lock(m_mutex);
     for (;;) {
         // A lost connection is tried again as its back-off allows, queued answers or not, so

@@ -30,7 +30,10 @@ public:
     // Commits what is queued (if it can) and ends the thread.
     ~SessionWriter() override;
 
-    // Starts the thread and opens its connection; false with the reason when it cannot open.
+    // Starts the thread, which opens its connection meanwhile (beside the caller's own: a
+    // server far away costs round trips for each).
+    void begin();
+    // begin(), then waits for the connection; false with the reason when it cannot open.
     bool start(QString *error);
     // From any thread.
     void enqueue(const StoredCell &cell);
@@ -59,9 +62,11 @@ Q_SIGNALS:
     void connectionBack();
 
 private:
-    void run(std::promise<QString> *opened);
+    void run();
 
     SessionLocation m_location;
+    std::promise<QString> m_openedPromise;
+    std::future<QString> m_opened;
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -136,7 +136,8 @@ bool PostgresServer::launch(QString *error)
 {
     const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c "
                                            "fsync=off -c synchronous_commit=off -c "
-                                           "full_page_writes=off -c max_connections=200")
+                                           "full_page_writes=off -c max_connections=200 -c "
+                                           "log_statement=all")
                                 .arg(m_port)
                                 .arg(m_dir.path());
     error->clear();
@@ -198,6 +199,22 @@ void PostgresServer::stop()
             QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("-t"),
             QStringLiteral("20"), QStringLiteral("stop")},
         25000, &ignored);
+}
+
+QStringList PostgresServer::statements() const
+{
+    QStringList all;
+    QFile log(m_dir.filePath(QStringLiteral("server.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return all;
+    const QByteArray marker = "LOG:  statement: ";
+    while (!log.atEnd()) {
+        const QByteArray line = log.readLine();
+        const qsizetype at = line.indexOf(marker);
+        if (at >= 0)
+            all << QString::fromUtf8(line.mid(at + marker.size()).trimmed());
+    }
+    return all;
 }
 
 QString PostgresServer::url(const QString &session, bool withPassword) const

@@ -7,7 +7,8 @@
 // A throw-away PostgreSQL server for a test: initdb into a temporary folder, pg_ctl start on a
 // free port of 127.0.0.1 with its socket in that folder, pg_ctl stop when destroyed. TCP logins
 // need the password (SCRAM), so a test sees whether a password reaches the server. Run as root
-// (initdb refuses root), the server runs as the user "nobody".
+// (initdb refuses root), the server runs as the user "nobody". It logs every statement it is
+// sent, so a test can see what reached it.
 class PostgresServer
 {
 public:
@@ -32,6 +33,10 @@ public:
     int terminateBackends();
     bool isRunning() const { return m_running; }
     int port() const { return m_port; }
+
+    // Every statement the server was sent so far, in order, as it logged them (the first line
+    // of each).
+    QStringList statements() const;
 
     // postgresql://refscope[:password]@127.0.0.1:PORT/refscope_test?session=NAME
     QString url(const QString &session, bool withPassword = true) const;
