@@ -1,12 +1,11 @@
 #include "core/proxypasswordfile.h"
 
+#include "core/owneronlyfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QTemporaryFile>
-
-#include <cstdio>
 
 namespace {
 
@@ -104,33 +103,9 @@ bool ProxyPasswordFile::store(
             return false;
         }
     }
-    // A temporary file is created owner-only, so the password is never readable by others,
-    // not even for a moment, and a failed write leaves the old file as it was.
-    QTemporaryFile temporary(m_path + QStringLiteral(".XXXXXX"));
     const QByteArray line
         = (escaped(host) + QLatin1Char(':') + QString::number(port) + QLatin1Char(':')
             + escaped(user) + QLatin1Char(':') + escaped(password) + QLatin1Char('\n'))
               .toUtf8();
-    if (!temporary.open()
-        || !temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || temporary.write(line) != line.size() || !temporary.flush()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(m_path, temporary.errorString());
-        return false;
-    }
-    temporary.close();
-#ifdef Q_OS_UNIX
-    // rename() replaces the old file in one step.
-    const bool renamed = std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                             QFile::encodeName(m_path).constData())
-        == 0;
-#else
-    const bool renamed = (!QFile::exists(m_path) || QFile::remove(m_path))
-        && QFile::rename(temporary.fileName(), m_path);
-#endif
-    if (!renamed) {
-        *error = QStringLiteral("cannot write %1").arg(m_path);
-        return false;
-    }
-    temporary.setAutoRemove(false);
-    return true;
+    return OwnerOnlyFile::write(m_path, line, error);
 }

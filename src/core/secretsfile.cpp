@@ -1,14 +1,14 @@
 #include "core/secretsfile.h"
 
+#include "core/owneronlyfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStringList>
-#include <QTemporaryFile>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 const QString kEnvironmentPrefix = QStringLiteral("REFSCOPE_SECRET_");
@@ -124,28 +124,5 @@ bool SecretsFile::store(const SecretValues &secrets, QString *error) const
     QByteArray text;
     for (const QString &name : names)
         text += name.toUtf8() + '=' + secrets.value(name) + '\n';
-    // Created owner-only, so no one else can read a value even for a moment; a failed write
-    // leaves the old file as it was.
-    QTemporaryFile temporary(m_path + QStringLiteral(".XXXXXX"));
-    if (!temporary.open()
-        || !temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || temporary.write(text) != text.size() || !temporary.flush()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(m_path, temporary.errorString());
-        return false;
-    }
-    temporary.close();
-#ifdef Q_OS_UNIX
-    const bool renamed = std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                             QFile::encodeName(m_path).constData())
-        == 0;
-#else
-    const bool renamed = (!QFile::exists(m_path) || QFile::remove(m_path))
-        && QFile::rename(temporary.fileName(), m_path);
-#endif
-    if (!renamed) {
-        *error = QStringLiteral("cannot write %1").arg(m_path);
-        return false;
-    }
-    temporary.setAutoRemove(false);
-    return true;
+    return OwnerOnlyFile::write(m_path, text, error);
 }
