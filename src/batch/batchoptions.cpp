@@ -72,6 +72,20 @@ bool readCount(const QString &option, const QString &value, QString *error, std:
     return true;
 }
 
+// A number of seconds, at least 1.
+bool readSeconds(const QString &option, const QString &value, QString *error, int *out)
+{
+    std::optional<int> seconds;
+    if (!readNumber(option, value, error, &seconds))
+        return false;
+    if (*seconds < 1) {
+        *error = QStringLiteral("%1 must be at least 1").arg(option);
+        return false;
+    }
+    *out = *seconds;
+    return true;
+}
+
 bool readLength(BatchOptions &o, const QString &, const QString &value, QString *error)
 {
     int lo = 0, hi = 0;
@@ -267,27 +281,11 @@ const OptionRule kOptionRules[] = {
         }},
     {"--lease", nullptr, true,
         [](BatchOptions &o, const QString &option, const QString &value, QString *error) {
-            std::optional<int> seconds;
-            if (!readNumber(option, value, error, &seconds))
-                return false;
-            if (*seconds < 1) {
-                *error = QStringLiteral("%1 must be at least 1").arg(option);
-                return false;
-            }
-            o.leaseSeconds = *seconds;
-            return true;
+            return readSeconds(option, value, error, &o.leaseSeconds);
         }},
     {"--server-wait", nullptr, true,
         [](BatchOptions &o, const QString &option, const QString &value, QString *error) {
-            std::optional<int> seconds;
-            if (!readNumber(option, value, error, &seconds))
-                return false;
-            if (*seconds < 1) {
-                *error = QStringLiteral("%1 must be at least 1").arg(option);
-                return false;
-            }
-            o.serverWaitSeconds = *seconds;
-            return true;
+            return readSeconds(option, value, error, &o.serverWaitSeconds);
         }},
     {"--resume", nullptr, false,
         [](BatchOptions &o, const QString &, const QString &, QString *) {
