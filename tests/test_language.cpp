@@ -50,7 +50,7 @@ TEST(LanguageChoiceTest, TheSettingDecidesThenTheEnvironment)
     } cases[] = {
         {"zh_CN", "en_US", L::Chinese}, {"en", "zh_CN", L::English}, {"", "zh_CN", L::Chinese},
         {"", "zh_TW", L::Chinese}, {"", "en_GB", L::English}, {"", "de_DE", L::English},
-        {"", "C", L::English}, {"fr", "zh_CN", L::Chinese}, // an unknown setting is as good as none
+        {"", "C", L::Chinese}, {"fr", "zh_CN", L::Chinese}, // an unknown setting is as good as none
     };
     for (const auto &c : cases) {
         EXPECT_EQ(LanguageChoice::fromSetting(

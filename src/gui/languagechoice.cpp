@@ -27,6 +27,10 @@ LanguageChoice::Language LanguageChoice::fromSetting(const QString &setting, con
         return Language::English;
     const QStringList wanted = system.uiLanguages();
     const QString first = wanted.isEmpty() ? system.name() : wanted.first();
+    // A C or POSIX locale names no language: the program's own, Chinese, is the default then.
+    if (system.language() == QLocale::C || first == QLatin1String("C")
+        || first == QLatin1String("POSIX") || first.isEmpty())
+        return Language::Chinese;
     return first.startsWith(QLatin1String("zh")) ? Language::Chinese : Language::English;
 }
 
