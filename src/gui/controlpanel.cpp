@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -130,11 +131,11 @@ ControlPanel::~ControlPanel() = default;
 QFont ControlPanel::panelFont()
 {
     const QStringList installed = QFontDatabase::families();
-    QString family = QStringLiteral("宋体");
-    for (const QString &candidate :
-        {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
-            QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC"),
-            QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("AR PL UMing CN")}) {
+    // SimSun (宋体) where it is installed, by its English family name.
+    QString family = QStringLiteral("SimSun");
+    for (const QString &candidate : {QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+             QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC"),
+             QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("AR PL UMing CN")}) {
         if (installed.contains(candidate, Qt::CaseInsensitive)) {
             family = candidate;
             break;
@@ -264,7 +265,8 @@ QWidget *ControlPanel::createRunGroup()
     m_doubleQuoteCheck = makeCheck("doubleQuoteCheck", tr("双引号"));
     auto *options = new QHBoxLayout;
     options->addWidget(m_withWwwCheck);
-    options->addSpacing(QFontMetrics(font()).horizontalAdvance(QStringLiteral("中")));
+    // One em: the width of a Chinese character in the panel's font.
+    options->addSpacing(QFontInfo(font()).pixelSize());
     options->addWidget(m_doubleQuoteCheck);
     options->addStretch();
     addRow(nullptr, options);

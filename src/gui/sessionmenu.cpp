@@ -357,11 +357,8 @@ void SessionMenu::exportHistory()
         = Prompter::chooseCsvSaveFile(m_window, QStringLiteral("history_export.csv"));
     if (choice.path.isEmpty())
         return;
-    const QStringList header = choice.headerRow
-        ? QStringList(
-            {QStringLiteral("网址"), QStringLiteral("查询编号"), QStringLiteral("查询时间"),
-                QStringLiteral("项目编号"), QStringLiteral("项目"), QStringLiteral("结果")})
-        : QStringList();
+    const QStringList header
+        = choice.headerRow ? SessionControl::historyHeaderTitles() : QStringList();
     const int lines = m_session.exportHistory(choice.path, kindTitles(), choice.encoding, header);
     if (lines < 0) {
         Prompter::warn(m_window, tr("无法导出历史：%1").arg(m_session.lastError()));

@@ -432,6 +432,11 @@ QList<SiteHistoryPoint> SessionControl::siteHistory(int row)
     return m_store->siteHistory(m_model.siteView(row));
 }
 
+QStringList SessionControl::historyHeaderTitles()
+{
+    return SessionStore::historyHeaderTitles();
+}
+
 int SessionControl::exportHistory(const QString &path, const QStringList &kindTitles,
     TextEncoding encoding, const QStringList &headerTitles)
 {

@@ -103,6 +103,8 @@ public:
     // Lines written, -1 with lastError().
     int exportHistory(const QString &path, const QStringList &kindTitles,
         TextEncoding encoding = TextEncoding::Gbk, const QStringList &headerTitles = {});
+    // The history file's own header row (SessionStore::historyHeaderTitles).
+    static QStringList historyHeaderTitles();
 
     // The report for clients: the session's lists (with names and groups when it keeps them)
     // and a report's numbers, with what is still queued committed first. StoreFailed leaves

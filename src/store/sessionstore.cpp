@@ -699,6 +699,12 @@ QList<SiteHistoryPoint> SessionStore::siteHistory(QByteArrayView site)
     });
 }
 
+QStringList SessionStore::historyHeaderTitles()
+{
+    return {QStringLiteral("网址"), QStringLiteral("查询编号"), QStringLiteral("查询时间"),
+        QStringLiteral("项目编号"), QStringLiteral("项目"), QStringLiteral("结果")};
+}
+
 int SessionStore::exportHistory(const QString &path, const QStringList &kindTitles,
     TextEncoding encoding, const QStringList &headerTitles)
 {

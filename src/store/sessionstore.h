@@ -87,6 +87,8 @@ public:
     // headerTitles, when given, are written first as a line of quoted titles (not counted).
     int exportHistory(const QString &path, const QStringList &kindTitles,
         TextEncoding encoding = TextEncoding::Gbk, const QStringList &headerTitles = {});
+    // The history file's header row: part of the file's format, the same in every language.
+    static QStringList historyHeaderTitles();
 
     // The session's site lists in import order, with their names and groups when the session
     // keeps them (hasListGroups()). Empty with lastError() on failure.
