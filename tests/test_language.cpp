@@ -1,7 +1,7 @@
+#include "core/languagechoice.h"
 #include "core/settingsstore.h"
 #include "gui/controlpanel.h"
 #include "gui/desktopapp.h"
-#include "gui/languagechoice.h"
 #include "gui/mainwindow.h"
 #include "support/recordingprompter.h"
 #include "support/tempconfig.h"

@@ -847,7 +847,7 @@ TEST_F(MainWindowTest, CountsRefusalsAndFailuresShowTheirTextsAndReasons)
     for (const auto &c : cells) {
         const QModelIndex index = model().index(c.row, column);
         EXPECT_EQ(index.data().toString(), c.text) << c.row;
-        EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), c.tip) << c.row;
+        EXPECT_EQ(view()->reasonToolTip(index), c.tip) << c.row;
         EXPECT_EQ(index.data(ResultModel::StateRole).toInt(), static_cast<int>(c.state)) << c.row;
     }
     // Muted for a failure, a warning colour for a refusal, both unlike the plain text.
@@ -1603,7 +1603,7 @@ TEST_F(MainWindowTest, AFailedOpenKeepsTheSessionThatWasOpen)
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), kept, 10000);
     EXPECT_EQ(frame->windowTitle(), title);
-    EXPECT_EQ(app->session().name(), QStringLiteral("默认会话"));
+    EXPECT_TRUE(app->session().isDefault());
     // Asked again, with why.
     QTRY_VERIFY_WITH_TIMEOUT(
         (dialog = frame->findChild<ServerSessionDialog *>()) && dialog->isVisible(), 5000);

@@ -156,6 +156,336 @@
     </message>
 </context>
 <context>
+    <name>BatchRunner</name>
+    <message>
+        <source>refscope-batch: --ignore: &quot;%1&quot; cannot be part of a site</source>
+        <translation>refscope-batch: --ignore: &quot;%1&quot; cannot be part of a site</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot create a temporary file</source>
+        <translation>refscope-batch: cannot create a temporary file</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot read standard input</source>
+        <translation>refscope-batch: cannot read standard input</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot read the site file %1: %2</source>
+        <translation>refscope-batch: cannot read the site file %1: %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot read the site file %1</source>
+        <translation>refscope-batch: cannot read the site file %1</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1</source>
+        <translation>refscope-batch: %1</translation>
+    </message>
+    <message>
+        <source>refscope-batch: </source>
+        <translation>refscope-batch: </translation>
+    </message>
+    <message>
+        <source>refscope-batch: no kind is ticked (--kinds LIST)</source>
+        <translation>refscope-batch: no kind is ticked (--kinds LIST)</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot write %1: %2</source>
+        <translation>refscope-batch: cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: kind %1 (%2) needs the secret %3: set REFSCOPE_SECRET_%3 or add %3=... to the secrets file</source>
+        <translation>refscope-batch: kind %1 (%2) needs the secret %3: set REFSCOPE_SECRET_%3 or add %3=... to the secrets file</translation>
+    </message>
+    <message>
+        <source>refscope-batch: too many open files: this process ran out of file descriptors; sites it could not ask are left not asked</source>
+        <translation>refscope-batch: too many open files: this process ran out of file descriptors; sites it could not ask are left not asked</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 refused the queries (%2)</source>
+        <translation>refscope-batch: %1 refused the queries (%2)</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the open-file limit (%1) leaves room for %2 threads, not %3; running %2</source>
+        <translation>refscope-batch: the open-file limit (%1) leaves room for %2 threads, not %3; running %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot write the session %1: %2; the run is paused until it can be written</source>
+        <translation>refscope-batch: cannot write the session %1: %2; the run is paused until it can be written</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session can be written again; the run goes on</source>
+        <translation>refscope-batch: the session can be written again; the run goes on</translation>
+    </message>
+    <message>
+        <source>refscope-batch: lost the connection to the session server %1 (%2); retrying for up to %3 s, the answers kept meanwhile</source>
+        <translation>refscope-batch: lost the connection to the session server %1 (%2); retrying for up to %3 s, the answers kept meanwhile</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session server %1 is back; the run goes on</source>
+        <translation>refscope-batch: the session server %1 is back; the run goes on</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot join the run of the session %1: %2</source>
+        <translation>refscope-batch: cannot join the run of the session %1: %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot claim rows: %1; trying again</source>
+        <translation>refscope-batch: cannot claim rows: %1; trying again</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot open the list of the session %1: %2</source>
+        <translation>refscope-batch: cannot open the list of the session %1: %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: no session %1 to resume</source>
+        <translation>refscope-batch: no session %1 to resume</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot open the session %1: %2</source>
+        <translation>refscope-batch: cannot open the session %1: %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot write the session %1: %2</source>
+        <translation>refscope-batch: cannot write the session %1: %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session %1 has no run to resume</source>
+        <translation>refscope-batch: the session %1 has no run to resume</translation>
+    </message>
+    <message>
+        <source>refscope-batch: interrupted; writing the sites done so far</source>
+        <translation>refscope-batch: interrupted; writing the sites done so far</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session server %1 was out of reach for %2 s; the run stops: %3 answers could not be stored in the session (the sites done are written; --resume asks what the session lacks)</source>
+        <translation>refscope-batch: the session server %1 was out of reach for %2 s; the run stops: %3 answers could not be stored in the session (the sites done are written; --resume asks what the session lacks)</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 answers have not reached the session %2 yet; waiting until it can be written</source>
+        <translation>refscope-batch: %1 answers have not reached the session %2 yet; waiting until it can be written</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 sites not asked: too many open files</source>
+        <translation>refscope-batch: %1 sites not asked: too many open files</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 of %2 sites did not finish</source>
+        <translation>refscope-batch: %1 of %2 sites did not finish</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot write standard output: %1</source>
+        <translation>refscope-batch: cannot write standard output: %1</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot name the list: </source>
+        <translation>refscope-batch: cannot name the list: </translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot check the changes: </source>
+        <translation>refscope-batch: cannot check the changes: </translation>
+    </message>
+    <message>
+        <source>refscope-batch: change: %1	%2	%3 -&gt; %4	%5</source>
+        <translation>refscope-batch: change: %1	%2	%3 -&gt; %4	%5</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot deliver an alert to %1: %2; it is kept in the session and sent again by the next run</source>
+        <translation>refscope-batch: cannot deliver an alert to %1: %2; it is kept in the session and sent again by the next run</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleText</name>
+    <message>
+        <source>cannot reach the server</source>
+        <translation>cannot reach the server</translation>
+    </message>
+    <message>
+        <source>timed out</source>
+        <translation>timed out</translation>
+    </message>
+    <message>
+        <source>page too large</source>
+        <translation>page too large</translation>
+    </message>
+    <message>
+        <source>page not recognised</source>
+        <translation>page not recognised</translation>
+    </message>
+    <message>
+        <source>verification page</source>
+        <translation>verification page</translation>
+    </message>
+    <message>
+        <source>refused too often; not asked again in this run</source>
+        <translation>refused too often; not asked again in this run</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate cannot be verified</source>
+        <translation>the server&apos;s certificate cannot be verified</translation>
+    </message>
+    <message>
+        <source>the service requires JavaScript</source>
+        <translation>the service requires JavaScript</translation>
+    </message>
+    <message>
+        <source>the service is gone</source>
+        <translation>the service is gone</translation>
+    </message>
+    <message>
+        <source>API key refused</source>
+        <translation>API key refused</translation>
+    </message>
+    <message>
+        <source>API quota used up</source>
+        <translation>API quota used up</translation>
+    </message>
+    <message>
+        <source>no API key set</source>
+        <translation>no API key set</translation>
+    </message>
+    <message>
+        <source>no space left on the disk</source>
+        <translation>no space left on the disk</translation>
+    </message>
+    <message>
+        <source>disk quota exceeded</source>
+        <translation>disk quota exceeded</translation>
+    </message>
+    <message>
+        <source>input/output error (the device or disk failed to read or write)</source>
+        <translation>input/output error (the device or disk failed to read or write)</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>read-only file system</source>
+        <translation>read-only file system</translation>
+    </message>
+    <message>
+        <source>file too large</source>
+        <translation>file too large</translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation>no such file or folder</translation>
+    </message>
+    <message>
+        <source>a part of the path is not a folder</source>
+        <translation>a part of the path is not a folder</translation>
+    </message>
+    <message>
+        <source>this is a folder</source>
+        <translation>this is a folder</translation>
+    </message>
+    <message>
+        <source>the reading end of the pipe is closed</source>
+        <translation>the reading end of the pipe is closed</translation>
+    </message>
+    <message>
+        <source>file name too long</source>
+        <translation>file name too long</translation>
+    </message>
+    <message>
+        <source>too many open files</source>
+        <translation>too many open files</translation>
+    </message>
+    <message>
+        <source>no such device</source>
+        <translation>no such device</translation>
+    </message>
+    <message>
+        <source>device or file busy</source>
+        <translation>device or file busy</translation>
+    </message>
+    <message>
+        <source>unknown error (%1)</source>
+        <translation>unknown error (%1)</translation>
+    </message>
+    <message>
+        <source>cannot open the file %1 (missing or locked)</source>
+        <translation>cannot open the file %1 (missing or locked)</translation>
+    </message>
+    <message>
+        <source>cannot read the file %1: %2</source>
+        <translation>cannot read the file %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot read the file %1: file too large (over %2 bytes, at most %3)</source>
+        <translation>cannot read the file %1: file too large (over %2 bytes, at most %3)</translation>
+    </message>
+    <message>
+        <source>cannot write the file %1: %2</source>
+        <translation>cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>the session is in use by another process (%1, PID %2)</source>
+        <translation>the session is in use by another process (%1, PID %2)</translation>
+    </message>
+    <message>
+        <source>cannot create the lock file %1</source>
+        <translation>cannot create the lock file %1</translation>
+    </message>
+    <message>
+        <source>adding a site list</source>
+        <translation>adding a site list</translation>
+    </message>
+    <message>
+        <source>reading the site lists</source>
+        <translation>reading the site lists</translation>
+    </message>
+    <message>
+        <source>reading the site list</source>
+        <translation>reading the site list</translation>
+    </message>
+    <message>
+        <source>saving the deletions</source>
+        <translation>saving the deletions</translation>
+    </message>
+    <message>
+        <source>reading the runs</source>
+        <translation>reading the runs</translation>
+    </message>
+    <message>
+        <source>reading the earlier runs</source>
+        <translation>reading the earlier runs</translation>
+    </message>
+    <message>
+        <source>reading the answers</source>
+        <translation>reading the answers</translation>
+    </message>
+    <message>
+        <source>starting a run</source>
+        <translation>starting a run</translation>
+    </message>
+    <message>
+        <source>ending the run</source>
+        <translation>ending the run</translation>
+    </message>
+    <message>
+        <source>continuing the run</source>
+        <translation>continuing the run</translation>
+    </message>
+    <message>
+        <source>writing the answers</source>
+        <translation>writing the answers</translation>
+    </message>
+    <message>
+        <source>counting the answers</source>
+        <translation>counting the answers</translation>
+    </message>
+    <message>
+        <source>reading the history</source>
+        <translation>reading the history</translation>
+    </message>
+</context>
+<context>
     <name>ControlPanel</name>
     <message>
         <source>自动</source>
@@ -393,6 +723,72 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>DueRunner</name>
+    <message>
+        <source>refscope-batch: </source>
+        <translation>refscope-batch: </translation>
+    </message>
+    <message>
+        <source>refscope-batch: no session %1</source>
+        <translation>refscope-batch: no session %1</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session %1 is in use by another process (a run still going): already running, nothing started</source>
+        <translation>refscope-batch: the session %1 is in use by another process (a run still going): already running, nothing started</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot open the session %1: %2</source>
+        <translation>refscope-batch: cannot open the session %1: %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot read the schedules of %1: %2</source>
+        <translation>refscope-batch: cannot read the schedules of %1: %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: nothing is due; the next run is at %1</source>
+        <translation>refscope-batch: nothing is due; the next run is at %1</translation>
+    </message>
+    <message>
+        <source>refscope-batch: nothing is due</source>
+        <translation>refscope-batch: nothing is due</translation>
+    </message>
+    <message>
+        <source>refscope-batch: running </source>
+        <translation>refscope-batch: running </translation>
+    </message>
+</context>
+<context>
+    <name>ExportFileChooser</name>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV file (*.csv)</translation>
+    </message>
+    <message>
+        <source>CSV 文件 UTF-8 (*.csv)</source>
+        <translation>CSV file UTF-8 (*.csv)</translation>
+    </message>
+    <message>
+        <source>CSV 文件，含标题行 (*.csv)</source>
+        <translation>CSV file, with a header row (*.csv)</translation>
+    </message>
+    <message>
+        <source>CSV 文件 UTF-8，含标题行 (*.csv)</source>
+        <translation>CSV file UTF-8, with a header row (*.csv)</translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt)</source>
+        <translation>Text file (*.txt)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>文本文件 UTF-8 (*.txt)</source>
+        <translation>Text file UTF-8 (*.txt)</translation>
     </message>
 </context>
 <context>
@@ -988,6 +1384,211 @@ The run is paused; the saved results are not lost. %3</translation>
     </message>
 </context>
 <context>
+    <name>ReasonText</name>
+    <message>
+        <source>无法连接服务器</source>
+        <translation>cannot reach the server</translation>
+    </message>
+    <message>
+        <source>请求超时</source>
+        <translation>timed out</translation>
+    </message>
+    <message>
+        <source>页面过大</source>
+        <translation>page too large</translation>
+    </message>
+    <message>
+        <source>无法识别的页面</source>
+        <translation>page not recognised</translation>
+    </message>
+    <message>
+        <source>验证页面</source>
+        <translation>verification page</translation>
+    </message>
+    <message>
+        <source>连续被拒绝，本次运行已暂停查询</source>
+        <translation>refused too often; not asked again in this run</translation>
+    </message>
+    <message>
+        <source>服务器证书无法验证</source>
+        <translation>the server&apos;s certificate cannot be verified</translation>
+    </message>
+    <message>
+        <source>服务要求启用 JavaScript</source>
+        <translation>the service requires JavaScript</translation>
+    </message>
+    <message>
+        <source>服务已停止</source>
+        <translation>the service is gone</translation>
+    </message>
+    <message>
+        <source>API 密钥无效</source>
+        <translation>API key refused</translation>
+    </message>
+    <message>
+        <source>API 配额已用完</source>
+        <translation>API quota used up</translation>
+    </message>
+    <message>
+        <source>未设置 API 密钥</source>
+        <translation>no API key set</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>no space left on the disk</translation>
+    </message>
+    <message>
+        <source>超出磁盘配额</source>
+        <translation>disk quota exceeded</translation>
+    </message>
+    <message>
+        <source>输入/输出错误（设备或磁盘读写失败）</source>
+        <translation>input/output error (the device or disk failed to read or write)</translation>
+    </message>
+    <message>
+        <source>没有访问权限</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>只读文件系统</source>
+        <translation>read-only file system</translation>
+    </message>
+    <message>
+        <source>文件太大</source>
+        <translation>file too large</translation>
+    </message>
+    <message>
+        <source>文件或文件夹不存在</source>
+        <translation>no such file or folder</translation>
+    </message>
+    <message>
+        <source>路径中的某一项不是文件夹</source>
+        <translation>a part of the path is not a folder</translation>
+    </message>
+    <message>
+        <source>这是一个文件夹</source>
+        <translation>this is a folder</translation>
+    </message>
+    <message>
+        <source>管道的读取端已关闭</source>
+        <translation>the reading end of the pipe is closed</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>file name too long</translation>
+    </message>
+    <message>
+        <source>打开的文件太多</source>
+        <translation>too many open files</translation>
+    </message>
+    <message>
+        <source>设备不存在</source>
+        <translation>no such device</translation>
+    </message>
+    <message>
+        <source>设备或文件正忙</source>
+        <translation>device or file busy</translation>
+    </message>
+    <message>
+        <source>未知错误（%1）</source>
+        <translation>unknown error (%1)</translation>
+    </message>
+    <message>
+        <source>文件不存在或被锁定！
+
+%1</source>
+        <translation>The file does not exist or is locked!
+
+%1</translation>
+    </message>
+    <message>
+        <source>无法读取文件：%1
+%2</source>
+        <translation>Cannot read the file: %1
+%2</translation>
+    </message>
+    <message>
+        <source>无法读取文件：%1
+文件太大（%2 字节以上，最多 %3 字节）</source>
+        <translation>Cannot read the file: %1
+File too large (over %2 bytes, at most %3)</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1
+%2</source>
+        <translation>Cannot write the file: %1
+%2</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>会话正被另一个程序使用（%1，进程号 %2）</source>
+        <translation>the session is in use by another process (%1, PID %2)</translation>
+    </message>
+    <message>
+        <source>无法创建锁文件 %1</source>
+        <translation>cannot create the lock file %1</translation>
+    </message>
+    <message>
+        <source>添加网址列表时</source>
+        <translation>adding a site list</translation>
+    </message>
+    <message>
+        <source>读取网址列表时</source>
+        <translation>reading the site lists</translation>
+    </message>
+    <message>
+        <source>读取这个网址列表时</source>
+        <translation>reading the site list</translation>
+    </message>
+    <message>
+        <source>保存删除时</source>
+        <translation>saving the deletions</translation>
+    </message>
+    <message>
+        <source>读取查询记录时</source>
+        <translation>reading the runs</translation>
+    </message>
+    <message>
+        <source>读取以前的查询时</source>
+        <translation>reading the earlier runs</translation>
+    </message>
+    <message>
+        <source>读取查询结果时</source>
+        <translation>reading the answers</translation>
+    </message>
+    <message>
+        <source>开始查询时</source>
+        <translation>starting a run</translation>
+    </message>
+    <message>
+        <source>结束查询时</source>
+        <translation>ending the run</translation>
+    </message>
+    <message>
+        <source>继续查询时</source>
+        <translation>continuing the run</translation>
+    </message>
+    <message>
+        <source>写入查询结果时</source>
+        <translation>writing the answers</translation>
+    </message>
+    <message>
+        <source>统计查询结果时</source>
+        <translation>counting the answers</translation>
+    </message>
+    <message>
+        <source>读取历史数据时</source>
+        <translation>reading the history</translation>
+    </message>
+    <message>
+        <source>%1出错：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
     <name>ReportDialog</name>
     <message>
         <source>导出报告</source>
@@ -1242,6 +1843,77 @@ The run is paused; the saved results are not lost. %3</translation>
     <message>
         <source>已复制 %1 行。</source>
         <translation>Copied %1 rows.</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleCommand</name>
+    <message>
+        <source>refscope-batch: the user timer %1 is enabled</source>
+        <translation>refscope-batch: the user timer %1 is enabled</translation>
+    </message>
+    <message>
+        <source>refscope-batch: wrote %1 and %2, but no user systemd answers here; add these lines to your crontab (crontab -e):</source>
+        <translation>refscope-batch: wrote %1 and %2, but no user systemd answers here; add these lines to your crontab (crontab -e):</translation>
+    </message>
+    <message>
+        <source>refscope-batch: no schedule is left; the user timer %1 is removed (drop any crontab line that runs this session&apos;s --run-due)</source>
+        <translation>refscope-batch: no schedule is left; the user timer %1 is removed (drop any crontab line that runs this session&apos;s --run-due)</translation>
+    </message>
+    <message>
+        <source>refscope-batch: </source>
+        <translation>refscope-batch: </translation>
+    </message>
+    <message>
+        <source>refscope-batch: no session %1</source>
+        <translation>refscope-batch: no session %1</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot open the session %1: %2</source>
+        <translation>refscope-batch: cannot open the session %1: %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session has no list named &quot;%1&quot;</source>
+        <translation>refscope-batch: the session has no list named &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session has no list yet</source>
+        <translation>refscope-batch: the session has no list yet</translation>
+    </message>
+    <message>
+        <source>refscope-batch: --alert and --webhook set one list: name it with --list</source>
+        <translation>refscope-batch: --alert and --webhook set one list: name it with --list</translation>
+    </message>
+    <message>
+        <source>refscope-batch: no kind is ticked (--kinds LIST)</source>
+        <translation>refscope-batch: no kind is ticked (--kinds LIST)</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot write the session: </source>
+        <translation>refscope-batch: cannot write the session: </translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 runs %2; next run %3</source>
+        <translation>refscope-batch: %1 runs %2; next run %3</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 has no schedule</source>
+        <translation>refscope-batch: %1 has no schedule</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 runs by the clock no more</source>
+        <translation>refscope-batch: %1 runs by the clock no more</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 tells: %2</source>
+        <translation>refscope-batch: %1 tells: %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 posts no more</source>
+        <translation>refscope-batch: %1 posts no more</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 posts its changes (%2)</source>
+        <translation>refscope-batch: %1 posts its changes (%2)</translation>
     </message>
 </context>
 <context>

@@ -4,15 +4,34 @@
 #include "batch/consoleprompter.h"
 #include "batch/duerunner.h"
 #include "batch/schedulecommand.h"
+#include "core/languagechoice.h"
+#include "core/settingsstore.h"
 #include "engine/pagesession.h"
 #include "engine/servicedefinitions.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
+
+namespace {
+
+// The batch speaks as the window does (view/language, else the environment), except that an
+// environment that names no language (C, POSIX: scripts, services, tests) gets English, the
+// batch's own, so what scripts read stays the same.
+void chooseLanguage(LanguageChoice &choice, const QString &config)
+{
+    if (!config.isEmpty())
+        qputenv("REFSCOPE_CONFIG", QFile::encodeName(config));
+    SettingsStore store;
+    store.open();
+    choice.install(LanguageChoice::saved(store, LanguageChoice::Language::English));
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -34,6 +53,8 @@ int main(int argc, char **argv)
     }
     QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("refscope"));
+    LanguageChoice language;
+    chooseLanguage(language, options ? options->config : QString());
     ConsolePrompter prompter;
     Prompter::setInstance(&prompter);
 

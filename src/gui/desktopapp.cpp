@@ -1,8 +1,9 @@
 #include "gui/desktopapp.h"
+#include "gui/reasontext.h"
 
+#include "core/languagechoice.h"
 #include "core/prompter.h"
 #include "core/settingsstore.h"
-#include "gui/languagechoice.h"
 #include "gui/mainwindow.h"
 #include "gui/servicesetup.h"
 #include "gui/sessionmenu.h"
@@ -76,10 +77,10 @@ bool DesktopApp::init(bool show)
         } else if (SessionLocation::fromText(last, &location, &lastSessionError))
             opened = m_session->open(location, true);
         if (!opened && lastSessionError.isEmpty())
-            lastSessionError = m_session->lastError();
+            lastSessionError = ReasonText::store(m_session->lastFailure());
     }
     if (!opened && !m_session->open(SessionLocation::sqliteFile(sessionPath), true))
-        sessionError = m_session->lastError();
+        sessionError = ReasonText::store(m_session->lastFailure());
     m_window->attachSession(*m_session);
     if (show) {
         // Without a window manager "maximised" means nothing; fill the screen ourselves.

@@ -1,5 +1,6 @@
 #include "gui/mainwindow.h"
 
+#include "core/languagechoice.h"
 #include "core/prompter.h"
 #include "core/querykind.h"
 #include "core/secretsfile.h"
@@ -10,8 +11,9 @@
 #include "gui/changealerts.h"
 #include "gui/controlpanel.h"
 #include "gui/desktopnotifier.h"
-#include "gui/languagechoice.h"
+#include "gui/exportfilechooser.h"
 #include "gui/networksettingsdialog.h"
+#include "gui/reasontext.h"
 #include "gui/resultfilterbar.h"
 #include "gui/resultview.h"
 #include "gui/scheduledialog.h"
@@ -91,9 +93,10 @@ MainWindow::MainWindow(SettingsStore &store, RunSettings &settings, RunControl &
     for (auto signal : {&Dispatcher::workerStarted, &Dispatcher::workerEnded})
         connect(&m_dispatcher, signal, this, &MainWindow::updateProgress);
     connect(&m_dispatcher, &Dispatcher::serviceRefused, this,
-        [this](const QString &service, const QString &reason) {
+        [this](const QString &service, const QueryAnswer &answer) {
             // Over the progress pane for a while, so the next tick does not hide it at once.
-            statusBar()->showMessage(tr("%1 拒绝了查询 (%2)").arg(service, reason), kNoticeMs);
+            statusBar()->showMessage(
+                tr("%1 拒绝了查询 (%2)").arg(service, ReasonText::answer(answer)), kNoticeMs);
         });
     connect(&m_dispatcher, &Dispatcher::workerStartFailed, this,
         [this] { showError(tr("无法启动新的线程。")); });
@@ -174,7 +177,7 @@ void MainWindow::connectView()
         m_view, &ResultView::statusText, this, [this](const QString &text) { setPane(0, text); });
     connect(m_view, &ResultView::exportSelectedRequested, this, [this](const QList<int> &rows) {
         runAfterShowing(tr("正在导出选中行..."), [this, rows] {
-            const int lines = exportList(Prompter::chooseCsvSaveFile, tr("选中行导出.csv"),
+            const int lines = exportList(ExportFileChooser::csv, tr("选中行导出.csv"),
                 [this, &rows](const Prompter::ExportFileChoice &f) {
                     return m_operations.exportSelectedRows(rows, f.path, f.encoding, f.headerRow);
                 });
@@ -215,7 +218,7 @@ void MainWindow::connectRowDeletion()
         connect(&m_runControl, signal, m_view, [this] { m_view->setRowsLocked(false); });
     const auto record = [this] {
         if (m_session && !m_session->recordRemovals())
-            showWriteFailure(m_session->path(), m_session->lastError());
+            showWriteFailure(m_session->path(), ReasonText::store(m_session->lastFailure()));
         showListLoaded(m_model.rows());
     };
     connect(m_view, &ResultView::rowsDeleted, this, record);
@@ -400,7 +403,7 @@ void MainWindow::importSiteList()
     disconnect(watch);
     // The rows stay as they were.
     if (!load.opened)
-        Prompter::warn(m_view, load.error);
+        Prompter::warn(m_view, ReasonText::file(load.problem));
     if (replaced)
         m_view->clearSortIndicator();
     recordImportIfLoaded(before);
@@ -783,7 +786,7 @@ void MainWindow::recordImportIfLoaded(qint64 idBefore)
         return;
     m_sessionMenu->endChangeView();
     if (!m_session->recordImport(m_settings.urlFilePath))
-        showWriteFailure(m_session->path(), m_session->lastError());
+        showWriteFailure(m_session->path(), ReasonText::store(m_session->lastFailure()));
 }
 
 void MainWindow::showWriteFailure(const QString &database, const QString &reason)
@@ -822,7 +825,7 @@ int MainWindow::exportList(Prompter::ExportFileChoice (*choose)(QObject *, const
         return 0;
     const ExportOutcome outcome = write(file);
     if (!outcome.ok) {
-        showError(outcome.error);
+        showError(ReasonText::file(outcome.problem));
         return 0;
     }
     return outcome.lines;
@@ -834,7 +837,7 @@ int MainWindow::exportUrls(ListOperations::UrlSet set)
     m_exportCancelled = false;
     if (m_model.rows() == 0)
         return 0;
-    return exportList(Prompter::chooseTextSaveFile, QStringLiteral("urls_export.txt"),
+    return exportList(ExportFileChooser::text, QStringLiteral("urls_export.txt"),
         [this, set](const Prompter::ExportFileChoice &f) {
             return m_operations.exportUrls(set, f.path, f.encoding);
         });
@@ -846,7 +849,7 @@ int MainWindow::exportResults()
     if (m_model.rows() == 0)
         return 0;
     // The rows the filter shows, or all of them, as the bar says.
-    return exportList(Prompter::chooseCsvSaveFile, QStringLiteral("result_export.csv"),
+    return exportList(ExportFileChooser::csv, QStringLiteral("result_export.csv"),
         [this](const Prompter::ExportFileChoice &f) {
             return m_operations.exportResults(
                 f.path, f.encoding, f.headerRow, m_filterBar->exportedRows());

@@ -20,6 +20,8 @@ public:
     };
 
     // "1200", "失败", "被拦截", "-" (never read).
+    // The name an alert gives the default session, which has none of its own.
+    static QString defaultSessionName();
     static QString beforeText(const AlertChange &change);
     static QString afterText(const AlertChange &change);
     // The rule in words: "下降超过 20%", "变为被拦截", ...

@@ -25,8 +25,8 @@ const LoadOutcome &ListOperations::loadSiteList()
     m_lastLoad = {};
     if (QFileInfo(path).isFile())
         m_lastLoad = SiteListImporter::loadSiteList(path, m_settings.importRules(), m_model);
-    if (!m_lastLoad.opened && m_lastLoad.error.isEmpty())
-        m_lastLoad.error = SiteListImporter::missingFileText(path);
+    if (!m_lastLoad.opened && m_lastLoad.problem.isNone())
+        m_lastLoad.problem = FileProblem::missing(path);
     return m_lastLoad;
 }
 

@@ -168,16 +168,19 @@ LoadOutcome SiteListImporter::loadSiteList(
     const QString &path, const ImportRules &rules, ResultModel &model)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        LoadOutcome outcome;
+        outcome.problem = FileProblem::missing(path);
+        return outcome;
+    }
     const auto readError = [&](int code) {
         LoadOutcome outcome;
-        outcome.error = readErrorText(path, SystemError::reason(code, file.errorString()));
+        outcome.problem = FileProblem::cannotRead(path, code, file.errorString());
         return outcome;
     };
     const auto tooLarge = [&](qint64 bytes) {
         LoadOutcome outcome;
-        outcome.error = tooLargeText(path, bytes);
+        outcome.problem = FileProblem::tooLarge(path, bytes, kMaxFileBytes);
         return outcome;
     };
     if (file.size() > kMaxFileBytes)
@@ -341,23 +344,6 @@ CellState SiteListImporter::verdictOf(std::string_view site) const
     if (!lengthAllowed(site, m_rules.lengthMin, m_rules.lengthMax))
         return CellState::LengthIgnored;
     return CellState::Empty;
-}
-
-QString SiteListImporter::missingFileText(const QString &path)
-{
-    return QStringLiteral("文件不存在或被锁定！\n\n") + path;
-}
-
-QString SiteListImporter::tooLargeText(const QString &path, qint64 bytes)
-{
-    return QStringLiteral("无法读取文件：") + QDir::toNativeSeparators(path) + QLatin1Char('\n')
-        + QStringLiteral("文件太大（%1 字节以上，最多 %2 字节）").arg(bytes).arg(kMaxFileBytes);
-}
-
-QString SiteListImporter::readErrorText(const QString &path, const QString &reason)
-{
-    return QStringLiteral("无法读取文件：") + QDir::toNativeSeparators(path) + QLatin1Char('\n')
-        + reason;
 }
 
 QByteArray SiteListImporter::normaliseLine(const QByteArray &lineGbk)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/fileproblem.h"
 #include "core/textencoding.h"
 #include "table/sitetextencoder.h"
 
@@ -29,7 +30,8 @@ struct LoadOutcome
 {
     bool opened = false; // the file was opened and read to its end
     int rows = 0;
-    QString error; // a read error: the path and the reason (the file opened, nothing imported)
+    // Missing (not opened), CannotRead or TooLarge (opened, nothing imported); None when read.
+    FileProblem problem;
     TextEncoding encoding = TextEncoding::Gbk; // what the file was read as
     // Lines that held bytes the encoding cannot read (each such byte became U+FFFD).
     int replacedLines = 0;
@@ -51,12 +53,6 @@ public:
     // first reading fails, leaves the model as it was; a read that fails later empties it.
     static LoadOutcome loadSiteList(
         const QString &path, const ImportRules &rules, ResultModel &model);
-    // The warning shown when the site file cannot be opened.
-    static QString missingFileText(const QString &path);
-    // The warning shown when reading the site file failed.
-    static QString readErrorText(const QString &path, const QString &reason);
-    // The warning shown for a site file over kMaxFileBytes (bytes: its size, or what was read).
-    static QString tooLargeText(const QString &path, qint64 bytes);
 
     // White space trimmed, ASCII letters lowered, "http://" removed, "。" turned into ".".
     static QByteArray normaliseLine(const QByteArray &lineGbk);
