@@ -125,6 +125,33 @@
     </message>
 </context>
 <context>
+    <name>AlertText</name>
+    <message>
+        <source>下降超过 %1</source>
+        <translation>falls by more than %1</translation>
+    </message>
+    <message>
+        <source>上升超过 %1</source>
+        <translation>rises by more than %1</translation>
+    </message>
+    <message>
+        <source>变为被拦截</source>
+        <translation>becomes blocked</translation>
+    </message>
+    <message>
+        <source>变为失败</source>
+        <translation>becomes failed</translation>
+    </message>
+    <message>
+        <source>降为 0</source>
+        <translation>falls to 0</translation>
+    </message>
+    <message>
+        <source>%1 %2：%3 → %4（%5）</source>
+        <translation>%1 %2: %3 → %4 (%5)</translation>
+    </message>
+</context>
+<context>
     <name>ApiKeysDialog</name>
     <message>
         <source>API 密钥</source>
@@ -153,6 +180,164 @@
     <message>
         <source>%1 含有不能保存的字符</source>
         <translation>%1 holds characters that cannot be saved</translation>
+    </message>
+</context>
+<context>
+    <name>BatchOptions</name>
+    <message>
+        <source>--kinds: &quot;%1&quot; is not a query kind 1..13</source>
+        <translation>--kinds: &quot;%1&quot; is not a query kind 1..13</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a number</source>
+        <translation>%1: &quot;%2&quot; is not a number</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; cannot be negative</source>
+        <translation>%1: &quot;%2&quot; cannot be negative</translation>
+    </message>
+    <message>
+        <source>%1 must be at least 1</source>
+        <translation>%1 must be at least 1</translation>
+    </message>
+    <message>
+        <source>--length: &quot;%1&quot; is not MIN-MAX</source>
+        <translation>--length: &quot;%1&quot; is not MIN-MAX</translation>
+    </message>
+    <message>
+        <source>--filter: &quot;%1&quot; is not ITEM:MIN-MAX with ITEM 0..13</source>
+        <translation>--filter: &quot;%1&quot; is not ITEM:MIN-MAX with ITEM 0..13</translation>
+    </message>
+    <message>
+        <source>--filter: the %1 &quot;%2&quot; is not a whole number of at most 63 bits</source>
+        <translation>--filter: the %1 &quot;%2&quot; is not a whole number of at most 63 bits</translation>
+    </message>
+    <message>
+        <source>lower bound</source>
+        <translation>lower bound</translation>
+    </message>
+    <message>
+        <source>upper bound</source>
+        <translation>upper bound</translation>
+    </message>
+    <message>
+        <source>--encoding: &quot;%1&quot; is not auto, gbk or utf-8</source>
+        <translation>--encoding: &quot;%1&quot; is not auto, gbk or utf-8</translation>
+    </message>
+    <message>
+        <source>--output-encoding: &quot;%1&quot; is not gbk or utf-8</source>
+        <translation>--output-encoding: &quot;%1&quot; is not gbk or utf-8</translation>
+    </message>
+    <message>
+        <source>--proxy and --proxy-list exclude each other</source>
+        <translation>--proxy and --proxy-list exclude each other</translation>
+    </message>
+    <message>
+        <source>--proxy: </source>
+        <translation>--proxy: </translation>
+    </message>
+    <message>
+        <source>--report: &quot;%1&quot; is not a .html or .pdf file</source>
+        <translation>--report: &quot;%1&quot; is not a .html or .pdf file</translation>
+    </message>
+    <message>
+        <source>--since: &quot;%1&quot; is not a date YYYY-MM-DD</source>
+        <translation>--since: &quot;%1&quot; is not a date YYYY-MM-DD</translation>
+    </message>
+    <message>
+        <source>--schedule: </source>
+        <translation>--schedule: </translation>
+    </message>
+    <message>
+        <source>--alert: </source>
+        <translation>--alert: </translation>
+    </message>
+    <message>
+        <source>--webhook: not TEMPLATE=URL with TEMPLATE generic, dingtalk or wecom and an http:// or https:// URL</source>
+        <translation>--webhook: not TEMPLATE=URL with TEMPLATE generic, dingtalk or wecom and an http:// or https:// URL</translation>
+    </message>
+    <message>
+        <source>-o takes one site file</source>
+        <translation>-o takes one site file</translation>
+    </message>
+    <message>
+        <source>option %1 needs a value</source>
+        <translation>option %1 needs a value</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>unknown option %1</translation>
+    </message>
+    <message>
+        <source>--since must go with --report FILE</source>
+        <translation>--since must go with --report FILE</translation>
+    </message>
+    <message>
+        <source>--report needs --session FILE</source>
+        <translation>--report needs --session FILE</translation>
+    </message>
+    <message>
+        <source>--list and --group exclude each other</source>
+        <translation>--list and --group exclude each other</translation>
+    </message>
+    <message>
+        <source>--schedule, --unschedule, --run-due, --alert and --webhook need --session FILE</source>
+        <translation>--schedule, --unschedule, --run-due, --alert and --webhook need --session FILE</translation>
+    </message>
+    <message>
+        <source>--schedule, --unschedule, --run-due, --alert and --webhook take no sites and no --resume</source>
+        <translation>--schedule, --unschedule, --run-due, --alert and --webhook take no sites and no --resume</translation>
+    </message>
+    <message>
+        <source>--resume needs --session FILE</source>
+        <translation>--resume needs --session FILE</translation>
+    </message>
+</context>
+<context>
+    <name>BatchReport</name>
+    <message>
+        <source>cannot read the session</source>
+        <translation>cannot read the session</translation>
+    </message>
+    <message>
+        <source>the session holds no site list</source>
+        <translation>the session holds no site list</translation>
+    </message>
+    <message>
+        <source>the session has no list &quot;%1&quot;</source>
+        <translation>the session has no list &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--group: this session keeps no list groups (give the lists a group first, or name one list with --list)</source>
+        <translation>--group: this session keeps no list groups (give the lists a group first, or name one list with --list)</translation>
+    </message>
+    <message>
+        <source>the session has no group &quot;%1&quot;</source>
+        <translation>the session has no group &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>the lists asked for were never run</source>
+        <translation>the lists asked for were never run</translation>
+    </message>
+    <message>
+        <source>no session %1</source>
+        <translation>no session %1</translation>
+    </message>
+    <message>
+        <source>cannot open the session %1: %2</source>
+        <translation>cannot open the session %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot write the report %1: %2</source>
+        <translation>cannot write the report %1: %2</translation>
+    </message>
+    <message>
+        <source>report written: %1 (%2 lists, %3 sites%4)</source>
+        <translation>report written: %1 (%2 lists, %3 sites%4)</translation>
+    </message>
+    <message>
+        <source>, %1 pages</source>
+        <translation>, %1 pages</translation>
     </message>
 </context>
 <context>
@@ -292,6 +477,50 @@
     <message>
         <source>refscope-batch: cannot deliver an alert to %1: %2; it is kept in the session and sent again by the next run</source>
         <translation>refscope-batch: cannot deliver an alert to %1: %2; it is kept in the session and sent again by the next run</translation>
+    </message>
+    <message>
+        <source>no such folder</source>
+        <translation>no such folder</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>it is the site file</source>
+        <translation>it is the site file</translation>
+    </message>
+    <message>
+        <source>cannot read the service definitions %1</source>
+        <translation>cannot read the service definitions %1</translation>
+    </message>
+    <message>
+        <source>%1 names &quot;%2&quot;, which is not one of the API definitions (%3)</source>
+        <translation>%1 names &quot;%2&quot;, which is not one of the API definitions (%3)</translation>
+    </message>
+    <message>
+        <source>cannot read the secrets file %1</source>
+        <translation>cannot read the secrets file %1</translation>
+    </message>
+    <message>
+        <source>the thread count must be at least 1</source>
+        <translation>the thread count must be at least 1</translation>
+    </message>
+    <message>
+        <source>the interval cannot be negative</source>
+        <translation>the interval cannot be negative</translation>
+    </message>
+    <message>
+        <source>the length range is empty</source>
+        <translation>the length range is empty</translation>
+    </message>
+    <message>
+        <source>%1/%2  %3 sites/s  left %4</source>
+        <translation>%1/%2  %3 sites/s  left %4</translation>
+    </message>
+    <message>
+        <source>progress: %1/%2 sites done, %3 sites/s, left %4</source>
+        <translation>progress: %1/%2 sites done, %3 sites/s, left %4</translation>
     </message>
 </context>
 <context>
@@ -758,6 +987,10 @@
     <message>
         <source>refscope-batch: running </source>
         <translation>refscope-batch: running </translation>
+    </message>
+    <message>
+        <source>the list &quot;%1&quot; (%2, due %3)</source>
+        <translation>the list &quot;%1&quot; (%2, due %3)</translation>
     </message>
 </context>
 <context>
@@ -1914,6 +2147,14 @@ File too large (over %2 bytes, at most %3)</translation>
     <message>
         <source>refscope-batch: %1 posts its changes (%2)</source>
         <translation>refscope-batch: %1 posts its changes (%2)</translation>
+    </message>
+    <message>
+        <source>the group &quot;%1&quot;</source>
+        <translation>the group &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>the list &quot;%1&quot;</source>
+        <translation>the list &quot;%1&quot;</translation>
     </message>
 </context>
 <context>

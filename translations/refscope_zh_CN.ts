@@ -125,6 +125,33 @@
     </message>
 </context>
 <context>
+    <name>AlertText</name>
+    <message>
+        <source>下降超过 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上升超过 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变为被拦截</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变为失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>降为 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2：%3 → %4（%5）</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ApiKeysDialog</name>
     <message>
         <source>API 密钥</source>
@@ -153,6 +180,164 @@
     <message>
         <source>%1 含有不能保存的字符</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BatchOptions</name>
+    <message>
+        <source>--kinds: &quot;%1&quot; is not a query kind 1..13</source>
+        <translation>--kinds：“%1”不是查询项目 1..13</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a number</source>
+        <translation>%1：“%2”不是数字</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; cannot be negative</source>
+        <translation>%1：“%2”不能为负数</translation>
+    </message>
+    <message>
+        <source>%1 must be at least 1</source>
+        <translation>%1 至少为 1</translation>
+    </message>
+    <message>
+        <source>--length: &quot;%1&quot; is not MIN-MAX</source>
+        <translation>--length：“%1”不是 最小-最大</translation>
+    </message>
+    <message>
+        <source>--filter: &quot;%1&quot; is not ITEM:MIN-MAX with ITEM 0..13</source>
+        <translation>--filter：“%1”不是 项目:最小-最大（项目为 0..13）</translation>
+    </message>
+    <message>
+        <source>--filter: the %1 &quot;%2&quot; is not a whole number of at most 63 bits</source>
+        <translation>--filter：%1“%2”不是最多 63 位的整数</translation>
+    </message>
+    <message>
+        <source>lower bound</source>
+        <translation>下限</translation>
+    </message>
+    <message>
+        <source>upper bound</source>
+        <translation>上限</translation>
+    </message>
+    <message>
+        <source>--encoding: &quot;%1&quot; is not auto, gbk or utf-8</source>
+        <translation>--encoding：“%1”不是 auto、gbk 或 utf-8</translation>
+    </message>
+    <message>
+        <source>--output-encoding: &quot;%1&quot; is not gbk or utf-8</source>
+        <translation>--output-encoding：“%1”不是 gbk 或 utf-8</translation>
+    </message>
+    <message>
+        <source>--proxy and --proxy-list exclude each other</source>
+        <translation>--proxy 和 --proxy-list 不能同时使用</translation>
+    </message>
+    <message>
+        <source>--proxy: </source>
+        <translation>--proxy：</translation>
+    </message>
+    <message>
+        <source>--report: &quot;%1&quot; is not a .html or .pdf file</source>
+        <translation>--report：“%1”不是 .html 或 .pdf 文件</translation>
+    </message>
+    <message>
+        <source>--since: &quot;%1&quot; is not a date YYYY-MM-DD</source>
+        <translation>--since：“%1”不是 YYYY-MM-DD 格式的日期</translation>
+    </message>
+    <message>
+        <source>--schedule: </source>
+        <translation>--schedule：</translation>
+    </message>
+    <message>
+        <source>--alert: </source>
+        <translation>--alert：</translation>
+    </message>
+    <message>
+        <source>--webhook: not TEMPLATE=URL with TEMPLATE generic, dingtalk or wecom and an http:// or https:// URL</source>
+        <translation>--webhook：不是 模板=网址（模板为 generic、dingtalk 或 wecom，网址以 http:// 或 https:// 开头）</translation>
+    </message>
+    <message>
+        <source>-o takes one site file</source>
+        <translation>-o 只能用于一个网址文件</translation>
+    </message>
+    <message>
+        <source>option %1 needs a value</source>
+        <translation>选项 %1 需要一个值</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>未知选项 %1</translation>
+    </message>
+    <message>
+        <source>--since must go with --report FILE</source>
+        <translation>--since 须与 --report 文件 一起使用</translation>
+    </message>
+    <message>
+        <source>--report needs --session FILE</source>
+        <translation>--report 需要 --session 文件</translation>
+    </message>
+    <message>
+        <source>--list and --group exclude each other</source>
+        <translation>--list 和 --group 不能同时使用</translation>
+    </message>
+    <message>
+        <source>--schedule, --unschedule, --run-due, --alert and --webhook need --session FILE</source>
+        <translation>--schedule、--unschedule、--run-due、--alert 和 --webhook 需要 --session 文件</translation>
+    </message>
+    <message>
+        <source>--schedule, --unschedule, --run-due, --alert and --webhook take no sites and no --resume</source>
+        <translation>--schedule、--unschedule、--run-due、--alert 和 --webhook 不接受网址，也不接受 --resume</translation>
+    </message>
+    <message>
+        <source>--resume needs --session FILE</source>
+        <translation>--resume 需要 --session 文件</translation>
+    </message>
+</context>
+<context>
+    <name>BatchReport</name>
+    <message>
+        <source>cannot read the session</source>
+        <translation>无法读取会话</translation>
+    </message>
+    <message>
+        <source>the session holds no site list</source>
+        <translation>会话中没有网址列表</translation>
+    </message>
+    <message>
+        <source>the session has no list &quot;%1&quot;</source>
+        <translation>会话中没有列表“%1”</translation>
+    </message>
+    <message>
+        <source>--group: this session keeps no list groups (give the lists a group first, or name one list with --list)</source>
+        <translation>--group：这个会话没有列表分组（请先给列表分组，或用 --list 指定一个列表）</translation>
+    </message>
+    <message>
+        <source>the session has no group &quot;%1&quot;</source>
+        <translation>会话中没有分组“%1”</translation>
+    </message>
+    <message>
+        <source>the lists asked for were never run</source>
+        <translation>所指定的列表从未查询过</translation>
+    </message>
+    <message>
+        <source>no session %1</source>
+        <translation>没有会话 %1</translation>
+    </message>
+    <message>
+        <source>cannot open the session %1: %2</source>
+        <translation>无法打开会话 %1：%2</translation>
+    </message>
+    <message>
+        <source>cannot write the report %1: %2</source>
+        <translation>无法写入报告 %1：%2</translation>
+    </message>
+    <message>
+        <source>report written: %1 (%2 lists, %3 sites%4)</source>
+        <translation>报告已写入：%1（%2 个列表，%3 个网址%4）</translation>
+    </message>
+    <message>
+        <source>, %1 pages</source>
+        <translation>，%1 页</translation>
     </message>
 </context>
 <context>
@@ -292,6 +477,50 @@
     <message>
         <source>refscope-batch: cannot deliver an alert to %1: %2; it is kept in the session and sent again by the next run</source>
         <translation>refscope-batch: 无法向 %1 发送提醒：%2；提醒保留在会话中，下次查询时重新发送</translation>
+    </message>
+    <message>
+        <source>no such folder</source>
+        <translation>文件夹不存在</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>这是一个文件夹</translation>
+    </message>
+    <message>
+        <source>it is the site file</source>
+        <translation>这是网址文件本身</translation>
+    </message>
+    <message>
+        <source>cannot read the service definitions %1</source>
+        <translation>无法读取服务定义 %1</translation>
+    </message>
+    <message>
+        <source>%1 names &quot;%2&quot;, which is not one of the API definitions (%3)</source>
+        <translation>%1 指定的“%2”不是已有的 API 定义（%3）</translation>
+    </message>
+    <message>
+        <source>cannot read the secrets file %1</source>
+        <translation>无法读取密钥文件 %1</translation>
+    </message>
+    <message>
+        <source>the thread count must be at least 1</source>
+        <translation>线程数至少为 1</translation>
+    </message>
+    <message>
+        <source>the interval cannot be negative</source>
+        <translation>间隔不能为负数</translation>
+    </message>
+    <message>
+        <source>the length range is empty</source>
+        <translation>长度范围为空</translation>
+    </message>
+    <message>
+        <source>%1/%2  %3 sites/s  left %4</source>
+        <translation>%1/%2  每秒 %3 个网址  剩余 %4</translation>
+    </message>
+    <message>
+        <source>progress: %1/%2 sites done, %3 sites/s, left %4</source>
+        <translation>进度：已完成 %1/%2 个网址，每秒 %3 个，剩余 %4</translation>
     </message>
 </context>
 <context>
@@ -757,6 +986,10 @@
     <message>
         <source>refscope-batch: running </source>
         <translation>refscope-batch: 正在查询 </translation>
+    </message>
+    <message>
+        <source>the list &quot;%1&quot; (%2, due %3)</source>
+        <translation>列表“%1”（%2，到期 %3）</translation>
     </message>
 </context>
 <context>
@@ -1900,6 +2133,14 @@
     <message>
         <source>refscope-batch: %1 posts its changes (%2)</source>
         <translation>refscope-batch: %1 发送变化提醒（%2）</translation>
+    </message>
+    <message>
+        <source>the group &quot;%1&quot;</source>
+        <translation>分组“%1”</translation>
+    </message>
+    <message>
+        <source>the list &quot;%1&quot;</source>
+        <translation>列表“%1”</translation>
     </message>
 </context>
 <context>

@@ -55,12 +55,12 @@ QString outputProblem(const QString &output, const QString &siteFile)
 {
     const QFileInfo out(output);
     if (!out.absoluteDir().exists())
-        return QStringLiteral("no such folder");
+        return BatchRunner::tr("no such folder");
     if (out.isDir())
-        return QStringLiteral("it is a folder");
+        return BatchRunner::tr("it is a folder");
     if (!siteFile.isEmpty() && out.exists()
         && out.canonicalFilePath() == QFileInfo(siteFile).canonicalFilePath())
-        return QStringLiteral("it is the site file");
+        return BatchRunner::tr("it is the site file");
     if (out.exists() && !out.isFile())
         return {};
     QTemporaryFile probe(out.absoluteDir().filePath(QStringLiteral(".refscope-XXXXXX")));
@@ -205,14 +205,14 @@ std::shared_ptr<const ServiceDefinitions> BatchRunner::loadDefinitions(
     if (path.isEmpty()) {
         path = ServiceDefinitions::overridePathBeside(SettingsStore::filePath());
     } else if (!QFileInfo(path).isFile()) {
-        *error = QStringLiteral("cannot read the service definitions %1").arg(path);
+        *error = tr("cannot read the service definitions %1").arg(path);
         return nullptr;
     }
     QStringList apis;
     for (const QString &name : store.textValue(ServiceDefinitions::apiSettingsKey())
                                    .split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (!ServiceDefinitions::apiNames().contains(name.trimmed())) {
-            *error = QStringLiteral("%1 names \"%2\", which is not one of the API definitions (%3)")
+            *error = tr("%1 names \"%2\", which is not one of the API definitions (%3)")
                          .arg(ServiceDefinitions::apiSettingsKey(), name.trimmed(),
                              ServiceDefinitions::apiNames().join(QStringLiteral(", ")));
             return nullptr;
@@ -231,7 +231,7 @@ SecretValues BatchRunner::loadSecrets(const BatchOptions &o, QString *warning)
         : o.secretsFile;
     SecretValues secrets = SecretsFile(path).read(warning);
     if (!o.secretsFile.isEmpty() && !QFileInfo::exists(path))
-        *warning = QStringLiteral("cannot read the secrets file %1").arg(path);
+        *warning = tr("cannot read the secrets file %1").arg(path);
     const SecretValues environment = SecretsFile::fromEnvironment();
     for (auto it = environment.begin(); it != environment.end(); ++it)
         secrets.insert(it.key(), it.value());
@@ -266,11 +266,11 @@ QString BatchRunner::invalidText(const RunSettings::Validation &invalid)
 {
     switch (invalid.field) {
     case RunSettings::Field::ThreadCount:
-        return QStringLiteral("the thread count must be at least 1");
+        return tr("the thread count must be at least 1");
     case RunSettings::Field::Interval:
-        return QStringLiteral("the interval cannot be negative");
+        return tr("the interval cannot be negative");
     case RunSettings::Field::LengthRange:
-        return QStringLiteral("the length range is empty");
+        return tr("the length range is empty");
     case RunSettings::Field::Proxy:
     case RunSettings::Field::CaFile:
     case RunSettings::Field::None:
@@ -508,14 +508,22 @@ void BatchRunner::showProgress(bool final)
     if (m_tty) {
         constexpr int width = 30;
         const int filled = m_total > 0 ? done * width / m_total : width;
-        std::fprintf(stderr, "\r[%s%s] %d/%d  %.1f sites/s  left %s ",
-            QByteArray(filled, '#').constData(), QByteArray(width - filled, ' ').constData(), done,
-            m_total, rate, qUtf8Printable(eta));
+        std::fprintf(stderr, "\r[%s%s] %s ", QByteArray(filled, '#').constData(),
+            QByteArray(width - filled, ' ').constData(),
+            qUtf8Printable(tr("%1/%2  %3 sites/s  left %4")
+                    .arg(done)
+                    .arg(m_total)
+                    .arg(rate, 0, 'f', 1)
+                    .arg(eta)));
         if (final)
             std::fprintf(stderr, "\n");
     } else {
-        std::fprintf(stderr, "progress: %d/%d sites done, %.1f sites/s, left %s\n", done, m_total,
-            rate, qUtf8Printable(eta));
+        std::fprintf(stderr, "%s\n",
+            qUtf8Printable(tr("progress: %1/%2 sites done, %3 sites/s, left %4")
+                    .arg(done)
+                    .arg(m_total)
+                    .arg(rate, 0, 'f', 1)
+                    .arg(eta)));
     }
     std::fflush(stderr);
 }

@@ -101,7 +101,7 @@ bool DueRunner::start(const BatchOptions &options)
                     name = label.name.isEmpty() ? QFileInfo(label.source).fileName() : label.name;
             }
             m_due.append({listId, entry.kinds,
-                QStringLiteral("the list \"%1\" (%2, due %3)")
+                tr("the list \"%1\" (%2, due %3)")
                     .arg(name, entry.schedule.text(),
                         due.toString(QStringLiteral("yyyy-MM-dd HH:mm")))});
         }

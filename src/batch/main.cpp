@@ -41,7 +41,7 @@ int main(int argc, char **argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     QString error;
     bool help = false;
-    const auto options = BatchOptions::parse(arguments, &error, &help);
+    auto options = BatchOptions::parse(arguments, &error, &help);
     // A PDF report sets its text in the system's fonts, which only a QGuiApplication reads;
     // the batch shows no window, so the offscreen platform does.
     std::unique_ptr<QCoreApplication> application;
@@ -55,6 +55,9 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("refscope"));
     LanguageChoice language;
     chooseLanguage(language, options ? options->config : QString());
+    // Read again, so that a refusal is worded in the language chosen.
+    if (!options)
+        options = BatchOptions::parse(arguments, &error, &help);
     ConsolePrompter prompter;
     Prompter::setInstance(&prompter);
 

@@ -126,8 +126,8 @@ int ScheduleCommand::run(const BatchOptions &o)
         return 2;
     }
     const QString what = forGroup
-        ? QStringLiteral("the group \"%1\"").arg(o.group)
-        : QStringLiteral("the list \"%1\"").arg(listText(schedules, listId));
+        ? tr("the group \"%1\"").arg(o.group)
+        : tr("the list \"%1\"").arg(listText(schedules, listId));
     if (!o.schedule.isEmpty()) {
         const QDateTime at = now();
         ScheduleEntry entry;

@@ -1,5 +1,6 @@
 #include "gui/mainwindow.h"
 
+#include "gui/alerttext.h"
 #include "core/languagechoice.h"
 #include "core/prompter.h"
 #include "core/querykind.h"
@@ -527,7 +528,7 @@ void MainWindow::showChangeAlerts(const AlertDelivery::Outcome &outcome)
     }
     m_alertList->clear();
     for (const AlertChange &change : outcome.changes)
-        m_alertList->addItem(AlertMessage::line(change));
+        m_alertList->addItem(AlertText::line(change));
     m_alertDock->show();
     if (DesktopNotifier::shouldNotify(isActiveWindow(), int(outcome.changes.size())))
         DesktopNotifier::notify(DesktopNotifier::title(int(outcome.changes.size())),
