@@ -537,10 +537,10 @@ bool BatchRunner::startSession(const BatchOptions &o)
     // Nobody is there to press Continue: the run goes on once the session can be written.
     m_session->setAutoContinue(true);
     connect(m_session.get(), &SessionControl::writeFailed, this,
-        [](const QString &database, const QString &reason) {
+        [this](const QString &database, const StoreFailure &failure) {
             printErr(tr("refscope-batch: cannot write the session %1: %2; the run is "
                         "paused until it can be written")
-                         .arg(database, reason));
+                         .arg(database, ConsoleText::store(failure)));
         });
     connect(m_session.get(), &SessionControl::writeRecovered, this,
         [] { printErr(tr("refscope-batch: the session can be written again; the run goes on")); });

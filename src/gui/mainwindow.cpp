@@ -719,7 +719,10 @@ void MainWindow::showAbout()
 void MainWindow::attachSession(SessionControl &session)
 {
     m_session = &session;
-    connect(m_session, &SessionControl::writeFailed, this, &MainWindow::showWriteFailure);
+    connect(m_session, &SessionControl::writeFailed, this,
+        [this](const QString &database, const StoreFailure &failure) {
+            showWriteFailure(database, ReasonText::store(failure));
+        });
     connect(m_session, &SessionControl::writeRecovered, this,
         [this] { setPane(0, tr("会话数据库可以写入了，请按“继续”接着查询。")); });
     // The run goes on meanwhile; the answers wait for the server.

@@ -309,7 +309,7 @@ void SessionControl::onRunStarted()
     if (m_location.isServer() && m_runJoiner) {
         if (!m_runJoiner()) {
             m_startPending = true;
-            onWriteFailed(m_failure.logText());
+            onWriteFailed(m_failure);
         }
         return;
     }
@@ -329,7 +329,7 @@ void SessionControl::onRunStarted()
         m_failure = m_store->lastFailure();
         m_run.reset();
         m_startPending = true;
-        onWriteFailed(m_failure.logText());
+        onWriteFailed(m_failure);
         return;
     }
     m_run = RunRecord {id, m_listId, kinds, QDateTime::currentMSecsSinceEpoch(), 0, RunEnd::Open};
@@ -374,13 +374,13 @@ void SessionControl::endRun(RunEnd end)
     m_run->end = end;
 }
 
-void SessionControl::onWriteFailed(const QString &reason)
+void SessionControl::onWriteFailed(const StoreFailure &failure)
 {
     if (m_runControl.state() == RunState::Running) {
         m_pausedForWrite = true;
         m_runControl.pauseContinue();
     }
-    Q_EMIT writeFailed(m_location.displayName(), reason);
+    Q_EMIT writeFailed(m_location.displayName(), failure);
 }
 
 void SessionControl::onWriteRecovered()

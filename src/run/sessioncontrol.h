@@ -141,7 +141,7 @@ public:
 
 Q_SIGNALS:
     // A write to the session failed; the run is paused.
-    void writeFailed(const QString &database, const QString &reason);
+    void writeFailed(const QString &database, const StoreFailure &failure);
     // The writer can write again.
     void writeRecovered();
     // A connection to the session's server was lost and is being made again; every one is
@@ -154,7 +154,7 @@ private:
     void onResultStored(const QueryResult &result);
     void onRunEnding(RunEnd end);
     void onWorkerEnded(int running);
-    void onWriteFailed(const QString &reason);
+    void onWriteFailed(const StoreFailure &failure);
     void onWriteRecovered();
     void onPausedChanged(bool paused);
     void endRun(RunEnd end);
