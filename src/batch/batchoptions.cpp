@@ -106,7 +106,8 @@ bool readFilter(BatchOptions &o, const QString &, const QString &value, QString 
     const auto m = range.match(value.mid(colon + 1));
     if (colon < 0 || !parseInt(value.left(colon), &item) || item < 0
         || item > RunSettings::kKindCount || !m.hasMatch()) {
-        *error = BatchOptions::tr("--filter: \"%1\" is not ITEM:MIN-MAX with ITEM 0..13").arg(value);
+        *error
+            = BatchOptions::tr("--filter: \"%1\" is not ITEM:MIN-MAX with ITEM 0..13").arg(value);
         return false;
     }
     // Counts run to 63 bits, so do the bounds.
@@ -115,10 +116,11 @@ bool readFilter(BatchOptions &o, const QString &, const QString &value, QString 
         bool ok = false;
         bounds[i] = m.captured(i + 1).toLongLong(&ok);
         if (!ok) {
-            *error
-                = BatchOptions::tr("--filter: the %1 \"%2\" is not a whole number of at most 63 bits")
-                      .arg(i == 0 ? BatchOptions::tr("lower bound") : BatchOptions::tr("upper bound"),
-                          m.captured(i + 1));
+            *error = BatchOptions::tr(
+                "--filter: the %1 \"%2\" is not a whole number of at most 63 bits")
+                         .arg(i == 0 ? BatchOptions::tr("lower bound")
+                                     : BatchOptions::tr("upper bound"),
+                             m.captured(i + 1));
             return false;
         }
     }
@@ -297,7 +299,8 @@ const OptionRule kOptionRules[] = {
         [](BatchOptions &o, const QString &, const QString &value, QString *error) {
             const QString suffix = QFileInfo(value).suffix().toLower();
             if (suffix != QLatin1String("html") && suffix != QLatin1String("pdf")) {
-                *error = BatchOptions::tr("--report: \"%1\" is not a .html or .pdf file").arg(value);
+                *error
+                    = BatchOptions::tr("--report: \"%1\" is not a .html or .pdf file").arg(value);
                 return false;
             }
             o.report = value;
@@ -364,7 +367,7 @@ const OptionRule kOptionRules[] = {
                 || !(url.startsWith(QLatin1String("http://"))
                     || url.startsWith(QLatin1String("https://")))) {
                 *error = BatchOptions::tr("--webhook: not TEMPLATE=URL with TEMPLATE generic, "
-                                        "dingtalk or wecom and an http:// or https:// URL");
+                                          "dingtalk or wecom and an http:// or https:// URL");
                 return false;
             }
             // A robot's URL carries its token: it belongs in the secrets file, never in the
@@ -612,12 +615,12 @@ std::optional<BatchOptions> BatchOptions::parse(
     const bool schedules = o.runDue || o.setsUpSession();
     if (schedules && o.session.isEmpty()) {
         *error = BatchOptions::tr("--schedule, --unschedule, --run-due, --alert and --webhook need "
-                                "--session FILE");
+                                  "--session FILE");
         return std::nullopt;
     }
     if (schedules && (!positional.isEmpty() || o.readStdin || o.resume)) {
         *error = BatchOptions::tr("--schedule, --unschedule, --run-due, --alert and --webhook take "
-                                "no sites and no --resume");
+                                  "no sites and no --resume");
         return std::nullopt;
     }
     if (schedules)

@@ -5,9 +5,9 @@
 #include "engine/proxyrotation.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDate>
 #include <QList>
-#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 

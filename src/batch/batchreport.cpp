@@ -44,7 +44,7 @@ QString BatchReport::problemText(ReportData::Problem problem, const ReportData::
         return tr("the session has no list \"%1\"").arg(request.list);
     case Problem::NoGroups:
         return tr("--group: this session keeps no list groups (give the lists a "
-                              "group first, or name one list with --list)");
+                  "group first, or name one list with --list)");
     case Problem::NoSuchGroup:
         return tr("the session has no group \"%1\"").arg(request.group);
     case Problem::NoRuns:

@@ -511,19 +511,19 @@ void BatchRunner::showProgress(bool final)
         std::fprintf(stderr, "\r[%s%s] %s ", QByteArray(filled, '#').constData(),
             QByteArray(width - filled, ' ').constData(),
             qUtf8Printable(tr("%1/%2  %3 sites/s  left %4")
-                    .arg(done)
-                    .arg(m_total)
-                    .arg(rate, 0, 'f', 1)
-                    .arg(eta)));
+                               .arg(done)
+                               .arg(m_total)
+                               .arg(rate, 0, 'f', 1)
+                               .arg(eta)));
         if (final)
             std::fprintf(stderr, "\n");
     } else {
         std::fprintf(stderr, "%s\n",
             qUtf8Printable(tr("progress: %1/%2 sites done, %3 sites/s, left %4")
-                    .arg(done)
-                    .arg(m_total)
-                    .arg(rate, 0, 'f', 1)
-                    .arg(eta)));
+                               .arg(done)
+                               .arg(m_total)
+                               .arg(rate, 0, 'f', 1)
+                               .arg(eta)));
     }
     std::fflush(stderr);
 }

@@ -125,9 +125,8 @@ int ScheduleCommand::run(const BatchOptions &o)
         printErr(tr("refscope-batch: --alert and --webhook set one list: name it with --list"));
         return 2;
     }
-    const QString what = forGroup
-        ? tr("the group \"%1\"").arg(o.group)
-        : tr("the list \"%1\"").arg(listText(schedules, listId));
+    const QString what = forGroup ? tr("the group \"%1\"").arg(o.group)
+                                  : tr("the list \"%1\"").arg(listText(schedules, listId));
     if (!o.schedule.isEmpty()) {
         const QDateTime at = now();
         ScheduleEntry entry;

@@ -1,6 +1,5 @@
 #include "gui/mainwindow.h"
 
-#include "gui/alerttext.h"
 #include "core/languagechoice.h"
 #include "core/prompter.h"
 #include "core/querykind.h"
@@ -8,6 +7,7 @@
 #include "core/settingsstore.h"
 #include "engine/servicecheck.h"
 #include "gui/alertrulesdialog.h"
+#include "gui/alerttext.h"
 #include "gui/apikeysdialog.h"
 #include "gui/changealerts.h"
 #include "gui/controlpanel.h"
