@@ -437,7 +437,7 @@ TEST_F(MainWindowTest, TheCaFileOfTheSettingsServesARunOverHttps)
     click("startButton");
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(prompter.boxes[0].text,
-        QStringLiteral("CA 证书文件无法使用：the CA file %1 holds no PEM certificate").arg(notCa));
+        QStringLiteral("CA 证书文件无法使用：%1 中没有 PEM 格式的证书").arg(notCa));
     EXPECT_EQ(qobject_cast<QPushButton *>(ctl("startButton"))->text(), QStringLiteral("开始查询"));
     EXPECT_EQ(emulator->totalRequests(), 0);
 

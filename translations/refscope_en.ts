@@ -1417,6 +1417,14 @@ The run is paused; the saved results are not lost. %3</translation>
         <source>请先打开一个会话。</source>
         <translation>Open a session first.</translation>
     </message>
+    <message>
+        <source>CA 证书文件无法使用：</source>
+        <translation>The CA certificate file cannot be used: </translation>
+    </message>
+    <message>
+        <source>代理设置无法使用：</source>
+        <translation>The proxy settings cannot be used: </translation>
+    </message>
 </context>
 <context>
     <name>NetworkSettingsDialog</name>

@@ -1408,6 +1408,14 @@
         <source>请先打开一个会话。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>CA 证书文件无法使用：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>代理设置无法使用：</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>NetworkSettingsDialog</name>

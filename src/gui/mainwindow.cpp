@@ -676,11 +676,20 @@ void MainWindow::checkServices()
         setPane(0, tr("请先勾选要检查的项目。"));
         return;
     }
-    QString error;
-    const auto caFile = m_settings.caFilePath(&error);
-    const auto proxies = m_settings.proxyRotation(&error);
-    if (!caFile || !proxies) {
-        Prompter::warn(this, error);
+    RunSettings::CaFileProblem caProblem = RunSettings::CaFileProblem::Unreadable;
+    QString caSystemText;
+    const auto caFile = RunSettings::checkCaFile(m_settings.caFile, &caProblem, &caSystemText);
+    if (!caFile) {
+        Prompter::warn(this,
+            tr("CA 证书文件无法使用：")
+                + NetworkSettingsDialog::caFileText(m_settings.caFile, caProblem, caSystemText));
+        return;
+    }
+    ProxyProblem proxyProblem;
+    const auto proxies = m_settings.proxyRotation(&proxyProblem);
+    if (!proxies) {
+        Prompter::warn(
+            this, tr("代理设置无法使用：") + NetworkSettingsDialog::proxyProblemText(proxyProblem));
         return;
     }
     QString secretsError;
