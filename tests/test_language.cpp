@@ -6,6 +6,7 @@
 #include "gui/mainwindow.h"
 #include "gui/reasontext.h"
 #include "gui/resultview.h"
+#include "run/runsettings.h"
 #include "support/recordingprompter.h"
 #include "support/tempconfig.h"
 #include "table/resultmodel.h"
@@ -246,14 +247,18 @@ TEST_F(LanguageWindowTest, EachWindowWordsTheReasonsItIsHanded)
         QString missing;
         QString cannotWrite;
         QString inUse;
+        QString noCertificate;
     } languages[] = {
         {"en", QStringLiteral("timed out"),
             QStringLiteral("The file does not exist or is locked!\n\n%1"),
             QStringLiteral("Cannot write the file: %1\nno such file or folder"),
-            QStringLiteral("the session is in use by another process")},
+            QStringLiteral("the session is in use by another process"),
+            QStringLiteral("The CA certificate file cannot be used: %1 holds no certificate in "
+                           "PEM format")},
         {"zh_CN", QStringLiteral("请求超时"), QStringLiteral("文件不存在或被锁定！\n\n%1"),
             QStringLiteral("无法写入文件：%1\n文件或文件夹不存在"),
-            QStringLiteral("会话正被另一个程序使用")},
+            QStringLiteral("会话正被另一个程序使用"),
+            QStringLiteral("CA 证书文件无法使用：%1 中没有 PEM 格式的证书")},
     };
     for (const auto &l : languages) {
         SCOPED_TRACE(l.language);
@@ -302,6 +307,16 @@ TEST_F(LanguageWindowTest, EachWindowWordsTheReasonsItIsHanded)
             EXPECT_FALSE(hasChinese(prompter.boxes[0].text)) << qPrintable(prompter.boxes[0].text);
         }
         lock.unlock();
+
+        // The Start check's refusal: a CA file that holds no certificate.
+        const QString notCa = config.writeFile(QStringLiteral("not-a-ca.pem"), "hello\n");
+        app->settings().caFile = notCa;
+        prompter.clear();
+        QTest::mouseClick(
+            frame->panel()->findChild<QAbstractButton *>(QStringLiteral("startButton")),
+            Qt::LeftButton);
+        ASSERT_EQ(prompter.boxes.size(), 1);
+        EXPECT_EQ(prompter.boxes[0].text, l.noCertificate.arg(notCa));
         app.reset();
         frame = nullptr;
     }
