@@ -797,7 +797,8 @@ void BatchRunner::labelList(const BatchOptions &o, qint64 listId)
         return;
     SessionStore store(m_location);
     if (!store.open()) {
-        printErr(tr("refscope-batch: cannot name the list: ") + store.lastError());
+        printErr(
+            tr("refscope-batch: cannot name the list: ") + ConsoleText::store(store.lastFailure()));
         return;
     }
     ScheduleStore schedules(store.database());
@@ -818,7 +819,8 @@ void BatchRunner::checkAlerts(const RunRecord &run, const QString &sessionName)
 {
     SessionStore store(m_location);
     if (!store.open()) {
-        printErr(tr("refscope-batch: cannot check the changes: ") + store.lastError());
+        printErr(tr("refscope-batch: cannot check the changes: ")
+            + ConsoleText::store(store.lastFailure()));
         return;
     }
     AlertDelivery delivery(store);

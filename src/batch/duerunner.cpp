@@ -1,5 +1,7 @@
 #include "batch/duerunner.h"
 
+#include "batch/consoletext.h"
+
 #include "batch/batchrunner.h"
 #include "batch/schedulecommand.h"
 #include "store/schedulestore.h"
@@ -72,7 +74,7 @@ bool DueRunner::start(const BatchOptions &options)
     SessionStore store(location);
     if (!store.open()) {
         printErr(tr("refscope-batch: cannot open the session %1: %2")
-                     .arg(location.displayName(), store.lastError()));
+                     .arg(location.displayName(), ConsoleText::store(store.lastFailure())));
         return false;
     }
     ScheduleStore schedules(store.database());

@@ -1,5 +1,7 @@
 #include "batch/schedulecommand.h"
 
+#include "batch/consoletext.h"
+
 #include "core/settingsstore.h"
 #include "run/runsettings.h"
 #include "run/scheduleinstaller.h"
@@ -100,7 +102,7 @@ int ScheduleCommand::run(const BatchOptions &o)
     SessionStore store(location);
     if (!store.open()) {
         printErr(tr("refscope-batch: cannot open the session %1: %2")
-                     .arg(location.displayName(), store.lastError()));
+                     .arg(location.displayName(), ConsoleText::store(store.lastFailure())));
         return 2;
     }
     ScheduleStore schedules(store.database());
