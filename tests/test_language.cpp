@@ -360,6 +360,10 @@ TEST(ReasonWordsTest, EveryReasonHasWordsInEachLanguage)
             window << ReasonText::store(f);
             batch << ConsoleText::store(f);
         }
+        using Url = SessionLocation::UrlProblem::Code;
+        for (const Url code : {Url::NotAUrl, Url::NoServer, Url::NoDatabase, Url::BadSessionName,
+                 Url::ReservedSchema})
+            window << ReasonText::serverUrl({code, {}, QStringLiteral("public")});
         for (const QStringList &words : {window, batch}) {
             for (const QString &w : words) {
                 EXPECT_FALSE(w.isEmpty());

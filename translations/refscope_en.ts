@@ -1828,6 +1828,26 @@ File too large (over %2 bytes, at most %3)</translation>
         <source>%1出错：%2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>不是 postgresql://用户@主机/数据库 形式的地址</source>
+        <translation>not a postgresql://user@host/database URL</translation>
+    </message>
+    <message>
+        <source>没有指定服务器</source>
+        <translation>no server named</translation>
+    </message>
+    <message>
+        <source>没有指定数据库</source>
+        <translation>no database named</translation>
+    </message>
+    <message>
+        <source>会话名只能由小写字母、数字和 _ 组成</source>
+        <translation>a session name is small letters, digits and _</translation>
+    </message>
+    <message>
+        <source>“%1”是服务器自己的模式，不能用作会话名</source>
+        <translation>&quot;%1&quot; is the server&apos;s own schema, not a session name</translation>
+    </message>
 </context>
 <context>
     <name>ReportDialog</name>

@@ -1814,6 +1814,26 @@
         <source>%1出错：%2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>不是 postgresql://用户@主机/数据库 形式的地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有指定服务器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有指定数据库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话名只能由小写字母、数字和 _ 组成</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”是服务器自己的模式，不能用作会话名</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ReportDialog</name>

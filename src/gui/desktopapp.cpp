@@ -74,8 +74,14 @@ bool DesktopApp::init(bool show)
             lastSessionError = QCoreApplication::translate("DesktopApp", "文件不存在");
             // Said once: the next start opens the default session without a word.
             SessionMenu::forgetLastSession(*m_store);
-        } else if (SessionLocation::fromText(last, &location, &lastSessionError))
+        } else if (!SessionLocation::isServerUrl(last)) {
+            opened = m_session->open(SessionLocation::sqliteFile(last), true);
+        } else if (SessionLocation::UrlProblem problem;
+                   SessionLocation::parseServerUrl(last, &location, &problem)) {
             opened = m_session->open(location, true);
+        } else {
+            lastSessionError = ReasonText::serverUrl(problem);
+        }
         if (!opened && lastSessionError.isEmpty())
             lastSessionError = ReasonText::store(m_session->lastFailure());
     }

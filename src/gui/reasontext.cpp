@@ -169,3 +169,27 @@ QString ReasonText::store(const StoreFailure &failure)
     // The detail is the database's own text: it has no translation of ours.
     return tr("%1出错：%2").arg(step, failure.detail);
 }
+
+QString ReasonText::serverUrl(const SessionLocation::UrlProblem &problem)
+{
+    using Code = SessionLocation::UrlProblem::Code;
+    QString why;
+    switch (problem.code) {
+    case Code::NotAUrl:
+        why = tr("不是 postgresql://用户@主机/数据库 形式的地址");
+        break;
+    case Code::NoServer:
+        why = tr("没有指定服务器");
+        break;
+    case Code::NoDatabase:
+        why = tr("没有指定数据库");
+        break;
+    case Code::BadSessionName:
+        why = tr("会话名只能由小写字母、数字和 _ 组成");
+        break;
+    case Code::ReservedSchema:
+        why = tr("“%1”是服务器自己的模式，不能用作会话名").arg(problem.session);
+        break;
+    }
+    return problem.shown.isEmpty() ? why : tr("%1：%2").arg(problem.shown, why);
+}

@@ -2,6 +2,7 @@
 
 #include "core/fileproblem.h"
 #include "core/queryanswer.h"
+#include "store/sessionlocation.h"
 #include "store/storefailure.h"
 
 #include <QCoreApplication>
@@ -23,4 +24,6 @@ public:
     static QString file(const FileProblem &problem);
     // What the session was doing and why it failed.
     static QString store(const StoreFailure &failure);
+    // Why a text is not a server session's URL.
+    static QString serverUrl(const SessionLocation::UrlProblem &problem);
 };

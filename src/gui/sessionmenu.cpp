@@ -199,11 +199,11 @@ void SessionMenu::openSession(const QString &path)
         return;
     if (SessionLocation::isServerUrl(path)) {
         SessionLocation location;
-        QString error;
-        if (SessionLocation::parseServerUrl(path, &location, &error))
+        SessionLocation::UrlProblem problem;
+        if (SessionLocation::parseServerUrl(path, &location, &problem))
             openServerSession(location);
         else
-            chooseServerSession(path, tr("地址无法使用：") + error);
+            chooseServerSession(path, tr("地址无法使用：") + ReasonText::serverUrl(problem));
         return;
     }
     endChangeView();
