@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QSettings>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -319,6 +320,35 @@ TEST_F(BatchCommandTest, NamesOutsideGbkAreQueriedByTheirAsciiForm)
             lines << Gbk::toUnicode(line).toUtf8();
     }
     EXPECT_EQ(sitesOf(lines), expected);
+}
+
+// The batch speaks as the window does: the setting, else the environment; where that names no
+// language, English. Its refusal of an option is worded after the choice.
+TEST_F(BatchCommandTest, MessagesAreInTheLanguageChosen)
+{
+    const struct
+    {
+        const char *setting;
+        const char *locale;
+        const char *told;
+    } cases[] = {
+        {"", "C", "refscope-batch: unknown option --nope"},
+        {"", "zh_CN.UTF-8", "refscope-batch: 未知选项 --nope"},
+        {"", "de_DE.UTF-8", "refscope-batch: unknown option --nope"},
+        {"zh_CN", "C", "refscope-batch: 未知选项 --nope"},
+        {"en", "zh_CN.UTF-8", "refscope-batch: unknown option --nope"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + " / " + c.locale);
+        {
+            QSettings file(config.path(), QSettings::IniFormat);
+            file.setValue(QStringLiteral("view/language"), QString::fromLatin1(c.setting));
+        }
+        locale = QString::fromLatin1(c.locale);
+        const Run r = run({QStringLiteral("--nope")});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.startsWith(c.told)) << r.err.constData();
+    }
 }
 
 TEST_F(BatchCommandTest, BadInputEndsWithAClearMessage)
