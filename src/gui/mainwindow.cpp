@@ -10,6 +10,7 @@
 #include "gui/changealerts.h"
 #include "gui/controlpanel.h"
 #include "gui/desktopnotifier.h"
+#include "gui/importprogress.h"
 #include "gui/languagechoice.h"
 #include "gui/networksettingsdialog.h"
 #include "gui/resultfilterbar.h"
@@ -27,6 +28,7 @@
 #include "run/runsettings.h"
 #include "run/sessioncontrol.h"
 #include "run/sharedsession.h"
+#include "run/siteimportjob.h"
 #include "store/schedulestore.h"
 #include "store/sessionstore.h"
 #include "store/sessionwriter.h"
@@ -391,19 +393,45 @@ void MainWindow::runAfterShowing(const QString &text, std::function<void()> job)
 
 void MainWindow::importSiteList()
 {
-    // A load that read the file replaces the rows in one reset; their old order is gone.
-    bool replaced = false;
-    const QMetaObject::Connection watch = connect(
-        &m_model, &QAbstractItemModel::modelReset, this, [&replaced] { replaced = true; });
-    const qint64 before = m_model.idOfLoadIndex(0);
-    const LoadOutcome &load = m_operations.loadSiteList();
-    disconnect(watch);
+    if (m_import)
+        return;
+    std::unique_ptr<SiteImportJob> job = m_operations.startLoadSiteList();
+    if (!job) {
+        showImport(m_operations.lastLoad(), false, m_model.idOfLoadIndex(0));
+        return;
+    }
+    // The file is read on another thread; a run waits for its end (the panel refuses Start).
+    m_panel->setImporting(true);
+    m_import = new ImportProgress(std::move(job), this);
+    connect(m_import, &ImportProgress::finished, this, [this] {
+        ImportProgress *import = std::exchange(m_import, nullptr);
+        import->deleteLater();
+        m_panel->setImporting(false);
+        if (m_shutDown)
+            return;
+        // A load that read the file replaces the rows in one reset; their old order is gone.
+        bool replaced = false;
+        const QMetaObject::Connection watch = connect(
+            &m_model, &QAbstractItemModel::modelReset, this, [&replaced] { replaced = true; });
+        const qint64 before = m_model.idOfLoadIndex(0);
+        const LoadOutcome &load = m_operations.finishLoadSiteList(import->job());
+        disconnect(watch);
+        if (load.cancelled) {
+            setPane(0, tr("已取消导入网址。"));
+            return;
+        }
+        showImport(load, replaced, before);
+    });
+}
+
+void MainWindow::showImport(const LoadOutcome &load, bool replaced, qint64 idBefore)
+{
     // The rows stay as they were.
     if (!load.opened)
         Prompter::warn(m_view, load.error);
     if (replaced)
         m_view->clearSortIndicator();
-    recordImportIfLoaded(before);
+    recordImportIfLoaded(idBefore);
     showListLoaded(load.opened ? load.rows : 0);
     if (!load.opened)
         return;
@@ -642,6 +670,8 @@ void MainWindow::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    if (m_import)
+        m_import->job().cancel();
     // The dispatch ticks go on until the program ends; from now on they start nothing.
     m_dispatcher.shutdown();
     // A run cut short by closing is not an unclean end: it is not offered again.
