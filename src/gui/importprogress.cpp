@@ -15,8 +15,15 @@ ImportProgress::ImportProgress(std::unique_ptr<SiteImportJob> job, QWidget *wind
     m_dialog->setValue(0);
     connect(m_dialog, &QProgressDialog::canceled, m_job.get(), &SiteImportJob::cancel);
     connect(&m_tick, &QTimer::timeout, this, [this] {
-        if (m_dialog)
-            m_dialog->setValue(m_job->permille());
+        if (!m_dialog)
+            return;
+        // Past the reading the session changes: a cancel would come too late to count.
+        if (m_job->isWritingSession() && !m_writing) {
+            m_writing = true;
+            m_dialog->setLabelText(tr("正在写入会话..."));
+            m_dialog->setCancelButton(nullptr);
+        }
+        m_dialog->setValue(m_job->permille());
     });
     m_tick.start(50);
     connect(m_job.get(), &SiteImportJob::finished, this, [this] {

@@ -33,4 +33,5 @@ private:
     std::unique_ptr<SiteImportJob> m_job;
     QPointer<QProgressDialog> m_dialog;
     QTimer m_tick;
+    bool m_writing = false;
 };

@@ -118,8 +118,7 @@ void MainWindow::connectPanel()
     addActions(m_panel->shortcutActions());
     connect(m_panel, &ControlPanel::statusText, this,
         [this](const QString &text) { setPane(0, text); });
-    connect(m_panel, &ControlPanel::importRequested, this,
-        [this] { runAfterShowing(tr("正在读取网址..."), [this] { importSiteList(); }); });
+    connect(m_panel, &ControlPanel::importRequested, this, &MainWindow::importSiteList);
     connect(m_panel, &ControlPanel::cleanDuplicatesRequested, this, [this] {
         runAfterShowing(tr("正在清理重复网址..."), [this] {
             const int deleted = m_operations.cleanDuplicates();
@@ -393,11 +392,15 @@ void MainWindow::runAfterShowing(const QString &text, std::function<void()> job)
 
 void MainWindow::importSiteList()
 {
-    if (m_import)
+    if (m_import || m_shutDown)
         return;
-    std::unique_ptr<SiteImportJob> job = m_operations.startLoadSiteList();
+    setPane(0, tr("正在读取网址..."));
+    std::optional<SessionLocation> session;
+    if (m_session && m_session->isOpen())
+        session = m_session->location();
+    std::unique_ptr<SiteImportJob> job = m_operations.startLoadSiteList(std::move(session));
     if (!job) {
-        showImport(m_operations.lastLoad(), false, m_model.idOfLoadIndex(0));
+        showImport(m_operations.lastLoad(), false);
         return;
     }
     // The file is read on another thread; a run waits for its end (the panel refuses Start).
@@ -420,18 +423,26 @@ void MainWindow::importSiteList()
             setPane(0, tr("已取消导入网址。"));
             return;
         }
-        showImport(load, replaced, before);
+        // Written into the session already, the window only takes its id; a write that failed
+        // there is tried here, and says why.
+        const qint64 listId = import->job().sessionListId();
+        if (listId != 0 && m_session) {
+            m_sessionMenu->endChangeView();
+            m_session->useImportedList(listId);
+        } else {
+            recordImportIfLoaded(before);
+        }
+        showImport(load, replaced);
     });
 }
 
-void MainWindow::showImport(const LoadOutcome &load, bool replaced, qint64 idBefore)
+void MainWindow::showImport(const LoadOutcome &load, bool replaced)
 {
     // The rows stay as they were.
     if (!load.opened)
         Prompter::warn(m_view, load.error);
     if (replaced)
         m_view->clearSortIndicator();
-    recordImportIfLoaded(idBefore);
     showListLoaded(load.opened ? load.rows : 0);
     if (!load.opened)
         return;

@@ -115,8 +115,8 @@ private:
     void runAfterShowing(const QString &text, std::function<void()> job);
     // Reads the site file on another thread; its rows take the table's place once it ends.
     void importSiteList();
-    // How a load went: the warnings, the counts, the session's new list.
-    void showImport(const LoadOutcome &load, bool replaced, qint64 idBefore);
+    // How a load went: the warnings and the counts.
+    void showImport(const LoadOutcome &load, bool replaced);
     void showListLoaded(int rows);
     // The list's counts once a session has put its table in place.
     void showSessionOpened();

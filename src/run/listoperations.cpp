@@ -31,12 +31,13 @@ const LoadOutcome &ListOperations::loadSiteList()
     return m_lastLoad;
 }
 
-std::unique_ptr<SiteImportJob> ListOperations::startLoadSiteList()
+std::unique_ptr<SiteImportJob> ListOperations::startLoadSiteList(
+    std::optional<SessionLocation> session)
 {
     const QString path = m_settings.urlFilePath;
     m_lastLoad = {};
     if (QFileInfo(path).isFile())
-        return std::make_unique<SiteImportJob>(path, m_settings.importRules());
+        return std::make_unique<SiteImportJob>(path, m_settings.importRules(), std::move(session));
     m_lastLoad.error = SiteListImporter::missingFileText(path);
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/sessionlocation.h"
 #include "table/listexporter.h"
 #include "table/sitelistimporter.h"
 
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ResultModel;
 class RunSettings;
@@ -38,10 +40,11 @@ public:
     // the outcome is not opened, its error saying why (a missing file, a folder, no path).
     const LoadOutcome &loadSiteList();
     // The same load in two steps, so that the reading runs on another thread: the job reading
-    // the site file, or none when there is no file to read (lastLoad says why); then, once it
-    // has finished, its rows replace the model's in one step. A job cancelled or that could
-    // not read the file leaves the rows as they were.
-    std::unique_ptr<SiteImportJob> startLoadSiteList();
+    // the site file (and writing it into the session given), or none when there is no file to
+    // read (lastLoad says why); then, once it has finished, its rows replace the model's in one
+    // step. A job cancelled or that could not read the file leaves the rows as they were.
+    std::unique_ptr<SiteImportJob> startLoadSiteList(
+        std::optional<SessionLocation> session = std::nullopt);
     const LoadOutcome &finishLoadSiteList(SiteImportJob &job);
     // How the last load went: the encoding it read the file in, the lines it could not read.
     const LoadOutcome &lastLoad() const { return m_lastLoad; }
