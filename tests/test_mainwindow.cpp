@@ -1587,7 +1587,10 @@ TEST_F(MainWindowTest, AnImportUnderWayHoldsOffRunsAndCanBeCancelled)
     EXPECT_EQ(prompter.boxes[1].text, QStringLiteral("正在导入网址，请等导入结束。"));
     auto *progress = frame->findChild<QProgressDialog *>(QStringLiteral("importProgress"));
     ASSERT_NE(progress, nullptr);
-    progress->cancel();
+    auto *cancel = progress->findChild<QPushButton *>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
+    cancel->click();
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("已取消导入网址。"), 20000);
     EXPECT_EQ(model().rows(), 2);
     EXPECT_EQ(model().site(0), QByteArray("a.example"));

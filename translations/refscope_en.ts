@@ -341,6 +341,14 @@
         <source>重新查询失败项</source>
         <translation>Query failed items again</translation>
     </message>
+    <message>
+        <source>正在导入网址，请等导入结束。</source>
+        <translation>Sites are being imported; wait until the import has ended.</translation>
+    </message>
+    <message>
+        <source>正在导入网址，导入结束后才能开始查询。</source>
+        <translation>Sites are being imported; a run can start once the import has ended.</translation>
+    </message>
 </context>
 <context>
     <name>DesktopApp</name>
@@ -412,6 +420,21 @@
     <message>
         <source>时间</source>
         <translation>Time</translation>
+    </message>
+</context>
+<context>
+    <name>ImportProgress</name>
+    <message>
+        <source>正在读取网址...</source>
+        <translation>Reading sites...</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>正在写入会话...</source>
+        <translation>Writing the session...</translation>
     </message>
 </context>
 <context>
@@ -787,6 +810,10 @@ The run is paused; the saved results are not lost. %3</translation>
     <message>
         <source>请先打开一个会话。</source>
         <translation>Open a session first.</translation>
+    </message>
+    <message>
+        <source>已取消导入网址。</source>
+        <translation>Import of sites cancelled.</translation>
     </message>
 </context>
 <context>

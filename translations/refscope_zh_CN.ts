@@ -341,6 +341,14 @@
         <source>重新查询失败项</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>正在导入网址，请等导入结束。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在导入网址，导入结束后才能开始查询。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DesktopApp</name>
@@ -405,6 +413,21 @@
     </message>
     <message>
         <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ImportProgress</name>
+    <message>
+        <source>正在读取网址...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在写入会话...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -772,6 +795,10 @@
     </message>
     <message>
         <source>请先打开一个会话。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已取消导入网址。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
