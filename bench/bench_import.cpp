@@ -2,6 +2,7 @@
 // speed of the disk) and with awk doing the same normalising pass. Each import reports its
 // time as a multiple of the two, measured in the same run.
 
+#include "baselinerun.h"
 #include "table/resultmodel.h"
 #include "table/sitelistimporter.h"
 
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -43,6 +45,10 @@ QString tempPath(const char *name)
 const QString &siteFile()
 {
     static const QString path = [] {
+        // A baseline run reads the file of the run that started it.
+        const QString given = qEnvironmentVariable("REFSCOPE_BENCH_SITE_FILE");
+        if (!given.isEmpty())
+            return given;
         const QString p = tempPath("sites.txt");
         QFile f(p);
         if (!f.open(QIODevice::WriteOnly))
@@ -224,6 +230,33 @@ void BM_ImportIntoTable(benchmark::State &state)
     report(state, times, model.rows());
 }
 BENCHMARK(BM_ImportIntoTable)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
+
+// The same import by another build (REFSCOPE_BENCH_BASELINE_IMPORT: its bench_import) over this
+// run's file, against this run's yardsticks.
+void BM_ImportIntoTableBaseline(benchmark::State &state)
+{
+    qputenv("REFSCOPE_BENCH_SITE_FILE", siteFile().toUtf8());
+    yardsticks();
+    for (auto _ : state) {
+        const auto counters = BaselineRun::counters(
+            "REFSCOPE_BENCH_BASELINE_IMPORT", QStringLiteral("BM_ImportIntoTable/"));
+        const std::optional<double> ms = counters
+            ? std::optional<double>(counters->value(u"median_ms").toDouble())
+            : std::nullopt;
+        if (!ms || *ms <= 0) {
+            state.SkipWithError("REFSCOPE_BENCH_BASELINE_IMPORT names no bench_import that ran");
+            return;
+        }
+        state.SetIterationTime(*ms / 1e3);
+        state.counters["median_ms"] = *ms;
+        state.counters["x_awk"] = *ms / 1e3 / yardsticks().awk;
+        state.counters["x_cat"] = *ms / 1e3 / yardsticks().cat;
+    }
+}
+BENCHMARK(BM_ImportIntoTableBaseline)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 #ifdef REFSCOPE_HAS_READ_ONLY
 // Read, decoded and normalised into the list the table adopts, without the table; on the

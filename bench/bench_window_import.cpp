@@ -4,6 +4,7 @@
 // that took (import_ms). The real program's window under the offscreen platform, its settings
 // and its default session in a temporary folder.
 
+#include "baselinerun.h"
 #include "gui/desktopapp.h"
 #include "gui/mainwindow.h"
 
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -126,6 +128,30 @@ void BM_WindowDuringImport(benchmark::State &state)
     state.counters["import_ms"] = times[times.size() / 2];
 }
 BENCHMARK(BM_WindowDuringImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The same window of another build (REFSCOPE_BENCH_BASELINE_WINDOW: its bench_window_import),
+// for a before and after in one run.
+void BM_WindowDuringImportBaseline(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const std::optional<double> stop = BaselineRun::counter("REFSCOPE_BENCH_BASELINE_WINDOW",
+            QStringLiteral("BM_WindowDuringImport/"), QStringLiteral("longest_stop_ms"));
+        const std::optional<double> import = BaselineRun::counter("REFSCOPE_BENCH_BASELINE_WINDOW",
+            QStringLiteral("BM_WindowDuringImport/"), QStringLiteral("import_ms"));
+        if (!stop || !import) {
+            state.SkipWithError(
+                "REFSCOPE_BENCH_BASELINE_WINDOW names no window benchmark that ran");
+            return;
+        }
+        state.SetIterationTime(*import / 1e3);
+        state.counters["longest_stop_ms"] = *stop;
+        state.counters["import_ms"] = *import;
+    }
+}
+BENCHMARK(BM_WindowDuringImportBaseline)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 } // namespace
 
