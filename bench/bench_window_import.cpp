@@ -134,18 +134,17 @@ BENCHMARK(BM_WindowDuringImport)->Unit(benchmark::kMillisecond)->Iterations(3)->
 void BM_WindowDuringImportBaseline(benchmark::State &state)
 {
     for (auto _ : state) {
-        const std::optional<double> stop = BaselineRun::counter("REFSCOPE_BENCH_BASELINE_WINDOW",
-            QStringLiteral("BM_WindowDuringImport/"), QStringLiteral("longest_stop_ms"));
-        const std::optional<double> import = BaselineRun::counter("REFSCOPE_BENCH_BASELINE_WINDOW",
-            QStringLiteral("BM_WindowDuringImport/"), QStringLiteral("import_ms"));
-        if (!stop || !import) {
+        const auto counters = BaselineRun::counters(
+            "REFSCOPE_BENCH_BASELINE_WINDOW", QStringLiteral("BM_WindowDuringImport/"));
+        if (!counters) {
             state.SkipWithError(
                 "REFSCOPE_BENCH_BASELINE_WINDOW names no window benchmark that ran");
             return;
         }
-        state.SetIterationTime(*import / 1e3);
-        state.counters["longest_stop_ms"] = *stop;
-        state.counters["import_ms"] = *import;
+        const double import = counters->value(u"import_ms").toDouble();
+        state.SetIterationTime(import / 1e3);
+        state.counters["longest_stop_ms"] = counters->value(u"longest_stop_ms").toDouble();
+        state.counters["import_ms"] = import;
     }
 }
 BENCHMARK(BM_WindowDuringImportBaseline)
