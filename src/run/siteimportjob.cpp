@@ -53,7 +53,11 @@ void SiteImportJob::cancel()
 
 int SiteImportJob::permille() const
 {
-    return m_control.permille.load(std::memory_order_relaxed);
+    const int read = m_control.permille.load(std::memory_order_relaxed);
+    // With a session to write, the reading is the first four fifths of the work.
+    if (m_finished)
+        return 1000;
+    return m_session ? read * 4 / 5 : read;
 }
 
 ImportedList SiteImportJob::takeList()
