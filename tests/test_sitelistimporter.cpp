@@ -686,7 +686,7 @@ TEST_F(Import, PiecesOnThreadsGiveTheRowsOfOnePiece)
             TextEncoding::Auto},
         {"overlong UTF-8 line", QStringLiteral("中文.com\n").toUtf8() + overlong + "\nc.cn\n",
             TextEncoding::Utf8},
-        {"NUL bytes and empty lines", QByteArray("\n\nbad\0.example\n\nok.example\n\n", 31),
+        {"NUL bytes and empty lines", QByteArray("\n\nbad") + '\0' + ".example\n\nok.example\n\n",
             TextEncoding::Auto},
         {"one line without an end", "http://only.example", TextEncoding::Auto},
         {"empty", "", TextEncoding::Auto},
