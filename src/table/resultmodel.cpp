@@ -377,7 +377,7 @@ void ResultModel::adoptLoad(ImportedList &&list)
 {
     beginLoad();
     const auto n = static_cast<size_t>(std::min(list.rows(), INT_MAX - 1));
-    // Each row written once, in order: no pass that clears them first.
+    // Each row made in place as it is filled: no pass of its own clears them first.
     m_rows.reserve(n);
     m_order.resize(n);
     m_positions.resize(n);
