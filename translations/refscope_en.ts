@@ -343,6 +343,18 @@
 <context>
     <name>BatchRunner</name>
     <message>
+        <source>no such folder</source>
+        <translation>no such folder</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>it is the site file</source>
+        <translation>it is the site file</translation>
+    </message>
+    <message>
         <source>refscope-batch: --ignore: &quot;%1&quot; cannot be part of a site</source>
         <translation>refscope-batch: --ignore: &quot;%1&quot; cannot be part of a site</translation>
     </message>
@@ -365,6 +377,30 @@
     <message>
         <source>refscope-batch: %1</source>
         <translation>refscope-batch: %1</translation>
+    </message>
+    <message>
+        <source>cannot read the service definitions %1</source>
+        <translation>cannot read the service definitions %1</translation>
+    </message>
+    <message>
+        <source>%1 names &quot;%2&quot;, which is not one of the API definitions (%3)</source>
+        <translation>%1 names &quot;%2&quot;, which is not one of the API definitions (%3)</translation>
+    </message>
+    <message>
+        <source>cannot read the secrets file %1</source>
+        <translation>cannot read the secrets file %1</translation>
+    </message>
+    <message>
+        <source>the thread count must be at least 1</source>
+        <translation>the thread count must be at least 1</translation>
+    </message>
+    <message>
+        <source>the interval cannot be negative</source>
+        <translation>the interval cannot be negative</translation>
+    </message>
+    <message>
+        <source>the length range is empty</source>
+        <translation>the length range is empty</translation>
     </message>
     <message>
         <source>refscope-batch: </source>
@@ -393,6 +429,14 @@
     <message>
         <source>refscope-batch: the open-file limit (%1) leaves room for %2 threads, not %3; running %2</source>
         <translation>refscope-batch: the open-file limit (%1) leaves room for %2 threads, not %3; running %2</translation>
+    </message>
+    <message>
+        <source>%1/%2  %3 sites/s  left %4</source>
+        <translation>%1/%2  %3 sites/s  left %4</translation>
+    </message>
+    <message>
+        <source>progress: %1/%2 sites done, %3 sites/s, left %4</source>
+        <translation>progress: %1/%2 sites done, %3 sites/s, left %4</translation>
     </message>
     <message>
         <source>refscope-batch: cannot write the session %1: %2; the run is paused until it can be written</source>
@@ -477,50 +521,6 @@
     <message>
         <source>refscope-batch: cannot deliver an alert to %1: %2; it is kept in the session and sent again by the next run</source>
         <translation>refscope-batch: cannot deliver an alert to %1: %2; it is kept in the session and sent again by the next run</translation>
-    </message>
-    <message>
-        <source>no such folder</source>
-        <translation>no such folder</translation>
-    </message>
-    <message>
-        <source>it is a folder</source>
-        <translation>it is a folder</translation>
-    </message>
-    <message>
-        <source>it is the site file</source>
-        <translation>it is the site file</translation>
-    </message>
-    <message>
-        <source>cannot read the service definitions %1</source>
-        <translation>cannot read the service definitions %1</translation>
-    </message>
-    <message>
-        <source>%1 names &quot;%2&quot;, which is not one of the API definitions (%3)</source>
-        <translation>%1 names &quot;%2&quot;, which is not one of the API definitions (%3)</translation>
-    </message>
-    <message>
-        <source>cannot read the secrets file %1</source>
-        <translation>cannot read the secrets file %1</translation>
-    </message>
-    <message>
-        <source>the thread count must be at least 1</source>
-        <translation>the thread count must be at least 1</translation>
-    </message>
-    <message>
-        <source>the interval cannot be negative</source>
-        <translation>the interval cannot be negative</translation>
-    </message>
-    <message>
-        <source>the length range is empty</source>
-        <translation>the length range is empty</translation>
-    </message>
-    <message>
-        <source>%1/%2  %3 sites/s  left %4</source>
-        <translation>%1/%2  %3 sites/s  left %4</translation>
-    </message>
-    <message>
-        <source>progress: %1/%2 sites done, %3 sites/s, left %4</source>
-        <translation>progress: %1/%2 sites done, %3 sites/s, left %4</translation>
     </message>
 </context>
 <context>
@@ -900,6 +900,14 @@
         <source>重新查询失败项</source>
         <translation>Query failed items again</translation>
     </message>
+    <message>
+        <source>正在导入网址，请等导入结束。</source>
+        <translation>Sites are being imported; wait until the import has ended.</translation>
+    </message>
+    <message>
+        <source>正在导入网址，导入结束后才能开始查询。</source>
+        <translation>Sites are being imported; a run can start once the import has ended.</translation>
+    </message>
 </context>
 <context>
     <name>DesktopApp</name>
@@ -973,6 +981,10 @@
         <translation>refscope-batch: cannot open the session %1: %2</translation>
     </message>
     <message>
+        <source>the list &quot;%1&quot; (%2, due %3)</source>
+        <translation>the list &quot;%1&quot; (%2, due %3)</translation>
+    </message>
+    <message>
         <source>refscope-batch: cannot read the schedules of %1: %2</source>
         <translation>refscope-batch: cannot read the schedules of %1: %2</translation>
     </message>
@@ -987,10 +999,6 @@
     <message>
         <source>refscope-batch: running </source>
         <translation>refscope-batch: running </translation>
-    </message>
-    <message>
-        <source>the list &quot;%1&quot; (%2, due %3)</source>
-        <translation>the list &quot;%1&quot; (%2, due %3)</translation>
     </message>
 </context>
 <context>
@@ -1041,6 +1049,21 @@
     <message>
         <source>时间</source>
         <translation>Time</translation>
+    </message>
+</context>
+<context>
+    <name>ImportProgress</name>
+    <message>
+        <source>正在读取网址...</source>
+        <translation>Reading sites...</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>正在写入会话...</source>
+        <translation>Writing the session...</translation>
     </message>
 </context>
 <context>
@@ -1416,6 +1439,10 @@ The run is paused; the saved results are not lost. %3</translation>
     <message>
         <source>请先打开一个会话。</source>
         <translation>Open a session first.</translation>
+    </message>
+    <message>
+        <source>已取消导入网址。</source>
+        <translation>Import of sites cancelled.</translation>
     </message>
     <message>
         <source>CA 证书文件无法使用：</source>
@@ -2145,6 +2172,14 @@ File too large (over %2 bytes, at most %3)</translation>
         <translation>refscope-batch: --alert and --webhook set one list: name it with --list</translation>
     </message>
     <message>
+        <source>the group &quot;%1&quot;</source>
+        <translation>the group &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>the list &quot;%1&quot;</source>
+        <translation>the list &quot;%1&quot;</translation>
+    </message>
+    <message>
         <source>refscope-batch: no kind is ticked (--kinds LIST)</source>
         <translation>refscope-batch: no kind is ticked (--kinds LIST)</translation>
     </message>
@@ -2175,14 +2210,6 @@ File too large (over %2 bytes, at most %3)</translation>
     <message>
         <source>refscope-batch: %1 posts its changes (%2)</source>
         <translation>refscope-batch: %1 posts its changes (%2)</translation>
-    </message>
-    <message>
-        <source>the group &quot;%1&quot;</source>
-        <translation>the group &quot;%1&quot;</translation>
-    </message>
-    <message>
-        <source>the list &quot;%1&quot;</source>
-        <translation>the list &quot;%1&quot;</translation>
     </message>
 </context>
 <context>

@@ -343,6 +343,18 @@
 <context>
     <name>BatchRunner</name>
     <message>
+        <source>no such folder</source>
+        <translation>文件夹不存在</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>这是一个文件夹</translation>
+    </message>
+    <message>
+        <source>it is the site file</source>
+        <translation>这是网址文件本身</translation>
+    </message>
+    <message>
         <source>refscope-batch: --ignore: &quot;%1&quot; cannot be part of a site</source>
         <translation>refscope-batch: --ignore：“%1”不能是网址的一部分</translation>
     </message>
@@ -365,6 +377,30 @@
     <message>
         <source>refscope-batch: %1</source>
         <translation>refscope-batch: %1</translation>
+    </message>
+    <message>
+        <source>cannot read the service definitions %1</source>
+        <translation>无法读取服务定义 %1</translation>
+    </message>
+    <message>
+        <source>%1 names &quot;%2&quot;, which is not one of the API definitions (%3)</source>
+        <translation>%1 指定的“%2”不是已有的 API 定义（%3）</translation>
+    </message>
+    <message>
+        <source>cannot read the secrets file %1</source>
+        <translation>无法读取密钥文件 %1</translation>
+    </message>
+    <message>
+        <source>the thread count must be at least 1</source>
+        <translation>线程数至少为 1</translation>
+    </message>
+    <message>
+        <source>the interval cannot be negative</source>
+        <translation>间隔不能为负数</translation>
+    </message>
+    <message>
+        <source>the length range is empty</source>
+        <translation>长度范围为空</translation>
     </message>
     <message>
         <source>refscope-batch: </source>
@@ -393,6 +429,14 @@
     <message>
         <source>refscope-batch: the open-file limit (%1) leaves room for %2 threads, not %3; running %2</source>
         <translation>refscope-batch: 打开文件数的上限（%1）只够 %2 个线程，而不是 %3 个；以 %2 个线程运行</translation>
+    </message>
+    <message>
+        <source>%1/%2  %3 sites/s  left %4</source>
+        <translation>%1/%2  每秒 %3 个网址  剩余 %4</translation>
+    </message>
+    <message>
+        <source>progress: %1/%2 sites done, %3 sites/s, left %4</source>
+        <translation>进度：已完成 %1/%2 个网址，每秒 %3 个，剩余 %4</translation>
     </message>
     <message>
         <source>refscope-batch: cannot write the session %1: %2; the run is paused until it can be written</source>
@@ -477,50 +521,6 @@
     <message>
         <source>refscope-batch: cannot deliver an alert to %1: %2; it is kept in the session and sent again by the next run</source>
         <translation>refscope-batch: 无法向 %1 发送提醒：%2；提醒保留在会话中，下次查询时重新发送</translation>
-    </message>
-    <message>
-        <source>no such folder</source>
-        <translation>文件夹不存在</translation>
-    </message>
-    <message>
-        <source>it is a folder</source>
-        <translation>这是一个文件夹</translation>
-    </message>
-    <message>
-        <source>it is the site file</source>
-        <translation>这是网址文件本身</translation>
-    </message>
-    <message>
-        <source>cannot read the service definitions %1</source>
-        <translation>无法读取服务定义 %1</translation>
-    </message>
-    <message>
-        <source>%1 names &quot;%2&quot;, which is not one of the API definitions (%3)</source>
-        <translation>%1 指定的“%2”不是已有的 API 定义（%3）</translation>
-    </message>
-    <message>
-        <source>cannot read the secrets file %1</source>
-        <translation>无法读取密钥文件 %1</translation>
-    </message>
-    <message>
-        <source>the thread count must be at least 1</source>
-        <translation>线程数至少为 1</translation>
-    </message>
-    <message>
-        <source>the interval cannot be negative</source>
-        <translation>间隔不能为负数</translation>
-    </message>
-    <message>
-        <source>the length range is empty</source>
-        <translation>长度范围为空</translation>
-    </message>
-    <message>
-        <source>%1/%2  %3 sites/s  left %4</source>
-        <translation>%1/%2  每秒 %3 个网址  剩余 %4</translation>
-    </message>
-    <message>
-        <source>progress: %1/%2 sites done, %3 sites/s, left %4</source>
-        <translation>进度：已完成 %1/%2 个网址，每秒 %3 个，剩余 %4</translation>
     </message>
 </context>
 <context>
@@ -905,6 +905,14 @@
         <source>重新查询失败项</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>正在导入网址，请等导入结束。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在导入网址，导入结束后才能开始查询。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DesktopApp</name>
@@ -972,6 +980,10 @@
         <translation>refscope-batch: 无法打开会话 %1：%2</translation>
     </message>
     <message>
+        <source>the list &quot;%1&quot; (%2, due %3)</source>
+        <translation>列表“%1”（%2，到期 %3）</translation>
+    </message>
+    <message>
         <source>refscope-batch: cannot read the schedules of %1: %2</source>
         <translation>refscope-batch: 无法读取 %1 的定时设置：%2</translation>
     </message>
@@ -986,10 +998,6 @@
     <message>
         <source>refscope-batch: running </source>
         <translation>refscope-batch: 正在查询 </translation>
-    </message>
-    <message>
-        <source>the list &quot;%1&quot; (%2, due %3)</source>
-        <translation>列表“%1”（%2，到期 %3）</translation>
     </message>
 </context>
 <context>
@@ -1039,6 +1047,21 @@
     </message>
     <message>
         <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ImportProgress</name>
+    <message>
+        <source>正在读取网址...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在写入会话...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1406,6 +1429,10 @@
     </message>
     <message>
         <source>请先打开一个会话。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已取消导入网址。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2131,6 +2158,14 @@
         <translation>refscope-batch: --alert 和 --webhook 只设置一个列表：请用 --list 指定</translation>
     </message>
     <message>
+        <source>the group &quot;%1&quot;</source>
+        <translation>分组“%1”</translation>
+    </message>
+    <message>
+        <source>the list &quot;%1&quot;</source>
+        <translation>列表“%1”</translation>
+    </message>
+    <message>
         <source>refscope-batch: no kind is ticked (--kinds LIST)</source>
         <translation>refscope-batch: 没有选择任何查询项目（--kinds 列表）</translation>
     </message>
@@ -2161,14 +2196,6 @@
     <message>
         <source>refscope-batch: %1 posts its changes (%2)</source>
         <translation>refscope-batch: %1 发送变化提醒（%2）</translation>
-    </message>
-    <message>
-        <source>the group &quot;%1&quot;</source>
-        <translation>分组“%1”</translation>
-    </message>
-    <message>
-        <source>the list &quot;%1&quot;</source>
-        <translation>列表“%1”</translation>
     </message>
 </context>
 <context>

@@ -672,8 +672,18 @@ void ControlPanel::importFile(const QString &path)
     importSites();
 }
 
+bool ControlPanel::refuseWhileImporting(const QString &text)
+{
+    if (!m_importing)
+        return false;
+    Prompter::warn(this, text);
+    return true;
+}
+
 bool ControlPanel::refuseImportWhileRunning()
 {
+    if (refuseWhileImporting(tr("正在导入网址，请等导入结束。")))
+        return true;
     // A new list would take the place of the rows the workers are answering: their answers
     // would reach neither the table nor the session. Workers of a stopped run finish first.
     if (!m_runControl.runStarted() && m_runControl.runningWorkers() == 0)
@@ -701,6 +711,8 @@ void ControlPanel::importSites()
 
 bool ControlPanel::startRun()
 {
+    if (refuseWhileImporting(tr("正在导入网址，导入结束后才能开始查询。")))
+        return false;
     if (!readControls(true))
         return false;
     Q_EMIT proxiesChosen(std::exchange(m_validation.proxies, {}));

@@ -54,6 +54,9 @@ public:
     // What Start does, when no run is on: the settings checked and read, the run started.
     // False when the settings were refused.
     bool startRun();
+    // A site file is being read: Start and another import are refused (and say why) until it
+    // has ended, so a run never works on rows the import is about to replace.
+    void setImporting(bool importing) { m_importing = importing; }
     // Ticks exactly these kinds: a resumed run asks what it asked before.
     void checkKinds(QueryKindSet kinds);
     // The titles of kinds 1 to 13 in force (the service definitions'): the captions of the
@@ -115,6 +118,7 @@ private:
     void importSites();
     // Warns and says true while a run is on or its workers still end.
     bool refuseImportWhileRunning();
+    bool refuseWhileImporting(const QString &text);
     // What an import and an export read from the panel when they are asked for; false, with
     // the problem shown, when the ignore words or (validated) a filter bound cannot be used.
     bool readImportRules();
@@ -134,6 +138,7 @@ private:
     // What the last Start check found: the proxies and the CA file a run starts with.
     RunSettings::Validation m_validation;
     bool m_settingsSaved = false;
+    bool m_importing = false;
 
     QLabel *m_siteFileLabel = nullptr;
     QLineEdit *m_siteFileEdit = nullptr;

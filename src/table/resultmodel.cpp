@@ -4,6 +4,7 @@
 
 #include "core/gbk.h"
 #include "core/textutil.h"
+#include "table/importedlist.h"
 #include "table/rowfilter.h"
 
 #include <algorithm>
@@ -373,6 +374,31 @@ void ResultModel::endLoad()
     m_siteTable = std::make_shared<const SiteTable>(SiteTable {m_arena, std::move(m_siteStarts)});
     m_siteStarts = {};
     endResetModel();
+}
+
+void ResultModel::adoptLoad(ImportedList &&list)
+{
+    beginLoad();
+    const auto n = static_cast<size_t>(std::min(list.rows(), INT_MAX - 1));
+    // Each row made in place as it is filled: no pass of its own clears them first.
+    m_rows.reserve(n);
+    m_order.resize(n);
+    m_positions.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        Row &r = m_rows.emplace_back();
+        r.siteOffset = list.starts[i];
+        r.siteLength = static_cast<quint32>(list.starts[i + 1] - list.starts[i]);
+        r.states[0] = list.verdicts[i];
+        if (list.verdicts[i] == CellState::Empty)
+            ++m_waiting;
+        m_order[i] = static_cast<quint32>(i);
+        m_positions[i] = static_cast<qint32>(i);
+    }
+    m_arena = std::move(list.arena);
+    list.starts.resize(n);
+    m_siteStarts = std::move(list.starts);
+    list = ImportedList();
+    endLoad();
 }
 
 qint64 ResultModel::rowId(int row) const
