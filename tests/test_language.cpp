@@ -248,17 +248,20 @@ TEST_F(LanguageWindowTest, EachWindowWordsTheReasonsItIsHanded)
         QString cannotWrite;
         QString inUse;
         QString noCertificate;
+        QString loaded;
     } languages[] = {
         {"en", QStringLiteral("timed out"),
             QStringLiteral("The file does not exist or is locked!\n\n%1"),
             QStringLiteral("Cannot write the file: %1\nno such file or folder"),
             QStringLiteral("the session is in use by another process"),
             QStringLiteral("The CA certificate file cannot be used: %1 holds no certificate in "
-                           "PEM format")},
+                           "PEM format"),
+            QStringLiteral("Site list loaded (encoding: GBK).")},
         {"zh_CN", QStringLiteral("请求超时"), QStringLiteral("文件不存在或被锁定！\n\n%1"),
             QStringLiteral("无法写入文件：%1\n文件或文件夹不存在"),
             QStringLiteral("会话正被另一个程序使用"),
-            QStringLiteral("CA 证书文件无法使用：%1 中没有 PEM 格式的证书")},
+            QStringLiteral("CA 证书文件无法使用：%1 中没有 PEM 格式的证书"),
+            QStringLiteral("加载网址列表结束（编码：GBK）。")},
     };
     for (const auto &l : languages) {
         SCOPED_TRACE(l.language);
@@ -280,7 +283,8 @@ TEST_F(LanguageWindowTest, EachWindowWordsTheReasonsItIsHanded)
         pathEdit->setText(config.writeFile(QStringLiteral("sites.txt"), "a.example\r\n"));
         QTest::mouseClick(importButton, Qt::LeftButton);
         ResultModel &model = frame->view()->resultModel();
-        QTRY_COMPARE_WITH_TIMEOUT(model.rows(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(frame->paneText(0), l.loaded, 5000);
+        ASSERT_EQ(model.rows(), 1);
         model.setRunning(0);
         ASSERT_TRUE(model.storeAnswer(
             model.rowId(0), 3, QueryAnswer::failed(QueryAnswer::Reason::TimeOut)));

@@ -102,7 +102,7 @@ TEST_F(ListOperationsTest, ALoadOnAnotherThreadEndsAsTheLoadInOne)
         const LoadOutcome &inTwo = operations.lastLoad();
         EXPECT_EQ(inTwo.opened, inOne.opened);
         EXPECT_EQ(inTwo.rows, inOne.rows);
-        EXPECT_EQ(inTwo.error, inOne.error);
+        EXPECT_EQ(inTwo.problem, inOne.problem);
         EXPECT_FALSE(inTwo.cancelled);
         EXPECT_EQ(model.rows(), rowsInOne);
         EXPECT_EQ(model.site(0), path == good ? QByteArray("a.example") : "kept.example");

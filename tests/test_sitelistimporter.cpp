@@ -802,7 +802,7 @@ TEST_F(Import, ACancelledReadImportsNothing)
     const LoadOutcome outcome = SiteListImporter::readSiteList(path, rules, list, &control);
     EXPECT_FALSE(outcome.opened);
     EXPECT_TRUE(outcome.cancelled);
-    EXPECT_TRUE(outcome.error.isEmpty());
+    EXPECT_TRUE(outcome.problem.isNone());
     EXPECT_EQ(list.rows(), 0);
     EXPECT_TRUE(list.arena.isEmpty());
 }
