@@ -171,8 +171,8 @@ protected:
     {
         SettingsStore store;
         store.open();
-        QString error;
-        EXPECT_TRUE(record.saveProxy(store, &error)) << error.toStdString();
+        SecretFileProblem error;
+        EXPECT_TRUE(record.saveProxy(store, &error)) << error.path.toStdString();
         ASSERT_TRUE(store.sync());
     }
     void setStored(const char *key, const QString &value)

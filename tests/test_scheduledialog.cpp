@@ -182,7 +182,7 @@ TEST_F(ScheduleDialogTest, RulesAndARobotAreSavedWithTheTokenInTheSecretsFileOnl
             QStringLiteral("https://oapi.dingtalk.com/robot/send?access_token={secret:%1}")
                 .arg(AlertRulesDialog::tokenName(lists[1])));
     }
-    QString error;
+    SecretFileProblem error;
     EXPECT_EQ(SecretsFile(secrets).read(&error).value(AlertRulesDialog::tokenName(lists[1])),
         QByteArray("t0ken-9f8e7d"));
     EXPECT_FALSE(TempConfig::readFile(session).contains("t0ken-9f8e7d"));

@@ -17,23 +17,27 @@ TEST(SecretsFile, StoredOwnerOnlyAndReadBack)
     const QString path = SecretsFile::pathBeside(config.path());
     EXPECT_EQ(path, config.dir() + QStringLiteral("/secrets"));
     const SecretsFile file(path);
-    QString error;
+    SecretFileProblem error;
     EXPECT_TRUE(file.read(&error).isEmpty()); // no file: no secrets, no complaint
-    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(error.isNone());
 
     const SecretValues secrets {{QStringLiteral("OPENPAGERANK_KEY"), "k=1 2"},
         {QStringLiteral("GOOGLE_CSE_CX"), "abc:def"}, {QStringLiteral("DROPPED"), ""}};
-    ASSERT_TRUE(file.store(secrets, &error)) << error.toStdString();
+    ASSERT_TRUE(file.store(secrets, &error)) << error.systemText.toStdString();
     EXPECT_EQ(
         QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), ownerOnly);
     SecretValues expected = secrets;
     expected.remove(QStringLiteral("DROPPED"));
     EXPECT_EQ(file.read(&error), expected);
-    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(error.isNone());
 
     // A value that could end a header line is never kept.
     EXPECT_FALSE(file.store({{QStringLiteral("K"), "a\r\nHost: x"}}, &error));
-    EXPECT_FALSE(error.contains(QStringLiteral("Host: x")));
+    EXPECT_EQ(error.kind, SecretFileProblem::Kind::BadSecret);
+    EXPECT_EQ(error.name, QStringLiteral("K"));
+    // A name that is no name may be a value typed in the wrong field: it is not handed up.
+    EXPECT_FALSE(file.store({{QStringLiteral("k-9 secret"), "v"}}, &error));
+    EXPECT_EQ(error.name, QStringLiteral("?"));
     EXPECT_EQ(file.read(&error), expected);
 
     // No secret left: no file.
@@ -48,16 +52,16 @@ TEST(SecretsFile, AFileOthersMayReadIsNotReadAndBadLinesAreSkipped)
         "# keys\nGOOD=v1\nno equals sign\nbad name=v\nEMPTY=\n\nLAST=v=2");
     const SecretsFile file(path);
     QFile::setPermissions(path, ownerOnly | QFileDevice::ReadGroup);
-    QString error;
+    SecretFileProblem error;
     EXPECT_TRUE(file.read(&error).isEmpty());
-    EXPECT_TRUE(error.contains(QStringLiteral("may be read by others"))) << error.toStdString();
+    EXPECT_EQ(error, (SecretFileProblem {SecretFileProblem::Kind::OpenToOthers, path, 0, {}, 0, {}}));
 
     QFile::setPermissions(path, ownerOnly);
     const SecretValues read = file.read(&error);
     EXPECT_EQ(
         read, (SecretValues {{QStringLiteral("GOOD"), "v1"}, {QStringLiteral("LAST"), "v=2"}}));
-    EXPECT_TRUE(error.contains(QStringLiteral("line"))) << error.toStdString();
-    EXPECT_FALSE(error.contains(QStringLiteral("v1")));
+    // The last bad line is named: "EMPTY=" has no value.
+    EXPECT_EQ(error, (SecretFileProblem {SecretFileProblem::Kind::BadLine, path, 5, {}, 0, {}}));
 }
 
 TEST(SecretsFile, TheEnvironmentGivesSecretsByName)

@@ -1,5 +1,6 @@
 #include "batch/batchoptions.h"
 
+#include "batch/consoletext.h"
 #include "core/schedule.h"
 #include "run/runsettings.h"
 #include "store/alertrule.h"
@@ -168,9 +169,9 @@ bool readProxy(BatchOptions &o, const QString &option, const QString &value, QSt
         o.proxyMode = value == QLatin1String("none") ? Mode::None : Mode::System;
         return true;
     }
-    QString why;
+    ProxyProblem why;
     if (!ProxyRotation::parseUrl(value, {}, &why)) {
-        *error = BatchOptions::tr("--proxy: ") + why;
+        *error = BatchOptions::tr("--proxy: ") + ConsoleText::proxy(why);
         return false;
     }
     o.proxyMode = Mode::One;
@@ -443,7 +444,7 @@ bool placeSites(BatchOptions &o, const QStringList &positional, QString *error)
 
 QString BatchOptions::usage()
 {
-    return QStringLiteral(
+    return tr(
         "Usage: refscope-batch [options] SITE...\n"
         "       refscope-batch [options] SITES.txt [-o RESULTS.csv]\n"
         "       refscope-batch [options] - < sites.txt\n"

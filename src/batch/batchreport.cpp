@@ -57,8 +57,9 @@ int BatchReport::run(const BatchOptions &o)
 {
     SessionLocation location;
     QString error;
-    if (!SessionLocation::fromText(o.session, &location, &error)) {
-        printErr(error);
+    SessionLocation::UrlProblem urlProblem;
+    if (!SessionLocation::fromText(o.session, &location, &urlProblem)) {
+        printErr(ConsoleText::serverUrl(urlProblem));
         return 2;
     }
     if (!location.isServer() && !QFileInfo(o.session).isFile()) {

@@ -229,7 +229,9 @@ SecretValues BatchRunner::loadSecrets(const BatchOptions &o, QString *warning)
     const QString path = o.secretsFile.isEmpty()
         ? SecretsFile::pathBeside(SettingsStore::filePath())
         : o.secretsFile;
-    SecretValues secrets = SecretsFile(path).read(warning);
+    SecretFileProblem problem;
+    SecretValues secrets = SecretsFile(path).read(&problem);
+    *warning = ConsoleText::secretFile(problem);
     if (!o.secretsFile.isEmpty() && !QFileInfo::exists(path))
         *warning = tr("cannot read the secrets file %1").arg(path);
     const SecretValues environment = SecretsFile::fromEnvironment();
@@ -262,6 +264,18 @@ QString checkResultText(const ServiceCheck::Line &line)
 
 } // namespace
 
+namespace {
+
+// A proxy the settings do not name is "not set"; the rest as the option's refusal says it.
+QString proxyText(const ProxyProblem &problem)
+{
+    if (problem.code == ProxyProblem::Code::NoUrl && problem.url.isEmpty() && problem.line == 0)
+        return BatchRunner::tr("no proxy URL is set");
+    return ConsoleText::proxy(problem);
+}
+
+} // namespace
+
 QString BatchRunner::invalidText(const RunSettings::Validation &invalid)
 {
     switch (invalid.field) {
@@ -272,11 +286,13 @@ QString BatchRunner::invalidText(const RunSettings::Validation &invalid)
     case RunSettings::Field::LengthRange:
         return tr("the length range is empty");
     case RunSettings::Field::Proxy:
+        return proxyText(invalid.proxyProblem);
     case RunSettings::Field::CaFile:
+        return ConsoleText::caFile(invalid.caFileSet, invalid.caProblem, invalid.caSystemText);
     case RunSettings::Field::None:
         break;
     }
-    return invalid.reason;
+    return {};
 }
 
 int BatchRunner::checkServices(const BatchOptions &o)
@@ -294,9 +310,12 @@ int BatchRunner::checkServices(const BatchOptions &o)
         settings.setKinds(*o.kinds);
     if (o.caFile)
         settings.caFile = *o.caFile;
-    const auto caFile = settings.caFilePath(&error);
+    RunSettings::CaFileProblem caProblem = RunSettings::CaFileProblem::Unreadable;
+    QString caSystemText;
+    const auto caFile = RunSettings::checkCaFile(settings.caFile, &caProblem, &caSystemText);
     if (!caFile) {
-        printErr(tr("refscope-batch: ") + error);
+        printErr(tr("refscope-batch: ")
+            + ConsoleText::caFile(settings.caFile, caProblem, caSystemText));
         return 2;
     }
     QString warning;
@@ -322,9 +341,10 @@ int BatchRunner::checkServices(const BatchOptions &o)
         if (!o.proxyListFile.isEmpty())
             settings.proxyListFile = o.proxyListFile;
     }
-    const auto proxies = settings.proxyRotation(&error);
+    ProxyProblem proxyProblem;
+    const auto proxies = settings.proxyRotation(&proxyProblem);
     if (!proxies) {
-        printErr(tr("refscope-batch: ") + error);
+        printErr(tr("refscope-batch: ") + proxyText(proxyProblem));
         return 2;
     }
     check.setProxy(proxies->pick());
@@ -564,8 +584,9 @@ bool BatchRunner::startSession(const BatchOptions &o)
     });
     SessionLocation location;
     QString error;
-    if (!SessionLocation::fromText(o.session, &location, &error)) {
-        printErr(tr("refscope-batch: %1").arg(error));
+    SessionLocation::UrlProblem urlProblem;
+    if (!SessionLocation::fromText(o.session, &location, &urlProblem)) {
+        printErr(tr("refscope-batch: %1").arg(ConsoleText::serverUrl(urlProblem)));
         return false;
     }
     if (!location.isServer())

@@ -166,3 +166,121 @@ QString ConsoleText::store(const StoreFailure &failure)
     // The detail is the database's own text: it has no translation of ours.
     return tr("%1: %2").arg(step, failure.detail);
 }
+
+QString ConsoleText::secretFile(const SecretFileProblem &problem)
+{
+    using Kind = SecretFileProblem::Kind;
+    switch (problem.kind) {
+    case Kind::None:
+        return {};
+    case Kind::OpenToOthers:
+        return tr("%1 may be read by others than its owner; it is ignored (chmod 600 makes it "
+                  "usable)")
+            .arg(problem.path);
+    case Kind::CannotRead:
+        return tr("cannot read %1: %2")
+            .arg(problem.path, system(problem.systemCode, problem.systemText));
+    case Kind::BadLine:
+        return tr("%1: line %2 is not NAME=value; it is skipped").arg(problem.path).arg(problem.line);
+    case Kind::BadSecret:
+        return tr("the secret %1 cannot be kept: a name is letters, digits and _, a value has no "
+                  "line break")
+            .arg(problem.name);
+    case Kind::LineBreak:
+        return tr("a line break cannot be kept in %1").arg(problem.path);
+    case Kind::CannotRemove:
+        return tr("cannot remove %1: %2")
+            .arg(problem.path, system(problem.systemCode, problem.systemText));
+    case Kind::CannotWrite:
+        return tr("cannot write %1: %2")
+            .arg(problem.path, system(problem.systemCode, problem.systemText));
+    }
+    return {};
+}
+
+QString ConsoleText::proxy(const ProxyProblem &problem)
+{
+    using Code = ProxyProblem::Code;
+    QString why;
+    switch (problem.code) {
+    case Code::NoUrl:
+        why = tr("no proxy URL");
+        break;
+    case Code::BadScheme:
+        why = tr("the scheme \"%1\" is not http, https, socks5 or socks5h").arg(problem.value);
+        break;
+    case Code::HasPath:
+        why = tr("a proxy URL has no path");
+        break;
+    case Code::NoClosingBracket:
+        why = tr("no closing \"]\" after the IPv6 address");
+        break;
+    case Code::NoColonBeforePort:
+        why = tr("no \":\" before the port");
+        break;
+    case Code::NoHost:
+        why = tr("no host");
+        break;
+    case Code::NoPort:
+        why = tr("no port (host:port)");
+        break;
+    case Code::BadPort:
+        why = tr("\"%1\" is not a port 1..65535").arg(problem.value);
+        break;
+    case Code::BadHost:
+        why = tr("\"%1\" is not a host name or address").arg(problem.value);
+        break;
+    case Code::PasswordWithoutUser:
+        why = tr("a password needs a user name (scheme://user@host:port)");
+        break;
+    case Code::ListUnreadable:
+        return tr("cannot read the proxy list %1: %2").arg(problem.path, problem.systemText);
+    case Code::ListEmpty:
+        return tr("%1: no proxy in the file").arg(problem.path);
+    case Code::NoListFile:
+        return tr("no proxy list file is set");
+    }
+    if (!problem.url.isEmpty())
+        why = tr("%1: %2").arg(problem.url, why);
+    if (problem.line > 0)
+        why = tr("%1:%2: %3").arg(problem.path).arg(problem.line).arg(why);
+    return why;
+}
+
+QString ConsoleText::caFile(
+    const QString &path, RunSettings::CaFileProblem problem, const QString &systemText)
+{
+    switch (problem) {
+    case RunSettings::CaFileProblem::Folder:
+        return tr("cannot read the CA file %1: a folder").arg(path);
+    case RunSettings::CaFileProblem::Unreadable:
+        return tr("cannot read the CA file %1: %2").arg(path, systemText);
+    case RunSettings::CaFileProblem::NoCertificate:
+        break;
+    }
+    return tr("the CA file %1 holds no PEM certificate").arg(path);
+}
+
+QString ConsoleText::serverUrl(const SessionLocation::UrlProblem &problem)
+{
+    using Code = SessionLocation::UrlProblem::Code;
+    QString why;
+    switch (problem.code) {
+    case Code::NotAUrl:
+        why = tr("not a postgresql://user@host/database URL");
+        break;
+    case Code::NoServer:
+        why = tr("no server named");
+        break;
+    case Code::NoDatabase:
+        why = tr("no database named");
+        break;
+    case Code::BadSessionName:
+        why = tr("a session name is small letters, digits and _");
+        break;
+    case Code::ReservedSchema:
+        why = tr("\"%1\" is the server's own schema, not a session name").arg(problem.session);
+        break;
+    }
+    return tr("%1: %2").arg(problem.shown.isEmpty() ? tr("the session URL") : problem.shown, why);
+}

@@ -2,6 +2,10 @@
 
 #include "core/fileproblem.h"
 #include "core/queryanswer.h"
+#include "core/secretfileproblem.h"
+#include "engine/proxyproblem.h"
+#include "run/runsettings.h"
+#include "store/sessionlocation.h"
 #include "store/storefailure.h"
 
 #include <QCoreApplication>
@@ -23,4 +27,13 @@ public:
     static QString file(const FileProblem &problem);
     // What the session was doing and why it failed.
     static QString store(const StoreFailure &failure);
+    // Why a text is not a proxy URL, or a file not a proxy list.
+    static QString proxy(const ProxyProblem &problem);
+    // Why the CA file cannot serve.
+    static QString caFile(
+        const QString &path, RunSettings::CaFileProblem problem, const QString &systemText);
+    // Why a text is not a server session's URL.
+    static QString serverUrl(const SessionLocation::UrlProblem &problem);
+    // Why a file of secrets (API keys, the proxy password) could not be read or kept.
+    static QString secretFile(const SecretFileProblem &problem);
 };

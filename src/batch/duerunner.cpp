@@ -55,9 +55,9 @@ bool DueRunner::start(const BatchOptions &options)
 {
     m_options = options;
     SessionLocation location;
-    QString error;
-    if (!SessionLocation::fromText(options.session, &location, &error)) {
-        printErr(tr("refscope-batch: ") + error);
+    SessionLocation::UrlProblem urlProblem;
+    if (!SessionLocation::fromText(options.session, &location, &urlProblem)) {
+        printErr(tr("refscope-batch: ") + ConsoleText::serverUrl(urlProblem));
         return false;
     }
     if (location.isSqlite() && !QFileInfo(location.database).isFile()) {

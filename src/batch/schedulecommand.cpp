@@ -91,8 +91,9 @@ int ScheduleCommand::run(const BatchOptions &o)
 {
     SessionLocation location;
     QString error;
-    if (!SessionLocation::fromText(o.session, &location, &error)) {
-        printErr(tr("refscope-batch: ") + error);
+    SessionLocation::UrlProblem urlProblem;
+    if (!SessionLocation::fromText(o.session, &location, &urlProblem)) {
+        printErr(tr("refscope-batch: ") + ConsoleText::serverUrl(urlProblem));
         return 2;
     }
     if (location.isSqlite() && !QFileInfo(location.database).isFile()) {

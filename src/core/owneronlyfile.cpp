@@ -1,18 +1,24 @@
 #include "core/owneronlyfile.h"
 
+#include "core/systemerror.h"
+
 #include <QFile>
 #include <QTemporaryFile>
 
 #include <cstdio>
 
-bool OwnerOnlyFile::write(const QString &path, const QByteArray &bytes, QString *error)
+bool OwnerOnlyFile::write(const QString &path, const QByteArray &bytes, SecretFileProblem *problem)
 {
+    const auto fail = [&](int code, const QString &text) {
+        *problem = {SecretFileProblem::Kind::CannotWrite, path, 0, {}, code, text};
+        return false;
+    };
     QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));
     if (!temporary.open()
         || !temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         || temporary.write(bytes) != bytes.size() || !temporary.flush()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, temporary.errorString());
-        return false;
+        const int code = SystemError::last();
+        return fail(code, temporary.errorString());
     }
     temporary.close();
 #ifdef Q_OS_UNIX
@@ -24,10 +30,8 @@ bool OwnerOnlyFile::write(const QString &path, const QByteArray &bytes, QString 
     const bool renamed = (!QFile::exists(path) || QFile::remove(path))
         && QFile::rename(temporary.fileName(), path);
 #endif
-    if (!renamed) {
-        *error = QStringLiteral("cannot write %1").arg(path);
-        return false;
-    }
+    if (!renamed)
+        return fail(SystemError::last(), {});
     temporary.setAutoRemove(false);
     return true;
 }

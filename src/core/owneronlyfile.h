@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/secretfileproblem.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,6 +11,6 @@
 class OwnerOnlyFile
 {
 public:
-    // False, with the reason, when the file cannot be written.
-    static bool write(const QString &path, const QByteArray &bytes, QString *error);
+    // False, with why (CannotWrite), when the file cannot be written.
+    static bool write(const QString &path, const QByteArray &bytes, SecretFileProblem *problem);
 };

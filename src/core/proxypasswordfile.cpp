@@ -1,6 +1,7 @@
 #include "core/proxypasswordfile.h"
 
 #include "core/owneronlyfile.h"
+#include "core/systemerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,8 +54,9 @@ ProxyPasswordFile::ProxyPasswordFile(const QString &path)
 { }
 
 QString ProxyPasswordFile::password(
-    const QString &host, int port, const QString &user, QString *error) const
+    const QString &host, int port, const QString &user, SecretFileProblem *problem) const
 {
+    using Kind = SecretFileProblem::Kind;
     QFile file(m_path);
     if (!file.exists())
         return {};
@@ -62,16 +64,15 @@ QString ProxyPasswordFile::password(
     constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
         | QFileDevice::ReadOther | QFileDevice::WriteOther;
     if (file.permissions() & others) {
-        if (error)
-            *error = QStringLiteral("%1 may be read by others than its owner; it is ignored "
-                                    "(chmod 600 makes it usable)")
-                         .arg(m_path);
+        if (problem)
+            *problem = {Kind::OpenToOthers, m_path, 0, {}, 0, {}};
         return {};
     }
 #endif
     if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot read %1: %2").arg(m_path, file.errorString());
+        const int code = SystemError::last();
+        if (problem)
+            *problem = {Kind::CannotRead, m_path, 0, {}, code, file.errorString()};
         return {};
     }
     const QString portText = QString::number(port);
@@ -88,18 +89,19 @@ QString ProxyPasswordFile::password(
     return {};
 }
 
-bool ProxyPasswordFile::store(
-    const QString &host, int port, const QString &user, const QString &password, QString *error)
+bool ProxyPasswordFile::store(const QString &host, int port, const QString &user,
+    const QString &password, SecretFileProblem *problem)
 {
+    using Kind = SecretFileProblem::Kind;
     if (password.isEmpty()) {
         if (!QFile::exists(m_path) || QFile::remove(m_path))
             return true;
-        *error = QStringLiteral("cannot remove %1").arg(m_path);
+        *problem = {Kind::CannotRemove, m_path, 0, {}, SystemError::last(), {}};
         return false;
     }
     for (const QString &field : {host, user, password}) {
         if (field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'))) {
-            *error = QStringLiteral("a line break cannot be kept in %1").arg(m_path);
+            *problem = {Kind::LineBreak, m_path, 0, {}, 0, {}};
             return false;
         }
     }
@@ -107,5 +109,5 @@ bool ProxyPasswordFile::store(
         = (escaped(host) + QLatin1Char(':') + QString::number(port) + QLatin1Char(':')
             + escaped(user) + QLatin1Char(':') + escaped(password) + QLatin1Char('\n'))
               .toUtf8();
-    return OwnerOnlyFile::write(m_path, line, error);
+    return OwnerOnlyFile::write(m_path, line, problem);
 }

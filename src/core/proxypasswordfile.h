@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/secretfileproblem.h"
+
 #include <QString>
 
 // The proxy's password, kept out of the settings file in the manner of ~/.pgpass: a file of
@@ -16,14 +18,14 @@ public:
     QString path() const { return m_path; }
 
     // The password of the first line for user at host:port; empty when none matches, and when
-    // the file may be read by others than its owner (then *error, when given, says so).
-    QString password(
-        const QString &host, int port, const QString &user, QString *error = nullptr) const;
+    // the file may be read by others than its owner (then *problem, when given, says so).
+    QString password(const QString &host, int port, const QString &user,
+        SecretFileProblem *problem = nullptr) const;
     // The file holds this one password from now on, written owner-only through a temporary
-    // file; an empty password removes the file. False, with the reason, when it cannot be
-    // written or removed. The reason never holds the password.
+    // file; an empty password removes the file. False, with why, when it cannot be written or
+    // removed.
     bool store(const QString &host, int port, const QString &user, const QString &password,
-        QString *error);
+        SecretFileProblem *problem);
 
 private:
     QString m_path;

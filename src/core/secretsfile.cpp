@@ -1,6 +1,7 @@
 #include "core/secretsfile.h"
 
 #include "core/owneronlyfile.h"
+#include "core/systemerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,9 +58,10 @@ SecretsFile::SecretsFile(const QString &path)
     : m_path(path)
 { }
 
-SecretValues SecretsFile::read(QString *error) const
+SecretValues SecretsFile::read(SecretFileProblem *problem) const
 {
-    error->clear();
+    using Kind = SecretFileProblem::Kind;
+    *problem = {};
     QFile file(m_path);
     if (!file.exists())
         return {};
@@ -67,14 +69,13 @@ SecretValues SecretsFile::read(QString *error) const
     constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
         | QFileDevice::ReadOther | QFileDevice::WriteOther;
     if (file.permissions() & others) {
-        *error = QStringLiteral("%1 may be read by others than its owner; it is ignored "
-                                "(chmod 600 makes it usable)")
-                     .arg(m_path);
+        *problem = {Kind::OpenToOthers, m_path, 0, {}, 0, {}};
         return {};
     }
 #endif
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1: %2").arg(m_path, file.errorString());
+        const int code = SystemError::last();
+        *problem = {Kind::CannotRead, m_path, 0, {}, code, file.errorString()};
         return {};
     }
     SecretValues out;
@@ -90,9 +91,7 @@ SecretValues SecretsFile::read(QString *error) const
         const QString name = QString::fromUtf8(line.left(qMax<qsizetype>(eq, 0))).trimmed();
         const QByteArray value = eq < 0 ? QByteArray() : line.mid(eq + 1);
         if (eq < 0 || !isValidName(name) || !isValidValue(value)) {
-            *error = QStringLiteral("%1: line %2 is not NAME=value; it is skipped")
-                         .arg(m_path)
-                         .arg(lineNumber);
+            *problem = {Kind::BadLine, m_path, lineNumber, {}, 0, {}};
             continue;
         }
         out.insert(name, value);
@@ -100,16 +99,17 @@ SecretValues SecretsFile::read(QString *error) const
     return out;
 }
 
-bool SecretsFile::store(const SecretValues &secrets, QString *error) const
+bool SecretsFile::store(const SecretValues &secrets, SecretFileProblem *problem) const
 {
+    using Kind = SecretFileProblem::Kind;
     QStringList names;
     for (auto it = secrets.begin(); it != secrets.end(); ++it) {
         if (it.value().isEmpty())
             continue;
         if (!isValidName(it.key()) || !isValidValue(it.value())) {
-            *error = QStringLiteral("the secret %1 cannot be kept: a name is letters, digits and "
-                                    "_, a value has no line break")
-                         .arg(isValidName(it.key()) ? it.key() : QStringLiteral("?"));
+            // An invalid name could be a value typed in the wrong field: it is not handed up.
+            *problem = {Kind::BadSecret, m_path, 0,
+                isValidName(it.key()) ? it.key() : QStringLiteral("?"), 0, {}};
             return false;
         }
         names << it.key();
@@ -117,12 +117,12 @@ bool SecretsFile::store(const SecretValues &secrets, QString *error) const
     if (names.isEmpty()) {
         if (!QFile::exists(m_path) || QFile::remove(m_path))
             return true;
-        *error = QStringLiteral("cannot remove %1").arg(m_path);
+        *problem = {Kind::CannotRemove, m_path, 0, {}, SystemError::last(), {}};
         return false;
     }
     names.sort();
     QByteArray text;
     for (const QString &name : names)
         text += name.toUtf8() + '=' + secrets.value(name) + '\n';
-    return OwnerOnlyFile::write(m_path, text, error);
+    return OwnerOnlyFile::write(m_path, text, problem);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/secretfileproblem.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -25,13 +27,12 @@ public:
     explicit SecretsFile(const QString &path);
     QString path() const { return m_path; }
 
-    // The file's secrets; none when it is missing. Empty, with the reason in *error, when it may
-    // be read by others or cannot be read; a bad line is skipped and named in *error. The
-    // reason never holds a value.
-    SecretValues read(QString *error) const;
+    // The file's secrets; none when it is missing. Empty, with why in *problem, when it may be
+    // read by others or cannot be read; a bad line is skipped and named in *problem (BadLine).
+    SecretValues read(SecretFileProblem *problem) const;
     // The file holds these secrets from now on (an empty value drops its name), written
     // owner-only through a temporary file; no secret at all removes the file.
-    bool store(const SecretValues &secrets, QString *error) const;
+    bool store(const SecretValues &secrets, SecretFileProblem *problem) const;
 
 private:
     QString m_path;

@@ -235,7 +235,7 @@ bool AlertRulesDialog::save()
         }
         targets.append({0, list, AlertTarget::Template::Generic, url});
     } else if (index >= 2) {
-        QString error;
+        SecretFileProblem error;
         const SecretsFile file(m_secretsPath);
         SecretValues secrets = file.read(&error);
         const QByteArray token = m_token->text().trimmed().toUtf8();
@@ -246,7 +246,7 @@ bool AlertRulesDialog::save()
             }
             secrets.insert(tokenName(list), token);
             if (!file.store(secrets, &error)) {
-                m_status->setText(tr("无法保存令牌：") + error);
+                m_status->setText(tr("无法保存令牌：") + ReasonText::secretFile(error));
                 return false;
             }
         } else if (secrets.value(tokenName(list)).isEmpty()) {

@@ -1,5 +1,7 @@
 #include "gui/apikeysdialog.h"
 
+#include "gui/reasontext.h"
+
 #include "core/secretsfile.h"
 #include "core/settingsstore.h"
 #include "engine/servicedefinitions.h"
@@ -62,7 +64,7 @@ ApiKeysDialog::ApiKeysDialog(
         }
     }
 
-    QString readError;
+    SecretFileProblem readError;
     const SecretValues saved = SecretsFile(secretsPath()).read(&readError);
     auto *form = new QFormLayout;
     for (const QString &name : names) {
@@ -76,8 +78,8 @@ ApiKeysDialog::ApiKeysDialog(
     layout->addLayout(form);
     layout->addWidget(new QLabel(tr("密钥保存在只有您能读取的文件中：") + secretsPath(), this));
     m_problem = DialogParts::problemLabel(this, QStringLiteral("apiKeysProblem"));
-    if (!readError.isEmpty()) {
-        m_problem->setText(readError);
+    if (!readError.isNone()) {
+        m_problem->setText(ReasonText::secretFile(readError));
         m_problem->show();
     }
     layout->addWidget(m_problem);
@@ -86,7 +88,7 @@ ApiKeysDialog::ApiKeysDialog(
 
 void ApiKeysDialog::accept()
 {
-    QString error;
+    SecretFileProblem error;
     SecretValues secrets = SecretsFile(secretsPath()).read(&error);
     bool changed = false;
     for (auto it = m_keys.begin(); it != m_keys.end(); ++it) {
@@ -102,7 +104,7 @@ void ApiKeysDialog::accept()
         changed = true;
     }
     if (changed && !SecretsFile(secretsPath()).store(secrets, &error)) {
-        m_problem->setText(error);
+        m_problem->setText(ReasonText::secretFile(error));
         m_problem->show();
         return;
     }

@@ -538,7 +538,7 @@ void MainWindow::checkChangeAlerts()
         m_alerts = new ChangeAlerts(this);
         connect(m_alerts, &ChangeAlerts::checked, this, &MainWindow::showChangeAlerts);
     }
-    QString error;
+    SecretFileProblem error;
     m_alerts->check(m_session->location(), *m_session->tableRun(), m_session->name(),
         SecretsFile(SecretsFile::pathBeside(SettingsStore::filePath())).read(&error));
 }
@@ -733,7 +733,7 @@ void MainWindow::checkServices()
             this, tr("代理设置无法使用：") + NetworkSettingsDialog::proxyProblemText(proxyProblem));
         return;
     }
-    QString secretsError;
+    SecretFileProblem secretsError;
     auto check = std::make_unique<ServiceCheck>(m_dispatcher.workers().definitions(),
         m_dispatcher.hosts(),
         std::make_shared<const SecretValues>(

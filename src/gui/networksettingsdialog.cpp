@@ -1,5 +1,7 @@
 #include "gui/networksettingsdialog.h"
 
+#include "gui/reasontext.h"
+
 #include "core/prompter.h"
 #include "core/settingsstore.h"
 #include "gui/dialogparts.h"
@@ -146,7 +148,7 @@ QString NetworkSettingsDialog::summary(const RunSettings &settings)
     case Mode::System:
         return tr("使用系统代理");
     case Mode::One: {
-        QString ignored;
+        ProxyProblem ignored;
         const auto url
             = ProxyRotation::parseUrl(settings.proxyUrl, settings.proxyPassword, &ignored);
         return tr("使用代理 ") + ProxyRotation::displayUrl(url ? *url : settings.proxyUrl.toUtf8());
@@ -327,10 +329,10 @@ void NetworkSettingsDialog::accept()
 
     // Saved at OK: what the user confirmed outlasts a crash before the close.
     m_store.setText(SettingsStore::Key::CaFile, m_settings.caFile);
-    QString why;
+    SecretFileProblem why;
     if (!m_settings.saveProxy(m_store, &why) || !m_store.sync()) {
         showProblem(tr("网络设置无法保存: ")
-            + (why.isEmpty() ? tr("无法写入 ") + m_store.fileName() : why));
+            + (why.isNone() ? tr("无法写入 ") + m_store.fileName() : ReasonText::secretFile(why)));
         return;
     }
     QDialog::accept();

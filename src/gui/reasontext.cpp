@@ -193,3 +193,28 @@ QString ReasonText::serverUrl(const SessionLocation::UrlProblem &problem)
     }
     return problem.shown.isEmpty() ? why : tr("%1：%2").arg(problem.shown, why);
 }
+
+QString ReasonText::secretFile(const SecretFileProblem &problem)
+{
+    using Kind = SecretFileProblem::Kind;
+    const QString path = QDir::toNativeSeparators(problem.path);
+    switch (problem.kind) {
+    case Kind::None:
+        return {};
+    case Kind::OpenToOthers:
+        return tr("%1 可被所有者以外的人读取，已忽略（执行 chmod 600 后可用）").arg(path);
+    case Kind::CannotRead:
+        return tr("无法读取文件：%1\n%2").arg(path, system(problem.systemCode, problem.systemText));
+    case Kind::BadLine:
+        return tr("%1：第 %2 行不是“名称=值”的形式，已跳过").arg(path).arg(problem.line);
+    case Kind::BadSecret:
+        return tr("无法保存密钥 %1：名称只能由字母、数字和 _ 组成，值不能含换行").arg(problem.name);
+    case Kind::LineBreak:
+        return tr("%1 中不能保存换行").arg(path);
+    case Kind::CannotRemove:
+        return tr("无法删除文件：%1\n%2").arg(path, system(problem.systemCode, problem.systemText));
+    case Kind::CannotWrite:
+        return tr("无法写入文件：%1\n%2").arg(path, system(problem.systemCode, problem.systemText));
+    }
+    return {};
+}

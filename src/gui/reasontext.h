@@ -2,6 +2,7 @@
 
 #include "core/fileproblem.h"
 #include "core/queryanswer.h"
+#include "core/secretfileproblem.h"
 #include "store/sessionlocation.h"
 #include "store/storefailure.h"
 
@@ -24,6 +25,8 @@ public:
     static QString file(const FileProblem &problem);
     // What the session was doing and why it failed.
     static QString store(const StoreFailure &failure);
+    // Why a file of secrets (API keys, the proxy password) could not be read or kept.
+    static QString secretFile(const SecretFileProblem &problem);
     // Why a text is not a server session's URL.
     static QString serverUrl(const SessionLocation::UrlProblem &problem);
 };

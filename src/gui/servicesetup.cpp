@@ -1,5 +1,7 @@
 #include "gui/servicesetup.h"
 
+#include "gui/reasontext.h"
+
 #include "core/querykind.h"
 #include "core/secretsfile.h"
 #include "core/settingsstore.h"
@@ -30,7 +32,7 @@ QString ServiceSetup::apply(const SettingsStore &store, Dispatcher &dispatcher,
             ServiceDefinitions::overridePathBeside(SettingsStore::filePath()), apis,
             &definitionsError)
             ->withUserAgent(store.textValue(SettingsStore::Key::UserAgent).toUtf8()));
-    QString secretsError;
+    SecretFileProblem secretsError;
     const auto secrets = std::make_shared<const SecretValues>(
         SecretsFile(SecretsFile::pathBeside(SettingsStore::filePath())).read(&secretsError));
 
@@ -59,8 +61,8 @@ QString ServiceSetup::apply(const SettingsStore &store, Dispatcher &dispatcher,
         problems << QCoreApplication::translate(
                         "ServiceSetup", "服务定义文件有误，已使用内置定义：\n\n")
                 + definitionsError;
-    if (!secretsError.isEmpty())
+    if (!secretsError.isNone())
         problems << QCoreApplication::translate("ServiceSetup", "无法读取 API 密钥：")
-                + secretsError;
+                + ReasonText::secretFile(secretsError);
     return problems.join(QStringLiteral("\n\n"));
 }

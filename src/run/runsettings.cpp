@@ -124,10 +124,11 @@ void RunSettings::loadProxy(const SettingsStore &store)
     const auto owner = passwordOwner(proxyUrl);
     const auto file = passwordFileOf(store);
     if (owner && file) {
-        QString why;
+        SecretFileProblem why;
         proxyPassword = file->password(owner->host, owner->port, owner->user, &why);
-        if (!why.isEmpty())
-            qWarning("refscope: %s", qUtf8Printable(why));
+        if (!why.isNone())
+            qWarning("refscope: the proxy password file %s is not used (problem %d, %s)",
+                qUtf8Printable(why.path), static_cast<int>(why.kind), qUtf8Printable(why.systemText));
     }
 }
 
@@ -153,11 +154,11 @@ void RunSettings::save(SettingsStore &store) const
     store.setInt(Key::SiteFileEncoding, static_cast<int>(siteFileEncoding));
     store.setText(Key::CaFile, caFile);
     store.setText(Key::UserAgent, userAgent);
-    QString ignored;
+    SecretFileProblem ignored;
     saveProxy(store, &ignored);
 }
 
-bool RunSettings::saveProxy(SettingsStore &store, QString *error) const
+bool RunSettings::saveProxy(SettingsStore &store, SecretFileProblem *problem) const
 {
     store.setInt(Key::ProxyMode, static_cast<int>(proxyMode));
     QString passwordInUrl;
@@ -170,8 +171,8 @@ bool RunSettings::saveProxy(SettingsStore &store, QString *error) const
     const QString password = proxyPassword.isEmpty() ? passwordInUrl : proxyPassword;
     const auto owner = passwordOwner(QString::fromUtf8(bare));
     if (!owner)
-        return file->store({}, 0, {}, {}, error);
-    return file->store(owner->host, owner->port, owner->user, password, error);
+        return file->store({}, 0, {}, {}, problem);
+    return file->store(owner->host, owner->port, owner->user, password, problem);
 }
 
 std::optional<QByteArray> RunSettings::checkCaFile(const QString &caFile, QString *error)
@@ -309,6 +310,7 @@ RunSettings::Validation RunSettings::validate() const
     const auto ca = checkCaFile(caFile, &v.caProblem, &v.caSystemText);
     if (!ca) {
         v.reason = describe(caFile, v.caProblem, v.caSystemText);
+        v.caFileSet = caFile;
         v.proxies.reset();
         v.field = Field::CaFile;
         return v;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/secretfileproblem.h"
 #include "core/textencoding.h"
 #include "engine/proxyrotation.h"
 #include "engine/queryselection.h"
@@ -62,7 +63,7 @@ public:
     // password and the password (proxyPassword, else the one in proxyUrl) to that file, or
     // removes the file when there is none; false, with the reason, when it cannot.
     void loadProxy(const SettingsStore &store);
-    bool saveProxy(SettingsStore &store, QString *error) const;
+    bool saveProxy(SettingsStore &store, SecretFileProblem *problem) const;
 
     // The proxy rotation these settings describe; nothing, with the reason, when the proxy URL
     // or the list file cannot be used. The reason never holds a password.
@@ -100,6 +101,7 @@ public:
         ProxyProblem proxyProblem;
         CaFileProblem caProblem = CaFileProblem::Unreadable;
         QString caSystemText;
+        QString caFileSet; // the CA file the problem is about, as the settings name it
         QString reason;
         // When valid: the proxy rotation and the CA file (as caFilePath gives it) to run with.
         std::shared_ptr<ProxyRotation> proxies;

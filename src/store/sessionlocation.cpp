@@ -113,6 +113,15 @@ bool SessionLocation::fromText(const QString &text, SessionLocation *location, Q
     return true;
 }
 
+bool SessionLocation::fromText(
+    const QString &text, SessionLocation *location, UrlProblem *problem)
+{
+    if (isServerUrl(text))
+        return parseServerUrl(text, location, problem);
+    *location = sqliteFile(text);
+    return true;
+}
+
 QString SessionLocation::displayName() const
 {
     if (!isServer())

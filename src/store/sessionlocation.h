@@ -46,6 +46,7 @@ struct SessionLocation
     static bool isServerUrl(const QString &text);
     // The session for a --session value or a chosen file: a URL or a file path.
     static bool fromText(const QString &text, SessionLocation *location, QString *error);
+    static bool fromText(const QString &text, SessionLocation *location, UrlProblem *problem);
 
     bool isSqlite() const { return driver == QLatin1String("QSQLITE"); }
     bool isServer() const { return driver == QLatin1String("QPSQL"); }
