@@ -54,7 +54,8 @@ TEST(SecretsFile, AFileOthersMayReadIsNotReadAndBadLinesAreSkipped)
     QFile::setPermissions(path, ownerOnly | QFileDevice::ReadGroup);
     SecretFileProblem error;
     EXPECT_TRUE(file.read(&error).isEmpty());
-    EXPECT_EQ(error, (SecretFileProblem {SecretFileProblem::Kind::OpenToOthers, path, 0, {}, 0, {}}));
+    EXPECT_EQ(
+        error, (SecretFileProblem {SecretFileProblem::Kind::OpenToOthers, path, 0, {}, 0, {}}));
 
     QFile::setPermissions(path, ownerOnly);
     const SecretValues read = file.read(&error);

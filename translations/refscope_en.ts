@@ -292,6 +292,216 @@
         <source>--resume needs --session FILE</source>
         <translation>--resume needs --session FILE</translation>
     </message>
+    <message>
+        <source>Usage: refscope-batch [options] SITE...
+       refscope-batch [options] SITES.txt [-o RESULTS.csv]
+       refscope-batch [options] - &lt; sites.txt
+
+Queries every site with the ticked kinds and prints one line per site: the site and the
+13 result columns, each in double quotes (empty where not asked, %1 where no count
+could be read, %2 where the service refused the query). With -o the lines go to
+RESULTS.csv exactly as the window&apos;s result export writes them (GBK, CR LF; a device or
+pipe is written, never replaced).
+
+Options (settings not given come from the settings file):
+  --kinds LIST        query kinds to run, e.g. 1,2,7 (1..13)
+  --threads N         thread count (the first limit is at most 30)
+  --interval S        seconds each worker waits after its site
+  --deadline S        seconds a whole fetch may take (default 30; 0: no limit)
+  --retries N         tries again of a fetch that failed: unreachable, timed out,
+                      HTTP 5xx (default 0)
+  --service-gap MS    least milliseconds between two requests to one service
+                      (default 0); a refusing service is backed off on its own
+  --quote             wrap the site in double quotes in query texts
+  --www               add a missing &quot;www.&quot; prefix at import
+  --ignore WORDS      ignore sites containing any of these words
+  --length MIN-MAX    accepted length of the first label
+  --filter ITEM:MIN-MAX  write only rows whose column ITEM (1..13) lies in MIN..MAX
+  -o, --output FILE   write the result file instead of printing
+  --output-encoding E the result file&apos;s encoding: gbk (default) or utf-8 (with BOM)
+  --encoding E        the site file&apos;s encoding: auto, gbk or utf-8 (default: as the
+                      settings file says, automatic at first; standard input: utf-8)
+  --hosts [https://]HOST:PORT  send every service query to this address (an
+                      emulator), over http unless https:// is given
+  --proxy URL         every query through this proxy: http://, https://, socks5://
+                      or socks5h://, HOST:PORT for http; &quot;none&quot; for no proxy,
+                      &quot;system&quot; for the environment&apos;s (http_proxy, ...)
+  --proxy-list FILE   a proxy per site from FILE in turn (one URL per line); one that
+                      fails 3 times in a row is set aside
+  --ca-file FILE      trust the certificate authorities of FILE (PEM) for https,
+                      in place of libcurl&apos;s bundle (default: the settings file&apos;s
+                      cafile, else none); verification is never turned off
+  --config FILE       settings file to read (default: $REFSCOPE_CONFIG or
+                      ~/.config/refscope/refscope.ini)
+  --services FILE     service definitions (JSON) over the built-in ones (default:
+                      services.json beside the settings file, when it exists)
+  --dump-services     print the definitions in force, in the form FILE takes
+  --check-services    ask every ticked kind once for a well-known site and print
+                      what came back; a page not recognised is saved beside the
+                      settings file (unrecognised-KIND.html); exit status 1 unless
+                      every kind still in service read a count
+  --secrets-file FILE the API keys the definitions name, NAME=value lines, readable
+                      by its owner only (default: secrets beside the settings file);
+                      REFSCOPE_SECRET_NAME in the environment wins over the file
+  --session FILE.db   keep the sites and every answer, as it arrives, in this session
+                      (created when missing); a new run of the sites each time;
+                      postgresql://USER@HOST[:PORT]/DB?session=NAME keeps it on a
+                      PostgreSQL server (password: in the URL, PGPASSWORD or ~/.pgpass)
+  --resume            continue the session&apos;s latest run: query only what it has not
+                      answered, with its kinds; the sites come from the session
+  --lease SECONDS     a session on a server: the rows this process claims go back to
+                      the other processes when it has not renewed them for this long
+                      (default: 30)
+  --server-wait S     a session on a server: how many seconds a lost server is tried
+                      again before the run stops with exit status 4, the sites done
+                      written (default: 300)
+  --report FILE       write a report of the session for clients and stop: FILE.html
+                      (one file, charts inline) or FILE.pdf; per site the latest
+                      counts and their change, a chart per kind, what failed
+  --list NAME_OR_ID   the report&apos;s list: its id, name or site file&apos;s name (default:
+                      the list imported last); with sites: the imported list&apos;s name;
+                      else the list the schedule and alert options set
+  --group NAME        the report covers every list of this group; with sites: the
+                      list&apos;s group (a client); with --schedule and no --list: the
+                      schedule runs every list of the group
+  --since YYYY-MM-DD  the report also gives the change since this day
+
+Schedules and change alerts (with --session):
+  --schedule WHEN     run the list by the clock: &quot;daily HH:MM&quot;, &quot;every N days
+                      HH:MM&quot; or &quot;mon,wed,fri HH:MM&quot;, with --kinds (default: the
+                      ticked kinds); installs a systemd user timer, or prints the
+                      crontab lines to add where there is no user systemd
+  --unschedule        the list (or --group) runs by the clock no more
+  --run-due           run every list whose time has come, each as a new run, then
+                      exit (what the timer calls); a session another process has
+                      open is left alone with exit status 0
+  --alert RULE        a change the list&apos;s runs tell (each time given; replaces the
+                      list&apos;s rules): &quot;fall N&quot;, &quot;fall N%&quot;, &quot;rise N&quot;, &quot;rise N%&quot;,
+                      &quot;blocked&quot;, &quot;failed&quot; or &quot;zero&quot;
+  --webhook TEMPLATE=URL  post the changes to URL: TEMPLATE generic (JSON), dingtalk
+                      or wecom (their group robots); name the token {secret:NAME}
+                      and keep it in the secrets file
+  --no-webhook        the list posts no more
+  -h, --help          show this help
+
+Ctrl-C (SIGINT) or SIGTERM stops: transfers in flight are aborted, the sites done so
+far are written (with -o) and the exit status is 130 or 143; a second Ctrl-C ends at
+once.
+
+After a run in a session each cell is compared with its last known value; a change
+past one of the list&apos;s rules is written to standard error, one line each
+(&quot;refscope-batch: change: ...&quot;), and posted to the list&apos;s webhook.
+
+Exit status: 0 done, 1 the results could not be written, 2 a wrong option or input, 3 a
+site could not be finished, 4 the session&apos;s server stayed out of reach, 5 done, and
+changes past the rules were found, 6 an alert could not be delivered (it is kept and
+sent again by the next run), 130 or 143 a signal.
+</source>
+        <translation>Usage: refscope-batch [options] SITE...
+       refscope-batch [options] SITES.txt [-o RESULTS.csv]
+       refscope-batch [options] - &lt; sites.txt
+
+Queries every site with the ticked kinds and prints one line per site: the site and the
+13 result columns, each in double quotes (empty where not asked, %1 where no count
+could be read, %2 where the service refused the query). With -o the lines go to
+RESULTS.csv exactly as the window&apos;s result export writes them (GBK, CR LF; a device or
+pipe is written, never replaced).
+
+Options (settings not given come from the settings file):
+  --kinds LIST        query kinds to run, e.g. 1,2,7 (1..13)
+  --threads N         thread count (the first limit is at most 30)
+  --interval S        seconds each worker waits after its site
+  --deadline S        seconds a whole fetch may take (default 30; 0: no limit)
+  --retries N         tries again of a fetch that failed: unreachable, timed out,
+                      HTTP 5xx (default 0)
+  --service-gap MS    least milliseconds between two requests to one service
+                      (default 0); a refusing service is backed off on its own
+  --quote             wrap the site in double quotes in query texts
+  --www               add a missing &quot;www.&quot; prefix at import
+  --ignore WORDS      ignore sites containing any of these words
+  --length MIN-MAX    accepted length of the first label
+  --filter ITEM:MIN-MAX  write only rows whose column ITEM (1..13) lies in MIN..MAX
+  -o, --output FILE   write the result file instead of printing
+  --output-encoding E the result file&apos;s encoding: gbk (default) or utf-8 (with BOM)
+  --encoding E        the site file&apos;s encoding: auto, gbk or utf-8 (default: as the
+                      settings file says, automatic at first; standard input: utf-8)
+  --hosts [https://]HOST:PORT  send every service query to this address (an
+                      emulator), over http unless https:// is given
+  --proxy URL         every query through this proxy: http://, https://, socks5://
+                      or socks5h://, HOST:PORT for http; &quot;none&quot; for no proxy,
+                      &quot;system&quot; for the environment&apos;s (http_proxy, ...)
+  --proxy-list FILE   a proxy per site from FILE in turn (one URL per line); one that
+                      fails 3 times in a row is set aside
+  --ca-file FILE      trust the certificate authorities of FILE (PEM) for https,
+                      in place of libcurl&apos;s bundle (default: the settings file&apos;s
+                      cafile, else none); verification is never turned off
+  --config FILE       settings file to read (default: $REFSCOPE_CONFIG or
+                      ~/.config/refscope/refscope.ini)
+  --services FILE     service definitions (JSON) over the built-in ones (default:
+                      services.json beside the settings file, when it exists)
+  --dump-services     print the definitions in force, in the form FILE takes
+  --check-services    ask every ticked kind once for a well-known site and print
+                      what came back; a page not recognised is saved beside the
+                      settings file (unrecognised-KIND.html); exit status 1 unless
+                      every kind still in service read a count
+  --secrets-file FILE the API keys the definitions name, NAME=value lines, readable
+                      by its owner only (default: secrets beside the settings file);
+                      REFSCOPE_SECRET_NAME in the environment wins over the file
+  --session FILE.db   keep the sites and every answer, as it arrives, in this session
+                      (created when missing); a new run of the sites each time;
+                      postgresql://USER@HOST[:PORT]/DB?session=NAME keeps it on a
+                      PostgreSQL server (password: in the URL, PGPASSWORD or ~/.pgpass)
+  --resume            continue the session&apos;s latest run: query only what it has not
+                      answered, with its kinds; the sites come from the session
+  --lease SECONDS     a session on a server: the rows this process claims go back to
+                      the other processes when it has not renewed them for this long
+                      (default: 30)
+  --server-wait S     a session on a server: how many seconds a lost server is tried
+                      again before the run stops with exit status 4, the sites done
+                      written (default: 300)
+  --report FILE       write a report of the session for clients and stop: FILE.html
+                      (one file, charts inline) or FILE.pdf; per site the latest
+                      counts and their change, a chart per kind, what failed
+  --list NAME_OR_ID   the report&apos;s list: its id, name or site file&apos;s name (default:
+                      the list imported last); with sites: the imported list&apos;s name;
+                      else the list the schedule and alert options set
+  --group NAME        the report covers every list of this group; with sites: the
+                      list&apos;s group (a client); with --schedule and no --list: the
+                      schedule runs every list of the group
+  --since YYYY-MM-DD  the report also gives the change since this day
+
+Schedules and change alerts (with --session):
+  --schedule WHEN     run the list by the clock: &quot;daily HH:MM&quot;, &quot;every N days
+                      HH:MM&quot; or &quot;mon,wed,fri HH:MM&quot;, with --kinds (default: the
+                      ticked kinds); installs a systemd user timer, or prints the
+                      crontab lines to add where there is no user systemd
+  --unschedule        the list (or --group) runs by the clock no more
+  --run-due           run every list whose time has come, each as a new run, then
+                      exit (what the timer calls); a session another process has
+                      open is left alone with exit status 0
+  --alert RULE        a change the list&apos;s runs tell (each time given; replaces the
+                      list&apos;s rules): &quot;fall N&quot;, &quot;fall N%&quot;, &quot;rise N&quot;, &quot;rise N%&quot;,
+                      &quot;blocked&quot;, &quot;failed&quot; or &quot;zero&quot;
+  --webhook TEMPLATE=URL  post the changes to URL: TEMPLATE generic (JSON), dingtalk
+                      or wecom (their group robots); name the token {secret:NAME}
+                      and keep it in the secrets file
+  --no-webhook        the list posts no more
+  -h, --help          show this help
+
+Ctrl-C (SIGINT) or SIGTERM stops: transfers in flight are aborted, the sites done so
+far are written (with -o) and the exit status is 130 or 143; a second Ctrl-C ends at
+once.
+
+After a run in a session each cell is compared with its last known value; a change
+past one of the list&apos;s rules is written to standard error, one line each
+(&quot;refscope-batch: change: ...&quot;), and posted to the list&apos;s webhook.
+
+Exit status: 0 done, 1 the results could not be written, 2 a wrong option or input, 3 a
+site could not be finished, 4 the session&apos;s server stayed out of reach, 5 done, and
+changes past the rules were found, 6 an alert could not be delivered (it is kept and
+sent again by the next run), 130 or 143 a signal.
+</translation>
+    </message>
 </context>
 <context>
     <name>BatchReport</name>
@@ -522,6 +732,10 @@
         <source>refscope-batch: cannot deliver an alert to %1: %2; it is kept in the session and sent again by the next run</source>
         <translation>refscope-batch: cannot deliver an alert to %1: %2; it is kept in the session and sent again by the next run</translation>
     </message>
+    <message>
+        <source>no proxy URL is set</source>
+        <translation>no proxy URL is set</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleText</name>
@@ -712,6 +926,126 @@
     <message>
         <source>reading the history</source>
         <translation>reading the history</translation>
+    </message>
+    <message>
+        <source>%1 may be read by others than its owner; it is ignored (chmod 600 makes it usable)</source>
+        <translation>%1 may be read by others than its owner; it is ignored (chmod 600 makes it usable)</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>%1: line %2 is not NAME=value; it is skipped</source>
+        <translation>%1: line %2 is not NAME=value; it is skipped</translation>
+    </message>
+    <message>
+        <source>the secret %1 cannot be kept: a name is letters, digits and _, a value has no line break</source>
+        <translation>the secret %1 cannot be kept: a name is letters, digits and _, a value has no line break</translation>
+    </message>
+    <message>
+        <source>a line break cannot be kept in %1</source>
+        <translation>a line break cannot be kept in %1</translation>
+    </message>
+    <message>
+        <source>cannot remove %1: %2</source>
+        <translation>cannot remove %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>no proxy URL</source>
+        <translation>no proxy URL</translation>
+    </message>
+    <message>
+        <source>the scheme &quot;%1&quot; is not http, https, socks5 or socks5h</source>
+        <translation>the scheme &quot;%1&quot; is not http, https, socks5 or socks5h</translation>
+    </message>
+    <message>
+        <source>a proxy URL has no path</source>
+        <translation>a proxy URL has no path</translation>
+    </message>
+    <message>
+        <source>no closing &quot;]&quot; after the IPv6 address</source>
+        <translation>no closing &quot;]&quot; after the IPv6 address</translation>
+    </message>
+    <message>
+        <source>no &quot;:&quot; before the port</source>
+        <translation>no &quot;:&quot; before the port</translation>
+    </message>
+    <message>
+        <source>no host</source>
+        <translation>no host</translation>
+    </message>
+    <message>
+        <source>no port (host:port)</source>
+        <translation>no port (host:port)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a port 1..65535</source>
+        <translation>&quot;%1&quot; is not a port 1..65535</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a host name or address</source>
+        <translation>&quot;%1&quot; is not a host name or address</translation>
+    </message>
+    <message>
+        <source>a password needs a user name (scheme://user@host:port)</source>
+        <translation>a password needs a user name (scheme://user@host:port)</translation>
+    </message>
+    <message>
+        <source>cannot read the proxy list %1: %2</source>
+        <translation>cannot read the proxy list %1: %2</translation>
+    </message>
+    <message>
+        <source>%1: no proxy in the file</source>
+        <translation>%1: no proxy in the file</translation>
+    </message>
+    <message>
+        <source>no proxy list file is set</source>
+        <translation>no proxy list file is set</translation>
+    </message>
+    <message>
+        <source>%1:%2: %3</source>
+        <translation>%1:%2: %3</translation>
+    </message>
+    <message>
+        <source>cannot read the CA file %1: a folder</source>
+        <translation>cannot read the CA file %1: a folder</translation>
+    </message>
+    <message>
+        <source>cannot read the CA file %1: %2</source>
+        <translation>cannot read the CA file %1: %2</translation>
+    </message>
+    <message>
+        <source>the CA file %1 holds no PEM certificate</source>
+        <translation>the CA file %1 holds no PEM certificate</translation>
+    </message>
+    <message>
+        <source>not a postgresql://user@host/database URL</source>
+        <translation>not a postgresql://user@host/database URL</translation>
+    </message>
+    <message>
+        <source>no server named</source>
+        <translation>no server named</translation>
+    </message>
+    <message>
+        <source>no database named</source>
+        <translation>no database named</translation>
+    </message>
+    <message>
+        <source>a session name is small letters, digits and _</source>
+        <translation>a session name is small letters, digits and _</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is the server&apos;s own schema, not a session name</source>
+        <translation>&quot;%1&quot; is the server&apos;s own schema, not a session name</translation>
+    </message>
+    <message>
+        <source>the session URL</source>
+        <translation>the session URL</translation>
     </message>
 </context>
 <context>
@@ -1874,6 +2208,28 @@ File too large (over %2 bytes, at most %3)</translation>
     <message>
         <source>“%1”是服务器自己的模式，不能用作会话名</source>
         <translation>&quot;%1&quot; is the server&apos;s own schema, not a session name</translation>
+    </message>
+    <message>
+        <source>%1 可被所有者以外的人读取，已忽略（执行 chmod 600 后可用）</source>
+        <translation>%1 may be read by others than its owner; it is ignored (chmod 600 makes it usable)</translation>
+    </message>
+    <message>
+        <source>%1：第 %2 行不是“名称=值”的形式，已跳过</source>
+        <translation>%1: line %2 is not NAME=value; it is skipped</translation>
+    </message>
+    <message>
+        <source>无法保存密钥 %1：名称只能由字母、数字和 _ 组成，值不能含换行</source>
+        <translation>The secret %1 cannot be kept: a name is letters, digits and _, a value has no line break</translation>
+    </message>
+    <message>
+        <source>%1 中不能保存换行</source>
+        <translation>A line break cannot be kept in %1</translation>
+    </message>
+    <message>
+        <source>无法删除文件：%1
+%2</source>
+        <translation>Cannot remove the file: %1
+%2</translation>
     </message>
 </context>
 <context>

@@ -292,6 +292,202 @@
         <source>--resume needs --session FILE</source>
         <translation>--resume 需要 --session 文件</translation>
     </message>
+    <message>
+        <source>Usage: refscope-batch [options] SITE...
+       refscope-batch [options] SITES.txt [-o RESULTS.csv]
+       refscope-batch [options] - &lt; sites.txt
+
+Queries every site with the ticked kinds and prints one line per site: the site and the
+13 result columns, each in double quotes (empty where not asked, %1 where no count
+could be read, %2 where the service refused the query). With -o the lines go to
+RESULTS.csv exactly as the window&apos;s result export writes them (GBK, CR LF; a device or
+pipe is written, never replaced).
+
+Options (settings not given come from the settings file):
+  --kinds LIST        query kinds to run, e.g. 1,2,7 (1..13)
+  --threads N         thread count (the first limit is at most 30)
+  --interval S        seconds each worker waits after its site
+  --deadline S        seconds a whole fetch may take (default 30; 0: no limit)
+  --retries N         tries again of a fetch that failed: unreachable, timed out,
+                      HTTP 5xx (default 0)
+  --service-gap MS    least milliseconds between two requests to one service
+                      (default 0); a refusing service is backed off on its own
+  --quote             wrap the site in double quotes in query texts
+  --www               add a missing &quot;www.&quot; prefix at import
+  --ignore WORDS      ignore sites containing any of these words
+  --length MIN-MAX    accepted length of the first label
+  --filter ITEM:MIN-MAX  write only rows whose column ITEM (1..13) lies in MIN..MAX
+  -o, --output FILE   write the result file instead of printing
+  --output-encoding E the result file&apos;s encoding: gbk (default) or utf-8 (with BOM)
+  --encoding E        the site file&apos;s encoding: auto, gbk or utf-8 (default: as the
+                      settings file says, automatic at first; standard input: utf-8)
+  --hosts [https://]HOST:PORT  send every service query to this address (an
+                      emulator), over http unless https:// is given
+  --proxy URL         every query through this proxy: http://, https://, socks5://
+                      or socks5h://, HOST:PORT for http; &quot;none&quot; for no proxy,
+                      &quot;system&quot; for the environment&apos;s (http_proxy, ...)
+  --proxy-list FILE   a proxy per site from FILE in turn (one URL per line); one that
+                      fails 3 times in a row is set aside
+  --ca-file FILE      trust the certificate authorities of FILE (PEM) for https,
+                      in place of libcurl&apos;s bundle (default: the settings file&apos;s
+                      cafile, else none); verification is never turned off
+  --config FILE       settings file to read (default: $REFSCOPE_CONFIG or
+                      ~/.config/refscope/refscope.ini)
+  --services FILE     service definitions (JSON) over the built-in ones (default:
+                      services.json beside the settings file, when it exists)
+  --dump-services     print the definitions in force, in the form FILE takes
+  --check-services    ask every ticked kind once for a well-known site and print
+                      what came back; a page not recognised is saved beside the
+                      settings file (unrecognised-KIND.html); exit status 1 unless
+                      every kind still in service read a count
+  --secrets-file FILE the API keys the definitions name, NAME=value lines, readable
+                      by its owner only (default: secrets beside the settings file);
+                      REFSCOPE_SECRET_NAME in the environment wins over the file
+  --session FILE.db   keep the sites and every answer, as it arrives, in this session
+                      (created when missing); a new run of the sites each time;
+                      postgresql://USER@HOST[:PORT]/DB?session=NAME keeps it on a
+                      PostgreSQL server (password: in the URL, PGPASSWORD or ~/.pgpass)
+  --resume            continue the session&apos;s latest run: query only what it has not
+                      answered, with its kinds; the sites come from the session
+  --lease SECONDS     a session on a server: the rows this process claims go back to
+                      the other processes when it has not renewed them for this long
+                      (default: 30)
+  --server-wait S     a session on a server: how many seconds a lost server is tried
+                      again before the run stops with exit status 4, the sites done
+                      written (default: 300)
+  --report FILE       write a report of the session for clients and stop: FILE.html
+                      (one file, charts inline) or FILE.pdf; per site the latest
+                      counts and their change, a chart per kind, what failed
+  --list NAME_OR_ID   the report&apos;s list: its id, name or site file&apos;s name (default:
+                      the list imported last); with sites: the imported list&apos;s name;
+                      else the list the schedule and alert options set
+  --group NAME        the report covers every list of this group; with sites: the
+                      list&apos;s group (a client); with --schedule and no --list: the
+                      schedule runs every list of the group
+  --since YYYY-MM-DD  the report also gives the change since this day
+
+Schedules and change alerts (with --session):
+  --schedule WHEN     run the list by the clock: &quot;daily HH:MM&quot;, &quot;every N days
+                      HH:MM&quot; or &quot;mon,wed,fri HH:MM&quot;, with --kinds (default: the
+                      ticked kinds); installs a systemd user timer, or prints the
+                      crontab lines to add where there is no user systemd
+  --unschedule        the list (or --group) runs by the clock no more
+  --run-due           run every list whose time has come, each as a new run, then
+                      exit (what the timer calls); a session another process has
+                      open is left alone with exit status 0
+  --alert RULE        a change the list&apos;s runs tell (each time given; replaces the
+                      list&apos;s rules): &quot;fall N&quot;, &quot;fall N%&quot;, &quot;rise N&quot;, &quot;rise N%&quot;,
+                      &quot;blocked&quot;, &quot;failed&quot; or &quot;zero&quot;
+  --webhook TEMPLATE=URL  post the changes to URL: TEMPLATE generic (JSON), dingtalk
+                      or wecom (their group robots); name the token {secret:NAME}
+                      and keep it in the secrets file
+  --no-webhook        the list posts no more
+  -h, --help          show this help
+
+Ctrl-C (SIGINT) or SIGTERM stops: transfers in flight are aborted, the sites done so
+far are written (with -o) and the exit status is 130 or 143; a second Ctrl-C ends at
+once.
+
+After a run in a session each cell is compared with its last known value; a change
+past one of the list&apos;s rules is written to standard error, one line each
+(&quot;refscope-batch: change: ...&quot;), and posted to the list&apos;s webhook.
+
+Exit status: 0 done, 1 the results could not be written, 2 a wrong option or input, 3 a
+site could not be finished, 4 the session&apos;s server stayed out of reach, 5 done, and
+changes past the rules were found, 6 an alert could not be delivered (it is kept and
+sent again by the next run), 130 or 143 a signal.
+</source>
+        <translation>用法：refscope-batch [选项] 网址...
+      refscope-batch [选项] 网址列表.txt [-o 结果.csv]
+      refscope-batch [选项] - &lt; 网址列表.txt
+
+用勾选的种类查询每个网址，每个网址输出一行：网址和 13 个结果列，每项用双引号括起
+（未查询的为空，读不出数量的为“%1”，服务拒绝查询的为“%2”）。使用 -o 时这些行
+写入 结果.csv，与窗口导出结果的写法完全相同（GBK，CR LF；设备或管道只写入，不替换）。
+
+选项（未给出的设置取自设置文件）：
+  --kinds LIST        要查询的种类，如 1,2,7（1..13）
+  --threads N         线程数（第一个上限最多 30）
+  --interval S        每个工作线程查完一个网址后等待的秒数
+  --deadline S        一次抓取最多用时的秒数（默认 30；0：不限）
+  --retries N         抓取失败后重试的次数：无法连接、超时、HTTP 5xx（默认 0）
+  --service-gap MS    对同一服务两次请求之间最少间隔的毫秒数（默认 0）；拒绝查询的
+                      服务会单独退避
+  --quote             在查询文本中用双引号括起网址
+  --www               导入时补全缺少的“www.”前缀
+  --ignore WORDS      忽略含有其中任一词的网址
+  --length MIN-MAX    第一段域名允许的长度
+  --filter ITEM:MIN-MAX  只写出第 ITEM 列（1..13）在 MIN..MAX 之间的行
+  -o, --output FILE   写入结果文件，不输出到屏幕
+  --output-encoding E 结果文件的编码：gbk（默认）或 utf-8（带 BOM）
+  --encoding E        网址文件的编码：auto、gbk 或 utf-8（默认：按设置文件，起初为
+                      自动；标准输入：utf-8）
+  --hosts [https://]HOST:PORT  把每个服务查询发往这个地址（模拟器），除非写明
+                      https://，否则用 http
+  --proxy URL         每个查询都经过这个代理：http://、https://、socks5:// 或
+                      socks5h://，http 可写 HOST:PORT；“none”不用代理，“system”
+                      用环境中的代理（http_proxy 等）
+  --proxy-list FILE   依次为每个网址使用 FILE 中的一个代理（每行一个网址）；连续失败
+                      3 次的代理被搁置
+  --ca-file FILE      https 信任 FILE（PEM）中的证书颁发机构，代替 libcurl 自带的
+                      证书包（默认：设置文件的 cafile，否则无）；从不关闭验证
+  --config FILE       要读取的设置文件（默认：$REFSCOPE_CONFIG 或
+                      ~/.config/refscope/refscope.ini）
+  --services FILE     覆盖内置定义的服务定义（JSON）（默认：设置文件旁的
+                      services.json，如果存在）
+  --dump-services     按 FILE 的格式输出当前生效的定义
+  --check-services    用一个知名网址把每个勾选的种类各查询一次，并输出返回的内容；
+                      无法识别的页面保存在设置文件旁（unrecognised-KIND.html）；除非
+                      每个仍在服务的种类都读到了数量，否则退出状态为 1
+  --secrets-file FILE 定义中用到的 API 密钥，每行 NAME=value，只有所有者可读（默认：
+                      设置文件旁的 secrets）；环境中的 REFSCOPE_SECRET_NAME 优先于文件
+  --session FILE.db   把网址和每个到达的结果保存在这个会话中（不存在时创建）；每次
+                      都是这些网址的一次新查询；
+                      postgresql://USER@HOST[:PORT]/DB?session=NAME 把会话保存在
+                      PostgreSQL 服务器上（密码：写在网址中、PGPASSWORD 或 ~/.pgpass）
+  --resume            继续会话最近一次查询：只查询尚未得到结果的，用它的种类；网址
+                      来自会话
+  --lease SECONDS     服务器上的会话：本进程认领的行在这么久没有续期后交还给其他进程
+                      （默认：30）
+  --server-wait S     服务器上的会话：失去联系的服务器重试多少秒，之后查询以退出状态
+                      4 停止，已完成的网址会写出（默认：300）
+  --report FILE       为客户写出会话的报告后停止：FILE.html（一个文件，图表内嵌）或
+                      FILE.pdf；每个网址的最新数量及其变化，每个种类一张图表，失败
+                      的项目
+  --list NAME_OR_ID   报告的列表：编号、名称或网址文件名（默认：最后导入的列表）；
+                      给出网址时：导入列表的名称；否则为计划和提醒选项所设的列表
+  --group NAME        报告包括这个分组的每个列表；给出网址时：列表的分组（一个
+                      客户）；与 --schedule 一起且没有 --list 时：计划运行分组的每个
+                      列表
+  --since YYYY-MM-DD  报告还给出自这一天以来的变化
+
+计划和变化提醒（需要 --session）：
+  --schedule WHEN     按时间运行列表：“daily HH:MM”、“every N days HH:MM”或
+                      “mon,wed,fri HH:MM”，使用 --kinds（默认：勾选的种类）；安装
+                      systemd 用户定时器，没有用户 systemd 时输出要添加的 crontab 行
+  --unschedule        列表（或 --group）不再按时间运行
+  --run-due           运行每个到时间的列表，每个作为一次新查询，然后退出（定时器调用
+                      的就是它）；另一个进程打开着的会话不动，退出状态为 0
+  --alert RULE        列表各次查询要提醒的变化（每次给出都会替换列表的规则）：
+                      “fall N”、“fall N%”、“rise N”、“rise N%”、“blocked”、“failed”
+                      或“zero”
+  --webhook TEMPLATE=URL  把变化发送到 URL：TEMPLATE 为 generic（JSON）、dingtalk
+                      或 wecom（它们的群机器人）；令牌写作 {secret:NAME}，保存在
+                      密钥文件中
+  --no-webhook        列表不再发送
+  -h, --help          显示本帮助
+
+Ctrl-C（SIGINT）或 SIGTERM 停止：进行中的传输被中止，已完成的网址会写出（使用 -o
+时），退出状态为 130 或 143；再按一次 Ctrl-C 立即结束。
+
+会话中的一次查询之后，每个单元格都与它上次已知的值比较；超过列表某条规则的变化写到
+标准错误，每条一行（“refscope-batch: change: ...”），并发送到列表的 webhook。
+
+退出状态：0 完成，1 结果无法写出，2 选项或输入有误，3 有网址未能完成，4 会话的服务器
+一直无法连接，5 完成且发现超过规则的变化，6 提醒无法发出（已保存，下次查询时重发），
+130 或 143 收到信号。
+</translation>
+    </message>
 </context>
 <context>
     <name>BatchReport</name>
@@ -522,6 +718,10 @@
         <source>refscope-batch: cannot deliver an alert to %1: %2; it is kept in the session and sent again by the next run</source>
         <translation>refscope-batch: 无法向 %1 发送提醒：%2；提醒保留在会话中，下次查询时重新发送</translation>
     </message>
+    <message>
+        <source>no proxy URL is set</source>
+        <translation>没有设置代理地址</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleText</name>
@@ -717,6 +917,126 @@
     <message>
         <source>reading the history</source>
         <translation>读取历史数据时</translation>
+    </message>
+    <message>
+        <source>%1 may be read by others than its owner; it is ignored (chmod 600 makes it usable)</source>
+        <translation>%1 可被所有者以外的人读取，已忽略（执行 chmod 600 后可用）</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1: line %2 is not NAME=value; it is skipped</source>
+        <translation>%1：第 %2 行不是“名称=值”的形式，已跳过</translation>
+    </message>
+    <message>
+        <source>the secret %1 cannot be kept: a name is letters, digits and _, a value has no line break</source>
+        <translation>无法保存密钥 %1：名称只能由字母、数字和 _ 组成，值不能含换行</translation>
+    </message>
+    <message>
+        <source>a line break cannot be kept in %1</source>
+        <translation>%1 中不能保存换行</translation>
+    </message>
+    <message>
+        <source>cannot remove %1: %2</source>
+        <translation>无法删除 %1：%2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>no proxy URL</source>
+        <translation>没有代理地址</translation>
+    </message>
+    <message>
+        <source>the scheme &quot;%1&quot; is not http, https, socks5 or socks5h</source>
+        <translation>协议“%1”不是 http、https、socks5 或 socks5h</translation>
+    </message>
+    <message>
+        <source>a proxy URL has no path</source>
+        <translation>代理地址不能带路径</translation>
+    </message>
+    <message>
+        <source>no closing &quot;]&quot; after the IPv6 address</source>
+        <translation>IPv6 地址后缺少“]”</translation>
+    </message>
+    <message>
+        <source>no &quot;:&quot; before the port</source>
+        <translation>端口前缺少“:”</translation>
+    </message>
+    <message>
+        <source>no host</source>
+        <translation>缺少主机</translation>
+    </message>
+    <message>
+        <source>no port (host:port)</source>
+        <translation>缺少端口（主机:端口）</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a port 1..65535</source>
+        <translation>“%1”不是 1 到 65535 之间的端口</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a host name or address</source>
+        <translation>“%1”不是有效的主机名或地址</translation>
+    </message>
+    <message>
+        <source>a password needs a user name (scheme://user@host:port)</source>
+        <translation>有密码时须有用户名（协议://用户名@主机:端口）</translation>
+    </message>
+    <message>
+        <source>cannot read the proxy list %1: %2</source>
+        <translation>无法读取代理列表 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1: no proxy in the file</source>
+        <translation>%1 中没有代理地址</translation>
+    </message>
+    <message>
+        <source>no proxy list file is set</source>
+        <translation>没有设置代理列表文件</translation>
+    </message>
+    <message>
+        <source>%1:%2: %3</source>
+        <translation>%1 第 %2 行：%3</translation>
+    </message>
+    <message>
+        <source>cannot read the CA file %1: a folder</source>
+        <translation>无法读取 CA 证书文件 %1：这是一个文件夹</translation>
+    </message>
+    <message>
+        <source>cannot read the CA file %1: %2</source>
+        <translation>无法读取 CA 证书文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>the CA file %1 holds no PEM certificate</source>
+        <translation>CA 证书文件 %1 中没有 PEM 格式的证书</translation>
+    </message>
+    <message>
+        <source>not a postgresql://user@host/database URL</source>
+        <translation>不是 postgresql://用户@主机/数据库 形式的地址</translation>
+    </message>
+    <message>
+        <source>no server named</source>
+        <translation>没有指定服务器</translation>
+    </message>
+    <message>
+        <source>no database named</source>
+        <translation>没有指定数据库</translation>
+    </message>
+    <message>
+        <source>a session name is small letters, digits and _</source>
+        <translation>会话名只能由小写字母、数字和 _ 组成</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is the server&apos;s own schema, not a session name</source>
+        <translation>“%1”是服务器自己的模式，不能用作会话名</translation>
+    </message>
+    <message>
+        <source>the session URL</source>
+        <translation>会话地址</translation>
     </message>
 </context>
 <context>
@@ -1859,6 +2179,27 @@
     </message>
     <message>
         <source>“%1”是服务器自己的模式，不能用作会话名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 可被所有者以外的人读取，已忽略（执行 chmod 600 后可用）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：第 %2 行不是“名称=值”的形式，已跳过</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存密钥 %1：名称只能由字母、数字和 _ 组成，值不能含换行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 中不能保存换行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法删除文件：%1
+%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -450,8 +450,8 @@ QString BatchOptions::usage()
         "       refscope-batch [options] - < sites.txt\n"
         "\n"
         "Queries every site with the ticked kinds and prints one line per site: the site and the\n"
-        "13 result columns, each in double quotes (empty where not asked, 失败 where no count\n"
-        "could be read, 被拦截 where the service refused the query). With -o the lines go to\n"
+        "13 result columns, each in double quotes (empty where not asked, %1 where no count\n"
+        "could be read, %2 where the service refused the query). With -o the lines go to\n"
         "RESULTS.csv exactly as the window's result export writes them (GBK, CR LF; a device or\n"
         "pipe is written, never replaced).\n"
         "\n"
@@ -547,7 +547,9 @@ QString BatchOptions::usage()
         "Exit status: 0 done, 1 the results could not be written, 2 a wrong option or input, 3 a\n"
         "site could not be finished, 4 the session's server stayed out of reach, 5 done, and\n"
         "changes past the rules were found, 6 an alert could not be delivered (it is kept and\n"
-        "sent again by the next run), 130 or 143 a signal.\n");
+        "sent again by the next run), 130 or 143 a signal.\n")
+        // The cells' own words, the same in every language: what the result file holds.
+        .arg(QStringLiteral("失败"), QStringLiteral("被拦截"));
 }
 
 bool BatchOptions::setsUpSession() const

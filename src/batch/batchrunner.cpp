@@ -314,8 +314,8 @@ int BatchRunner::checkServices(const BatchOptions &o)
     QString caSystemText;
     const auto caFile = RunSettings::checkCaFile(settings.caFile, &caProblem, &caSystemText);
     if (!caFile) {
-        printErr(tr("refscope-batch: ")
-            + ConsoleText::caFile(settings.caFile, caProblem, caSystemText));
+        printErr(
+            tr("refscope-batch: ") + ConsoleText::caFile(settings.caFile, caProblem, caSystemText));
         return 2;
     }
     QString warning;

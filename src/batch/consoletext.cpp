@@ -181,7 +181,9 @@ QString ConsoleText::secretFile(const SecretFileProblem &problem)
         return tr("cannot read %1: %2")
             .arg(problem.path, system(problem.systemCode, problem.systemText));
     case Kind::BadLine:
-        return tr("%1: line %2 is not NAME=value; it is skipped").arg(problem.path).arg(problem.line);
+        return tr("%1: line %2 is not NAME=value; it is skipped")
+            .arg(problem.path)
+            .arg(problem.line);
     case Kind::BadSecret:
         return tr("the secret %1 cannot be kept: a name is letters, digits and _, a value has no "
                   "line break")

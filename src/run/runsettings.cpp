@@ -128,7 +128,8 @@ void RunSettings::loadProxy(const SettingsStore &store)
         proxyPassword = file->password(owner->host, owner->port, owner->user, &why);
         if (!why.isNone())
             qWarning("refscope: the proxy password file %s is not used (problem %d, %s)",
-                qUtf8Printable(why.path), static_cast<int>(why.kind), qUtf8Printable(why.systemText));
+                qUtf8Printable(why.path), static_cast<int>(why.kind),
+                qUtf8Printable(why.systemText));
     }
 }
 

@@ -113,8 +113,7 @@ bool SessionLocation::fromText(const QString &text, SessionLocation *location, Q
     return true;
 }
 
-bool SessionLocation::fromText(
-    const QString &text, SessionLocation *location, UrlProblem *problem)
+bool SessionLocation::fromText(const QString &text, SessionLocation *location, UrlProblem *problem)
 {
     if (isServerUrl(text))
         return parseServerUrl(text, location, problem);
