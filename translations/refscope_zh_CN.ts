@@ -1038,6 +1038,174 @@ Ctrl-C（SIGINT）或 SIGTERM 停止：进行中的传输被中止，已完成�
         <source>the session URL</source>
         <translation>会话地址</translation>
     </message>
+    <message>
+        <source>cannot create the folder %1</source>
+        <translation>无法创建文件夹 %1</translation>
+    </message>
+    <message>
+        <source>%1 did not finish</source>
+        <translation>%1 没有结束</translation>
+    </message>
+    <message>
+        <source>must be a text</source>
+        <translation>须为文本</translation>
+    </message>
+    <message>
+        <source>holds characters GBK cannot write</source>
+        <translation>含有 GBK 无法表示的字符</translation>
+    </message>
+    <message>
+        <source>must be printable ASCII without spaces</source>
+        <translation>须为不含空格的可打印 ASCII 字符</translation>
+    </message>
+    <message>
+        <source>must be printable ASCII</source>
+        <translation>须为可打印 ASCII 字符</translation>
+    </message>
+    <message>
+        <source>must be a list of texts</source>
+        <translation>须为文本列表</translation>
+    </message>
+    <message>
+        <source>must not hold an empty text</source>
+        <translation>不能含有空文本</translation>
+    </message>
+    <message>
+        <source>must be a list of {&quot;start&quot;: ..., &quot;end&quot;: ..., &quot;outsideScript&quot;: ...}</source>
+        <translation>须为 {&quot;start&quot;: ..., &quot;end&quot;: ..., &quot;outsideScript&quot;: ...} 的列表</translation>
+    </message>
+    <message>
+        <source>must be {&quot;host&quot;: ..., &quot;path&quot;: ...} or null</source>
+        <translation>须为 {&quot;host&quot;: ..., &quot;path&quot;: ...} 或 null</translation>
+    </message>
+    <message>
+        <source>host and path must be printable ASCII without spaces</source>
+        <translation>host 和 path 须为不含空格的可打印 ASCII 字符</translation>
+    </message>
+    <message>
+        <source>must be a text that is not empty</source>
+        <translation>须为非空文本</translation>
+    </message>
+    <message>
+        <source>must be &quot;markers&quot;, &quot;pageRank&quot;, &quot;none&quot; or &quot;json&quot;</source>
+        <translation>须为 &quot;markers&quot;、&quot;pageRank&quot;、&quot;none&quot; 或 &quot;json&quot;</translation>
+    </message>
+    <message>
+        <source>must be true or false</source>
+        <translation>须为 true 或 false</translation>
+    </message>
+    <message>
+        <source>must be &quot;gbk&quot;, &quot;utf-8&quot; or &quot;auto&quot;</source>
+        <translation>须为 &quot;gbk&quot;、&quot;utf-8&quot; 或 &quot;auto&quot;</translation>
+    </message>
+    <message>
+        <source>must be a list of HTTP statuses (100 to 999)</source>
+        <translation>须为 HTTP 状态码（100 到 999）的列表</translation>
+    </message>
+    <message>
+        <source>must be a list of paths</source>
+        <translation>须为路径列表</translation>
+    </message>
+    <message>
+        <source>must be a list of paths that start with &quot;/&quot;</source>
+        <translation>须为以“/”开头的路径列表</translation>
+    </message>
+    <message>
+        <source>must be {&quot;since&quot;: ..., &quot;reason&quot;: ...} or null</source>
+        <translation>须为 {&quot;since&quot;: ..., &quot;reason&quot;: ...} 或 null</translation>
+    </message>
+    <message>
+        <source>must be &quot;GET&quot; or &quot;POST&quot;</source>
+        <translation>须为 &quot;GET&quot; 或 &quot;POST&quot;</translation>
+    </message>
+    <message>
+        <source>must be a list of &quot;Name: value&quot; lines in printable ASCII (without {query})</source>
+        <translation>须为可打印 ASCII 的“Name: value”行的列表（不含 {query}）</translation>
+    </message>
+    <message>
+        <source>must be a list of &quot;Name: value&quot; lines</source>
+        <translation>须为“Name: value”行的列表</translation>
+    </message>
+    <message>
+        <source>must be a JSON pointer (&quot;/a/0/b&quot;) or empty</source>
+        <translation>须为 JSON 指针（&quot;/a/0/b&quot;）或空</translation>
+    </message>
+    <message>
+        <source>must be a list of {&quot;status&quot;: N, &quot;pointer&quot;: ..., &quot;equals&quot;: ..., &quot;reason&quot;: &quot;invalidKey&quot; or &quot;quotaUsed&quot;}</source>
+        <translation>须为 {&quot;status&quot;: N, &quot;pointer&quot;: ..., &quot;equals&quot;: ..., &quot;reason&quot;: &quot;invalidKey&quot; 或 &quot;quotaUsed&quot;} 的列表</translation>
+    </message>
+    <message>
+        <source>must be a path on the host: it starts with &quot;/&quot;</source>
+        <translation>须为主机上的路径：以“/”开头</translation>
+    </message>
+    <message>
+        <source>path must be a path on the host: it starts with &quot;/&quot;</source>
+        <translation>path 须为主机上的路径：以“/”开头</translation>
+    </message>
+    <message>
+        <source>names a secret without a valid name ({secret:NAME})</source>
+        <translation>引用的密钥名称无效（{secret:NAME}）</translation>
+    </message>
+    <message>
+        <source>must not be empty when the reader is &quot;json&quot;</source>
+        <translation>reader 为 &quot;json&quot; 时不能为空</translation>
+    </message>
+    <message>
+        <source>or body must contain {query}</source>
+        <translation>或 body 须含有 {query}</translation>
+    </message>
+    <message>
+        <source>must not be empty when the reader is &quot;markers&quot;</source>
+        <translation>reader 为 &quot;markers&quot; 时不能为空</translation>
+    </message>
+    <message>
+        <source>must contain {query}</source>
+        <translation>须含有 {query}</translation>
+    </message>
+    <message>
+        <source>must be one of the hosts/ keys (%1)</source>
+        <translation>须为 hosts/ 中的一个键（%1）</translation>
+    </message>
+    <message>
+        <source>host must be one of the hosts/ keys</source>
+        <translation>host 须为 hosts/ 中的一个键</translation>
+    </message>
+    <message>
+        <source>must not be empty when pageEncoding is &quot;auto&quot;</source>
+        <translation>pageEncoding 为 &quot;auto&quot; 时不能为空</translation>
+    </message>
+    <message>
+        <source>must be a list of kinds</source>
+        <translation>须为查询项目的列表</translation>
+    </message>
+    <message>
+        <source>every entry needs a kind 1 to 13</source>
+        <translation>每一项都须有 1 到 13 的 kind</translation>
+    </message>
+    <message>
+        <source>appears twice</source>
+        <translation>出现了两次</translation>
+    </message>
+    <message>
+        <source>unknown field</source>
+        <translation>未知字段</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>缺失</translation>
+    </message>
+    <message>
+        <source>not JSON (%1 at byte %2)</source>
+        <translation>不是 JSON（第 %2 字节处：%1）</translation>
+    </message>
+    <message>
+        <source>%1: kind %2</source>
+        <translation>%1：查询项目 %2</translation>
+    </message>
+    <message>
+        <source>%1, field &quot;%2&quot;</source>
+        <translation>%1，字段“%2”</translation>
+    </message>
 </context>
 <context>
     <name>ControlPanel</name>
@@ -2200,6 +2368,174 @@ Ctrl-C（SIGINT）或 SIGTERM 停止：进行中的传输被中止，已完成�
     <message>
         <source>无法删除文件：%1
 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法创建文件夹 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 没有结束</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>含有 GBK 无法表示的字符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为不含空格的可打印 ASCII 字符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为可打印 ASCII 字符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为文本列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不能含有空文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为 {&quot;start&quot;: ..., &quot;end&quot;: ..., &quot;outsideScript&quot;: ...} 的列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为 {&quot;host&quot;: ..., &quot;path&quot;: ...} 或 null</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>host 和 path 须为不含空格的可打印 ASCII 字符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为非空文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为 &quot;markers&quot;、&quot;pageRank&quot;、&quot;none&quot; 或 &quot;json&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为 true 或 false</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为 &quot;gbk&quot;、&quot;utf-8&quot; 或 &quot;auto&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为 HTTP 状态码（100 到 999）的列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为路径列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为以“/”开头的路径列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为 {&quot;since&quot;: ..., &quot;reason&quot;: ...} 或 null</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为 &quot;GET&quot; 或 &quot;POST&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为可打印 ASCII 的“Name: value”行的列表（不含 {query}）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为“Name: value”行的列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为 JSON 指针（&quot;/a/0/b&quot;）或空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为 {&quot;status&quot;: N, &quot;pointer&quot;: ..., &quot;equals&quot;: ..., &quot;reason&quot;: &quot;invalidKey&quot; 或 &quot;quotaUsed&quot;} 的列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为主机上的路径：以“/”开头</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>path 须为主机上的路径：以“/”开头</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>引用的密钥名称无效（{secret:NAME}）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>reader 为 &quot;json&quot; 时不能为空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>或 body 须含有 {query}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>reader 为 &quot;markers&quot; 时不能为空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须含有 {query}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为 hosts/ 中的一个键（%1）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>host 须为 hosts/ 中的一个键</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pageEncoding 为 &quot;auto&quot; 时不能为空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>须为查询项目的列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每一项都须有 1 到 13 的 kind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>出现了两次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知字段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缺失</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不是 JSON（第 %2 字节处：%1）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：查询项目 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1，字段“%2”</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -219,8 +219,10 @@ std::shared_ptr<const ServiceDefinitions> BatchRunner::loadDefinitions(
         }
         apis << name.trimmed();
     }
-    auto definitions = ServiceDefinitions::inForce(path, apis, error);
-    return error->isEmpty() ? definitions : nullptr;
+    DefinitionProblem problem;
+    auto definitions = ServiceDefinitions::inForce(path, apis, &problem);
+    *error = ConsoleText::definitions(problem);
+    return problem.isNone() ? definitions : nullptr;
 }
 
 SecretValues BatchRunner::loadSecrets(const BatchOptions &o, QString *warning)

@@ -286,3 +286,156 @@ QString ConsoleText::serverUrl(const SessionLocation::UrlProblem &problem)
     }
     return tr("%1: %2").arg(problem.shown.isEmpty() ? tr("the session URL") : problem.shown, why);
 }
+
+QString ConsoleText::schedule(const ScheduleInstaller::Outcome &outcome)
+{
+    using Problem = ScheduleInstaller::Outcome::Problem;
+    switch (outcome.problem) {
+    case Problem::None:
+        return {};
+    case Problem::CannotCreateFolder:
+        return tr("cannot create the folder %1").arg(outcome.path);
+    case Problem::CannotWrite:
+        return tr("cannot write %1: %2")
+            .arg(outcome.path, system(outcome.systemCode, outcome.systemText));
+    case Problem::CommandStuck:
+        return tr("%1 did not finish").arg(outcome.command);
+    case Problem::CommandRefused:
+        return tr("%1: %2").arg(outcome.command, outcome.systemText);
+    }
+    return {};
+}
+
+QString ConsoleText::definitions(const DefinitionProblem &problem)
+{
+    using Rule = DefinitionProblem::Rule;
+    QString why;
+    switch (problem.rule) {
+    case Rule::None:
+        return {};
+    case Rule::NotText:
+        why = tr("must be a text");
+        break;
+    case Rule::NotGbk:
+        why = tr("holds characters GBK cannot write");
+        break;
+    case Rule::NotAsciiWord:
+        why = tr("must be printable ASCII without spaces");
+        break;
+    case Rule::NotAscii:
+        why = tr("must be printable ASCII");
+        break;
+    case Rule::NotTextList:
+        why = tr("must be a list of texts");
+        break;
+    case Rule::EmptyText:
+        why = tr("must not hold an empty text");
+        break;
+    case Rule::NotCountMarkers:
+        why = tr("must be a list of {\"start\": ..., \"end\": ..., \"outsideScript\": ...}");
+        break;
+    case Rule::NotPage:
+        why = tr("must be {\"host\": ..., \"path\": ...} or null");
+        break;
+    case Rule::PageNotAscii:
+        why = tr("host and path must be printable ASCII without spaces");
+        break;
+    case Rule::NotNonEmptyText:
+        why = tr("must be a text that is not empty");
+        break;
+    case Rule::NotReader:
+        why = tr("must be \"markers\", \"pageRank\", \"none\" or \"json\"");
+        break;
+    case Rule::NotBool:
+        why = tr("must be true or false");
+        break;
+    case Rule::NotEncoding:
+        why = tr("must be \"gbk\", \"utf-8\" or \"auto\"");
+        break;
+    case Rule::NotStatuses:
+        why = tr("must be a list of HTTP statuses (100 to 999)");
+        break;
+    case Rule::NotPathList:
+        why = tr("must be a list of paths");
+        break;
+    case Rule::NotSlashPaths:
+        why = tr("must be a list of paths that start with \"/\"");
+        break;
+    case Rule::NotRetired:
+        why = tr("must be {\"since\": ..., \"reason\": ...} or null");
+        break;
+    case Rule::NotMethod:
+        why = tr("must be \"GET\" or \"POST\"");
+        break;
+    case Rule::NotHeaderLines:
+        why = tr("must be a list of \"Name: value\" lines in printable ASCII (without {query})");
+        break;
+    case Rule::NotHeaderList:
+        why = tr("must be a list of \"Name: value\" lines");
+        break;
+    case Rule::NotPointer:
+        why = tr("must be a JSON pointer (\"/a/0/b\") or empty");
+        break;
+    case Rule::NotApiErrors:
+        why = tr("must be a list of {\"status\": N, \"pointer\": ..., \"equals\": ..., \"reason\": "
+                 "\"invalidKey\" or \"quotaUsed\"}");
+        break;
+    case Rule::LeavesHost:
+        why = tr("must be a path on the host: it starts with \"/\"");
+        break;
+    case Rule::ResultLeavesHost:
+        why = tr("path must be a path on the host: it starts with \"/\"");
+        break;
+    case Rule::BadSecretName:
+        why = tr("names a secret without a valid name ({secret:NAME})");
+        break;
+    case Rule::JsonNeedsPointer:
+        why = tr("must not be empty when the reader is \"json\"");
+        break;
+    case Rule::JsonNeedsQuery:
+        why = tr("or body must contain {query}");
+        break;
+    case Rule::MarkersNeedCounts:
+        why = tr("must not be empty when the reader is \"markers\"");
+        break;
+    case Rule::NeedsQuery:
+        why = tr("must contain {query}");
+        break;
+    case Rule::UnknownHost:
+        why = tr("must be one of the hosts/ keys (%1)").arg(problem.detail);
+        break;
+    case Rule::ResultUnknownHost:
+        why = tr("host must be one of the hosts/ keys");
+        break;
+    case Rule::AutoNeedsProbe:
+        why = tr("must not be empty when pageEncoding is \"auto\"");
+        break;
+    case Rule::NotKindList:
+        why = tr("must be a list of kinds");
+        break;
+    case Rule::NoKind:
+        why = tr("every entry needs a kind 1 to 13");
+        break;
+    case Rule::KindTwice:
+        why = tr("appears twice");
+        break;
+    case Rule::UnknownField:
+        why = tr("unknown field");
+        break;
+    case Rule::Missing:
+        why = tr("missing");
+        break;
+    case Rule::NotJson:
+        why = tr("not JSON (%1 at byte %2)").arg(problem.detail).arg(problem.offset);
+        break;
+    case Rule::CannotOpen:
+        why = system(problem.systemCode, problem.detail);
+        break;
+    }
+    QString where = problem.file;
+    if (problem.kind > 0)
+        where = tr("%1: kind %2").arg(where).arg(problem.kind);
+    if (!problem.field.isEmpty())
+        where = tr("%1, field \"%2\"").arg(where, QLatin1String(problem.field));
+    return tr("%1: %2").arg(where, why);
+}

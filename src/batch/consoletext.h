@@ -3,8 +3,10 @@
 #include "core/fileproblem.h"
 #include "core/queryanswer.h"
 #include "core/secretfileproblem.h"
+#include "engine/definitionproblem.h"
 #include "engine/proxyproblem.h"
 #include "run/runsettings.h"
+#include "run/scheduleinstaller.h"
 #include "store/sessionlocation.h"
 #include "store/storefailure.h"
 
@@ -32,6 +34,10 @@ public:
     // Why the CA file cannot serve.
     static QString caFile(
         const QString &path, RunSettings::CaFileProblem problem, const QString &systemText);
+    // Why a file of service definitions was not taken: where in it, and the rule.
+    static QString definitions(const DefinitionProblem &problem);
+    // Why the schedule's timer could not be installed.
+    static QString schedule(const ScheduleInstaller::Outcome &outcome);
     // Why a text is not a server session's URL.
     static QString serverUrl(const SessionLocation::UrlProblem &problem);
     // Why a file of secrets (API keys, the proxy password) could not be read or kept.

@@ -70,7 +70,7 @@ bool install(const BatchOptions &o, const SessionLocation &location, ScheduleSto
     case ScheduleInstaller::Result::Failed:
         break;
     }
-    printErr(ScheduleCommand::tr("refscope-batch: ") + outcome.error);
+    printErr(ScheduleCommand::tr("refscope-batch: ") + ConsoleText::schedule(outcome));
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/gbk.h"
 #include "core/secretsfile.h"
+#include "core/systemerror.h"
 #include "engine/jsonpointer.h"
 #include "engine/servicehosts.h"
 
@@ -20,6 +21,7 @@
 namespace {
 
 using Def = ServiceDefinition;
+using Rule = DefinitionProblem::Rule;
 
 const char *readerName(Def::Reader r)
 {
@@ -72,35 +74,35 @@ const char *encodingName(Def::PageEncoding e)
 }
 
 // Reads one field into a definition; false with the reason when the value does not fit.
-using FieldReader = std::function<bool(const QJsonValue &, Def &, QString *why)>;
+using FieldReader = std::function<bool(const QJsonValue &, Def &, Rule *why)>;
 
-bool readGbk(const QJsonValue &v, QByteArray *out, QString *why)
+bool readGbk(const QJsonValue &v, QByteArray *out, Rule *why)
 {
     if (!v.isString()) {
-        *why = QStringLiteral("must be a text");
+        *why = Rule::NotText;
         return false;
     }
     const QString text = v.toString();
     const QByteArray bytes = Gbk::fromUnicode(text);
     // A character GBK cannot hold would turn into "?" and never match a page.
     if (Gbk::toUnicode(bytes) != text) {
-        *why = QStringLiteral("holds characters GBK cannot write");
+        *why = Rule::NotGbk;
         return false;
     }
     *out = bytes;
     return true;
 }
 
-bool readAscii(const QJsonValue &v, QByteArray *out, QString *why)
+bool readAscii(const QJsonValue &v, QByteArray *out, Rule *why)
 {
     if (!v.isString()) {
-        *why = QStringLiteral("must be a text");
+        *why = Rule::NotText;
         return false;
     }
     const QString text = v.toString();
     for (const QChar c : text) {
         if (c.unicode() < 0x21 || c.unicode() > 0x7E) {
-            *why = QStringLiteral("must be printable ASCII without spaces");
+            *why = Rule::NotAsciiWord;
             return false;
         }
     }
@@ -109,16 +111,16 @@ bool readAscii(const QJsonValue &v, QByteArray *out, QString *why)
 }
 
 // A header value: printable ASCII, spaces included, nothing that could end the header line.
-bool readHeaderValue(const QJsonValue &v, QByteArray *out, QString *why)
+bool readHeaderValue(const QJsonValue &v, QByteArray *out, Rule *why)
 {
     if (!v.isString()) {
-        *why = QStringLiteral("must be a text");
+        *why = Rule::NotText;
         return false;
     }
     const QString text = v.toString();
     for (const QChar c : text) {
         if (c.unicode() < 0x20 || c.unicode() > 0x7E) {
-            *why = QStringLiteral("must be printable ASCII");
+            *why = Rule::NotAscii;
             return false;
         }
     }
@@ -126,10 +128,10 @@ bool readHeaderValue(const QJsonValue &v, QByteArray *out, QString *why)
     return true;
 }
 
-bool readGbkList(const QJsonValue &v, QList<QByteArray> *out, QString *why)
+bool readGbkList(const QJsonValue &v, QList<QByteArray> *out, Rule *why)
 {
     if (!v.isArray()) {
-        *why = QStringLiteral("must be a list of texts");
+        *why = Rule::NotTextList;
         return false;
     }
     QList<QByteArray> items;
@@ -138,7 +140,7 @@ bool readGbkList(const QJsonValue &v, QList<QByteArray> *out, QString *why)
         if (!readGbk(item, &bytes, why))
             return false;
         if (bytes.isEmpty()) {
-            *why = QStringLiteral("must not hold an empty text");
+            *why = Rule::EmptyText;
             return false;
         }
         items << bytes;
@@ -147,10 +149,9 @@ bool readGbkList(const QJsonValue &v, QList<QByteArray> *out, QString *why)
     return true;
 }
 
-bool readCountMarkers(const QJsonValue &v, QList<Def::CountMarkers> *out, QString *why)
+bool readCountMarkers(const QJsonValue &v, QList<Def::CountMarkers> *out, Rule *why)
 {
-    const QString form = QStringLiteral(
-        "must be a list of {\"start\": ..., \"end\": ..., \"outsideScript\": ...}");
+    const Rule form = Rule::NotCountMarkers;
     if (!v.isArray()) {
         *why = form;
         return false;
@@ -180,21 +181,21 @@ bool readCountMarkers(const QJsonValue &v, QList<Def::CountMarkers> *out, QStrin
     return true;
 }
 
-bool readPage(const QJsonValue &v, Def::Page *out, QString *why)
+bool readPage(const QJsonValue &v, Def::Page *out, Rule *why)
 {
     if (v.isNull()) {
         *out = {};
         return true;
     }
     if (!v.isObject()) {
-        *why = QStringLiteral("must be {\"host\": ..., \"path\": ...} or null");
+        *why = Rule::NotPage;
         return false;
     }
     const QJsonObject o = v.toObject();
     Def::Page page;
     if (!readAscii(o.value(QLatin1String("host")), &page.host, why)
         || !readAscii(o.value(QLatin1String("path")), &page.path, why)) {
-        *why = QStringLiteral("host and path ") + *why;
+        *why = Rule::PageNotAscii;
         return false;
     }
     *out = page;
@@ -205,25 +206,25 @@ const QList<std::pair<const char *, FieldReader>> &fieldReaders()
 {
     static const QList<std::pair<const char *, FieldReader>> readers = {
         {"title",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 if (!v.isString() || v.toString().isEmpty()) {
-                    *why = QStringLiteral("must be a text that is not empty");
+                    *why = Rule::NotNonEmptyText;
                     return false;
                 }
                 d.title = v.toString();
                 return true;
             }},
         {"service",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 if (!v.isString() || v.toString().isEmpty()) {
-                    *why = QStringLiteral("must be a text that is not empty");
+                    *why = Rule::NotNonEmptyText;
                     return false;
                 }
                 d.service = v.toString();
                 return true;
             }},
         {"reader",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 for (const auto r : {Def::Reader::Markers, Def::Reader::PageRank, Def::Reader::None,
                          Def::Reader::Json}) {
                     if (v.toString() == QLatin1String(readerName(r))) {
@@ -231,15 +232,15 @@ const QList<std::pair<const char *, FieldReader>> &fieldReaders()
                         return true;
                     }
                 }
-                *why = QStringLiteral("must be \"markers\", \"pageRank\", \"none\" or \"json\"");
+                *why = Rule::NotReader;
                 return false;
             }},
         {"host",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 return readAscii(v, &d.request.host, why);
             }},
         {"path",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 if (v.isString() && v.toString().isEmpty()) {
                     d.request.path.clear();
                     return true;
@@ -247,16 +248,16 @@ const QList<std::pair<const char *, FieldReader>> &fieldReaders()
                 return readAscii(v, &d.request.path, why);
             }},
         {"doubleQuote",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 if (!v.isBool()) {
-                    *why = QStringLiteral("must be true or false");
+                    *why = Rule::NotBool;
                     return false;
                 }
                 d.doubleQuote = v.toBool();
                 return true;
             }},
         {"pageEncoding",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 for (const auto e :
                     {Def::PageEncoding::Gbk, Def::PageEncoding::Utf8, Def::PageEncoding::Auto}) {
                     if (v.toString() == QLatin1String(encodingName(e))) {
@@ -264,54 +265,52 @@ const QList<std::pair<const char *, FieldReader>> &fieldReaders()
                         return true;
                     }
                 }
-                *why = QStringLiteral("must be \"gbk\", \"utf-8\" or \"auto\"");
+                *why = Rule::NotEncoding;
                 return false;
             }},
         {"gbkProbe",
-            [](const QJsonValue &v, Def &d, QString *why) { return readGbk(v, &d.gbkProbe, why); }},
+            [](const QJsonValue &v, Def &d, Rule *why) { return readGbk(v, &d.gbkProbe, why); }},
         {"countStart",
-            [](const QJsonValue &v, Def &d, QString *why) {
-                return readGbk(v, &d.countStart, why);
-            }},
+            [](const QJsonValue &v, Def &d, Rule *why) { return readGbk(v, &d.countStart, why); }},
         {"countEnd",
-            [](const QJsonValue &v, Def &d, QString *why) { return readGbk(v, &d.countEnd, why); }},
+            [](const QJsonValue &v, Def &d, Rule *why) { return readGbk(v, &d.countEnd, why); }},
         {"countRemove",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 return readGbkList(v, &d.countRemove, why);
             }},
         {"noResult",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 return readGbkList(v, &d.noResult, why);
             }},
         {"blockStatuses",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 QList<int> statuses;
                 for (const QJsonValue &s : v.toArray()) {
                     const int status = s.toInt(-1);
                     if (!s.isDouble() || status < 100 || status > 999) {
-                        *why = QStringLiteral("must be a list of HTTP statuses (100 to 999)");
+                        *why = Rule::NotStatuses;
                         return false;
                     }
                     statuses << status;
                 }
                 if (!v.isArray()) {
-                    *why = QStringLiteral("must be a list of HTTP statuses (100 to 999)");
+                    *why = Rule::NotStatuses;
                     return false;
                 }
                 d.blockStatuses = statuses;
                 return true;
             }},
         {"blockPaths",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 if (!v.isArray()) {
-                    *why = QStringLiteral("must be a list of paths");
+                    *why = Rule::NotPathList;
                     return false;
                 }
                 QList<QByteArray> paths;
                 for (const QJsonValue &p : v.toArray()) {
                     QByteArray path;
                     if (!readAscii(p, &path, why) || !path.startsWith('/')) {
-                        *why = QStringLiteral("must be a list of paths that start with \"/\"");
+                        *why = Rule::NotSlashPaths;
                         return false;
                     }
                     paths << path;
@@ -320,15 +319,13 @@ const QList<std::pair<const char *, FieldReader>> &fieldReaders()
                 return true;
             }},
         {"blockMarkers",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 return readGbkList(v, &d.blockMarkers, why);
             }},
         {"resultPage",
-            [](const QJsonValue &v, Def &d, QString *why) {
-                return readPage(v, &d.resultPage, why);
-            }},
+            [](const QJsonValue &v, Def &d, Rule *why) { return readPage(v, &d.resultPage, why); }},
         {"retired",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 if (v.isNull()) {
                     d.retiredSince.clear();
                     d.retiredReason.clear();
@@ -338,7 +335,7 @@ const QList<std::pair<const char *, FieldReader>> &fieldReaders()
                 const QString reason = o.value(QLatin1String("reason")).toString();
                 if (!v.isObject() || reason.isEmpty()
                     || !o.value(QLatin1String("since")).isString()) {
-                    *why = QStringLiteral("must be {\"since\": ..., \"reason\": ...} or null");
+                    *why = Rule::NotRetired;
                     return false;
                 }
                 d.retiredSince = o.value(QLatin1String("since")).toString();
@@ -346,58 +343,55 @@ const QList<std::pair<const char *, FieldReader>> &fieldReaders()
                 return true;
             }},
         {"method",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 if (v.toString() != QLatin1String("GET") && v.toString() != QLatin1String("POST")) {
-                    *why = QStringLiteral("must be \"GET\" or \"POST\"");
+                    *why = Rule::NotMethod;
                     return false;
                 }
                 d.method = v.toString().toLatin1();
                 return true;
             }},
         {"headers",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 static const QRegularExpression line(
                     QStringLiteral("^[A-Za-z0-9!#$%&'*+.^_`|~-]+:[ -~]*$"));
                 QList<QByteArray> headers;
                 for (const QJsonValue &h : v.toArray()) {
                     if (!h.isString() || !line.match(h.toString()).hasMatch()
                         || h.toString().contains(QLatin1String("{query}"))) {
-                        *why = QStringLiteral("must be a list of \"Name: value\" lines in "
-                                              "printable ASCII (without {query})");
+                        *why = Rule::NotHeaderLines;
                         return false;
                     }
                     headers << h.toString().toLatin1();
                 }
                 if (!v.isArray()) {
-                    *why = QStringLiteral("must be a list of \"Name: value\" lines");
+                    *why = Rule::NotHeaderList;
                     return false;
                 }
                 d.headers = headers;
                 return true;
             }},
         {"body",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 if (!v.isString()) {
-                    *why = QStringLiteral("must be a text");
+                    *why = Rule::NotText;
                     return false;
                 }
                 d.body = v.toString().toUtf8();
                 return true;
             }},
         {"countPointer",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 if (!v.isString() || !JsonPointer::isValid(v.toString())) {
-                    *why = QStringLiteral("must be a JSON pointer (\"/a/0/b\") or empty");
+                    *why = Rule::NotPointer;
                     return false;
                 }
                 d.countPointer = v.toString();
                 return true;
             }},
         {"apiErrors",
-            [](const QJsonValue &v, Def &d, QString *why) {
-                *why = QStringLiteral("must be a list of {\"status\": N, \"pointer\": ..., "
-                                      "\"equals\": ..., \"reason\": \"invalidKey\" or "
-                                      "\"quotaUsed\"}");
+            [](const QJsonValue &v, Def &d, Rule *why) {
+                *why = Rule::NotApiErrors;
                 if (!v.isArray())
                     return false;
                 QList<Def::ApiError> errors;
@@ -423,36 +417,35 @@ const QList<std::pair<const char *, FieldReader>> &fieldReaders()
                     errors << error;
                 }
                 d.apiErrors = errors;
-                why->clear();
                 return true;
             }},
         {"countOutsideScript",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 if (!v.isBool()) {
-                    *why = QStringLiteral("must be true or false");
+                    *why = Rule::NotBool;
                     return false;
                 }
                 d.countOutsideScript = v.toBool();
                 return true;
             }},
         {"moreCounts",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 return readCountMarkers(v, &d.moreCounts, why);
             }},
         {"scriptMarkers",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 return readGbkList(v, &d.scriptMarkers, why);
             }},
         {"otherQueryMarkers",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 return readGbkList(v, &d.otherQueryMarkers, why);
             }},
         {"userAgent",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 return readHeaderValue(v, &d.userAgent, why);
             }},
         {"acceptLanguage",
-            [](const QJsonValue &v, Def &d, QString *why) {
+            [](const QJsonValue &v, Def &d, Rule *why) {
                 return readHeaderValue(v, &d.acceptLanguage, why);
             }},
     };
@@ -473,76 +466,78 @@ bool staysOnHost(const QByteArray &path)
 }
 
 // What the fields of one kind say together; empty when they fit.
-QString checkWhole(const Def &d, QByteArray *field)
+Rule checkWhole(const Def &d, QByteArray *field, QString *detail)
 {
     if (!d.request.path.isEmpty() && !staysOnHost(d.request.path)) {
         *field = "path";
-        return QStringLiteral("must be a path on the host: it starts with \"/\"");
+        return Rule::LeavesHost;
     }
     if (d.hasResultPage() && !staysOnHost(d.resultPage.path)) {
         *field = "resultPage";
-        return QStringLiteral("path must be a path on the host: it starts with \"/\"");
+        return Rule::ResultLeavesHost;
     }
     QStringList secrets;
     if (!collectSecrets(d.request.path, &secrets)) {
         *field = "path";
-        return QStringLiteral("names a secret without a valid name ({secret:NAME})");
+        return Rule::BadSecretName;
     }
     for (const QByteArray &h : d.headers) {
         if (!collectSecrets(h, &secrets)) {
             *field = "headers";
-            return QStringLiteral("names a secret without a valid name ({secret:NAME})");
+            return Rule::BadSecretName;
         }
     }
     if (!collectSecrets(d.body, &secrets)) {
         *field = "body";
-        return QStringLiteral("names a secret without a valid name ({secret:NAME})");
+        return Rule::BadSecretName;
     }
     if (d.reader == Def::Reader::Json) {
         if (d.countPointer.isEmpty()) {
             *field = "countPointer";
-            return QStringLiteral("must not be empty when the reader is \"json\"");
+            return Rule::JsonNeedsPointer;
         }
         if (!d.request.path.contains("{query}") && !d.body.contains("{query}")) {
             *field = "path";
-            return QStringLiteral("or body must contain {query}");
+            return Rule::JsonNeedsQuery;
         }
     }
     if (d.reader == Def::Reader::Markers) {
         if (d.countStart.isEmpty() || d.countEnd.isEmpty()) {
             *field = d.countStart.isEmpty() ? "countStart" : "countEnd";
-            return QStringLiteral("must not be empty when the reader is \"markers\"");
+            return Rule::MarkersNeedCounts;
         }
         if (!d.request.path.contains("{query}")) {
             *field = "path";
-            return QStringLiteral("must contain {query}");
+            return Rule::NeedsQuery;
         }
     }
     const QStringList hostKeys = ServiceHosts::keyNames();
     if (!hostKeys.contains(QString::fromLatin1(d.request.host))) {
         *field = "host";
-        return QStringLiteral("must be one of the hosts/ keys (%1)")
-            .arg(hostKeys.join(QStringLiteral(", ")));
+        *detail = hostKeys.join(QStringLiteral(", "));
+        return Rule::UnknownHost;
     }
     if (d.hasResultPage() && !hostKeys.contains(QString::fromLatin1(d.resultPage.host))) {
         *field = "resultPage";
-        return QStringLiteral("host must be one of the hosts/ keys");
+        return Rule::ResultUnknownHost;
     }
     if (d.pageEncoding == Def::PageEncoding::Auto && d.gbkProbe.isEmpty()) {
         *field = "gbkProbe";
-        return QStringLiteral("must not be empty when pageEncoding is \"auto\"");
+        return Rule::AutoNeedsProbe;
     }
     return {};
 }
 
-QString locate(const QString &file, int kind, const QByteArray &field, const QString &why)
+DefinitionProblem locate(
+    const QString &file, int kind, const QByteArray &field, Rule why, const QString &detail = {})
 {
-    QString where = file;
-    if (kind > 0)
-        where += QStringLiteral(": kind %1").arg(kind);
-    if (!field.isEmpty())
-        where += QStringLiteral(", field \"%1\"").arg(QLatin1String(field));
-    return where + QStringLiteral(": ") + why;
+    DefinitionProblem problem;
+    problem.rule = why;
+    problem.file = file;
+    problem.kind = kind;
+    problem.field = field;
+    problem.detail = detail;
+    return problem;
 }
 
 } // namespace
@@ -551,12 +546,12 @@ const ServiceDefinitions &ServiceDefinitions::builtIn()
 {
     static const ServiceDefinitions defs = [] {
         QFile file(QStringLiteral(":/refscope/services.json"));
-        QString error;
+        DefinitionProblem problem;
         std::optional<ServiceDefinitions> parsed;
         if (file.open(QIODevice::ReadOnly))
-            parsed = fromJson(file.readAll(), &error);
+            parsed = fromJson(file.readAll(), &problem);
         // The built-in file is part of the program; the tests prove it loads.
-        Q_ASSERT_X(parsed, "ServiceDefinitions::builtIn", qPrintable(error));
+        Q_ASSERT_X(parsed, "ServiceDefinitions::builtIn", qPrintable(describe(problem)));
         return parsed ? *parsed : ServiceDefinitions();
     }();
     return defs;
@@ -576,40 +571,42 @@ QByteArray ServiceDefinitions::apiDefinition(const QString &name)
 }
 
 std::shared_ptr<const ServiceDefinitions> ServiceDefinitions::inForce(
-    const QString &overridePath, const QStringList &apis, QString *error)
+    const QString &overridePath, const QStringList &apis, DefinitionProblem *problem)
 {
     ServiceDefinitions base = builtIn();
     for (const QString &name : apis) {
-        const auto withApi = base.overriddenBy(apiDefinition(name), name, error);
+        const auto withApi = base.overriddenBy(apiDefinition(name), name, problem);
         // The shipped files are part of the program; the tests prove they load.
         if (withApi)
             base = *withApi;
     }
-    error->clear();
+    *problem = {};
     if (overridePath.isEmpty() || !QFileInfo::exists(overridePath))
         return std::make_shared<const ServiceDefinitions>(base);
     QFile file(overridePath);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = locate(overridePath, 0, {}, file.errorString());
+        const int code = SystemError::last();
+        *problem = locate(overridePath, 0, {}, Rule::CannotOpen, file.errorString());
+        problem->systemCode = code;
         return std::make_shared<const ServiceDefinitions>(base);
     }
-    auto merged = base.overriddenBy(file.readAll(), overridePath, error);
+    auto merged = base.overriddenBy(file.readAll(), overridePath, problem);
     return std::make_shared<const ServiceDefinitions>(merged ? *merged : base);
+}
+
+std::shared_ptr<const ServiceDefinitions> ServiceDefinitions::inForce(
+    const QString &overridePath, const QStringList &apis, QString *error)
+{
+    DefinitionProblem problem;
+    auto defs = inForce(overridePath, apis, &problem);
+    *error = problem.isNone() ? QString() : describe(problem);
+    return defs;
 }
 
 std::shared_ptr<const ServiceDefinitions> ServiceDefinitions::inForce(
     const QString &overridePath, QString *error)
 {
-    error->clear();
-    if (overridePath.isEmpty() || !QFileInfo::exists(overridePath))
-        return std::make_shared<const ServiceDefinitions>(builtIn());
-    QFile file(overridePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = locate(overridePath, 0, {}, file.errorString());
-        return std::make_shared<const ServiceDefinitions>(builtIn());
-    }
-    auto merged = builtIn().overriddenBy(file.readAll(), overridePath, error);
-    return std::make_shared<const ServiceDefinitions>(merged ? *merged : builtIn());
+    return inForce(overridePath, {}, error);
 }
 
 QString ServiceDefinitions::overridePathBeside(const QString &settingsFile)
@@ -618,18 +615,17 @@ QString ServiceDefinitions::overridePathBeside(const QString &settingsFile)
 }
 
 std::optional<ServiceDefinitions> ServiceDefinitions::fromJson(
-    const QByteArray &json, QString *error)
+    const QByteArray &json, DefinitionProblem *problem)
 {
     ServiceDefinitions empty;
     for (int k = 1; k <= kKindCount; ++k)
         empty.m_kinds[k].kind = k;
-    auto whole = empty.overriddenBy(json, QStringLiteral("built-in definitions"), error);
+    auto whole = empty.overriddenBy(json, QStringLiteral("built-in definitions"), problem);
     if (!whole)
         return std::nullopt;
     for (int k = 1; k <= kKindCount; ++k) {
         if (whole->m_kinds[k].title.isEmpty()) {
-            *error
-                = locate(QStringLiteral("built-in definitions"), k, {}, QStringLiteral("missing"));
+            *problem = locate(QStringLiteral("built-in definitions"), k, {}, Rule::Missing);
             return std::nullopt;
         }
     }
@@ -637,20 +633,18 @@ std::optional<ServiceDefinitions> ServiceDefinitions::fromJson(
 }
 
 std::optional<ServiceDefinitions> ServiceDefinitions::overriddenBy(
-    const QByteArray &json, const QString &fileName, QString *error) const
+    const QByteArray &json, const QString &fileName, DefinitionProblem *problem) const
 {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        *error = locate(fileName, 0, {},
-            QStringLiteral("not JSON (%1 at byte %2)")
-                .arg(parseError.errorString())
-                .arg(parseError.offset));
+        *problem = locate(fileName, 0, {}, Rule::NotJson, parseError.errorString());
+        problem->offset = parseError.offset;
         return std::nullopt;
     }
     const QJsonValue kinds = doc.object().value(QLatin1String("kinds"));
     if (!doc.isObject() || !kinds.isArray()) {
-        *error = locate(fileName, 0, "kinds", QStringLiteral("must be a list of kinds"));
+        *problem = locate(fileName, 0, "kinds", Rule::NotKindList);
         return std::nullopt;
     }
     ServiceDefinitions out = *this;
@@ -659,12 +653,11 @@ std::optional<ServiceDefinitions> ServiceDefinitions::overriddenBy(
         const QJsonObject o = entry.toObject();
         const int k = o.value(QLatin1String("kind")).toInt(0);
         if (!entry.isObject() || k < 1 || k > kKindCount) {
-            *error
-                = locate(fileName, 0, "kind", QStringLiteral("every entry needs a kind 1 to 13"));
+            *problem = locate(fileName, 0, "kind", Rule::NoKind);
             return std::nullopt;
         }
         if (seen.contains(k)) {
-            *error = locate(fileName, k, "kind", QStringLiteral("appears twice"));
+            *problem = locate(fileName, k, "kind", Rule::KindTwice);
             return std::nullopt;
         }
         seen.insert(k);
@@ -676,12 +669,12 @@ std::optional<ServiceDefinitions> ServiceDefinitions::overriddenBy(
             const auto reader = std::find_if(readers.begin(), readers.end(),
                 [&](const auto &r) { return it.key() == QLatin1String(r.first); });
             if (reader == readers.end()) {
-                *error = locate(fileName, k, it.key().toUtf8(), QStringLiteral("unknown field"));
+                *problem = locate(fileName, k, it.key().toUtf8(), Rule::UnknownField);
                 return std::nullopt;
             }
-            QString why;
+            Rule why = Rule::None;
             if (!reader->second(it.value(), d, &why)) {
-                *error = locate(fileName, k, reader->first, why);
+                *problem = locate(fileName, k, reader->first, why);
                 return std::nullopt;
             }
         }
@@ -696,9 +689,10 @@ std::optional<ServiceDefinitions> ServiceDefinitions::overriddenBy(
             d.retiredReason.clear();
         }
         QByteArray field;
-        const QString why = checkWhole(d, &field);
-        if (!why.isEmpty()) {
-            *error = locate(fileName, k, field, why);
+        QString detail;
+        const Rule why = checkWhole(d, &field, &detail);
+        if (why != Rule::None) {
+            *problem = locate(fileName, k, field, why, detail);
             return std::nullopt;
         }
     }
@@ -816,4 +810,159 @@ ServiceDefinitions ServiceDefinitions::withUserAgent(const QByteArray &agent) co
 const ServiceDefinition &ServiceDefinitions::kind(int k) const
 {
     return m_kinds[k >= 1 && k <= kKindCount ? k : 0];
+}
+
+std::optional<ServiceDefinitions> ServiceDefinitions::fromJson(
+    const QByteArray &json, QString *error)
+{
+    DefinitionProblem problem;
+    auto defs = fromJson(json, &problem);
+    if (!defs)
+        *error = describe(problem);
+    return defs;
+}
+
+std::optional<ServiceDefinitions> ServiceDefinitions::overriddenBy(
+    const QByteArray &json, const QString &fileName, QString *error) const
+{
+    DefinitionProblem problem;
+    auto defs = overriddenBy(json, fileName, &problem);
+    if (!defs)
+        *error = describe(problem);
+    return defs;
+}
+
+QString ServiceDefinitions::describe(const DefinitionProblem &problem)
+{
+    QString why;
+    switch (problem.rule) {
+    case Rule::None:
+        return {};
+    case Rule::NotText:
+        why = QStringLiteral("must be a text");
+        break;
+    case Rule::NotGbk:
+        why = QStringLiteral("holds characters GBK cannot write");
+        break;
+    case Rule::NotAsciiWord:
+        why = QStringLiteral("must be printable ASCII without spaces");
+        break;
+    case Rule::NotAscii:
+        why = QStringLiteral("must be printable ASCII");
+        break;
+    case Rule::NotTextList:
+        why = QStringLiteral("must be a list of texts");
+        break;
+    case Rule::EmptyText:
+        why = QStringLiteral("must not hold an empty text");
+        break;
+    case Rule::NotCountMarkers:
+        why = QStringLiteral(
+            "must be a list of {\"start\": ..., \"end\": ..., \"outsideScript\": ...}");
+        break;
+    case Rule::NotPage:
+        why = QStringLiteral("must be {\"host\": ..., \"path\": ...} or null");
+        break;
+    case Rule::PageNotAscii:
+        why = QStringLiteral("host and path must be printable ASCII without spaces");
+        break;
+    case Rule::NotNonEmptyText:
+        why = QStringLiteral("must be a text that is not empty");
+        break;
+    case Rule::NotReader:
+        why = QStringLiteral("must be \"markers\", \"pageRank\", \"none\" or \"json\"");
+        break;
+    case Rule::NotBool:
+        why = QStringLiteral("must be true or false");
+        break;
+    case Rule::NotEncoding:
+        why = QStringLiteral("must be \"gbk\", \"utf-8\" or \"auto\"");
+        break;
+    case Rule::NotStatuses:
+        why = QStringLiteral("must be a list of HTTP statuses (100 to 999)");
+        break;
+    case Rule::NotPathList:
+        why = QStringLiteral("must be a list of paths");
+        break;
+    case Rule::NotSlashPaths:
+        why = QStringLiteral("must be a list of paths that start with \"/\"");
+        break;
+    case Rule::NotRetired:
+        why = QStringLiteral("must be {\"since\": ..., \"reason\": ...} or null");
+        break;
+    case Rule::NotMethod:
+        why = QStringLiteral("must be \"GET\" or \"POST\"");
+        break;
+    case Rule::NotHeaderLines:
+        why = QStringLiteral(
+            "must be a list of \"Name: value\" lines in printable ASCII (without {query})");
+        break;
+    case Rule::NotHeaderList:
+        why = QStringLiteral("must be a list of \"Name: value\" lines");
+        break;
+    case Rule::NotPointer:
+        why = QStringLiteral("must be a JSON pointer (\"/a/0/b\") or empty");
+        break;
+    case Rule::NotApiErrors:
+        why = QStringLiteral("must be a list of {\"status\": N, \"pointer\": ..., \"equals\": ..., "
+                             "\"reason\": \"invalidKey\" or \"quotaUsed\"}");
+        break;
+    case Rule::LeavesHost:
+        why = QStringLiteral("must be a path on the host: it starts with \"/\"");
+        break;
+    case Rule::ResultLeavesHost:
+        why = QStringLiteral("path must be a path on the host: it starts with \"/\"");
+        break;
+    case Rule::BadSecretName:
+        why = QStringLiteral("names a secret without a valid name ({secret:NAME})");
+        break;
+    case Rule::JsonNeedsPointer:
+        why = QStringLiteral("must not be empty when the reader is \"json\"");
+        break;
+    case Rule::JsonNeedsQuery:
+        why = QStringLiteral("or body must contain {query}");
+        break;
+    case Rule::MarkersNeedCounts:
+        why = QStringLiteral("must not be empty when the reader is \"markers\"");
+        break;
+    case Rule::NeedsQuery:
+        why = QStringLiteral("must contain {query}");
+        break;
+    case Rule::ResultUnknownHost:
+        why = QStringLiteral("host must be one of the hosts/ keys");
+        break;
+    case Rule::AutoNeedsProbe:
+        why = QStringLiteral("must not be empty when pageEncoding is \"auto\"");
+        break;
+    case Rule::NotKindList:
+        why = QStringLiteral("must be a list of kinds");
+        break;
+    case Rule::NoKind:
+        why = QStringLiteral("every entry needs a kind 1 to 13");
+        break;
+    case Rule::KindTwice:
+        why = QStringLiteral("appears twice");
+        break;
+    case Rule::UnknownField:
+        why = QStringLiteral("unknown field");
+        break;
+    case Rule::Missing:
+        why = QStringLiteral("missing");
+        break;
+    case Rule::UnknownHost:
+        why = QStringLiteral("must be one of the hosts/ keys (%1)").arg(problem.detail);
+        break;
+    case Rule::NotJson:
+        why = QStringLiteral("not JSON (%1 at byte %2)").arg(problem.detail).arg(problem.offset);
+        break;
+    case Rule::CannotOpen:
+        why = problem.detail;
+        break;
+    }
+    QString where = problem.file;
+    if (problem.kind > 0)
+        where += QStringLiteral(": kind %1").arg(problem.kind);
+    if (!problem.field.isEmpty())
+        where += QStringLiteral(", field \"%1\"").arg(QLatin1String(problem.field));
+    return where + QStringLiteral(": ") + why;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/definitionproblem.h"
 #include "engine/servicedefinition.h"
 
 #include <QByteArray>
@@ -29,6 +30,9 @@ public:
     // the built-in ones and the file.
     static std::shared_ptr<const ServiceDefinitions> inForce(
         const QString &overridePath, const QStringList &apis, QString *error);
+    // The same with why as a value, for the window and the batch to word.
+    static std::shared_ptr<const ServiceDefinitions> inForce(
+        const QString &overridePath, const QStringList &apis, DefinitionProblem *problem);
     // The API definitions shipped with the program, by name ("openpagerank", "google-cse"):
     // each a file of the override form (src/res/services-NAME.json), off unless chosen.
     static QStringList apiNames();
@@ -41,9 +45,15 @@ public:
 
     // Full definitions from JSON text; nothing and an error when the text is not valid.
     static std::optional<ServiceDefinitions> fromJson(const QByteArray &json, QString *error);
+    static std::optional<ServiceDefinitions> fromJson(
+        const QByteArray &json, DefinitionProblem *problem);
     // These definitions with the fields of json over them, or nothing and an error.
     std::optional<ServiceDefinitions> overriddenBy(
         const QByteArray &json, const QString &fileName, QString *error) const;
+    std::optional<ServiceDefinitions> overriddenBy(
+        const QByteArray &json, const QString &fileName, DefinitionProblem *problem) const;
+    // A problem in the words of logs and the tests: the file, the kind, the field, the rule.
+    static QString describe(const DefinitionProblem &problem);
     // Every field of every kind, in the form the override file takes.
     QByteArray toJson() const;
 

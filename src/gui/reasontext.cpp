@@ -218,3 +218,156 @@ QString ReasonText::secretFile(const SecretFileProblem &problem)
     }
     return {};
 }
+
+QString ReasonText::schedule(const ScheduleInstaller::Outcome &outcome)
+{
+    using Problem = ScheduleInstaller::Outcome::Problem;
+    const QString path = QDir::toNativeSeparators(outcome.path);
+    switch (outcome.problem) {
+    case Problem::None:
+        return {};
+    case Problem::CannotCreateFolder:
+        return tr("无法创建文件夹 %1").arg(path);
+    case Problem::CannotWrite:
+        return tr("无法写入文件：%1\n%2").arg(path, system(outcome.systemCode, outcome.systemText));
+    case Problem::CommandStuck:
+        return tr("%1 没有结束").arg(outcome.command);
+    case Problem::CommandRefused:
+        return tr("%1：%2").arg(outcome.command, outcome.systemText);
+    }
+    return {};
+}
+
+QString ReasonText::definitions(const DefinitionProblem &problem)
+{
+    using Rule = DefinitionProblem::Rule;
+    QString why;
+    switch (problem.rule) {
+    case Rule::None:
+        return {};
+    case Rule::NotText:
+        why = tr("须为文本");
+        break;
+    case Rule::NotGbk:
+        why = tr("含有 GBK 无法表示的字符");
+        break;
+    case Rule::NotAsciiWord:
+        why = tr("须为不含空格的可打印 ASCII 字符");
+        break;
+    case Rule::NotAscii:
+        why = tr("须为可打印 ASCII 字符");
+        break;
+    case Rule::NotTextList:
+        why = tr("须为文本列表");
+        break;
+    case Rule::EmptyText:
+        why = tr("不能含有空文本");
+        break;
+    case Rule::NotCountMarkers:
+        why = tr("须为 {\"start\": ..., \"end\": ..., \"outsideScript\": ...} 的列表");
+        break;
+    case Rule::NotPage:
+        why = tr("须为 {\"host\": ..., \"path\": ...} 或 null");
+        break;
+    case Rule::PageNotAscii:
+        why = tr("host 和 path 须为不含空格的可打印 ASCII 字符");
+        break;
+    case Rule::NotNonEmptyText:
+        why = tr("须为非空文本");
+        break;
+    case Rule::NotReader:
+        why = tr("须为 \"markers\"、\"pageRank\"、\"none\" 或 \"json\"");
+        break;
+    case Rule::NotBool:
+        why = tr("须为 true 或 false");
+        break;
+    case Rule::NotEncoding:
+        why = tr("须为 \"gbk\"、\"utf-8\" 或 \"auto\"");
+        break;
+    case Rule::NotStatuses:
+        why = tr("须为 HTTP 状态码（100 到 999）的列表");
+        break;
+    case Rule::NotPathList:
+        why = tr("须为路径列表");
+        break;
+    case Rule::NotSlashPaths:
+        why = tr("须为以“/”开头的路径列表");
+        break;
+    case Rule::NotRetired:
+        why = tr("须为 {\"since\": ..., \"reason\": ...} 或 null");
+        break;
+    case Rule::NotMethod:
+        why = tr("须为 \"GET\" 或 \"POST\"");
+        break;
+    case Rule::NotHeaderLines:
+        why = tr("须为可打印 ASCII 的“Name: value”行的列表（不含 {query}）");
+        break;
+    case Rule::NotHeaderList:
+        why = tr("须为“Name: value”行的列表");
+        break;
+    case Rule::NotPointer:
+        why = tr("须为 JSON 指针（\"/a/0/b\"）或空");
+        break;
+    case Rule::NotApiErrors:
+        why = tr("须为 {\"status\": N, \"pointer\": ..., \"equals\": ..., \"reason\": "
+                 "\"invalidKey\" 或 \"quotaUsed\"} 的列表");
+        break;
+    case Rule::LeavesHost:
+        why = tr("须为主机上的路径：以“/”开头");
+        break;
+    case Rule::ResultLeavesHost:
+        why = tr("path 须为主机上的路径：以“/”开头");
+        break;
+    case Rule::BadSecretName:
+        why = tr("引用的密钥名称无效（{secret:NAME}）");
+        break;
+    case Rule::JsonNeedsPointer:
+        why = tr("reader 为 \"json\" 时不能为空");
+        break;
+    case Rule::JsonNeedsQuery:
+        why = tr("或 body 须含有 {query}");
+        break;
+    case Rule::MarkersNeedCounts:
+        why = tr("reader 为 \"markers\" 时不能为空");
+        break;
+    case Rule::NeedsQuery:
+        why = tr("须含有 {query}");
+        break;
+    case Rule::UnknownHost:
+        why = tr("须为 hosts/ 中的一个键（%1）").arg(problem.detail);
+        break;
+    case Rule::ResultUnknownHost:
+        why = tr("host 须为 hosts/ 中的一个键");
+        break;
+    case Rule::AutoNeedsProbe:
+        why = tr("pageEncoding 为 \"auto\" 时不能为空");
+        break;
+    case Rule::NotKindList:
+        why = tr("须为查询项目的列表");
+        break;
+    case Rule::NoKind:
+        why = tr("每一项都须有 1 到 13 的 kind");
+        break;
+    case Rule::KindTwice:
+        why = tr("出现了两次");
+        break;
+    case Rule::UnknownField:
+        why = tr("未知字段");
+        break;
+    case Rule::Missing:
+        why = tr("缺失");
+        break;
+    case Rule::NotJson:
+        why = tr("不是 JSON（第 %2 字节处：%1）").arg(problem.detail).arg(problem.offset);
+        break;
+    case Rule::CannotOpen:
+        why = system(problem.systemCode, problem.detail);
+        break;
+    }
+    QString where = QDir::toNativeSeparators(problem.file);
+    if (problem.kind > 0)
+        where = tr("%1：查询项目 %2").arg(where).arg(problem.kind);
+    if (!problem.field.isEmpty())
+        where = tr("%1，字段“%2”").arg(where, QLatin1String(problem.field));
+    return tr("%1：%2").arg(where, why);
+}

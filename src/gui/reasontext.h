@@ -3,6 +3,8 @@
 #include "core/fileproblem.h"
 #include "core/queryanswer.h"
 #include "core/secretfileproblem.h"
+#include "engine/definitionproblem.h"
+#include "run/scheduleinstaller.h"
 #include "store/sessionlocation.h"
 #include "store/storefailure.h"
 
@@ -27,6 +29,10 @@ public:
     static QString store(const StoreFailure &failure);
     // Why a file of secrets (API keys, the proxy password) could not be read or kept.
     static QString secretFile(const SecretFileProblem &problem);
+    // Why a file of service definitions was not taken: where in it, and the rule.
+    static QString definitions(const DefinitionProblem &problem);
+    // Why the schedule's timer could not be installed.
+    static QString schedule(const ScheduleInstaller::Outcome &outcome);
     // Why a text is not a server session's URL.
     static QString serverUrl(const SessionLocation::UrlProblem &problem);
 };

@@ -296,7 +296,7 @@ bool ScheduleDialog::save()
                              "crontab（crontab -e）："));
         break;
     default:
-        m_status->setText(tr("已保存，但无法安装定时器：") + outcome.error);
+        m_status->setText(tr("已保存，但无法安装定时器：") + ReasonText::schedule(outcome));
         return false;
     }
     return true;

@@ -26,7 +26,7 @@ QString ServiceSetup::apply(const SettingsStore &store, Dispatcher &dispatcher,
         if (ServiceDefinitions::apiNames().contains(name.trimmed()))
             apis << name.trimmed();
     }
-    QString definitionsError;
+    DefinitionProblem definitionsError;
     const auto definitions = std::make_shared<const ServiceDefinitions>(
         ServiceDefinitions::inForce(
             ServiceDefinitions::overridePathBeside(SettingsStore::filePath()), apis,
@@ -57,10 +57,10 @@ QString ServiceSetup::apply(const SettingsStore &store, Dispatcher &dispatcher,
     }
 
     QStringList problems;
-    if (!definitionsError.isEmpty())
+    if (!definitionsError.isNone())
         problems << QCoreApplication::translate(
                         "ServiceSetup", "服务定义文件有误，已使用内置定义：\n\n")
-                + definitionsError;
+                + ReasonText::definitions(definitionsError);
     if (!secretsError.isNone())
         problems << QCoreApplication::translate("ServiceSetup", "无法读取 API 密钥：")
                 + ReasonText::secretFile(secretsError);

@@ -166,21 +166,23 @@ QStringList ScheduleInstaller::crontabLines(
     return lines;
 }
 
-bool ScheduleInstaller::systemctl(const QStringList &arguments, QString *error) const
+bool ScheduleInstaller::systemctl(const QStringList &arguments, Outcome *failed) const
 {
+    const QString command
+        = m_systemctl + QStringLiteral(" --user ") + arguments.join(QLatin1Char(' '));
     QProcess p;
     p.start(m_systemctl, QStringList {QStringLiteral("--user")} + arguments);
     if (!p.waitForStarted(5000) || !p.waitForFinished(15000)) {
         p.kill();
         p.waitForFinished(1000);
-        *error = QStringLiteral("%1 --user %2 did not finish")
-                     .arg(m_systemctl, arguments.join(QLatin1Char(' ')));
+        failed->problem = Outcome::Problem::CommandStuck;
+        failed->command = command;
         return false;
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *error = QStringLiteral("%1 --user %2: %3")
-                     .arg(m_systemctl, arguments.join(QLatin1Char(' ')),
-                         QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+        failed->problem = Outcome::Problem::CommandRefused;
+        failed->command = command;
+        failed->systemText = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
         return false;
     }
     return true;
@@ -211,7 +213,7 @@ ScheduleInstaller::Outcome ScheduleInstaller::install(
     outcome.servicePath = folder.filePath(name + QStringLiteral(".service"));
     const bool systemd = hasUserSystemd();
     if (entries.isEmpty()) {
-        QString ignored;
+        Outcome ignored;
         if (systemd)
             systemctl({QStringLiteral("disable"), QStringLiteral("--now"),
                           name + QStringLiteral(".timer")},
@@ -224,7 +226,8 @@ ScheduleInstaller::Outcome ScheduleInstaller::install(
         return outcome;
     }
     if (!QDir().mkpath(folder.path())) {
-        outcome.error = QStringLiteral("cannot create the folder %1").arg(folder.path());
+        outcome.problem = Outcome::Problem::CannotCreateFolder;
+        outcome.path = folder.path();
         return outcome;
     }
     const std::pair<QString, QByteArray> files[] = {
@@ -234,7 +237,10 @@ ScheduleInstaller::Outcome ScheduleInstaller::install(
     for (const auto &[path, text] : files) {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-            outcome.error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+            outcome.problem = Outcome::Problem::CannotWrite;
+            outcome.path = path;
+            // Qt's text: the error number is gone by the time the save has failed.
+            outcome.systemText = file.errorString();
             return outcome;
         }
     }
@@ -243,10 +249,10 @@ ScheduleInstaller::Outcome ScheduleInstaller::install(
         outcome.result = Result::Written;
         return outcome;
     }
-    if (!systemctl({QStringLiteral("daemon-reload")}, &outcome.error)
+    if (!systemctl({QStringLiteral("daemon-reload")}, &outcome)
         || !systemctl(
             {QStringLiteral("enable"), QStringLiteral("--now"), name + QStringLiteral(".timer")},
-            &outcome.error))
+            &outcome))
         return outcome;
     outcome.result = Result::Installed;
     return outcome;

@@ -26,7 +26,19 @@ public:
         QString timerPath;
         QString servicePath;
         QStringList crontab; // the lines to add (Written) or drop (Removed)
-        QString error;
+        // Why it failed, for the window and the batch to word.
+        enum class Problem {
+            None,
+            CannotCreateFolder, // path
+            CannotWrite, // path, systemCode, systemText
+            CommandStuck, // command: systemctl did not finish
+            CommandRefused, // command, systemText: what it wrote to standard error
+        };
+        Problem problem = Problem::None;
+        QString path;
+        QString command;
+        int systemCode = 0;
+        QString systemText;
     };
 
     // batchPath: the absolute path of refscope-batch; config: the settings file it reads, empty
@@ -59,7 +71,7 @@ public:
     bool hasUserSystemd() const;
 
 private:
-    bool systemctl(const QStringList &arguments, QString *error) const;
+    bool systemctl(const QStringList &arguments, Outcome *failed) const;
 
     QString m_batchPath;
     QString m_config;
