@@ -351,6 +351,64 @@ TEST_F(BatchCommandTest, MessagesAreInTheLanguageChosen)
     }
 }
 
+// What the lower layers hand up is worded in the batch's language too: a damaged services.json
+// and a proxy the settings name that is none; the help as well.
+TEST_F(BatchCommandTest, RefusalsAndTheHelpAreInTheLanguageOfTheEnvironment)
+{
+    const QString services = config.writeFile(
+        QStringLiteral("bad-services.json"), R"({"kinds": [{"kind": 4, "method": "PUT"}]})");
+    const struct
+    {
+        const char *locale;
+        QString badServices;
+        QString badProxy;
+        QByteArray helpStart;
+    } languages[] = {
+        {"C",
+            QStringLiteral(
+                "refscope-batch: %1: kind 4, field \"method\": must be \"GET\" or \"POST\"\n"),
+            QStringLiteral("refscope-batch: ftp://p.example:21: the scheme \"ftp\" is not http, "
+                           "https, socks5 or socks5h\n"),
+            "Usage: refscope-batch [options] SITE...\n"},
+        {"zh_CN.UTF-8",
+            QStringLiteral(
+                "refscope-batch: %1：查询项目 4，字段“method”：须为 \"GET\" 或 \"POST\"\n"),
+            QStringLiteral("refscope-batch: ftp://p.example:21：协议“ftp”不是 http、https、socks5 "
+                           "或 socks5h\n"),
+            QStringLiteral("用法：refscope-batch [选项] 网址...\n").toUtf8()},
+    };
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.locale);
+        locale = QString::fromLatin1(l.locale);
+        {
+            QSettings file(config.path(), QSettings::IniFormat);
+            file.remove(QStringLiteral("proxymode"));
+            file.remove(QStringLiteral("proxyurl"));
+        }
+        const Run damaged = run({QStringLiteral("--services"), services, QStringLiteral("--kinds"),
+            QStringLiteral("1"), QStringLiteral("a.example")});
+        EXPECT_EQ(damaged.exitCode, 2);
+        EXPECT_EQ(QString::fromUtf8(damaged.err), l.badServices.arg(services));
+
+        {
+            QSettings file(config.path(), QSettings::IniFormat);
+            file.setValue(QStringLiteral("proxymode"), 2);
+            file.setValue(QStringLiteral("proxyurl"), QStringLiteral("ftp://p.example:21"));
+        }
+        const Run proxied
+            = run({QStringLiteral("--kinds"), QStringLiteral("1"), QStringLiteral("a.example")});
+        EXPECT_EQ(proxied.exitCode, 2);
+        EXPECT_EQ(QString::fromUtf8(proxied.err), l.badProxy);
+
+        const Run help = run({QStringLiteral("--help")});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.out.startsWith(l.helpStart)) << help.out.left(200).constData();
+        // The cells' own words stay in every language.
+        EXPECT_TRUE(help.out.contains(QStringLiteral("失败").toUtf8()));
+        EXPECT_TRUE(help.out.contains(QStringLiteral("被拦截").toUtf8()));
+    }
+}
+
 TEST_F(BatchCommandTest, BadInputEndsWithAClearMessage)
 {
     const QString sites = config.writeFile(QStringLiteral("sites.txt"), "a.example\n");

@@ -326,6 +326,43 @@ TEST_F(LanguageWindowTest, EachWindowWordsTheReasonsItIsHanded)
     }
 }
 
+// A damaged services.json and a secrets file others may read, told at the start in each
+// window's words.
+TEST_F(LanguageWindowTest, TheStartTellsTheDefinitionsAndSecretsProblemsInItsWords)
+{
+    const struct
+    {
+        const char *language;
+        QString told;
+    } languages[] = {
+        {"en",
+            QStringLiteral("The service definitions file is wrong; the built-in definitions are "
+                           "in use:\n\n%1: kind 4, field \"countStart\": must be a text\n\n"
+                           "Cannot read the API keys: %2 may be read by others than its owner; "
+                           "it is ignored (chmod 600 makes it usable)")},
+        {"zh_CN",
+            QStringLiteral(
+                "服务定义文件有误，已使用内置定义：\n\n%1：查询项目 4，字段“countStart”："
+                "须为文本\n\n无法读取 API 密钥：%2 可被所有者以外的人读取，已忽略"
+                "（执行 chmod 600 后可用）")},
+    };
+    const QString services = config.writeFile(
+        QStringLiteral("services.json"), R"({"kinds": [{"kind": 4, "countStart": 5}]})");
+    const QString secrets = config.writeFile(QStringLiteral("secrets"), "KEY=v\n");
+    QFile::setPermissions(secrets,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+            | QFileDevice::ReadOther);
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.language);
+        prompter.clear();
+        start(l.language);
+        ASSERT_EQ(prompter.boxes.size(), 1);
+        EXPECT_EQ(prompter.boxes[0].text, l.told.arg(services, secrets));
+        app.reset();
+        frame = nullptr;
+    }
+}
+
 // The words the window and the batch give every reason: none missing, and in the English
 // window none Chinese.
 TEST(ReasonWordsTest, EveryReasonHasWordsInEachLanguage)
@@ -368,6 +405,52 @@ TEST(ReasonWordsTest, EveryReasonHasWordsInEachLanguage)
         for (const Url code : {Url::NotAUrl, Url::NoServer, Url::NoDatabase, Url::BadSessionName,
                  Url::ReservedSchema})
             window << ReasonText::serverUrl({code, {}, QStringLiteral("public")});
+        for (const Url code : {Url::NotAUrl, Url::NoServer, Url::NoDatabase, Url::BadSessionName,
+                 Url::ReservedSchema})
+            batch << ConsoleText::serverUrl({code, {}, QStringLiteral("public")});
+        using Secret = SecretFileProblem::Kind;
+        for (int k = 1; k <= static_cast<int>(Secret::CannotWrite); ++k) {
+            const SecretFileProblem p {static_cast<Secret>(k), QStringLiteral("/c/secrets"), 3,
+                QStringLiteral("KEY"), EIO, {}};
+            window << ReasonText::secretFile(p);
+            batch << ConsoleText::secretFile(p);
+        }
+        using Rule = DefinitionProblem::Rule;
+        for (int r = 1; r <= static_cast<int>(Rule::CannotOpen); ++r) {
+            DefinitionProblem p;
+            p.rule = static_cast<Rule>(r);
+            p.file = QStringLiteral("/c/services.json");
+            p.kind = 4;
+            p.field = "countStart";
+            p.systemCode = EACCES;
+            window << ReasonText::definitions(p);
+            batch << ConsoleText::definitions(p);
+        }
+        using Installing = ScheduleInstaller::Outcome::Problem;
+        for (const Installing problem : {Installing::CannotCreateFolder, Installing::CannotWrite,
+                 Installing::CommandStuck, Installing::CommandRefused}) {
+            ScheduleInstaller::Outcome o;
+            o.problem = problem;
+            o.path = QStringLiteral("/u/refscope-x.timer");
+            o.command = QStringLiteral("systemctl --user daemon-reload");
+            o.systemCode = ENOSPC;
+            window << ReasonText::schedule(o);
+            batch << ConsoleText::schedule(o);
+        }
+        // The batch's proxy and CA file refusals (the window's are the network dialog's).
+        using Proxy = ProxyProblem::Code;
+        for (int c = 0; c <= static_cast<int>(Proxy::NoListFile); ++c) {
+            ProxyProblem p;
+            p.code = static_cast<Proxy>(c);
+            p.value = QStringLiteral("v");
+            p.path = QStringLiteral("/c/proxies.txt");
+            p.systemText = QStringLiteral("Permission denied");
+            batch << ConsoleText::proxy(p);
+        }
+        using Ca = RunSettings::CaFileProblem;
+        for (const Ca problem : {Ca::Folder, Ca::Unreadable, Ca::NoCertificate})
+            batch << ConsoleText::caFile(
+                QStringLiteral("/c/ca.pem"), problem, QStringLiteral("gone"));
         for (const QStringList &words : {window, batch}) {
             for (const QString &w : words) {
                 EXPECT_FALSE(w.isEmpty());
