@@ -359,11 +359,11 @@ int BatchRunner::checkServices(const BatchOptions &o)
     for (const ServiceCheck::Line &line : lines) {
         QString result = checkResultText(line);
         if (line.answer.reason == QueryAnswer::Reason::PageNotRecognised) {
-            QString saveError;
+            FileProblem saveError;
             const QString saved = ServiceCheck::savePage(folder, line, &saveError);
-            result += saved.isEmpty()
-                ? QString(QStringLiteral("（") + saveError + QStringLiteral("）"))
-                : QString(QStringLiteral("，页面已保存：") + saved);
+            result += saved.isEmpty() ? QString(QStringLiteral("（") + ConsoleText::file(saveError)
+                          + QStringLiteral("）"))
+                                      : QString(QStringLiteral("，页面已保存：") + saved);
         }
         std::printf("%d\t%s\t%s\t%s\n", line.kind, qUtf8Printable(line.title),
             qUtf8Printable(line.service),

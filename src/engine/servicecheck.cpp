@@ -65,14 +65,15 @@ bool ServiceCheck::allRead(const std::vector<Line> &lines)
     });
 }
 
-QString ServiceCheck::savePage(const QString &folder, const Line &line, QString *error)
+QString ServiceCheck::savePage(const QString &folder, const Line &line, FileProblem *problem)
 {
     const QString path
         = QDir(folder).filePath(QStringLiteral("unrecognised-%1.html").arg(line.kind));
     QSaveFile file(path);
     if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly)
         || file.write(line.page) != line.page.size() || !file.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        // Qt's text: the error number is gone by the time the save has failed.
+        *problem = FileProblem::cannotWrite(path, 0, file.errorString());
         return {};
     }
     return path;

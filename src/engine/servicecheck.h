@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/fileproblem.h"
 #include "core/queryanswer.h"
 #include "core/querykindset.h"
 #include "core/secretsfile.h"
@@ -52,7 +53,7 @@ public:
     static bool allRead(const std::vector<Line> &lines);
     // "unrecognised-KIND.html" in the folder; the page written there, its path returned; empty
     // with the reason when it cannot be written.
-    static QString savePage(const QString &folder, const Line &line, QString *error);
+    static QString savePage(const QString &folder, const Line &line, FileProblem *problem);
 
 private:
     std::shared_ptr<const ServiceDefinitions> m_definitions;

@@ -87,9 +87,9 @@ void ServiceCheckDialog::showLines(const std::vector<ServiceCheck::Line> &lines)
         if (line.answer.outcome == QueryAnswer::Outcome::Retired && !line.retiredReason.isEmpty())
             tip = line.retiredReason;
         if (line.answer.reason == QueryAnswer::Reason::PageNotRecognised) {
-            QString error;
+            FileProblem error;
             const QString saved = ServiceCheck::savePage(folder, line, &error);
-            tip = saved.isEmpty() ? error : tr("页面已保存：") + saved;
+            tip = saved.isEmpty() ? ReasonText::file(error) : tr("页面已保存：") + saved;
             result += tr("（") + tip + tr("）");
         }
         m_table->setItem(row, 0, new QTableWidgetItem(line.title));
