@@ -4,6 +4,7 @@
 #include "core/systemerror.h"
 #include "core/textutil.h"
 #include "table/listcleaner.h"
+#include "table/listprogress.h"
 #include "table/resultlineformatter.h"
 #include "table/resultmodel.h"
 
@@ -77,10 +78,12 @@ private:
 // Writes count candidate lines: addLine(i, block) appends line i (GBK) to the block and answers
 // whether it wrote one. Blocks hold whole lines and go out in large writes, converted to UTF-8
 // behind a byte-order mark when asked.
+// progress, when given, is told every few thousand lines and stops the write when cancelled.
 template<typename AddLine, typename Done = bool (*)()>
 ExportOutcome writeFile(
     const QString &path, TextEncoding encoding, qsizetype count, AddLine addLine,
-    const QByteArray &firstLine = {}, Done done = [] { return false; })
+    const QByteArray &firstLine = {}, Done done = [] { return false; },
+    ListProgress *progress = nullptr, qint64 progressBase = 0, qint64 progressTotal = 0)
 {
     ExportTarget target(path);
     if (!target.open())
@@ -95,13 +98,25 @@ ExportOutcome writeFile(
     if (!firstLine.isEmpty())
         block += firstLine + "\r\n";
     int lines = 0;
+    bool cancelled = false;
     for (qsizetype i = 0; i < count && written && !done(); ++i) {
+        if (progress && (i & 0xFFF) == 0) {
+            progress->set(progressBase + i, progressTotal > 0 ? progressTotal : count);
+            if ((cancelled = progress->cancelled()))
+                break;
+        }
         if (addLine(i, block))
             ++lines;
         if (block.size() >= kBlock) {
             written = put(block);
             block.resize(0);
         }
+    }
+    if (cancelled) {
+        target.cancel();
+        ExportOutcome outcome;
+        outcome.cancelled = true;
+        return outcome;
     }
     if (written && !block.isEmpty())
         written = put(block);
@@ -113,6 +128,53 @@ ExportOutcome writeFile(
     if (!target.finish())
         return target.failure(path);
     return {true, lines, {}};
+}
+
+// Writes a line for each row in the rows' order. After a sort that order is a random walk over
+// the cells and sites; the lines are then made in memory order first and only copied out in
+// the rows' order, which keeps the export as fast as before the sort.
+template<typename AddRow>
+ExportOutcome writeRows(const QString &path, TextEncoding encoding, const ResultModel &model,
+    AddRow addRow, const QByteArray &firstLine, ListProgress *progress)
+{
+    const int n = model.rows();
+    if (!model.isSorted()) {
+        return writeFile(
+            path, encoding, n, [&](qsizetype i, QByteArray &out) { return addRow(int(i), out); },
+            firstLine, [] { return false; }, progress);
+    }
+    const std::vector<qint32> &positions = model.positions();
+    std::vector<qint64> starts(size_t(n) + 1, 0);
+    std::vector<quint32> lengths(size_t(n), 0);
+    QByteArray text;
+    qint64 seen = 0;
+    for (size_t li = 0; li < positions.size(); ++li) {
+        const qint32 row = positions[li];
+        if (row < 0)
+            continue;
+        if (progress && (seen++ & 0xFFF) == 0) {
+            progress->set(seen, 2 * qint64(n));
+            if (progress->cancelled()) {
+                ExportOutcome outcome;
+                outcome.cancelled = true;
+                return outcome;
+            }
+        }
+        const qsizetype at = text.size();
+        if (addRow(row, text)) {
+            starts[size_t(row)] = at;
+            lengths[size_t(row)] = quint32(text.size() - at);
+        }
+    }
+    return writeFile(
+        path, encoding, n,
+        [&](qsizetype i, QByteArray &out) {
+            if (lengths[size_t(i)] == 0)
+                return false;
+            out.append(text.constData() + starts[size_t(i)], lengths[size_t(i)]);
+            return true;
+        },
+        firstLine, [] { return false; }, progress, n, 2 * qint64(n));
 }
 
 } // namespace
@@ -128,18 +190,20 @@ bool ListExporter::passesFilter(
     return filterMin <= value && value <= filterMax;
 }
 
-ExportOutcome ListExporter::writeUrls(
-    const ResultModel &model, int urlSet, const QString &path, TextEncoding encoding)
+ExportOutcome ListExporter::writeUrls(const ResultModel &model, int urlSet, const QString &path,
+    TextEncoding encoding, ListProgress *progress)
 {
-    return writeFile(path, encoding, model.rows(), [&](qsizetype i, QByteArray &out) {
-        const int row = static_cast<int>(i);
-        if ((urlSet == 1 && ListCleaner::isInvalid(model, row))
-            || (urlSet == 2 && !ListCleaner::isInvalid(model, row)))
-            return false;
-        out.append(model.siteView(row));
-        out.append("\r\n");
-        return true;
-    });
+    return writeRows(
+        path, encoding, model,
+        [&](int row, QByteArray &out) {
+            if ((urlSet == 1 && ListCleaner::isInvalid(model, row))
+                || (urlSet == 2 && !ListCleaner::isInvalid(model, row)))
+                return false;
+            out.append(model.siteView(row));
+            out.append("\r\n");
+            return true;
+        },
+        {}, progress);
 }
 
 ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
@@ -164,13 +228,12 @@ QByteArray ListExporter::titleLine(const ResultModel &model)
 
 ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
     int filterItem, qint64 filterMin, qint64 filterMax, const std::function<bool(int row)> &include,
-    TextEncoding encoding, bool headerRow)
+    TextEncoding encoding, bool headerRow, ListProgress *progress)
 {
     const QByteArray titles = headerRow ? titleLine(model) : QByteArray();
-    return writeFile(
-        path, encoding, model.rows(),
-        [&](qsizetype i, QByteArray &out) {
-            const int row = static_cast<int>(i);
+    return writeRows(
+        path, encoding, model,
+        [&](int row, QByteArray &out) {
             if ((include && !include(row))
                 || !passesFilter(model, row, filterItem, filterMin, filterMax))
                 return false;
@@ -179,11 +242,11 @@ ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString
             out.append("\r\n");
             return true;
         },
-        titles);
+        titles, progress);
 }
 
 ExportOutcome ListExporter::writeSelected(const ResultModel &model, const QList<int> &rowsAscending,
-    const QString &path, TextEncoding encoding, bool headerRow)
+    const QString &path, TextEncoding encoding, bool headerRow, ListProgress *progress)
 {
     const QByteArray titles = headerRow ? titleLine(model) : QByteArray();
     return writeFile(
@@ -197,7 +260,7 @@ ExportOutcome ListExporter::writeSelected(const ResultModel &model, const QList<
             out.append("\r\n");
             return true;
         },
-        titles);
+        titles, [] { return false; }, progress);
 }
 
 ExportOutcome ListExporter::writeLines(const QString &path, TextEncoding encoding,
