@@ -341,6 +341,14 @@
         <source>重新查询失败项</source>
         <translation>Query failed items again</translation>
     </message>
+    <message>
+        <source>正在处理列表，请等它完成或取消后再导入网址。</source>
+        <translation>A list operation is under way. Wait for it to finish or cancel it before importing sites.</translation>
+    </message>
+    <message>
+        <source>正在处理列表，请等它完成或取消后再开始查询。</source>
+        <translation>A list operation is under way. Wait for it to finish or cancel it before starting a run.</translation>
+    </message>
 </context>
 <context>
     <name>DesktopApp</name>
@@ -412,6 +420,17 @@
     <message>
         <source>时间</source>
         <translation>Time</translation>
+    </message>
+</context>
+<context>
+    <name>ListJobProgress</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>取消正在进行的列表操作，列表和文件保持原样</source>
+        <translation>Cancel the list operation under way; the list and the files stay as they were</translation>
     </message>
 </context>
 <context>
@@ -787,6 +806,22 @@ The run is paused; the saved results are not lost. %3</translation>
     <message>
         <source>请先打开一个会话。</source>
         <translation>Open a session first.</translation>
+    </message>
+    <message>
+        <source>正在处理列表，请等它完成或取消后再试。</source>
+        <translation>A list operation is under way. Wait for it to finish or cancel it, then try again.</translation>
+    </message>
+    <message>
+        <source>正在排序...</source>
+        <translation>Sorting...</translation>
+    </message>
+    <message>
+        <source>排序完成。</source>
+        <translation>Sorted.</translation>
+    </message>
+    <message>
+        <source>已取消，列表没有改变。</source>
+        <translation>Cancelled: the list is unchanged.</translation>
     </message>
 </context>
 <context>

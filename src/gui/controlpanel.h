@@ -54,6 +54,9 @@ public:
     // What Start does, when no run is on: the settings checked and read, the run started.
     // False when the settings were refused.
     bool startRun();
+    // While a list operation runs, Start and Import are refused: the rows are about to change
+    // under them.
+    void setListBusy(bool busy) { m_listBusy = busy; }
     // Ticks exactly these kinds: a resumed run asks what it asked before.
     void checkKinds(QueryKindSet kinds);
     // The titles of kinds 1 to 13 in force (the service definitions'): the captions of the
@@ -115,6 +118,7 @@ private:
     void importSites();
     // Warns and says true while a run is on or its workers still end.
     bool refuseImportWhileRunning();
+    bool m_listBusy = false;
     // What an import and an export read from the panel when they are asked for; false, with
     // the problem shown, when the ignore words or (validated) a filter bound cannot be used.
     bool readImportRules();
