@@ -962,7 +962,7 @@ std::vector<quint32> ResultModel::filterCandidates(const RowFilter &filter) cons
     const int first = anyColumn ? 0 : filter.column - ColFirstQuery;
     const int last = anyColumn ? kQueryColumns - 1 : first;
     const std::optional<CellState> wanted = filter.wantedState();
-    // One tight pass: this runs on the main thread over every row.
+    // One tight pass over every row.
     for (const quint32 loadIndex : m_order) {
         for (int c = first; c <= last; ++c) {
             const CellState s = stateAt(loadIndex, c);

@@ -199,8 +199,8 @@ public:
     std::shared_ptr<const SiteTable> siteTable() const;
     // The load indexes of the rows, in their order.
     const std::vector<quint32> &order() const { return m_order; }
-    // The filter's pass over the cells, on this thread: the load indexes of the rows, in their
-    // order, whose cells pass it (every row when it tests no cell).
+    // The filter's pass over the cells (on a copy, on any thread): the load indexes of the rows, in
+    // their order, whose cells pass it (every row when it tests no cell).
     std::vector<quint32> filterCandidates(const RowFilter &filter) const;
     // Puts deleted rows back at the positions they had (undoing a delete): pairs of position
     // and load index, in ascending order of position. Rows not deleted are left alone.
