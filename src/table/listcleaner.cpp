@@ -17,8 +17,12 @@ int ListCleaner::removeInvalid(ResultModel &model)
 
 bool ListCleaner::isInvalid(const ResultModel &model, int row)
 {
-    const CellState s = model.state(row, ResultModel::ColStatus);
-    return s == CellState::Malformed || s == CellState::Ignored;
+    return isInvalidStatus(model.state(row, ResultModel::ColStatus));
+}
+
+bool ListCleaner::isInvalidStatus(CellState status)
+{
+    return status == CellState::Malformed || status == CellState::Ignored;
 }
 
 std::vector<quint32> ListCleaner::duplicateRows(const ResultModel &model, ListProgress *progress)

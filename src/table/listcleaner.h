@@ -5,6 +5,7 @@
 #include <vector>
 
 class ResultModel;
+enum class CellState : quint8;
 struct ListProgress;
 
 // Clean-up of the result table: deletes rows in place, keeping the order of the rows left.
@@ -18,6 +19,8 @@ public:
     static int removeInvalid(ResultModel &model);
     // The row is marked "格式不正确！" or "用户忽略！". A length verdict is not invalid.
     static bool isInvalid(const ResultModel &model, int row);
+    // The same for a status cell's state.
+    static bool isInvalidStatus(CellState status);
 
     // The load indexes the clean-ups delete, without changing the model: made on a copy of it
     // on another thread, then deleted in one step (ResultModel::removeLoadIndexes). Empty when

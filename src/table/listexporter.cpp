@@ -130,51 +130,64 @@ ExportOutcome writeFile(
     return {true, lines, {}};
 }
 
-// Writes a line for each row in the rows' order. After a sort that order is a random walk over
-// the cells and sites; the lines are then made in memory order first and only copied out in
-// the rows' order, which keeps the export as fast as before the sort.
+// Writes a line for each row in the rows' order: addRow(row, loadIndex, out). After a sort that
+// order is a random walk over the cells and sites; the lines are then made in memory order
+// first and only copied out in the rows' order, which keeps the export near its speed before
+// the sort.
 template<typename AddRow>
 ExportOutcome writeRows(const QString &path, TextEncoding encoding, const ResultModel &model,
     AddRow addRow, const QByteArray &firstLine, ListProgress *progress)
 {
     const int n = model.rows();
+    const std::vector<quint32> &order = model.order();
     if (!model.isSorted()) {
         return writeFile(
-            path, encoding, n, [&](qsizetype i, QByteArray &out) { return addRow(int(i), out); },
+            path, encoding, n,
+            [&](qsizetype i, QByteArray &out) { return addRow(int(i), order[size_t(i)], out); },
             firstLine, [] { return false; }, progress);
     }
     const std::vector<qint32> &positions = model.positions();
-    std::vector<qint64> starts(size_t(n) + 1, 0);
-    std::vector<quint32> lengths(size_t(n), 0);
+    // Where the line of each load index starts in text; a row without a line has none.
+    std::vector<qint64> starts(positions.size() + 1, 0);
     QByteArray text;
-    qint64 seen = 0;
+    // Room for all the lines at once, guessed from the first ones: growing would copy them.
+    constexpr size_t kSample = 1024;
     for (size_t li = 0; li < positions.size(); ++li) {
-        const qint32 row = positions[li];
-        if (row < 0)
-            continue;
-        if (progress && (seen++ & 0xFFF) == 0) {
-            progress->set(seen, 2 * qint64(n));
+        if (li == kSample && positions.size() > 2 * kSample)
+            text.reserve(qsizetype(double(text.size()) / kSample * positions.size() * 1.1));
+        if (progress && (li & 0xFFF) == 0) {
+            progress->set(qint64(li), 2 * qint64(positions.size()));
             if (progress->cancelled()) {
                 ExportOutcome outcome;
                 outcome.cancelled = true;
                 return outcome;
             }
         }
-        const qsizetype at = text.size();
-        if (addRow(row, text)) {
-            starts[size_t(row)] = at;
-            lengths[size_t(row)] = quint32(text.size() - at);
-        }
+        starts[li] = text.size();
+        const qint32 row = positions[li];
+        if (row >= 0)
+            addRow(row, quint32(li), text);
     }
+    starts[positions.size()] = text.size();
     return writeFile(
         path, encoding, n,
         [&](qsizetype i, QByteArray &out) {
-            if (lengths[size_t(i)] == 0)
+            // The walk is random in text: its lines are asked for well ahead.
+            const size_t ahead = size_t(i) + 32;
+            if (ahead < order.size())
+                __builtin_prefetch(&starts[order[ahead]]);
+            if (size_t(i) + 16 < order.size())
+                __builtin_prefetch(text.constData() + starts[order[size_t(i) + 16]]);
+            const quint32 li = order[size_t(i)];
+            const qint64 at = starts[li];
+            const qint64 length = starts[li + 1] - at;
+            if (length == 0)
                 return false;
-            out.append(text.constData() + starts[size_t(i)], lengths[size_t(i)]);
+            out.append(text.constData() + at, length);
             return true;
         },
-        firstLine, [] { return false; }, progress, n, 2 * qint64(n));
+        firstLine, [] { return false; }, progress, qint64(positions.size()),
+        qint64(positions.size()) + n);
 }
 
 } // namespace
@@ -193,17 +206,31 @@ bool ListExporter::passesFilter(
 ExportOutcome ListExporter::writeUrls(const ResultModel &model, int urlSet, const QString &path,
     TextEncoding encoding, ListProgress *progress)
 {
-    return writeRows(
-        path, encoding, model,
-        [&](int row, QByteArray &out) {
-            if ((urlSet == 1 && ListCleaner::isInvalid(model, row))
-                || (urlSet == 2 && !ListCleaner::isInvalid(model, row)))
+    // A site is one stretch of the arena: even in a sorted order it is read where it lies,
+    // its place and its bytes asked for well ahead.
+    const std::vector<quint32> &order = model.order();
+    const std::shared_ptr<const ResultModel::SiteTable> sites = model.siteTable();
+    const bool sorted = model.isSorted() && sites;
+    return writeFile(
+        path, encoding, model.rows(),
+        [&](qsizetype i, QByteArray &out) {
+            if (sorted) {
+                if (size_t(i) + 32 < order.size())
+                    __builtin_prefetch(&sites->starts[order[size_t(i) + 32]]);
+                if (size_t(i) + 16 < order.size())
+                    __builtin_prefetch(
+                        sites->arena.constData() + sites->starts[order[size_t(i) + 16]]);
+            }
+            const quint32 loadIndex = order[size_t(i)];
+            const bool invalid = ListCleaner::isInvalidStatus(
+                model.stateOfLoadIndex(loadIndex, ResultModel::ColStatus));
+            if ((urlSet == 1 && invalid) || (urlSet == 2 && !invalid))
                 return false;
-            out.append(model.siteView(row));
+            out.append(model.siteAtLoadIndex(int(loadIndex)));
             out.append("\r\n");
             return true;
         },
-        {}, progress);
+        {}, [] { return false; }, progress);
 }
 
 ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
@@ -233,12 +260,12 @@ ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString
     const QByteArray titles = headerRow ? titleLine(model) : QByteArray();
     return writeRows(
         path, encoding, model,
-        [&](int row, QByteArray &out) {
+        [&](int row, quint32 loadIndex, QByteArray &out) {
             if ((include && !include(row))
                 || !passesFilter(model, row, filterItem, filterMin, filterMax))
                 return false;
-            ResultLineFormatter::appendLine(
-                out, model, row, ResultLineFormatter::SiteQuoting::Quoted);
+            ResultLineFormatter::appendLineOfLoadIndex(
+                out, model, loadIndex, ResultLineFormatter::SiteQuoting::Quoted);
             out.append("\r\n");
             return true;
         },

@@ -104,6 +104,20 @@ public:
     // The site bytes without a copy; valid until the table next changes.
     QByteArrayView siteView(int row) const;
     CellState state(int row, int column) const;
+    // A cell by the row's load index, for a walk in memory order (Empty out of range).
+    CellState stateOfLoadIndex(quint32 loadIndex, int column) const
+    {
+        return loadIndex < m_positions.size() && isQueryColumn(column)
+            ? stateAt(loadIndex, column - ColFirstQuery)
+            : CellState::Empty;
+    }
+    // The count of a Number cell by load index; 0 for any other.
+    qint64 valueOfLoadIndex(quint32 loadIndex, int column) const
+    {
+        return stateOfLoadIndex(loadIndex, column) == CellState::Number
+            ? valueAt(loadIndex, column - ColFirstQuery)
+            : 0;
+    }
     // The count of a Number cell; 0 for any other.
     qint64 value(int row, int column) const;
     // A query cell as a worker's answer: the count, or the failure or block with its reason.
