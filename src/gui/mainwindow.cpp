@@ -73,6 +73,8 @@ MainWindow::MainWindow(SettingsStore &store, RunSettings &settings, RunControl &
 
     m_panel = new ControlPanel(m_settings, m_runControl, m_store, this);
     m_listJob = new ListJob(this);
+    connect(m_listJob, &ListJob::started, this, [this] { m_panel->setListBusy(true); });
+    connect(m_listJob, &ListJob::finished, this, [this] { m_panel->setListBusy(false); });
     m_sideBar = new SideBar(m_panel, this);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
     addDockWidget(Qt::LeftDockWidgetArea, m_sideBar);
@@ -191,10 +193,10 @@ void MainWindow::startListJob(ListJob::Work work, ListJob::Done done)
 {
     if (refuseWhileListBusy())
         return;
-    m_panel->setListBusy(true);
     m_listJob->start(
         std::move(work),
         [this, done = std::move(done)](bool cancelled) {
+            // Start and Import are allowed again in what done does.
             m_panel->setListBusy(false);
             if (!m_shutDown)
                 done(cancelled);

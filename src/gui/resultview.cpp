@@ -166,6 +166,10 @@ void ResultView::onColumnClicked(int column)
     ColumnSortState next = m_sortState;
     const Qt::SortOrder order = next.click(column);
     if (m_sorter) {
+        // The header marks the click at once; the mark shows the rows' order until the sort is
+        // done.
+        horizontalHeader()->setSortIndicator(m_sortState.lastColumn(),
+            m_sortState.ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
         m_sorter(column, order);
         return;
     }
