@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -617,6 +618,33 @@ TEST(ResultModelCells, KindsNeverAskedReadEmptyAndLateKindsFindTheirRow)
     EXPECT_EQ(resumed.kindsLeft(0), QueryKindSet());
     EXPECT_EQ(resumed.siteTable()->site(3), QByteArrayView("z.example"));
     EXPECT_EQ(resumed.siteAtLoadIndex(2), QByteArrayView("gone.example"));
+}
+
+// Counts of every size read back as stored, whether they fit the compact cell or not, also when
+// one is written over another and in a copy.
+TEST(ResultModelCells, CountsOfEverySizeReadBackAsStored)
+{
+    constexpr qint64 kMin32 = std::numeric_limits<qint32>::min();
+    constexpr qint64 kMax32 = std::numeric_limits<qint32>::max();
+    const qint64 counts[] = {0, -1, kMin32, kMin32 + 1, kMin32 - 1, kMax32, kMax32 + 1,
+        std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(), 7};
+    ResultModel model;
+    std::vector<Line> lines;
+    for (size_t i = 0; i < std::size(counts); ++i)
+        lines.push_back({"s" + QByteArray::number(qulonglong(i)) + ".example"});
+    loadRows(model, lines);
+    for (size_t i = 0; i < std::size(counts); ++i)
+        put(model, int(i) + 1, 5, counts[i]);
+    const std::unique_ptr<ResultModel> copy = model.copy();
+    // Each written over by the next one's count: wide over narrow and narrow over wide.
+    for (size_t i = 0; i < std::size(counts); ++i)
+        put(model, int(i) + 1, 5, counts[(i + 1) % std::size(counts)]);
+    for (size_t i = 0; i < std::size(counts); ++i) {
+        EXPECT_EQ(copy->value(int(i), 5), counts[i]) << i;
+        EXPECT_EQ(copy->cellText(int(i), 5), QByteArray::number(counts[i])) << i;
+        EXPECT_EQ(model.value(int(i), 5), counts[(i + 1) % std::size(counts)]) << i;
+        EXPECT_EQ(model.answer(int(i), 5).count, counts[(i + 1) % std::size(counts)]) << i;
+    }
 }
 
 // A copy is the table at that moment: writes on either side after it stay on that side.

@@ -238,11 +238,23 @@ ResultModel::CellColumn &ResultModel::writable(int c)
     return *col;
 }
 
+void ResultModel::CellColumn::setValue(quint32 loadIndex, qint64 value)
+{
+    if (value > std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max()) {
+        if (values[loadIndex] == kWide)
+            wide.erase(loadIndex);
+        values[loadIndex] = qint32(value);
+        return;
+    }
+    values[loadIndex] = kWide;
+    wide[loadIndex] = value;
+}
+
 void ResultModel::setCell(quint32 loadIndex, int c, CellState state, qint64 value)
 {
     CellColumn &col = writable(c);
     col.states[loadIndex] = state;
-    col.values[loadIndex] = value;
+    col.setValue(loadIndex, value);
 }
 
 ResultModel::Resume &ResultModel::writableResume(quint32 loadIndex)

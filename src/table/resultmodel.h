@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -230,9 +231,19 @@ private:
     // Columns are shared with the table's copies (copy()) until either side writes.
     struct CellColumn
     {
+        // A count, or for a failed or blocked cell its packed reason: 32 bits in place, the
+        // few that need more in wide (their place holding kWide).
+        static constexpr qint32 kWide = std::numeric_limits<qint32>::min();
         std::vector<CellState> states;
-        // A count, or for a failed or blocked cell its packed reason.
-        std::vector<qint64> values;
+        std::vector<qint32> values;
+        std::unordered_map<quint32, qint64> wide;
+
+        qint64 value(quint32 loadIndex) const
+        {
+            const qint32 v = values[loadIndex];
+            return v != kWide ? v : wide.at(loadIndex);
+        }
+        void setValue(quint32 loadIndex, qint64 value);
     };
     // Kinds still to ask, set by a load that resumes a run or by a requery; kept only for the
     // rows that have them.
@@ -257,7 +268,7 @@ private:
     qint64 valueAt(quint32 loadIndex, int c) const
     {
         const CellColumn *col = m_columns[c].get();
-        return col ? col->values[loadIndex] : 0;
+        return col ? col->value(loadIndex) : 0;
     }
     // The column to write into: made on first use, copied when a copy of the table shares it.
     CellColumn &writable(int c);
