@@ -28,7 +28,7 @@
 // The real window under the offscreen platform with a million rows: for each list operation,
 // the longest the main thread went without serving a 10 ms timer (longest_stop_ms), from the
 // request until its result is shown and painted, and the time to that result (answer_ms).
-// Opt-in: a program of its own, run by hand.
+// Opt-in: a program of its own, run by hand (make bench runs only bench_*).
 
 namespace {
 
