@@ -224,8 +224,9 @@ protected:
     {
         for (int m = 0; m < count; ++m) {
             SCOPED_TRACE(m);
-            ASSERT_TRUE(batches[m].waitForFinished(90000));
+            const bool finished = batches[m].waitForFinished(90000);
             printed[m] += batches[m].readAll();
+            ASSERT_TRUE(finished) << printed[m].toStdString();
             EXPECT_EQ(batches[m].exitCode(), 0) << printed[m].toStdString();
             EXPECT_EQ(TempConfig::readFile(outOf(session, m)), TempConfig::readFile(reference));
             // Nothing is run on a connection that is gone.

@@ -12,6 +12,7 @@
 #include "gui/serversessiondialog.h"
 #include "gui/sessionmenu.h"
 #include "run/runcontrol.h"
+#include "run/sessioncontrol.h"
 #include "run/sharedrun.h"
 #include "run/sharedsession.h"
 #include "store/sessionstore.h"
@@ -265,16 +266,22 @@ TEST_F(SharedSessionWindowTest, ServerLostMidRunIsSaidAndTheRunGoesOn)
         }
         return 0;
     };
+    // What the status bar said as each change came: a later text ("执行完毕", a shared-run
+    // notice) may replace it before a poll sees it. The window's own slots run first.
+    QStringList said;
+    const auto record = [&] { said << frame->paneText(0); };
+    QObject::connect(&app->session(), &SessionControl::serverUnreachable, frame, record);
+    QObject::connect(&app->session(), &SessionControl::serverReachable, frame, record);
     clickStartStop();
     QTRY_VERIFY_WITH_TIMEOUT(myRows() >= 5, 20000);
 
     server().stop();
-    QTRY_COMPARE_WITH_TIMEOUT(
-        frame->paneText(0), QStringLiteral("会话服务器无法连接，正在重试……"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 10000);
+    EXPECT_EQ(said.first(), QStringLiteral("会话服务器无法连接，正在重试……"));
     QTest::qWait(2000);
     QString error;
     ASSERT_TRUE(server().restart(&error)) << error.toStdString();
-    QTRY_COMPARE_WITH_TIMEOUT(frame->paneText(0), QStringLiteral("会话服务器已重新连接。"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(said.contains(QStringLiteral("会话服务器已重新连接。")), 20000);
 
     waitForBatch();
     QTRY_COMPARE_WITH_TIMEOUT(frame->paneText(0), QStringLiteral("执行完毕"), 30000);

@@ -1,8 +1,11 @@
 #include "store/sessionlocation.h"
 
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <mutex>
 
 namespace {
 
@@ -93,6 +96,11 @@ QString SessionLocation::displayName() const
 
 QSqlDatabase SessionLocation::addConnection(const QString &name) const
 {
+    // Qt's driver table notes its clean-up at its first use without a lock: threads opening
+    // their first connections at once may note it twice, and the second clean-up notes itself
+    // again forever, so the process never exits. Its first use is made once, here.
+    static std::once_flag driversNoted;
+    std::call_once(driversNoted, [] { QSqlDatabase::drivers(); });
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
     if (!db.isValid())
         return db;
