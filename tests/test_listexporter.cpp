@@ -3,6 +3,7 @@
 #include "support/tablerows.h"
 #include "table/listexporter.h"
 #include "table/listprogress.h"
+#include "table/resultlineformatter.h"
 #include "table/resultmodel.h"
 
 #include <QDir>
@@ -166,6 +167,33 @@ TEST_F(Export, SortedRowsWriteInTheOrderShown)
     const auto urls = ListExporter::writeUrls(model, 1, path("u.txt"));
     EXPECT_EQ(urls.lines, 3);
     EXPECT_EQ(readAll(path("u.txt")), "d.example\r\nc.example\r\na.example\r\n");
+}
+
+// A large sorted table is written in pieces side by side: the file is still every row's line
+// in the order shown, as the rows read one by one.
+TEST_F(Export, ALargeSortedTableWritesEveryLineInTheOrderShown)
+{
+    constexpr int kRows = 70000;
+    std::vector<Line> lines;
+    for (int i = 0; i < kRows; ++i) {
+        lines.push_back({"s" + QByteArray::number((i * 7919) % kRows) + ".example",
+            i % 97 == 0 ? CellState::Malformed : CellState::Empty});
+    }
+    loadRows(model, lines);
+    for (int r = 0; r < kRows; r += 3)
+        model.storeCount(model.rowId(r), 2 + r % 13, qint64(r) * 1000003);
+    model.sort(ResultModel::ColSite, Qt::DescendingOrder);
+    model.removeLoadIndexes({5, 77, 65535, 65536, 69999});
+    QByteArray expected;
+    for (int r = 0; r < model.rows(); ++r) {
+        ResultLineFormatter::appendLine(
+            expected, model, r, ResultLineFormatter::SiteQuoting::Quoted);
+        expected += "\r\n";
+    }
+    const auto outcome = ListExporter::writeResults(model, path("big.csv"), 0, 0, 0);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.lines, kRows - 5);
+    EXPECT_TRUE(readAll(path("big.csv")) == expected);
 }
 
 // A cancelled export writes nothing: no new file, an old one as it was.

@@ -13,8 +13,11 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
+#include <atomic>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -146,48 +149,71 @@ ExportOutcome writeRows(const QString &path, TextEncoding encoding, const Result
             [&](qsizetype i, QByteArray &out) { return addRow(int(i), order[size_t(i)], out); },
             firstLine, [] { return false; }, progress);
     }
+    // The lines are made in memory order, a few stretches of it side by side, each into its own
+    // text; where each line starts in its text is kept by load index.
     const std::vector<qint32> &positions = model.positions();
-    // Where the line of each load index starts in text; a row without a line has none.
-    std::vector<qint64> starts(positions.size() + 1, 0);
-    QByteArray text;
-    // Room for all the lines at once, guessed from the first ones: growing would copy them.
-    constexpr size_t kSample = 1024;
-    for (size_t li = 0; li < positions.size(); ++li) {
-        if (li == kSample && positions.size() > 2 * kSample)
-            text.reserve(qsizetype(double(text.size()) / kSample * positions.size() * 1.1));
-        if (progress && (li & 0xFFF) == 0) {
-            progress->set(qint64(li), 2 * qint64(positions.size()));
-            if (progress->cancelled()) {
-                ExportOutcome outcome;
-                outcome.cancelled = true;
-                return outcome;
+    const size_t loaded = positions.size();
+    const size_t parts
+        = loaded < 65536 ? 1 : size_t(std::clamp(int(std::thread::hardware_concurrency()), 1, 4));
+    const size_t stretch = (loaded + parts - 1) / std::max<size_t>(parts, 1);
+    std::vector<qint64> starts(loaded, 0);
+    std::vector<QByteArray> texts(parts);
+    std::atomic<qint64> made {0};
+    std::atomic<bool> cancelled {false};
+    const auto makeLines = [&](size_t part) {
+        const size_t from = part * stretch;
+        const size_t to = std::min(loaded, from + stretch);
+        QByteArray &text = texts[part];
+        // Room for all the lines at once, guessed from the first ones: growing would copy them.
+        constexpr size_t kSample = 1024;
+        for (size_t li = from; li < to; ++li) {
+            if (li - from == kSample && to - from > 2 * kSample)
+                text.reserve(qsizetype(double(text.size()) / kSample * double(to - from) * 1.1));
+            if (progress && ((li - from) & 0xFFF) == 0) {
+                progress->set(made.fetch_add(0x1000) + 0x1000, 2 * qint64(loaded));
+                if (progress->cancelled()) {
+                    cancelled = true;
+                    return;
+                }
             }
+            starts[li] = text.size();
+            const qint32 row = positions[li];
+            if (row >= 0)
+                addRow(row, quint32(li), text);
         }
-        starts[li] = text.size();
-        const qint32 row = positions[li];
-        if (row >= 0)
-            addRow(row, quint32(li), text);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t part = 1; part < parts; ++part)
+        helpers.emplace_back(makeLines, part);
+    makeLines(0);
+    for (std::thread &t : helpers)
+        t.join();
+    if (cancelled) {
+        ExportOutcome outcome;
+        outcome.cancelled = true;
+        return outcome;
     }
-    starts[positions.size()] = text.size();
     return writeFile(
         path, encoding, n,
         [&](qsizetype i, QByteArray &out) {
-            // The walk is random in text: its lines are asked for well ahead.
-            const size_t ahead = size_t(i) + 32;
-            if (ahead < order.size())
-                __builtin_prefetch(&starts[order[ahead]]);
-            if (size_t(i) + 16 < order.size())
-                __builtin_prefetch(text.constData() + starts[order[size_t(i) + 16]]);
+            // The walk is random in the texts: its lines are asked for well ahead.
+            if (size_t(i) + 32 < order.size())
+                __builtin_prefetch(&starts[order[size_t(i) + 32]]);
+            if (size_t(i) + 16 < order.size()) {
+                const quint32 next = order[size_t(i) + 16];
+                __builtin_prefetch(texts[next / stretch].constData() + starts[next]);
+            }
             const quint32 li = order[size_t(i)];
+            const QByteArray &text = texts[li / stretch];
             const qint64 at = starts[li];
-            const qint64 length = starts[li + 1] - at;
-            if (length == 0)
+            const qint64 end
+                = (li + 1) % stretch == 0 || li + 1 == loaded ? text.size() : starts[li + 1];
+            if (end == at)
                 return false;
-            out.append(text.constData() + at, length);
+            out.append(text.constData() + at, end - at);
             return true;
         },
-        firstLine, [] { return false; }, progress, qint64(positions.size()),
-        qint64(positions.size()) + n);
+        firstLine, [] { return false; }, progress, qint64(loaded), qint64(loaded) + n);
 }
 
 } // namespace
