@@ -246,12 +246,12 @@ void MainWindow::cleanList(const QString &text,
         startListJob(
             [table, doomed, find](ListProgress &progress) { *doomed = find(*table, &progress); },
             [this, doomed, load, tell](bool cancelled) {
-                if (cancelled) {
+                // A list loaded meanwhile (a session opened) is not the one searched.
+                if (cancelled || m_model.idOfLoadIndex(0) != load) {
                     setPane(0, tr("已取消，列表没有改变。"));
                     return;
                 }
-                const int deleted
-                    = m_model.idOfLoadIndex(0) == load ? m_model.removeLoadIndexes(*doomed) : 0;
+                const int deleted = m_model.removeLoadIndexes(*doomed);
                 if (m_session && deleted > 0)
                     m_session->recordRemovals();
                 showListLoaded(m_model.rows());

@@ -868,7 +868,8 @@ std::unique_ptr<ResultModel> ResultModel::copy() const
     for (int k = 0; k < kQueryColumns; ++k)
         c->m_columns[k] = m_columns[k];
     c->m_resume = m_resume;
-    c->m_sites = m_sites;
+    // The sites of a load under way still grow: a copy then takes its own.
+    c->m_sites = m_loading && m_sites ? std::make_shared<SiteTable>(*m_sites) : m_sites;
     c->m_order = m_order;
     c->m_positions = m_positions;
     c->m_generation = m_generation;
