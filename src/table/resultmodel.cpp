@@ -779,13 +779,11 @@ std::vector<quint32> ResultModel::orderBySite(bool ascending, const std::atomic<
         entries.push_back({k0, k1, static_cast<quint32>(i), pos});
     }
     const int sign = ascending ? 1 : -1;
-    // A cancel is looked at now and then during the sort: comparisons then all tie, so the sort
-    // ends fast and its result is dropped.
-    std::atomic<quint32> calls {0};
+    // A cancel is looked at before and after the sort: a comparison that gave up would not be
+    // an order, and the sort would run off its range.
+    if (cancel && cancel->load(std::memory_order_relaxed))
+        return {};
     std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
-        if (cancel && (calls.fetch_add(1, std::memory_order_relaxed) & 0xFFFF) == 0
-            && cancel->load(std::memory_order_relaxed))
-            return false;
         int cmp = 0;
         if (a.k0 != b.k0) {
             cmp = a.k0 < b.k0 ? -1 : 1;
