@@ -3,12 +3,15 @@
 #include "engine/servicehosts.h"
 #include "run/listoperations.h"
 #include "run/runsettings.h"
+#include "run/siteimportjob.h"
+#include "support/qtrygtest.h"
 #include "support/recordingprompter.h"
 #include "support/tempconfig.h"
 #include "table/resultmodel.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,37 @@ TEST_F(ListOperationsTest, MissingSiteFileKeepsTheRowsAndSaysWhy)
     EXPECT_TRUE(read.error.isEmpty());
     EXPECT_EQ(model.rows(), 2);
     EXPECT_TRUE(prompter.boxes.isEmpty()) << "the window tells it";
+}
+
+// The load in two steps, the reading on another thread, ends as the load in one: the same
+// outcome for every kind of path, the rows replaced only by a file that was read.
+TEST_F(ListOperationsTest, ALoadOnAnotherThreadEndsAsTheLoadInOne)
+{
+    const QString good = config.writeFile(QStringLiteral("sites.txt"), "a.example\r\nb\r\n");
+    const QString paths[] = {config.dir() + QStringLiteral("/none.txt"), config.dir(),
+        QStringLiteral("/proc/self/mem"), good};
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        settings.urlFilePath = path;
+        load({"kept.example"});
+        const LoadOutcome inOne = operations.loadSiteList();
+        const int rowsInOne = model.rows();
+        load({"kept.example"});
+        std::unique_ptr<SiteImportJob> job = operations.startLoadSiteList();
+        EXPECT_EQ(job == nullptr, !QFileInfo(path).isFile());
+        if (job) {
+            EXPECT_EQ(model.rows(), 1) << "nothing changes while it reads";
+            QTRY_VERIFY_WITH_TIMEOUT(job->isFinished(), 10000);
+            operations.finishLoadSiteList(*job);
+        }
+        const LoadOutcome &inTwo = operations.lastLoad();
+        EXPECT_EQ(inTwo.opened, inOne.opened);
+        EXPECT_EQ(inTwo.rows, inOne.rows);
+        EXPECT_EQ(inTwo.error, inOne.error);
+        EXPECT_FALSE(inTwo.cancelled);
+        EXPECT_EQ(model.rows(), rowsInOne);
+        EXPECT_EQ(model.site(0), path == good ? QByteArray("a.example") : "kept.example");
+    }
 }
 
 TEST_F(ListOperationsTest, SiteFileEncodingSettingReachesTheImport)

@@ -49,6 +49,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -1724,6 +1725,67 @@ TEST_F(MainWindowTest, ImportDuringARunIsRefusedAndEveryAnswerReachesTheSession)
         EXPECT_EQ(cell(r, QueryKinds::columnOf(1)),
             QString::number(ServiceEmulator::expectedCount(1, site)))
             << site.constData();
+    }
+}
+
+// A site file is read on another thread. Meanwhile Start and another import are refused and
+// say why; a cancelled read leaves the table and the session's list as they were; a finished
+// one replaces the rows and is the session's latest list.
+TEST_F(MainWindowTest, AnImportUnderWayHoldsOffRunsAndCanBeCancelled)
+{
+    start();
+    importSites("a.example\r\nb.example\r\n");
+    const QString session = SessionControl::defaultSessionPath();
+    const auto latestList = [&session] {
+        SessionStore store(SessionLocation::sqliteFile(session));
+        EXPECT_TRUE(store.open()) << store.lastError().toStdString();
+        return store.latestListId();
+    };
+    const qint64 listBefore = latestList();
+    ASSERT_GT(listBefore, 0);
+
+    // Big enough that the read is still going when the next clicks come.
+    constexpr int kBig = 300000;
+    qobject_cast<QLineEdit *>(ctl("siteFileEdit"))
+        ->setText(config.writeFile(QStringLiteral("big.txt"), numberedSites("big", kBig)));
+    prompter.clear();
+    click("importButton");
+    EXPECT_EQ(pane(0), QStringLiteral("正在读取网址..."));
+    click("startButton");
+    click("importButton");
+    ASSERT_EQ(prompter.boxes.size(), 2);
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("正在导入网址，导入结束后才能开始查询。"));
+    EXPECT_EQ(prompter.boxes[1].text, QStringLiteral("正在导入网址，请等导入结束。"));
+    auto *progress = frame->findChild<QProgressDialog *>(QStringLiteral("importProgress"));
+    ASSERT_NE(progress, nullptr);
+    auto *cancel = progress->findChild<QPushButton *>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
+    cancel->click();
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("已取消导入网址。"), 20000);
+    EXPECT_EQ(model().rows(), 2);
+    EXPECT_EQ(model().site(0), QByteArray("a.example"));
+    EXPECT_EQ(pane(2), QStringLiteral("网址个数: 2"));
+    EXPECT_FALSE(pauseButton()->isEnabled()) << "no run started";
+    EXPECT_EQ(latestList(), listBefore);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        frame->findChild<QProgressDialog *>(QStringLiteral("importProgress")) == nullptr, 5000);
+
+    click("importButton");
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束（编码：GBK）。"), 20000);
+    EXPECT_EQ(prompter.boxes.size(), 2) << "nothing more to say";
+    ASSERT_EQ(model().rows(), kBig);
+    EXPECT_EQ(model().site(kBig - 1), QByteArray("big300000.example"));
+    EXPECT_EQ(pane(2), QStringLiteral("网址个数: %1").arg(kBig));
+    const qint64 listAfter = latestList();
+    EXPECT_GT(listAfter, listBefore);
+    {
+        SessionStore store(SessionLocation::sqliteFile(session));
+        ASSERT_TRUE(store.open());
+        ResultModel stored;
+        ASSERT_TRUE(store.loadTable(listAfter, nullptr, stored));
+        ASSERT_EQ(stored.rows(), kBig);
+        EXPECT_EQ(stored.site(0), QByteArray("big1.example"));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "store/sitechunk.h"
 #include "support/csvreader.h"
 #include "support/tempconfig.h"
+#include "table/importedlist.h"
 #include "table/resultmodel.h"
 
 #include <QCoreApplication>
@@ -434,6 +435,60 @@ TEST(SessionStore, TheTableIsTheListImportedLast)
     QTest::qWait(2);
     const qint64 again = store.beginRun(listA, bit(1));
     EXPECT_EQ(store.latestRunOf(listA)->runId, again);
+}
+
+// A list written from another thread's import, before any table holds it, is the same list as
+// the table's: the same chunks, so either finds the other kept, the deletions of a table
+// imported again cleared; it reads back as its rows.
+TEST(SessionStore, AnImportedListIsTheSameListAsTheTableOfIt)
+{
+    TempConfig dir;
+    const SessionLocation location
+        = SessionLocation::sqliteFile(dir.dir() + QStringLiteral("/t.db"));
+    SessionStore store(location);
+    ASSERT_TRUE(store.open());
+    const QList<std::pair<QByteArray, CellState>> rows = {{"a.example", CellState::Empty},
+        {"", CellState::Malformed}, {"shop.example", CellState::Ignored},
+        {QByteArray("\xD6\xD0.cn"), CellState::LengthIgnored}, {"b.example", CellState::Empty}};
+    ImportedList list;
+    for (const auto &[site, verdict] : rows) {
+        list.arena += site;
+        list.starts.push_back(list.arena.size());
+        list.verdicts.push_back(verdict);
+    }
+    qint64 imported = 0;
+    // Written on a thread of its own, through a connection of its own.
+    std::thread([&] {
+        SessionStore own(location);
+        ASSERT_TRUE(own.open());
+        imported = own.saveList(list, QStringLiteral("sites.txt"));
+    }).join();
+    ASSERT_GT(imported, 0);
+    EXPECT_EQ(store.latestListId(), imported);
+
+    ResultModel table;
+    ASSERT_TRUE(store.loadTable(imported, nullptr, table));
+    ASSERT_EQ(table.rows(), rows.size());
+    for (int r = 0; r < table.rows(); ++r) {
+        EXPECT_EQ(table.site(r), rows[r].first) << r;
+        EXPECT_EQ(table.state(r, ResultModel::ColStatus), rows[r].second) << r;
+    }
+    EXPECT_EQ(store.saveList(table, QString()), imported) << "the table's list is kept";
+
+    // The table cleaned up; the file imported again has every row back.
+    table.removeRowsIf([](int row) { return row == 0; });
+    ASSERT_TRUE(store.saveRemovals(imported, table));
+    ResultModel cleaned;
+    ASSERT_TRUE(store.loadTable(imported, nullptr, cleaned));
+    EXPECT_EQ(cleaned.rows(), rows.size() - 1);
+    EXPECT_EQ(store.saveList(list, QStringLiteral("sites.txt")), imported);
+    ResultModel again;
+    ASSERT_TRUE(store.loadTable(imported, nullptr, again));
+    EXPECT_EQ(again.rows(), rows.size());
+
+    ImportedList other = list;
+    other.verdicts[0] = CellState::Ignored;
+    EXPECT_NE(store.saveList(other, QString()), imported);
 }
 
 // Sites that hold what CSV must quote read back as the same fields, in either encoding.

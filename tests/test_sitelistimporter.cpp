@@ -1,4 +1,5 @@
 #include "core/gbk.h"
+#include "table/importedlist.h"
 #include "table/listcleaner.h"
 #include "table/resultmodel.h"
 #include "table/sitelistimporter.h"
@@ -642,6 +643,160 @@ TEST_F(Import, Utf8CharacterAcrossTheReadChunk)
     bytes.chop(4);
     loadBytes(bytes);
     EXPECT_EQ(model.site(fillerRows), head + zhong);
+}
+
+std::vector<Row> rowsOf(const ImportedList &list)
+{
+    std::vector<Row> out;
+    for (int r = 0; r < list.rows(); ++r)
+        out.push_back({list.site(r).toByteArray(), list.verdicts[r]});
+    return out;
+}
+
+// The file cut into pieces at line ends, the pieces normalised on several threads and joined,
+// gives the rows of one piece on one thread: every encoding, rule and kind of line, with pieces
+// small enough that every line, a line end and a character meet a border somewhere.
+TEST_F(Import, PiecesOnThreadsGiveTheRowsOfOnePiece)
+{
+    const QString mixed = QStringLiteral("Http://WWW.Shop.example\r\n中文。cn\r\n  b.EXAMPLE \r\n"
+                                         "no dot\r\n\r\nabcdefghijk.example\r\nespaña.example\r\n"
+                                         "ישראל.example\r\nlast.example");
+    const QByteArray overlong(SiteListImporter::kMaxLineBytes + 50, 'y');
+    const QString pairs = QStringLiteral("\U0001F600.example\n") + QChar(0xDC00)
+        + QStringLiteral("x.example\na.b\ny.example") + QChar(0xD83D);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        TextEncoding choice;
+    } cases[] = {
+        {"GBK", gbk(mixed), TextEncoding::Auto},
+        {"UTF-8", mixed.toUtf8(), TextEncoding::Auto},
+        {"UTF-8 with BOM and bytes it cannot read",
+            "\xEF\xBB\xBF" + mixed.toUtf8() + "\n\xFF\xFE.example\n", TextEncoding::Auto},
+        {"GBK read as UTF-8", gbk(mixed), TextEncoding::Utf8},
+        {"UTF-16 LE with pairs and halves",
+            "\xFF\xFE" + utf16(pairs + u'\n' + mixed, QStringConverter::Utf16LE),
+            TextEncoding::Auto},
+        {"UTF-16 BE with pairs and halves",
+            "\xFE\xFF" + utf16(mixed + u'\n' + pairs, QStringConverter::Utf16BE),
+            TextEncoding::Auto},
+        {"carriage returns alone", "a.com\rB.com\r\rhttp://c.com\rno-dot\r", TextEncoding::Auto},
+        {"overlong lines", "a.com\n" + overlong + "\nb.com\n" + overlong + ".com",
+            TextEncoding::Auto},
+        {"overlong UTF-8 line", QStringLiteral("中文.com\n").toUtf8() + overlong + "\nc.cn\n",
+            TextEncoding::Utf8},
+        {"NUL bytes and empty lines", QByteArray("\n\nbad") + '\0' + ".example\n\nok.example\n\n",
+            TextEncoding::Auto},
+        {"one line without an end", "http://only.example", TextEncoding::Auto},
+        {"empty", "", TextEncoding::Auto},
+    };
+    const struct
+    {
+        qsizetype chunkBytes;
+        int threads;
+    } splits[] = {{1, 4}, {3, 2}, {7, 3}, {64, 4}, {4096, 2}, {1, 1}};
+    rules = {QByteArray("shop  casino"), 2, 10, true};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rules.encoding = c.choice;
+        const QString path = write(c.bytes);
+        ImportControl whole;
+        whole.chunkBytes = qsizetype(1) << 30;
+        whole.threads = 1;
+        ImportedList one;
+        const LoadOutcome expected = SiteListImporter::readSiteList(path, rules, one, &whole);
+        ASSERT_TRUE(expected.opened);
+        EXPECT_EQ(one.starts.size(), size_t(one.rows()) + 1);
+        EXPECT_EQ(one.starts.back(), one.arena.size());
+        for (const auto &split : splits) {
+            SCOPED_TRACE(split.chunkBytes);
+            ImportControl control;
+            control.chunkBytes = split.chunkBytes;
+            control.threads = split.threads;
+            ImportedList pieces;
+            const LoadOutcome outcome
+                = SiteListImporter::readSiteList(path, rules, pieces, &control);
+            ASSERT_TRUE(outcome.opened);
+            EXPECT_EQ(outcome.rows, expected.rows);
+            EXPECT_EQ(outcome.encoding, expected.encoding);
+            EXPECT_EQ(outcome.replacedLines, expected.replacedLines);
+            EXPECT_EQ(pieces.arena, one.arena);
+            EXPECT_EQ(pieces.starts, one.starts);
+            EXPECT_EQ(rowsOf(pieces), rowsOf(one));
+            EXPECT_EQ(control.permille.load(), 1000);
+        }
+        // The table adopts the same rows, in the order of the file.
+        const LoadOutcome loaded = load(path);
+        EXPECT_EQ(loaded.rows, expected.rows);
+        EXPECT_EQ(rowsOf(model), rowsOf(one));
+    }
+}
+
+// The table takes a whole list as a load of the same rows row by row gives it: ids, line
+// numbers, the waiting rows, the sites another thread reads.
+TEST(ResultModelAdopt, AWholeListIsTheSameLoadAsRowByRow)
+{
+    const std::vector<Row> rows = {{"a.example", CellState::Empty}, {"", CellState::Malformed},
+        {"shop.example", CellState::Ignored}, {"bb.example", CellState::LengthIgnored},
+        {"c.example", CellState::Empty}};
+    // Both tables at their third load, so their ids can match.
+    ResultModel byRow;
+    for (int load = 0; load < 2; ++load) {
+        byRow.beginLoad();
+        byRow.endLoad();
+    }
+    byRow.beginLoad();
+    ImportedList list;
+    for (const Row &r : rows) {
+        byRow.appendRow(r.site, r.status);
+        list.arena += r.site;
+        list.starts.push_back(list.arena.size());
+        list.verdicts.push_back(r.status);
+    }
+    byRow.endLoad();
+
+    ResultModel adopted;
+    adopted.beginLoad();
+    adopted.endLoad();
+    adopted.beginLoad();
+    adopted.appendRow("old.example", CellState::Empty);
+    adopted.endLoad();
+    const qint64 oldId = adopted.rowId(0);
+    int resets = 0;
+    QObject::connect(&adopted, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    adopted.adoptLoad(std::move(list));
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(rowsOf(adopted), rows);
+    EXPECT_EQ(adopted.rowOf(oldId), -1);
+    EXPECT_EQ(adopted.waitingCount(), byRow.waitingCount());
+    ASSERT_EQ(adopted.rows(), byRow.rows());
+    for (int r = 0; r < adopted.rows(); ++r) {
+        EXPECT_EQ(adopted.rowId(r), byRow.rowId(r));
+        EXPECT_EQ(adopted.lineNumber(r), r + 1);
+        EXPECT_EQ(adopted.rowOf(adopted.rowId(r)), r);
+        EXPECT_EQ(adopted.siteTable()->site(quint32(r)), QByteArrayView(rows[r].site));
+    }
+    EXPECT_EQ(adopted.siteTable()->starts, byRow.siteTable()->starts);
+}
+
+// A read stopped by its caller leaves the list empty and says so.
+TEST_F(Import, ACancelledReadImportsNothing)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 100000; ++i)
+        bytes += "site" + QByteArray::number(i) + ".example\n";
+    const QString path = write(bytes);
+    ImportControl control;
+    control.cancel = true;
+    ImportedList list;
+    list.arena = "stale";
+    const LoadOutcome outcome = SiteListImporter::readSiteList(path, rules, list, &control);
+    EXPECT_FALSE(outcome.opened);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_TRUE(outcome.error.isEmpty());
+    EXPECT_EQ(list.rows(), 0);
+    EXPECT_TRUE(list.arena.isEmpty());
 }
 
 } // namespace

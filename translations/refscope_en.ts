@@ -349,6 +349,14 @@
         <source>正在处理列表，请等它完成或取消后再开始查询。</source>
         <translation>A list operation is under way. Wait for it to finish or cancel it before starting a run.</translation>
     </message>
+    <message>
+        <source>正在导入网址，请等导入结束。</source>
+        <translation>Sites are being imported; wait until the import has ended.</translation>
+    </message>
+    <message>
+        <source>正在导入网址，导入结束后才能开始查询。</source>
+        <translation>Sites are being imported; a run can start once the import has ended.</translation>
+    </message>
 </context>
 <context>
     <name>DesktopApp</name>
@@ -420,6 +428,21 @@
     <message>
         <source>时间</source>
         <translation>Time</translation>
+    </message>
+</context>
+<context>
+    <name>ImportProgress</name>
+    <message>
+        <source>正在读取网址...</source>
+        <translation>Reading sites...</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>正在写入会话...</source>
+        <translation>Writing the session...</translation>
     </message>
 </context>
 <context>
@@ -822,6 +845,10 @@ The run is paused; the saved results are not lost. %3</translation>
     <message>
         <source>已取消，列表没有改变。</source>
         <translation>Cancelled: the list is unchanged.</translation>
+    </message>
+    <message>
+        <source>已取消导入网址。</source>
+        <translation>Import of sites cancelled.</translation>
     </message>
 </context>
 <context>

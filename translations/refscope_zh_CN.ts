@@ -341,6 +341,22 @@
         <source>重新查询失败项</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>正在导入网址，请等导入结束。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在导入网址，导入结束后才能开始查询。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在处理列表，请等它完成或取消后再导入网址。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在处理列表，请等它完成或取消后再开始查询。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DesktopApp</name>
@@ -405,6 +421,32 @@
     </message>
     <message>
         <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ImportProgress</name>
+    <message>
+        <source>正在读取网址...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在写入会话...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ListJobProgress</name>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消正在进行的列表操作，列表和文件保持原样</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -772,6 +814,26 @@
     </message>
     <message>
         <source>请先打开一个会话。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已取消导入网址。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在处理列表，请等它完成或取消后再试。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在排序...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已取消，列表没有改变。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>排序完成。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

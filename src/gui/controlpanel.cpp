@@ -665,8 +665,18 @@ void ControlPanel::importFile(const QString &path)
     importSites();
 }
 
+bool ControlPanel::refuseWhileImporting(const QString &text)
+{
+    if (!m_importing)
+        return false;
+    Prompter::warn(this, text);
+    return true;
+}
+
 bool ControlPanel::refuseImportWhileRunning()
 {
+    if (refuseWhileImporting(tr("正在导入网址，请等导入结束。")))
+        return true;
     // A new list would take the place of the rows the workers are answering: their answers
     // would reach neither the table nor the session. Workers of a stopped run finish first.
     if (m_listBusy) {
@@ -698,6 +708,8 @@ void ControlPanel::importSites()
 
 bool ControlPanel::startRun()
 {
+    if (refuseWhileImporting(tr("正在导入网址，导入结束后才能开始查询。")))
+        return false;
     if (m_listBusy) {
         Prompter::warn(this, tr("正在处理列表，请等它完成或取消后再开始查询。"));
         return false;

@@ -57,6 +57,9 @@ public:
     // While a list operation runs, Start and Import are refused: the rows are about to change
     // under them.
     void setListBusy(bool busy) { m_listBusy = busy; }
+    // A site file is being read: Start and another import are refused (and say why) until it
+    // has ended, so a run never works on rows the import is about to replace.
+    void setImporting(bool importing) { m_importing = importing; }
     // Ticks exactly these kinds: a resumed run asks what it asked before.
     void checkKinds(QueryKindSet kinds);
     // The titles of kinds 1 to 13 in force (the service definitions'): the captions of the
@@ -119,6 +122,7 @@ private:
     // Warns and says true while a run is on or its workers still end.
     bool refuseImportWhileRunning();
     bool m_listBusy = false;
+    bool refuseWhileImporting(const QString &text);
     // What an import and an export read from the panel when they are asked for; false, with
     // the problem shown, when the ignore words or (validated) a filter bound cannot be used.
     bool readImportRules();
@@ -138,6 +142,7 @@ private:
     // What the last Start check found: the proxies and the CA file a run starts with.
     RunSettings::Validation m_validation;
     bool m_settingsSaved = false;
+    bool m_importing = false;
 
     QLabel *m_siteFileLabel = nullptr;
     QLineEdit *m_siteFileEdit = nullptr;

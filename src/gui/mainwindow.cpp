@@ -12,6 +12,7 @@
 #include "gui/changealerts.h"
 #include "gui/controlpanel.h"
 #include "gui/desktopnotifier.h"
+#include "gui/importprogress.h"
 #include "gui/languagechoice.h"
 #include "gui/networksettingsdialog.h"
 #include "gui/resultfilterbar.h"
@@ -29,6 +30,7 @@
 #include "run/runsettings.h"
 #include "run/sessioncontrol.h"
 #include "run/sharedsession.h"
+#include "run/siteimportjob.h"
 #include "store/schedulestore.h"
 #include "store/sessionstore.h"
 #include "store/sessionwriter.h"
@@ -122,8 +124,7 @@ void MainWindow::connectPanel()
     addActions(m_panel->shortcutActions());
     connect(m_panel, &ControlPanel::statusText, this,
         [this](const QString &text) { setPane(0, text); });
-    connect(m_panel, &ControlPanel::importRequested, this,
-        [this] { runAfterShowing(tr("正在读取网址..."), [this] { importSiteList(); }); });
+    connect(m_panel, &ControlPanel::importRequested, this, &MainWindow::importSiteList);
     connect(m_panel, &ControlPanel::cleanDuplicatesRequested, this, [this] {
         cleanList(tr("正在清理重复网址..."), &ListCleaner::duplicateRows,
             [this](int deleted) { setPane(0, tr("共清理了 %1 个重复网址。").arg(deleted)); });
@@ -183,7 +184,8 @@ void MainWindow::connectView()
 
 bool MainWindow::refuseWhileListBusy()
 {
-    if (!m_listJob->isRunning())
+    // An import under way is about to replace the rows too.
+    if (!m_listJob->isRunning() && !m_import)
         return false;
     statusBar()->showMessage(tr("正在处理列表，请等它完成或取消后再试。"), kNoticeMs);
     return true;
@@ -461,19 +463,57 @@ void MainWindow::runAfterShowing(const QString &text, std::function<void()> job)
 
 void MainWindow::importSiteList()
 {
-    // A load that read the file replaces the rows in one reset; their old order is gone.
-    bool replaced = false;
-    const QMetaObject::Connection watch = connect(
-        &m_model, &QAbstractItemModel::modelReset, this, [&replaced] { replaced = true; });
-    const qint64 before = m_model.idOfLoadIndex(0);
-    const LoadOutcome &load = m_operations.loadSiteList();
-    disconnect(watch);
+    if (m_import || m_shutDown)
+        return;
+    setPane(0, tr("正在读取网址..."));
+    std::optional<SessionLocation> session;
+    if (m_session && m_session->isOpen())
+        session = m_session->location();
+    std::unique_ptr<SiteImportJob> job = m_operations.startLoadSiteList(std::move(session));
+    if (!job) {
+        showImport(m_operations.lastLoad(), false);
+        return;
+    }
+    // The file is read on another thread; a run waits for its end (the panel refuses Start).
+    m_panel->setImporting(true);
+    m_import = new ImportProgress(std::move(job), this);
+    connect(m_import, &ImportProgress::finished, this, [this] {
+        ImportProgress *import = std::exchange(m_import, nullptr);
+        import->deleteLater();
+        m_panel->setImporting(false);
+        if (m_shutDown)
+            return;
+        // A load that read the file replaces the rows in one reset; their old order is gone.
+        bool replaced = false;
+        const QMetaObject::Connection watch = connect(
+            &m_model, &QAbstractItemModel::modelReset, this, [&replaced] { replaced = true; });
+        const qint64 before = m_model.idOfLoadIndex(0);
+        const LoadOutcome &load = m_operations.finishLoadSiteList(import->job());
+        disconnect(watch);
+        if (load.cancelled) {
+            setPane(0, tr("已取消导入网址。"));
+            return;
+        }
+        // Written into the session already, the window only takes its id; a write that failed
+        // there is tried here, and says why.
+        const qint64 listId = import->job().sessionListId();
+        if (listId != 0 && m_session) {
+            m_sessionMenu->endChangeView();
+            m_session->useImportedList(listId);
+        } else {
+            recordImportIfLoaded(before);
+        }
+        showImport(load, replaced);
+    });
+}
+
+void MainWindow::showImport(const LoadOutcome &load, bool replaced)
+{
     // The rows stay as they were.
     if (!load.opened)
         Prompter::warn(m_view, load.error);
     if (replaced)
         m_view->clearSortIndicator();
-    recordImportIfLoaded(before);
     showListLoaded(load.opened ? load.rows : 0);
     if (!load.opened)
         return;
@@ -712,6 +752,8 @@ void MainWindow::shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    if (m_import)
+        m_import->job().cancel();
     // The dispatch ticks go on until the program ends; from now on they start nothing.
     m_dispatcher.shutdown();
     // A list operation under way ends without changing anything; its file is not written.

@@ -15,6 +15,7 @@
 
 class ChangeAlerts;
 class ControlPanel;
+class ImportProgress;
 class ListJobProgress;
 class Dispatcher;
 class QDockWidget;
@@ -118,7 +119,10 @@ private:
     void setPane(int pane, const QString &text);
     // Shows what is about to happen, then does it once the text has been drawn.
     void runAfterShowing(const QString &text, std::function<void()> job);
+    // Reads the site file on another thread; its rows take the table's place once it ends.
     void importSiteList();
+    // How a load went: the warnings and the counts.
+    void showImport(const LoadOutcome &load, bool replaced);
     void showListLoaded(int rows);
     // The list's counts once a session has put its table in place.
     void showSessionOpened();
@@ -170,6 +174,8 @@ private:
     QLabel *m_panes[3] = {nullptr, nullptr, nullptr};
     QProgressBar *m_progress = nullptr;
     SiteFileDrop *m_drop = nullptr;
+    // The site file being read, if any.
+    ImportProgress *m_import = nullptr;
     SessionControl *m_session = nullptr;
     ChangeAlerts *m_alerts = nullptr;
     // The changes of the last run past the rules, beside the change view.

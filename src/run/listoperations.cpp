@@ -4,6 +4,7 @@
 #include "engine/servicedefinitions.h"
 #include "engine/servicehosts.h"
 #include "run/runsettings.h"
+#include "run/siteimportjob.h"
 #include "table/listcleaner.h"
 #include "table/listexporter.h"
 #include "table/resultmodel.h"
@@ -27,6 +28,27 @@ const LoadOutcome &ListOperations::loadSiteList()
         m_lastLoad = SiteListImporter::loadSiteList(path, m_settings.importRules(), m_model);
     if (!m_lastLoad.opened && m_lastLoad.error.isEmpty())
         m_lastLoad.error = SiteListImporter::missingFileText(path);
+    return m_lastLoad;
+}
+
+std::unique_ptr<SiteImportJob> ListOperations::startLoadSiteList(
+    std::optional<SessionLocation> session)
+{
+    const QString path = m_settings.urlFilePath;
+    m_lastLoad = {};
+    if (QFileInfo(path).isFile())
+        return std::make_unique<SiteImportJob>(path, m_settings.importRules(), std::move(session));
+    m_lastLoad.error = SiteListImporter::missingFileText(path);
+    return nullptr;
+}
+
+const LoadOutcome &ListOperations::finishLoadSiteList(SiteImportJob &job)
+{
+    m_lastLoad = job.outcome();
+    if (m_lastLoad.opened)
+        m_model.adoptLoad(job.takeList());
+    else if (!m_lastLoad.cancelled && m_lastLoad.error.isEmpty())
+        m_lastLoad.error = SiteListImporter::missingFileText(m_settings.urlFilePath);
     return m_lastLoad;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/sessionlocation.h"
 #include "table/listexporter.h"
 #include "table/sitelistimporter.h"
 
@@ -9,15 +10,18 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ResultModel;
 class RunSettings;
 class ServiceDefinitions;
+class SiteImportJob;
 struct ServiceHosts;
 
 // What the user does to the list as a whole: load the site file, clean up, export, and the
 // addresses of a site and of a result page. The window chooses the files and tells the
-// outcomes; these take the paths and return what happened. Main thread only.
+// outcomes; these take the paths and return what happened. Main thread only (a site file's
+// reading may go to a thread of its own).
 class ListOperations
 {
 public:
@@ -35,6 +39,13 @@ public:
     // Replaces the rows with the site file's. When the file cannot be read the rows stay and
     // the outcome is not opened, its error saying why (a missing file, a folder, no path).
     const LoadOutcome &loadSiteList();
+    // The same load in two steps, so that the reading runs on another thread: the job reading
+    // the site file (and writing it into the session given), or none when there is no file to
+    // read (lastLoad says why); then, once it has finished, its rows replace the model's in one
+    // step. A job cancelled or that could not read the file leaves the rows as they were.
+    std::unique_ptr<SiteImportJob> startLoadSiteList(
+        std::optional<SessionLocation> session = std::nullopt);
+    const LoadOutcome &finishLoadSiteList(SiteImportJob &job);
     // How the last load went: the encoding it read the file in, the lines it could not read.
     const LoadOutcome &lastLoad() const { return m_lastLoad; }
     // Rows deleted.

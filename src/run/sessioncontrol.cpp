@@ -248,6 +248,15 @@ bool SessionControl::recordImport(const QString &source)
     return true;
 }
 
+void SessionControl::useImportedList(qint64 listId)
+{
+    if (!m_store)
+        return;
+    m_run.reset();
+    m_ending.reset();
+    m_listId = listId;
+}
+
 bool SessionControl::joinRun()
 {
     if (!m_store || m_listId == 0)

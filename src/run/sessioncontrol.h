@@ -93,6 +93,9 @@ public:
 
     // The model was loaded from a site file: its rows become the session's list.
     bool recordImport(const QString &source);
+    // The same once the import has written the list itself (on a connection of its own): the
+    // list with that id is the table's.
+    void useImportedList(qint64 listId);
     // The model deleted rows (a clean-up).
     bool recordRemovals();
 

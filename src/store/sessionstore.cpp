@@ -4,6 +4,7 @@
 #include "core/querykind.h"
 #include "store/sessionschema.h"
 #include "store/sitechunk.h"
+#include "table/importedlist.h"
 #include "table/listexporter.h"
 #include "table/resultlineformatter.h"
 #include "table/resultmodel.h"
@@ -195,13 +196,34 @@ void SessionStore::close()
 
 qint64 SessionStore::saveList(const ResultModel &model, const QString &source)
 {
+    return saveRows(
+        model.loadedRows(),
+        [&model](int first, int count, QByteArray *sites, QByteArray *verdicts) {
+            SiteChunk::encode(model, first, count, sites, verdicts);
+        },
+        [&model](int loadIndex) { return model.rowOf(model.idOfLoadIndex(loadIndex)) < 0; },
+        source);
+}
+
+qint64 SessionStore::saveList(const ImportedList &list, const QString &source)
+{
+    return saveRows(
+        list.rows(),
+        [&list](int first, int count, QByteArray *sites, QByteArray *verdicts) {
+            SiteChunk::encode(list, first, count, sites, verdicts);
+        },
+        [](int) { return false; }, source);
+}
+
+qint64 SessionStore::saveRows(int n, const ChunkEncoder &encode,
+    const std::function<bool(int loadIndex)> &removed, const QString &source)
+{
     return retried(qint64(0), [&]() -> qint64 {
-        const int n = model.loadedRows();
         QCryptographicHash hash(QCryptographicHash::Sha1);
         QByteArray sites;
         QByteArray verdicts;
         for (int first = 0; first < n; first += SiteChunk::kRows) {
-            SiteChunk::encode(model, first, qMin(SiteChunk::kRows, n - first), &sites, &verdicts);
+            encode(first, qMin(SiteChunk::kRows, n - first), &sites, &verdicts);
             SiteChunk::decode(sites, verdicts, [&](QByteArrayView site, quint8 verdict) {
                 SiteChunk::addToDigest(hash, site, verdict);
             });
@@ -242,7 +264,7 @@ qint64 SessionStore::saveList(const ResultModel &model, const QString &source)
                 stamped ? m_db.commit() : m_db.rollback();
             if (!stamped)
                 return 0;
-            return saveRemovals(id, model) ? id : 0;
+            return saveRemovalFlags(id, removed) ? id : 0;
         }
 
         if (!turn && !m_db.transaction()) {
@@ -260,7 +282,7 @@ qint64 SessionStore::saveList(const ResultModel &model, const QString &source)
         QSqlQuery chunk(m_db);
         for (int first = 0; ok && first < n; first += SiteChunk::kRows) {
             const int count = qMin(SiteChunk::kRows, n - first);
-            SiteChunk::encode(model, first, count, &sites, &verdicts);
+            encode(first, count, &sites, &verdicts);
             ok = exec(chunk,
                 QStringLiteral("INSERT INTO site_chunks (list_id, first_row, row_count, sites, "
                                "verdicts) VALUES (?, ?, ?, ?, ?)"),
@@ -278,6 +300,13 @@ qint64 SessionStore::saveList(const ResultModel &model, const QString &source)
 
 bool SessionStore::saveRemovals(qint64 listId, const ResultModel &model)
 {
+    return saveRemovalFlags(listId,
+        [&model](int loadIndex) { return model.rowOf(model.idOfLoadIndex(loadIndex)) < 0; });
+}
+
+bool SessionStore::saveRemovalFlags(
+    qint64 listId, const std::function<bool(int loadIndex)> &removed)
+{
     return retried(false, [&]() -> bool {
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
@@ -294,9 +323,8 @@ bool SessionStore::saveRemovals(qint64 listId, const ResultModel &model)
             bool differs = false;
             for (int i = 0; i < verdicts.size(); ++i) {
                 const auto old = static_cast<quint8>(verdicts[i]);
-                const bool removed = model.rowOf(model.idOfLoadIndex(first + i)) < 0;
-                const auto now = static_cast<quint8>(
-                    (old & ~SiteChunk::kRemovedFlag) | (removed ? SiteChunk::kRemovedFlag : 0));
+                const auto now = static_cast<quint8>((old & ~SiteChunk::kRemovedFlag)
+                    | (removed(first + i) ? SiteChunk::kRemovedFlag : 0));
                 if (now != old) {
                     verdicts[i] = static_cast<char>(now);
                     differs = true;

@@ -14,10 +14,12 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 class ResultModel;
+struct ImportedList;
 
 // One connection to a session database, on the thread that made it (Qt SQL connections belong
 // to their thread; the writer has its own). A session holds its site lists (the imported rows in
@@ -52,6 +54,9 @@ public:
     // and verdicts are the same (its deletions then follow the model's), else a new one. 0 on
     // failure.
     qint64 saveList(const ResultModel &model, const QString &source);
+    // The same for a list read from a site file and not yet in a table (every row in place),
+    // from any thread that opened this store.
+    qint64 saveList(const ImportedList &list, const QString &source);
     // The rows the model has deleted since the load, marked in the list.
     bool saveRemovals(qint64 listId, const ResultModel &model);
     // The list imported last (an import of a list already kept counts as its latest); 0 for
@@ -99,6 +104,12 @@ public:
 private:
     template<typename T, typename Op>
     T retried(T failed, Op op);
+    // The rows of a list by load index: encode writes [first, first + count) as a chunk;
+    // removed says whether a row is deleted.
+    using ChunkEncoder = std::function<void(int first, int count, QByteArray *, QByteArray *)>;
+    qint64 saveRows(int n, const ChunkEncoder &encode,
+        const std::function<bool(int loadIndex)> &removed, const QString &source);
+    bool saveRemovalFlags(qint64 listId, const std::function<bool(int loadIndex)> &removed);
     bool usable();
     bool useSessionSchema();
     // On a server: a transaction in which the next list or run id is this connection's to take.

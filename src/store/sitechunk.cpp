@@ -1,5 +1,6 @@
 #include "store/sitechunk.h"
 
+#include "table/importedlist.h"
 #include "table/resultmodel.h"
 
 namespace {
@@ -50,6 +51,20 @@ void SiteChunk::encode(
         appendLength(*sites, static_cast<quint32>(site.size()));
         sites->append(site);
         (*verdicts)[i] = static_cast<char>(verdictByte(model, first + i));
+    }
+}
+
+void SiteChunk::encode(
+    const ImportedList &list, int first, int count, QByteArray *sites, QByteArray *verdicts)
+{
+    sites->clear();
+    verdicts->resize(count);
+    for (int i = 0; i < count; ++i) {
+        const QByteArrayView site = list.site(first + i);
+        appendLength(*sites, static_cast<quint32>(site.size()));
+        sites->append(site);
+        // A fresh load's status cell holds its verdict, or nothing for a row to ask.
+        (*verdicts)[i] = static_cast<char>(list.verdicts[first + i]);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 class ResultModel;
+struct ImportedList;
 
 // A session keeps its site list in blocks of rows, each one database row: the sites, each after
 // its length, in one blob, and one verdict byte per site in another. A million sites are then a
@@ -21,6 +22,9 @@ public:
     // The rows [first, first + count) of the model's current load, by load index.
     static void encode(
         const ResultModel &model, int first, int count, QByteArray *sites, QByteArray *verdicts);
+    // The same rows of a list not yet in a table: the same bytes.
+    static void encode(
+        const ImportedList &list, int first, int count, QByteArray *sites, QByteArray *verdicts);
     // Calls row(site, verdict byte) for each row; false when the blobs do not agree.
     static bool decode(const QByteArray &sites, const QByteArray &verdicts,
         const std::function<void(QByteArrayView site, quint8 verdict)> &row);

@@ -4,6 +4,7 @@
 
 #include "core/gbk.h"
 #include "core/textutil.h"
+#include "table/importedlist.h"
 #include "table/rowfilter.h"
 
 #include <algorithm>
@@ -430,6 +431,32 @@ void ResultModel::endLoad()
         return;
     m_loading = false;
     m_sites->starts.push_back(m_sites->arena.size());
+    endResetModel();
+}
+
+void ResultModel::adoptLoad(ImportedList &&list)
+{
+    beginLoad();
+    const auto n = static_cast<size_t>(std::min(list.rows(), INT_MAX - 1));
+    // The verdicts are the status column as they are; the sites and their starts the table's.
+    list.verdicts.resize(n);
+    list.starts.resize(n + 1);
+    CellColumn &status = *m_columns[0];
+    status.states = std::move(list.verdicts);
+    status.values.assign(n, 0);
+    m_order.resize(n);
+    m_positions.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (status.states[i] == CellState::Empty)
+            ++m_waiting;
+        m_order[i] = static_cast<quint32>(i);
+        m_positions[i] = static_cast<qint32>(i);
+    }
+    m_sites->arena = std::move(list.arena);
+    m_sites->starts = std::move(list.starts);
+    list = ImportedList();
+    // The starts hold the end already: the load ends here rather than through endLoad.
+    m_loading = false;
     endResetModel();
 }
 

@@ -38,6 +38,7 @@ enum class CellState : quint8 {
 // per query cell) so that a million rows stay small and fast. Every row has a stable id for the
 // workers; positions change with sorting and deleting, ids do not.
 struct RowFilter;
+struct ImportedList;
 
 class ResultModel final : public QAbstractTableModel
 {
@@ -89,6 +90,9 @@ public:
     // kind was not among them.
     void loadDone(int loadIndex);
     void endLoad();
+    // A whole load at once, built elsewhere (a site file read on another thread): the same
+    // rows, ids and one reset as beginLoad, appendRow per site and endLoad.
+    void adoptLoad(ImportedList &&list);
 
     int rows() const { return static_cast<int>(m_order.size()); }
     // Rows of the current load, deleted ones included.

@@ -1,165 +1,206 @@
 #include "table/sitelistimporter.h"
 
 #include "core/encodingdetector.h"
-#include "core/gbk.h"
 #include "core/systemerror.h"
 #include "table/resultmodel.h"
+#include "table/sitelinenormaliser.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace {
 
-constexpr qsizetype kChunk = 1 << 20;
+// Reads go straight into the file's buffer in pieces this large.
+constexpr qsizetype kReadBlock = qsizetype(8) << 20;
+// Below this a piece is not worth a thread of its own.
+constexpr qsizetype kLeastChunk = qsizetype(1) << 20;
+// The share of the progress bar the reading takes; the normalising takes the rest.
+constexpr int kReadPermille = 200;
 
-bool isSpace(char c)
+// Runs work(i) for every i below count on up to threads threads, the caller's among them.
+template<typename Work>
+void forEachOnThreads(int count, int threads, const Work &work)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    std::atomic<int> next {0};
+    const auto drain = [&] {
+        for (int i; (i = next.fetch_add(1)) < count;)
+            work(i);
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < std::min(threads, count); ++t)
+        helpers.emplace_back(drain);
+    drain();
+    for (std::thread &h : helpers)
+        h.join();
 }
 
-bool isLead(const char *p, qsizetype i, qsizetype end)
+struct FileRead
 {
-    return Gbk::isLeadByte(static_cast<unsigned char>(p[i])) && i + 1 < end;
-}
-
-bool isHttpScheme(const char *p)
-{
-    return (p[0] | 0x20) == 'h' && (p[1] | 0x20) == 't' && (p[2] | 0x20) == 't'
-        && (p[3] | 0x20) == 'p' && p[4] == ':' && p[5] == '/' && p[6] == '/';
-}
-
-// One pass over the characters: a match is only taken where a character starts, so the trail
-// byte of a double-byte character is never mistaken for "h" or for half of "。".
-void normaliseInto(std::string_view line, QByteArray &out)
-{
-    const char *p = line.data();
-    qsizetype b = 0;
-    auto e = static_cast<qsizetype>(line.size());
-    while (b < e && isSpace(p[b]))
-        ++b;
-    while (e > b && isSpace(p[e - 1]))
-        --e;
-    out.resize(e - b);
-    char *o = out.data();
-    qsizetype w = 0;
-    qsizetype i = b;
-    while (i < e) {
-        if (isLead(p, i, e)) {
-            if (p[i] == '\xA1' && p[i + 1] == '\xA3') {
-                o[w++] = '.';
-            } else {
-                o[w++] = p[i];
-                o[w++] = p[i + 1];
-            }
-            i += 2;
-            continue;
-        }
-        if (e - i >= 7 && isHttpScheme(p + i)) {
-            i += 7;
-            continue;
-        }
-        const char c = p[i++];
-        o[w++] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-    }
-    out.resize(w);
-}
-
-bool containsAtCharStart(std::string_view s, std::string_view needle)
-{
-    const char *p = s.data();
-    const auto n = static_cast<qsizetype>(s.size());
-    qsizetype boundary = 0;
-    for (size_t at = s.find(needle); at != std::string_view::npos; at = s.find(needle, at + 1)) {
-        const auto target = static_cast<qsizetype>(at);
-        while (boundary < target)
-            boundary += isLead(p, boundary, n) ? 2 : 1;
-        if (boundary == target)
-            return true;
-    }
-    return false;
-}
-
-bool containsAnyItem(std::string_view site, const QByteArrayList &items)
-{
-    for (const QByteArray &item : items) {
-        if (site.find(std::string_view(item.constData(), item.size())) != std::string_view::npos)
-            return true;
-    }
-    return false;
-}
-
-bool lengthAllowed(std::string_view site, int lengthMin, int lengthMax)
-{
-    const size_t dot = site.find('.');
-    const auto length = static_cast<qint64>(dot == std::string_view::npos ? site.size() : dot);
-    return lengthMin <= length && length <= lengthMax;
-}
-
-struct FileScan
-{
-    char lineEnd = '\n'; // a carriage return in a file that has no line feed at all
+    QByteArray bytes;
+    qint64 size = 0; // what was read, past the limit too
     bool tooLarge = false;
-    TextEncoding encoding = TextEncoding::Gbk;
-    qsizetype byteOrderMark = 0;
-    qsizetype lines = 0;
-    qint64 bytes = 0;
     int readError = 0; // the error number of a failed read
 };
 
-// Reads the file once to count its lines and to decide its encoding.
-FileScan scanFile(QFile &file, TextEncoding choice)
+// Reads [offset, offset + size) of the file into to through a handle of its own; the error
+// number of a failed or short read, 0 when all went well.
+int readRange(const QString &path, qint64 offset, qint64 size, char *to)
 {
-    FileScan scan;
-    EncodingDetector detector(choice);
-    QByteArray buf(kChunk, Qt::Uninitialized);
-    char last = '\n';
-    qsizetype returns = 0;
-    for (;;) {
-        const qint64 got = file.read(buf.data(), kChunk);
-        if (got < 0)
-            scan.readError = std::max(SystemError::last(), 1);
+    QFile part(path);
+    if (!part.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !part.seek(offset))
+        return std::max(SystemError::last(), 1);
+    while (size > 0) {
+        const qint64 got = part.read(to, size);
         if (got <= 0)
-            break;
-        const char *data = buf.constData();
-        scan.bytes += got;
-        // A device that never ends (/dev/zero) stops here too.
-        if (scan.bytes > SiteListImporter::kMaxFileBytes) {
-            scan.tooLarge = true;
-            return scan;
-        }
-        last = data[got - 1];
-        for (const char *p = data, *end = data + got;
-             (p = static_cast<const char *>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
-            ++scan.lines;
-        if (scan.lines == 0) {
-            for (const char *p = data, *end = data + got;
-                 (p = static_cast<const char *>(std::memchr(p, '\r', end - p))) != nullptr; ++p)
-                ++returns;
-        }
-        detector.feed(data, got);
+            return got < 0 ? std::max(SystemError::last(), 1) : EIO;
+        to += got;
+        size -= got;
     }
-    if (scan.lines == 0 && returns > 0) {
-        scan.lineEnd = '\r';
-        scan.lines = returns;
-    }
-    if (scan.bytes > 0 && last != scan.lineEnd)
-        ++scan.lines;
-    scan.encoding = detector.result();
-    scan.byteOrderMark = detector.byteOrderMarkLength();
-    return scan;
+    return 0;
 }
 
-bool isAscii(std::string_view s)
+// Reads the whole file: a file of known size in pieces on several threads (the copies from the
+// page cache and the first touches of the buffer share the cores), anything past it, or a
+// device, one block after another. A device that never ends (/dev/zero) stops past the size
+// limit.
+FileRead readWhole(QFile &file, int threads, ImportControl *control)
 {
-    for (const char c : s) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
+    FileRead read;
+    const qint64 expected = file.size();
+    if (expected > 0)
+        read.bytes.reserve(expected + 1);
+    if (expected >= 2 * kLeastChunk && threads > 1) {
+        read.bytes.resize(expected);
+        const int parts = static_cast<int>(std::min<qint64>(threads, expected / kLeastChunk));
+        const qint64 partBytes = expected / parts + 1;
+        std::vector<int> errors(parts, 0);
+        forEachOnThreads(parts, parts, [&](int i) {
+            const qint64 from = i * partBytes;
+            const qint64 size = std::min(partBytes, expected - from);
+            errors[i] = readRange(file.fileName(), from, size, read.bytes.data() + from);
+        });
+        for (const int error : errors) {
+            if (error != 0) {
+                read.readError = error;
+                return read;
+            }
+        }
+        read.size = expected;
+        // Most often nothing follows: the buffer is not regrown to learn it.
+        char probe = 0;
+        const qint64 got = file.seek(expected) ? file.read(&probe, 1) : -1;
+        if (got < 0)
+            read.readError = std::max(SystemError::last(), 1);
+        if (got <= 0)
+            return read;
+        read.bytes.append(probe);
+        read.size += got;
     }
-    return true;
+    for (;;) {
+        if (control && control->cancel.load(std::memory_order_relaxed))
+            return read;
+        if (read.bytes.capacity() - read.bytes.size() < kReadBlock)
+            read.bytes.reserve(
+                std::min(std::max(read.bytes.capacity() * 2, read.bytes.size() + kReadBlock),
+                    qsizetype(SiteListImporter::kMaxFileBytes) + kReadBlock));
+        const qsizetype have = read.bytes.size();
+        read.bytes.resize(have + kReadBlock);
+        const qint64 got = file.read(read.bytes.data() + have, kReadBlock);
+        read.bytes.resize(have + std::max<qint64>(got, 0));
+        if (got < 0)
+            read.readError = std::max(SystemError::last(), 1);
+        if (got <= 0)
+            return read;
+        read.size += got;
+        if (read.size > SiteListImporter::kMaxFileBytes) {
+            read.tooLarge = true;
+            read.bytes = QByteArray();
+            return read;
+        }
+        if (control && expected > 0)
+            control->permille.store(
+                static_cast<int>(kReadPermille * std::min(read.size, expected) / expected));
+    }
+}
+
+// A file with no line feed at all has its sites on lines ended by carriage returns.
+char lineEndOf(QByteArrayView bytes)
+{
+    if (std::memchr(bytes.data(), '\n', bytes.size()) == nullptr
+        && std::memchr(bytes.data(), '\r', bytes.size()) != nullptr)
+        return '\r';
+    return '\n';
+}
+
+// UTF-16 as UTF-8, the form its lines are split and converted in. Half a pair would come out
+// of the conversion to UTF-8 as "?": it is a replacement character instead.
+QByteArray utf8OfUtf16(QByteArrayView bytes, TextEncoding encoding)
+{
+    QStringDecoder decoder(
+        encoding == TextEncoding::Utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    QString text = decoder.decode(bytes);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text.toUtf8();
+}
+
+// Where each piece starts: after the line end at or past every chunkBytes, so no line is cut.
+std::vector<qsizetype> pieceStarts(QByteArrayView text, char lineEnd, qsizetype chunkBytes)
+{
+    std::vector<qsizetype> starts {0};
+    for (qsizetype at = chunkBytes; at < text.size(); at += chunkBytes) {
+        at = std::max(at, starts.back());
+        const void *end = std::memchr(text.data() + at, lineEnd, text.size() - at);
+        if (end == nullptr)
+            break;
+        const qsizetype next = static_cast<const char *>(end) - text.data() + 1;
+        if (next >= text.size())
+            break;
+        starts.push_back(next);
+        at = next;
+    }
+    starts.push_back(text.size());
+    return starts;
+}
+
+// The pieces' rows one after another in out, each piece copied by one thread.
+void joinPieces(std::vector<ImportedList> &pieces, int threads, ImportedList &out)
+{
+    if (pieces.size() == 1) {
+        out = std::move(pieces.front());
+        return;
+    }
+    std::vector<qint64> rowAt {0};
+    std::vector<qint64> byteAt {0};
+    for (const ImportedList &p : pieces) {
+        rowAt.push_back(rowAt.back() + p.rows());
+        byteAt.push_back(byteAt.back() + p.arena.size());
+    }
+    out.arena = QByteArray(byteAt.back(), Qt::Uninitialized);
+    out.starts.resize(rowAt.back() + 1);
+    out.verdicts.resize(rowAt.back());
+    out.starts.back() = byteAt.back();
+    forEachOnThreads(static_cast<int>(pieces.size()), threads, [&](int i) {
+        ImportedList &p = pieces[i];
+        std::memcpy(out.arena.data() + byteAt[i], p.arena.constData(), p.arena.size());
+        std::copy(p.verdicts.begin(), p.verdicts.end(), out.verdicts.begin() + rowAt[i]);
+        const qint64 shift = byteAt[i];
+        std::transform(p.starts.begin(), p.starts.end() - 1, out.starts.begin() + rowAt[i],
+            [shift](qint64 s) { return s + shift; });
+        p = ImportedList();
+    });
 }
 
 } // namespace
@@ -167,8 +208,19 @@ bool isAscii(std::string_view s)
 LoadOutcome SiteListImporter::loadSiteList(
     const QString &path, const ImportRules &rules, ResultModel &model)
 {
+    ImportedList list;
+    const LoadOutcome outcome = readSiteList(path, rules, list);
+    if (outcome.opened)
+        model.adoptLoad(std::move(list));
+    return outcome;
+}
+
+LoadOutcome SiteListImporter::readSiteList(
+    const QString &path, const ImportRules &rules, ImportedList &list, ImportControl *control)
+{
+    list = ImportedList();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     const auto readError = [&](int code) {
         LoadOutcome outcome;
@@ -180,167 +232,77 @@ LoadOutcome SiteListImporter::loadSiteList(
         outcome.error = tooLargeText(path, bytes);
         return outcome;
     };
+    const auto cancelled = [] {
+        LoadOutcome outcome;
+        outcome.cancelled = true;
+        return outcome;
+    };
     if (file.size() > kMaxFileBytes)
         return tooLarge(file.size());
-    const FileScan scan = scanFile(file, rules.encoding);
-    if (scan.readError != 0)
-        return readError(scan.readError);
-    if (scan.tooLarge)
-        return tooLarge(scan.bytes);
-    if (!file.seek(scan.byteOrderMark))
-        return readError(SystemError::last());
+    const int threads = control && control->threads > 0
+        ? control->threads
+        : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    FileRead read = readWhole(file, threads, control);
+    if (read.readError != 0)
+        return readError(read.readError);
+    if (read.tooLarge)
+        return tooLarge(read.size);
+    if (control && control->cancel.load())
+        return cancelled();
+    file.close();
 
-    // Room for every row and every site byte up front: the rows go in without regrowing.
-    const qsizetype wwwBytes = rules.withWww ? 4 * scan.lines : 0;
-    model.beginLoad(scan.lines, scan.bytes + wwwBytes);
-    SiteListImporter importer(rules, scan.encoding, model);
-    importer.m_lineEnd = scan.lineEnd;
-    const int code = importer.readLines(file);
-    const bool read = code == 0;
-    const LoadOutcome failed = read ? LoadOutcome() : readError(code);
-    model.endLoad();
-    if (!read) {
-        // Part of a list is no list: the rows read before the failure go again.
-        model.removeRowsIf([](int) { return true; });
-        return failed;
+    const char lineEnd = lineEndOf(read.bytes);
+    EncodingDetector detector(rules.encoding);
+    detector.feed(read.bytes);
+    const TextEncoding encoding = detector.result();
+    const qsizetype byteOrderMark = detector.byteOrderMarkLength();
+    QByteArray text;
+    qsizetype from = byteOrderMark;
+    if (encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be) {
+        text = utf8OfUtf16(QByteArrayView(read.bytes).sliced(byteOrderMark), encoding);
+        read.bytes = QByteArray();
+        from = 0;
+    } else {
+        text = std::move(read.bytes);
     }
-    return {true, importer.m_rows, {}, scan.encoding, importer.m_replacedLines};
-}
+    const QByteArrayView lines = QByteArrayView(text).sliced(from);
 
-SiteListImporter::SiteListImporter(
-    const ImportRules &rules, TextEncoding encoding, ResultModel &model)
-    : m_rules(rules)
-    , m_ignoreItems(ignoreItems(rules.ignoreText))
-    , m_encoding(encoding)
-    , m_model(model)
-{
-    if (encoding == TextEncoding::Utf16Le)
-        m_utf16.emplace(QStringConverter::Utf16LE);
-    else if (encoding == TextEncoding::Utf16Be)
-        m_utf16.emplace(QStringConverter::Utf16BE);
-}
-
-qint64 SiteListImporter::readBlock(QFile &file, QByteArray &buf, qsizetype have)
-{
-    if (!m_utf16) {
-        if (have == buf.size())
-            buf.resize(buf.size() * 2); // a line longer than the buffer
-        return file.read(buf.data() + have, buf.size() - have);
-    }
-    m_raw.resize(kChunk);
-    QString text;
-    while (text.isEmpty()) {
-        const qint64 got = file.read(m_raw.data(), kChunk);
-        if (got < 0)
-            return got;
-        if (got == 0) {
-            if (m_highSurrogate.isNull())
-                return 0;
-            text = QChar::ReplacementCharacter; // the file ends inside a pair
-            m_highSurrogate = QChar();
-            break;
-        }
-        text = m_utf16->decode(QByteArrayView(m_raw.constData(), got));
-        if (!m_highSurrogate.isNull()) {
-            text.prepend(m_highSurrogate);
-            m_highSurrogate = QChar();
-        }
-        // A pair cut by the block's end waits for its second half.
-        if (!text.isEmpty() && text.back().isHighSurrogate()) {
-            m_highSurrogate = text.back();
-            text.chop(1);
-        }
-    }
-    // Lines are split and converted as UTF-8 from here on. Half a pair would come out of the
-    // conversion to UTF-8 as "?": it is a replacement character instead.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate())
-            text[i] = QChar::ReplacementCharacter;
-    }
-    const QByteArray utf8 = text.toUtf8();
-    if (buf.size() - have < utf8.size())
-        buf.resize(have + utf8.size());
-    std::memcpy(buf.data() + have, utf8.constData(), utf8.size());
-    return utf8.size();
-}
-
-int SiteListImporter::readLines(QFile &file)
-{
-    QByteArray buf(kChunk, Qt::Uninitialized);
-    qsizetype have = 0;
-    for (;;) {
-        const qint64 got = readBlock(file, buf, have);
-        if (got < 0)
-            return std::max(SystemError::last(), 1);
-        const bool atEnd = got == 0;
-        have += got;
-        const char *data = buf.constData();
-        qsizetype start = 0;
-        // The bytes of an overlong line past its first kMaxLineBytes are not kept.
-        qsizetype from = m_overlong ? kMaxLineBytes : 0;
-        while (const void *nl = std::memchr(data + from, m_lineEnd, have - from)) {
-            const qsizetype end = static_cast<const char *>(nl) - data;
-            addLine(std::string_view(data + start, std::min(end - start, kMaxLineBytes)));
-            start = end + 1;
-            from = start;
-        }
-        if (atEnd) {
-            if (start < have)
-                addLine(std::string_view(data + start, std::min(have - start, kMaxLineBytes)));
-            return 0;
-        }
-        std::memmove(buf.data(), data + start, have - start);
-        have -= start;
-        if (have > kMaxLineBytes) {
-            m_overlong = true;
-            have = kMaxLineBytes;
-        }
-    }
-}
-
-void SiteListImporter::addLine(std::string_view raw)
-{
-    bool malformed = m_overlong;
-    m_overlong = false;
-    normaliseInto(toGbk(raw, &malformed), m_site);
-    // A NUL byte is no part of a name, and other programs take it for the end of the text: the
-    // line is malformed and keeps it as "%00", never as the byte.
-    if (m_site.contains('\0')) {
-        m_site.replace(QByteArrayView("\0", 1), QByteArrayView("%00"));
-        malformed = true;
-    }
-    const std::string_view site(m_site.constData(), m_site.size());
-    const CellState verdict = malformed ? CellState::Malformed : verdictOf(site);
-    // A site out of the length range still gets the prefix; a malformed or ignored one does not.
-    const bool wwwAllowed = verdict == CellState::Empty || verdict == CellState::LengthIgnored;
-    if (m_rules.withWww && wwwAllowed && !containsAtCharStart(site, "www."))
-        m_site.prepend("www.");
-    m_model.appendRow(m_site, verdict);
-    ++m_rows;
-}
-
-std::string_view SiteListImporter::toGbk(std::string_view raw, bool *malformed)
-{
-    if (m_encoding == TextEncoding::Gbk || isAscii(raw))
-        return raw;
-    const QString text = QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
-    if (text.contains(QChar::ReplacementCharacter))
-        ++m_replacedLines;
-    *malformed = !m_siteEncoder.encode(text, m_converted);
-    return std::string_view(m_converted.constData(), m_converted.size());
-}
-
-CellState SiteListImporter::verdictOf(std::string_view site) const
-{
-    if (site.find('.') == std::string_view::npos || site.find(' ') != std::string_view::npos)
-        return CellState::Malformed;
-    if (containsAnyItem(site, m_ignoreItems))
-        return CellState::Ignored;
-    if (!lengthAllowed(site, m_rules.lengthMin, m_rules.lengthMax))
-        return CellState::LengthIgnored;
-    return CellState::Empty;
+    const qsizetype chunkBytes = control && control->chunkBytes > 0
+        ? control->chunkBytes
+        : std::max(kLeastChunk, lines.size() / threads + 1);
+    const std::vector<qsizetype> starts = pieceStarts(lines, lineEnd, chunkBytes);
+    const int count = static_cast<int>(starts.size()) - 1;
+    std::vector<ImportedList> pieces(count);
+    std::vector<int> replaced(count, 0);
+    std::atomic<int> finished {0};
+    forEachOnThreads(count, threads, [&](int i) {
+        SiteLineNormaliser normaliser(rules, encoding, lineEnd);
+        ImportedList &piece = pieces[i];
+        const qsizetype bytes = starts[i + 1] - starts[i];
+        // Room for the sites and a prefix each: the rows go in without regrowing.
+        piece.arena.reserve(bytes + (rules.withWww ? bytes / 4 : 0));
+        piece.verdicts.reserve(bytes / 16 + 1);
+        piece.starts.reserve(bytes / 16 + 2);
+        const std::atomic<bool> *cancel = control ? &control->cancel : nullptr;
+        normaliser.addLines(lines.data() + starts[i], lines.data() + starts[i + 1], piece, cancel);
+        replaced[i] = normaliser.replacedLines();
+        const int done = finished.fetch_add(1) + 1;
+        if (control)
+            control->permille.store(kReadPermille + (1000 - kReadPermille) * done / (count + 1));
+    });
+    text = QByteArray();
+    if (control && control->cancel.load())
+        return cancelled();
+    joinPieces(pieces, threads, list);
+    if (control)
+        control->permille.store(1000);
+    LoadOutcome outcome;
+    outcome.opened = true;
+    outcome.rows = list.rows();
+    outcome.encoding = encoding;
+    for (const int r : replaced)
+        outcome.replacedLines += r;
+    return outcome;
 }
 
 QString SiteListImporter::missingFileText(const QString &path)
@@ -363,7 +325,7 @@ QString SiteListImporter::readErrorText(const QString &path, const QString &reas
 QByteArray SiteListImporter::normaliseLine(const QByteArray &lineGbk)
 {
     QByteArray out;
-    normaliseInto(std::string_view(lineGbk.constData(), lineGbk.size()), out);
+    SiteLineNormaliser::normaliseInto(std::string_view(lineGbk.constData(), lineGbk.size()), out);
     return out;
 }
 
@@ -374,28 +336,17 @@ bool SiteListImporter::isFormatValid(const QByteArray &site)
 
 QByteArrayList SiteListImporter::ignoreItems(const QByteArray &ignoreText)
 {
-    QByteArray text = ignoreText;
-    text.replace("  ", " ");
-    text.replace("  ", " ");
-    text.replace(' ', ',');
-    QByteArrayList items;
-    if (text.isEmpty())
-        return items;
-    for (const QByteArray &item : text.split(',')) {
-        if (item.isEmpty())
-            break;
-        items.append(item);
-    }
-    return items;
+    return SiteLineNormaliser::ignoreItems(ignoreText);
 }
 
 bool SiteListImporter::isIgnored(const QByteArray &site, const QByteArray &ignoreText)
 {
-    return containsAnyItem(
+    return SiteLineNormaliser::containsAnyItem(
         std::string_view(site.constData(), site.size()), ignoreItems(ignoreText));
 }
 
 bool SiteListImporter::isLengthAllowed(const QByteArray &site, int lengthMin, int lengthMax)
 {
-    return lengthAllowed(std::string_view(site.constData(), site.size()), lengthMin, lengthMax);
+    return SiteLineNormaliser::lengthAllowed(
+        std::string_view(site.constData(), site.size()), lengthMin, lengthMax);
 }

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "core/textencoding.h"
-#include "table/sitetextencoder.h"
+#include "table/importedlist.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
-#include <QStringDecoder>
 
-#include <optional>
-#include <string_view>
+#include <atomic>
 
 class QFile;
 class ResultModel;
@@ -33,6 +31,20 @@ struct LoadOutcome
     TextEncoding encoding = TextEncoding::Gbk; // what the file was read as
     // Lines that held bytes the encoding cannot read (each such byte became U+FFFD).
     int replacedLines = 0;
+    bool cancelled = false; // the caller stopped the read; nothing was imported
+};
+
+// What a caller may ask of a read: to stop it, to learn how far it got, and how it splits the
+// file among threads.
+struct ImportControl
+{
+    std::atomic<bool> cancel {false};
+    // Thousandths of the work done, for a progress bar.
+    std::atomic<int> permille {0};
+    // The bytes of one piece given to a thread (cut at the next line end); 0: the importer's own
+    // choice. At most threads pieces are worked on at once; 0: one per core.
+    qsizetype chunkBytes = 0;
+    int threads = 0;
 };
 
 // Fills the result table from a site file: one row per line, each line normalised into a site
@@ -45,10 +57,15 @@ public:
     // A line longer than this is a malformed row; only its first bytes are kept.
     static constexpr qsizetype kMaxLineBytes = 4096;
 
-    // Reads the file line by line, in the encoding EncodingDetector decides over the whole file
-    // (the rules' choice where it is not Auto). A GBK file's lines are taken as they are; the
-    // lines of any other go through SiteTextEncoder. A file that cannot be opened, or whose
-    // first reading fails, leaves the model as it was; a read that fails later empties it.
+    // Reads the whole file, in the encoding EncodingDetector decides over all of it (the rules'
+    // choice where it is not Auto), and normalises its lines into list, in pieces on several
+    // threads; the rows are the same however it is cut. A GBK file's lines are taken as they
+    // are; the lines of any other go through SiteTextEncoder. Any thread may call it. When the
+    // file cannot be opened or read, or the read is cancelled, list is left empty.
+    static LoadOutcome readSiteList(const QString &path, const ImportRules &rules,
+        ImportedList &list, ImportControl *control = nullptr);
+    // readSiteList, then the rows replace the model's in one step. A file that cannot be opened
+    // or read leaves the model as it was.
     static LoadOutcome loadSiteList(
         const QString &path, const ImportRules &rules, ResultModel &model);
     // The warning shown when the site file cannot be opened.
@@ -67,35 +84,4 @@ public:
 
     // The items of an ignore list, up to the first empty one.
     static QByteArrayList ignoreItems(const QByteArray &ignoreText);
-
-private:
-    // One load: the rules and the buffers reused from line to line.
-    SiteListImporter(const ImportRules &rules, TextEncoding encoding, ResultModel &model);
-
-    // Reads the file from where it stands in large blocks and adds every line; the error number
-    // of a failed read, 0 when all went well.
-    int readLines(QFile &file);
-    // Reads the next block after the have bytes of buf, UTF-16 as UTF-8; the bytes added, 0 at
-    // the end, -1 on a read error.
-    qint64 readBlock(QFile &file, QByteArray &buf, qsizetype have);
-    void addLine(std::string_view raw);
-    // The line in GBK: in a file of another encoding every line with a non-ASCII byte is
-    // converted (UTF-8 by then). Sets malformed when the line cannot be a site.
-    std::string_view toGbk(std::string_view raw, bool *malformed);
-    CellState verdictOf(std::string_view site) const;
-
-    const ImportRules &m_rules;
-    const QByteArrayList m_ignoreItems;
-    const TextEncoding m_encoding;
-    ResultModel &m_model;
-    std::optional<QStringDecoder> m_utf16;
-    QChar m_highSurrogate; // the first half of a pair the last UTF-16 block ended with
-    SiteTextEncoder m_siteEncoder;
-    QByteArray m_raw;
-    QByteArray m_converted;
-    QByteArray m_site;
-    char m_lineEnd = '\n';
-    bool m_overlong = false; // the line being read is past kMaxLineBytes
-    int m_rows = 0;
-    int m_replacedLines = 0;
 };

@@ -1,6 +1,7 @@
 // The site-list import over any file, in any encoding choice.
 #include "core/encodingdetector.h"
 #include "core/textencoding.h"
+#include "table/importedlist.h"
 #include "table/resultmodel.h"
 #include "table/sitelistimporter.h"
 
@@ -69,6 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             require(!site.contains('\r'));
         if (asText && !hadQuestionMark)
             require(!site.contains('?'));
+    }
+
+    // Cut into small pieces on several threads, the same rows as the table's.
+    ImportControl control;
+    control.chunkBytes = 1 + (data[0] >> 4);
+    control.threads = 3;
+    ImportedList pieces;
+    const LoadOutcome cut = SiteListImporter::readSiteList(path, rules, pieces, &control);
+    require(cut.opened && cut.rows == model.rows() && cut.replacedLines == outcome.replacedLines);
+    for (int r = 0; r < model.rows(); ++r) {
+        require(pieces.site(r) == model.siteView(r));
+        require(pieces.verdicts[r] == model.state(r, ResultModel::ColStatus));
     }
     return 0;
 }

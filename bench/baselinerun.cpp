@@ -1,0 +1,27 @@
+#include "baselinerun.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+std::optional<QJsonObject> BaselineRun::counters(const char *programVariable, const QString &filter)
+{
+    const QString program = qEnvironmentVariable(programVariable);
+    if (program.isEmpty())
+        return std::nullopt;
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(program,
+        {QStringLiteral("--benchmark_filter=") + filter,
+            QStringLiteral("--benchmark_format=json")});
+    if (!run.waitForFinished(600'000) || run.exitCode() != 0)
+        return std::nullopt;
+    const QJsonArray benchmarks = QJsonDocument::fromJson(run.readAllStandardOutput())
+                                      .object()
+                                      .value(u"benchmarks")
+                                      .toArray();
+    if (benchmarks.isEmpty() || benchmarks.first().toObject().contains(u"error_message"))
+        return std::nullopt;
+    return benchmarks.first().toObject();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// Another build's copy of a benchmark, run beside this one for a before and after in one run:
+// the program named by the environment variable, asked for one benchmark, gives its counters
+// back (name to value). Nothing when the variable is unset or the run fails.
+class BaselineRun
+{
+public:
+    static std::optional<QJsonObject> counters(const char *programVariable, const QString &filter);
+};
