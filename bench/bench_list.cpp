@@ -106,11 +106,17 @@ void fillCounts(ResultModel &model)
 
 // What a row costs once every row has an answer for each kind asked: the kinds of the first
 // range(0) columns. heap_bytes_per_row is the allocator's growth, rss_bytes_per_row the
-// process's resident growth.
+// process's resident growth once freed memory went back to the system.
 void BM_MemoryPerRow(benchmark::State &state)
 {
     const QString &path = siteFile();
     const int kinds = int(state.range(0));
+    {
+        // Once before: what the first import sets up for good (its threads, their arenas, the
+        // code it touches) is not a row's.
+        ResultModel warm;
+        SiteListImporter::loadSiteList(path, rules(), warm);
+    }
     for (auto _ : state) {
         malloc_trim(0);
         const long heapBefore = heapBytes();
@@ -124,6 +130,9 @@ void BM_MemoryPerRow(benchmark::State &state)
                     model.storeCount(id, ResultModel::ColFirstQuery + k, r + k);
             }
             state.counters["heap_bytes_per_row"] = double(heapBytes() - heapBefore) / model.rows();
+            // What the import's threads freed goes back first: the resident growth is then
+            // what the table holds.
+            malloc_trim(0);
             state.counters["rss_bytes_per_row"] = double(residentBytes() - before) / model.rows();
             state.counters["rows"] = model.rows();
         }
