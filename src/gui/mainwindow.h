@@ -15,9 +15,9 @@
 
 class ChangeAlerts;
 class ControlPanel;
+class Dispatcher;
 class ImportProgress;
 class ListJobProgress;
-class Dispatcher;
 class QDockWidget;
 class QLabel;
 class QListWidget;

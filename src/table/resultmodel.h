@@ -34,9 +34,9 @@ enum class CellState : quint8 {
 };
 
 // The result table: one row per site of the loaded file, the data store of a run and the
-// source of the view. Rows are kept compactly (the sites in one byte arena, a number and a state
-// per query cell) so that a million rows stay small and fast. Every row has a stable id for the
-// workers; positions change with sorting and deleting, ids do not.
+// source of the view. Rows are kept compactly (the sites in one byte arena, the cells column by
+// column, only for the kinds answered) so that a million rows stay small and fast. Every row has
+// a stable id for the workers; positions change with sorting and deleting, ids do not.
 struct RowFilter;
 struct ImportedList;
 
