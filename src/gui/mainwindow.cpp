@@ -1,20 +1,22 @@
 #include "gui/mainwindow.h"
 
-#include "gui/listjobprogress.h"
-
+#include "core/languagechoice.h"
 #include "core/prompter.h"
 #include "core/querykind.h"
 #include "core/secretsfile.h"
 #include "core/settingsstore.h"
 #include "engine/servicecheck.h"
 #include "gui/alertrulesdialog.h"
+#include "gui/alerttext.h"
 #include "gui/apikeysdialog.h"
 #include "gui/changealerts.h"
 #include "gui/controlpanel.h"
 #include "gui/desktopnotifier.h"
+#include "gui/exportfilechooser.h"
 #include "gui/importprogress.h"
-#include "gui/languagechoice.h"
+#include "gui/listjobprogress.h"
 #include "gui/networksettingsdialog.h"
+#include "gui/reasontext.h"
 #include "gui/resultfilterbar.h"
 #include "gui/resultview.h"
 #include "gui/scheduledialog.h"
@@ -99,9 +101,10 @@ MainWindow::MainWindow(SettingsStore &store, RunSettings &settings, RunControl &
     for (auto signal : {&Dispatcher::workerStarted, &Dispatcher::workerEnded})
         connect(&m_dispatcher, signal, this, &MainWindow::updateProgress);
     connect(&m_dispatcher, &Dispatcher::serviceRefused, this,
-        [this](const QString &service, const QString &reason) {
+        [this](const QString &service, const QueryAnswer &answer) {
             // Over the progress pane for a while, so the next tick does not hide it at once.
-            statusBar()->showMessage(tr("%1 拒绝了查询 (%2)").arg(service, reason), kNoticeMs);
+            statusBar()->showMessage(
+                tr("%1 拒绝了查询 (%2)").arg(service, ReasonText::answer(answer)), kNoticeMs);
         });
     connect(&m_dispatcher, &Dispatcher::workerStartFailed, this,
         [this] { showError(tr("无法启动新的线程。")); });
@@ -170,7 +173,7 @@ void MainWindow::connectView()
             return;
         runAfterShowing(tr("正在导出选中行..."), [this, rows] {
             startExport(
-                Prompter::chooseCsvSaveFile, tr("选中行导出.csv"),
+                ExportFileChooser::csv, tr("选中行导出.csv"),
                 [rows](const ResultModel &table, const Prompter::ExportFileChoice &f,
                     ListProgress &progress) {
                     return ListExporter::writeSelected(
@@ -285,7 +288,7 @@ void MainWindow::connectRowDeletion()
         connect(&m_runControl, signal, m_view, [this] { m_view->setRowsLocked(false); });
     const auto record = [this] {
         if (m_session && !m_session->recordRemovals())
-            showWriteFailure(m_session->path(), m_session->lastError());
+            showWriteFailure(m_session->path(), ReasonText::store(m_session->lastFailure()));
         showListLoaded(m_model.rows());
     };
     connect(m_view, &ResultView::rowsDeleted, this, record);
@@ -511,7 +514,7 @@ void MainWindow::showImport(const LoadOutcome &load, bool replaced)
 {
     // The rows stay as they were.
     if (!load.opened)
-        Prompter::warn(m_view, load.error);
+        Prompter::warn(m_view, ReasonText::file(load.problem));
     if (replaced)
         m_view->clearSortIndicator();
     showListLoaded(load.opened ? load.rows : 0);
@@ -634,7 +637,7 @@ void MainWindow::showChangeAlerts(const AlertDelivery::Outcome &outcome)
     }
     m_alertList->clear();
     for (const AlertChange &change : outcome.changes)
-        m_alertList->addItem(AlertMessage::line(change));
+        m_alertList->addItem(AlertText::line(change));
     m_alertDock->show();
     if (DesktopNotifier::shouldNotify(isActiveWindow(), int(outcome.changes.size())))
         DesktopNotifier::notify(DesktopNotifier::title(int(outcome.changes.size())),
@@ -786,11 +789,20 @@ void MainWindow::checkServices()
         setPane(0, tr("请先勾选要检查的项目。"));
         return;
     }
-    QString error;
-    const auto caFile = m_settings.caFilePath(&error);
-    const auto proxies = m_settings.proxyRotation(&error);
-    if (!caFile || !proxies) {
-        Prompter::warn(this, error);
+    RunSettings::CaFileProblem caProblem = RunSettings::CaFileProblem::Unreadable;
+    QString caSystemText;
+    const auto caFile = RunSettings::checkCaFile(m_settings.caFile, &caProblem, &caSystemText);
+    if (!caFile) {
+        Prompter::warn(this,
+            tr("CA 证书文件无法使用：")
+                + NetworkSettingsDialog::caFileText(m_settings.caFile, caProblem, caSystemText));
+        return;
+    }
+    ProxyProblem proxyProblem;
+    const auto proxies = m_settings.proxyRotation(&proxyProblem);
+    if (!proxies) {
+        Prompter::warn(
+            this, tr("代理设置无法使用：") + NetworkSettingsDialog::proxyProblemText(proxyProblem));
         return;
     }
     QString secretsError;
@@ -829,7 +841,10 @@ void MainWindow::showAbout()
 void MainWindow::attachSession(SessionControl &session)
 {
     m_session = &session;
-    connect(m_session, &SessionControl::writeFailed, this, &MainWindow::showWriteFailure);
+    connect(m_session, &SessionControl::writeFailed, this,
+        [this](const QString &database, const StoreFailure &failure) {
+            showWriteFailure(database, ReasonText::store(failure));
+        });
     connect(m_session, &SessionControl::writeRecovered, this,
         [this] { setPane(0, tr("会话数据库可以写入了，请按“继续”接着查询。")); });
     // The run goes on meanwhile; the answers wait for the server.
@@ -897,7 +912,7 @@ void MainWindow::recordImportIfLoaded(qint64 idBefore)
         return;
     m_sessionMenu->endChangeView();
     if (!m_session->recordImport(m_settings.urlFilePath))
-        showWriteFailure(m_session->path(), m_session->lastError());
+        showWriteFailure(m_session->path(), ReasonText::store(m_session->lastFailure()));
 }
 
 void MainWindow::showWriteFailure(const QString &database, const QString &reason)
@@ -947,7 +962,7 @@ void MainWindow::startExport(Prompter::ExportFileChoice (*choose)(QObject *, con
             }
             m_operations.noteExport(file.path, *outcome);
             if (!outcome->ok) {
-                showError(outcome->error);
+                showError(ReasonText::file(outcome->problem));
                 tell(0);
                 return;
             }
@@ -963,7 +978,7 @@ void MainWindow::exportUrls(ListOperations::UrlSet set)
         return;
     }
     startExport(
-        Prompter::chooseTextSaveFile, QStringLiteral("urls_export.txt"),
+        ExportFileChooser::text, QStringLiteral("urls_export.txt"),
         [set](
             const ResultModel &table, const Prompter::ExportFileChoice &f, ListProgress &progress) {
             return ListExporter::writeUrls(table, int(set), f.path, f.encoding, &progress);
@@ -984,7 +999,7 @@ void MainWindow::exportResults()
     const qint64 min = m_settings.filterMin;
     const qint64 max = m_settings.filterMax;
     startExport(
-        Prompter::chooseCsvSaveFile, QStringLiteral("result_export.csv"),
+        ExportFileChooser::csv, QStringLiteral("result_export.csv"),
         [include, item, min, max](
             const ResultModel &table, const Prompter::ExportFileChoice &f, ListProgress &progress) {
             return ListExporter::writeResults(

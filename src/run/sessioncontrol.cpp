@@ -57,7 +57,7 @@ QString SessionControl::name() const
     if (m_location.isServer())
         return m_location.session;
     if (isDefault())
-        return QStringLiteral("默认会话");
+        return {};
     return QFileInfo(path()).completeBaseName();
 }
 
@@ -86,11 +86,9 @@ bool SessionControl::lockFile(const SessionLocation &location, std::unique_ptr<Q
     QString host;
     QString app;
     if (file->error() == QLockFile::LockFailedError && file->getLockInfo(&pid, &host, &app))
-        m_error = QStringLiteral("the session is in use by another process (%1, PID %2)")
-                      .arg(app.isEmpty() ? QStringLiteral("?") : app)
-                      .arg(pid);
+        m_failure = {StoreFailure::Step::InUse, app, {}, pid, {}};
     else
-        m_error = QStringLiteral("cannot create the lock file %1").arg(lockPath);
+        m_failure = {StoreFailure::Step::LockFile, lockPath, {}, 0, {}};
     return false;
 }
 
@@ -116,13 +114,13 @@ bool SessionControl::open(const SessionLocation &location, bool loadTable)
         writer->begin();
     auto store = std::make_unique<SessionStore>(location);
     if (!store->open()) {
-        m_error = store->lastError();
+        m_failure = store->lastFailure();
         giveBack();
         return false;
     }
     QString error;
     if (!writer->start(&error)) {
-        m_error = error;
+        m_failure = {StoreFailure::Step::Opening, {}, error, 0, {}};
         giveBack();
         return false;
     }
@@ -155,12 +153,12 @@ bool SessionControl::open(const SessionLocation &location, bool loadTable)
         return true;
     }
     if (!m_store->loadTable(m_listId, m_run ? &*m_run : nullptr, m_model)) {
-        error = m_store->lastError();
+        const StoreFailure failure = m_store->lastFailure();
         close();
         // The table that was shown comes back with its session.
         if (hadSession)
             open(previous, true);
-        m_error = error;
+        m_failure = failure;
         return false;
     }
     return true;
@@ -171,7 +169,7 @@ bool SessionControl::loadList(qint64 listId)
     if (!m_store)
         return false;
     if (!m_store->loadTable(listId, nullptr, m_model)) {
-        m_error = m_store->lastError();
+        m_failure = m_store->lastFailure();
         return false;
     }
     m_listId = listId;
@@ -185,7 +183,7 @@ bool SessionControl::showList(qint64 listId)
         return false;
     const auto run = m_store->latestRunOf(listId);
     if (!m_store->loadTable(listId, run ? &*run : nullptr, m_model)) {
-        m_error = m_store->lastError();
+        m_failure = m_store->lastFailure();
         return false;
     }
     m_listId = listId;
@@ -242,7 +240,7 @@ bool SessionControl::recordImport(const QString &source)
     m_ending.reset();
     m_listId = m_store->saveList(m_model, source);
     if (m_listId == 0) {
-        m_error = m_store->lastError();
+        m_failure = m_store->lastFailure();
         return false;
     }
     return true;
@@ -270,7 +268,7 @@ bool SessionControl::joinRun()
     }
     const qint64 id = m_store->beginRun(m_listId, kinds);
     if (id == 0) {
-        m_error = m_store->lastError();
+        m_failure = m_store->lastFailure();
         return false;
     }
     m_run = RunRecord {id, m_listId, kinds, QDateTime::currentMSecsSinceEpoch(), 0, RunEnd::Open};
@@ -282,7 +280,7 @@ bool SessionControl::reloadTable()
     if (!m_store || !m_run)
         return false;
     if (!m_store->loadTable(m_listId, &*m_run, m_model)) {
-        m_error = m_store->lastError();
+        m_failure = m_store->lastFailure();
         return false;
     }
     return true;
@@ -303,7 +301,7 @@ bool SessionControl::recordRemovals()
     if (!m_store || m_listId == 0)
         return true;
     if (!m_store->saveRemovals(m_listId, m_model)) {
-        m_error = m_store->lastError();
+        m_failure = m_store->lastFailure();
         return false;
     }
     return true;
@@ -320,7 +318,7 @@ void SessionControl::onRunStarted()
     if (m_location.isServer() && m_runJoiner) {
         if (!m_runJoiner()) {
             m_startPending = true;
-            onWriteFailed(m_error);
+            onWriteFailed(m_failure);
         }
         return;
     }
@@ -337,10 +335,10 @@ void SessionControl::onRunStarted()
     const qint64 id = m_store->beginRun(m_listId, kinds);
     if (id == 0) {
         // Paused before the first dispatch: nothing is asked unrecorded.
-        m_error = m_store->lastError();
+        m_failure = m_store->lastFailure();
         m_run.reset();
         m_startPending = true;
-        onWriteFailed(m_error);
+        onWriteFailed(m_failure);
         return;
     }
     m_run = RunRecord {id, m_listId, kinds, QDateTime::currentMSecsSinceEpoch(), 0, RunEnd::Open};
@@ -385,13 +383,13 @@ void SessionControl::endRun(RunEnd end)
     m_run->end = end;
 }
 
-void SessionControl::onWriteFailed(const QString &reason)
+void SessionControl::onWriteFailed(const StoreFailure &failure)
 {
     if (m_runControl.state() == RunState::Running) {
         m_pausedForWrite = true;
         m_runControl.pauseContinue();
     }
-    Q_EMIT writeFailed(m_location.displayName(), reason);
+    Q_EMIT writeFailed(m_location.displayName(), failure);
 }
 
 void SessionControl::onWriteRecovered()
@@ -455,7 +453,7 @@ int SessionControl::exportHistory(const QString &path, const QStringList &kindTi
     flush();
     const int lines = m_store->exportHistory(path, kindTitles, encoding, headerTitles);
     if (lines < 0)
-        m_error = m_store->lastError();
+        m_failure = m_store->lastFailure();
     return lines;
 }
 
@@ -480,7 +478,7 @@ std::optional<ReportData> SessionControl::reportData(
     flush();
     auto data = ReportData::build(*m_store, request, problem);
     if (*problem == ReportData::Problem::StoreFailed)
-        m_error = m_store->lastError();
+        m_failure = m_store->lastFailure();
     return data;
 }
 

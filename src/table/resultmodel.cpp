@@ -179,19 +179,22 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
         return {};
     const int column = index.column();
     const quint32 li = m_order[index.row()];
-    if (role == StateRole || role == Qt::ToolTipRole) {
+    if (role == StateRole || role == Qt::ToolTipRole || role == ReasonRole) {
         if (!isQueryColumn(column))
             return {};
         const CellState s = stateAt(li, column - ColFirstQuery);
         if (role == StateRole)
             return static_cast<int>(s);
-        if (s == CellState::Retired) {
-            const QString reason = m_retiredReasons.value(column - ColFirstQuery);
-            return reason.isEmpty() ? QueryAnswer::retired().reasonText() : reason;
-        }
+        const QString retiredReason
+            = s == CellState::Retired ? m_retiredReasons.value(column - ColFirstQuery) : QString();
+        if (role == Qt::ToolTipRole)
+            return retiredReason.isEmpty() ? QVariant() : QVariant(retiredReason);
+        if (s == CellState::Retired)
+            return retiredReason.isEmpty() ? QVariant(QueryAnswer::retired().packedReason())
+                                           : QVariant();
         if (s != CellState::Failed && s != CellState::Blocked)
             return {};
-        return answer(index.row(), column).reasonText();
+        return answer(index.row(), column).packedReason();
     }
     if (role != Qt::DisplayRole)
         return {};
