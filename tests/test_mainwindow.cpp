@@ -1756,6 +1756,14 @@ TEST_F(MainWindowTest, AnImportUnderWayHoldsOffRunsAndCanBeCancelled)
     ASSERT_EQ(prompter.boxes.size(), 2);
     EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("正在导入网址，导入结束后才能开始查询。"));
     EXPECT_EQ(prompter.boxes[1].text, QStringLiteral("正在导入网址，请等导入结束。"));
+    // A list operation would work on rows about to be replaced: refused, and said.
+    frame->statusBar()->clearMessage();
+    QAction *dedup = frame->findChild<QAction *>(QStringLiteral("actionCleanDuplicates"));
+    ASSERT_NE(dedup, nullptr);
+    dedup->trigger();
+    EXPECT_EQ(frame->statusBar()->currentMessage(),
+        QStringLiteral("正在处理列表，请等它完成或取消后再试。"));
+    EXPECT_EQ(model().rows(), 2);
     auto *progress = frame->findChild<QProgressDialog *>(QStringLiteral("importProgress"));
     ASSERT_NE(progress, nullptr);
     auto *cancel = progress->findChild<QPushButton *>();
