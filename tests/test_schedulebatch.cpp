@@ -47,7 +47,10 @@ protected:
         env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), units);
         // No user systemd is asked, whatever this machine has.
-        env.insert(QStringLiteral("REFSCOPE_SYSTEMCTL"), QStringLiteral("/bin/false"));
+        env.insert(QStringLiteral("REFSCOPE_SYSTEMCTL"), systemctl);
+        for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LANG"), locale);
         if (!now.isEmpty())
             env.insert(QStringLiteral("REFSCOPE_NOW"), now);
         p.setProcessEnvironment(env);
@@ -110,7 +113,57 @@ protected:
     EmulatorThread emulator;
     QString session;
     QString units;
+    QString systemctl = QStringLiteral("/bin/false");
+    QString locale = QStringLiteral("C");
 };
+
+// A timer that cannot be installed is told in the batch's language: a unit folder that cannot
+// be made, a systemctl that refuses (what it wrote as it wrote it).
+TEST_F(ScheduleBatchTest, ATimerThatCannotBeInstalledIsToldInTheLanguageOfTheEnvironment)
+{
+    importList(QStringLiteral("a"), {}, {QStringLiteral("a.example")});
+    const QString refusing = config.dir() + QStringLiteral("/systemctl");
+    {
+        QFile script(refusing);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "[ \"$2\" = is-system-running ] && echo running && exit 0\n"
+                     "echo 'Failed to connect to bus' >&2\n"
+                     "exit 1\n");
+    }
+    QFile::setPermissions(refusing, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QString blocked = config.writeFile(QStringLiteral("not-a-folder"), "x");
+    const struct
+    {
+        const char *locale;
+        QString noFolder;
+        QString refused;
+    } languages[] = {
+        {"C", QStringLiteral("refscope-batch: cannot create the folder %1/systemd/user\n"),
+            QStringLiteral("refscope-batch: %1 --user daemon-reload: Failed to connect to bus\n")},
+        {"zh_CN.UTF-8", QStringLiteral("refscope-batch: 无法创建文件夹 %1/systemd/user\n"),
+            QStringLiteral("refscope-batch: %1 --user daemon-reload：Failed to connect to bus\n")},
+    };
+    const QStringList schedule = setUp({QStringLiteral("--list"), QStringLiteral("a"),
+        QStringLiteral("--schedule"), QStringLiteral("daily 06:30")});
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.locale);
+        locale = QString::fromLatin1(l.locale);
+        units = blocked;
+        systemctl = QStringLiteral("/bin/false");
+        const Run noFolder = run(schedule);
+        EXPECT_NE(noFolder.exitCode, 0);
+        EXPECT_TRUE(noFolder.err.endsWith(l.noFolder.arg(blocked).toUtf8()))
+            << noFolder.err.constData();
+
+        units = config.dir() + QStringLiteral("/xdg");
+        systemctl = refusing;
+        const Run refused = run(schedule);
+        EXPECT_NE(refused.exitCode, 0);
+        EXPECT_TRUE(refused.err.endsWith(l.refused.arg(refusing).toUtf8()))
+            << refused.err.constData();
+    }
+}
 
 TEST_F(ScheduleBatchTest, AScheduleWritesATimerAndServiceThatSystemdAccepts)
 {
