@@ -20,6 +20,7 @@ class ResultModel;
 class RunControl;
 class RunSettings;
 class SessionStore;
+class SessionOpenJob;
 class SessionWriter;
 struct QueryResult;
 
@@ -45,6 +46,23 @@ public:
     // and the session open before stays open. A session file is this process's alone while it
     // is open: another process that has it open makes this fail.
     bool open(const SessionLocation &location, bool loadTable);
+    // The window's open with the table: as open(), but a list of more than kReadHereRows rows
+    // is read on another thread (openJob()). Meanwhile the session before stays open and the
+    // table as it was; finishOpen() takes the new ones once the job has finished.
+    static constexpr qint64 kReadHereRows = 20000;
+    enum class OpenStart {
+        Opened,
+        Failed,
+        Reading,
+    };
+    OpenStart startOpen(const SessionLocation &location);
+    // showList() the same way.
+    OpenStart startShowList(qint64 listId);
+    bool isOpening() const { return m_pending != nullptr; }
+    SessionOpenJob *openJob() const;
+    // The job has finished: the session and the table read become the window's. False when the
+    // read failed (lastError()) or was cancelled (empty lastError()): all stays as it was.
+    bool finishOpen();
     // Commits what is queued and ends the open session; a run still open stays open.
     void close();
     bool isOpen() const { return m_store != nullptr; }
@@ -156,6 +174,15 @@ private:
     void onPausedChanged(bool paused);
     void endRun(RunEnd end);
     bool lockFile(const SessionLocation &location, std::unique_ptr<QLockFile> *lock);
+    // A session made ready to take the place of the open one, and the read of its table.
+    struct PendingOpen;
+    std::unique_ptr<PendingOpen> prepareOpen(const SessionLocation &location);
+    // Back to the session as it was before the pending open.
+    void dropPending(PendingOpen &pending);
+    void install(PendingOpen &pending);
+    // Reads the list and its run (showing says so) here into a table of its own, then the
+    // pending session, when there is one, and the table become the window's.
+    bool readHere(PendingOpen *pending, qint64 listId, bool withRun);
 
     ResultModel &m_model;
     RunSettings &m_settings;
@@ -180,4 +207,5 @@ private:
     // A bit per Link that has lost the server.
     unsigned m_lostLinks = 0;
     qint64 m_unstored = 0;
+    std::unique_ptr<PendingOpen> m_pending;
 };

@@ -398,6 +398,21 @@ void ResultModel::adoptLoad(ImportedList &&list)
     endLoad();
 }
 
+void ResultModel::adoptTable(ResultModel &&built)
+{
+    Q_ASSERT(!m_loading && !built.m_loading);
+    beginResetModel();
+    ++m_generation;
+    clearBaselines();
+    std::swap(m_rows, built.m_rows);
+    std::swap(m_arena, built.m_arena);
+    std::swap(m_order, built.m_order);
+    std::swap(m_positions, built.m_positions);
+    std::swap(m_waiting, built.m_waiting);
+    std::swap(m_siteTable, built.m_siteTable);
+    endResetModel();
+}
+
 qint64 ResultModel::rowId(int row) const
 {
     if (!validRow(row))

@@ -1,0 +1,81 @@
+#include "run/sessionopenjob.h"
+
+#include "store/sessionstore.h"
+#include "table/resultmodel.h"
+
+#include <QMetaObject>
+#include <QThread>
+
+SessionOpenJob::SessionOpenJob(
+    SessionLocation location, qint64 listId, bool withRun, QObject *parent)
+    : QObject(parent)
+    , m_location(std::move(location))
+    , m_withRun(withRun)
+    , m_listId(listId)
+    , m_thread([this, home = thread()] {
+        auto table = std::make_unique<ResultModel>();
+        qint64 listId = m_listId;
+        std::optional<RunRecord> run;
+        QString error;
+        bool ok = false;
+        {
+            SessionStore store(m_location);
+            if (store.open()) {
+                if (listId == 0)
+                    listId = store.latestListId();
+                if (m_withRun && listId != 0)
+                    run = store.latestRunOf(listId);
+                if (listId == 0) {
+                    table->beginLoad();
+                    table->endLoad();
+                    ok = true;
+                } else {
+                    ok = store.loadTable(listId, run ? &*run : nullptr, *table, &m_control);
+                }
+            }
+            if (!ok)
+                error = store.lastError();
+        }
+        const bool cancelled = m_control.cancel.load();
+        if (cancelled || !ok)
+            table.reset();
+        else
+            table->moveToThread(home);
+        // What was read is this object's only once its own thread takes it.
+        QMetaObject::invokeMethod(
+            this,
+            [this, table = std::shared_ptr<ResultModel>(table.release()), listId,
+                run = std::move(run), error, ok, cancelled] {
+                m_listId = listId;
+                m_run = run;
+                m_error = error;
+                m_cancelled = cancelled;
+                m_succeeded = ok && !cancelled;
+                m_table = std::move(table);
+                m_finished = true;
+                Q_EMIT finished();
+            },
+            Qt::QueuedConnection);
+    })
+{ }
+
+SessionOpenJob::~SessionOpenJob()
+{
+    m_control.cancel = true;
+    m_thread.join();
+}
+
+void SessionOpenJob::cancel()
+{
+    m_control.cancel = true;
+}
+
+int SessionOpenJob::permille() const
+{
+    return m_finished ? 1000 : m_control.permille.load(std::memory_order_relaxed);
+}
+
+std::shared_ptr<ResultModel> SessionOpenJob::takeTable()
+{
+    return m_finished ? std::exchange(m_table, nullptr) : nullptr;
+}
