@@ -49,7 +49,6 @@ SessionOpenJob::SessionOpenJob(
                 m_listId = listId;
                 m_run = run;
                 m_error = error;
-                m_cancelled = cancelled;
                 m_succeeded = ok && !cancelled;
                 m_table = std::move(table);
                 m_finished = true;

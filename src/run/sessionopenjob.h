@@ -33,9 +33,10 @@ public:
     // Thousandths of the work done.
     int permille() const;
     bool isFinished() const { return m_finished; }
-    // Once finished: whether the table was read, whether a cancel stopped it, why it failed.
-    bool succeeded() const { return m_succeeded; }
-    bool isCancelled() const { return m_cancelled; }
+    // Once finished: whether the table was read and not cancelled, whether a cancel came (even
+    // after the read, before its table was taken), why it failed.
+    bool succeeded() const { return m_succeeded && !isCancelled(); }
+    bool isCancelled() const { return m_control.cancel.load(); }
     QString error() const { return m_error; }
     // The list read (0: the session has none) and its run.
     qint64 listId() const { return m_listId; }
@@ -56,7 +57,6 @@ private:
     std::shared_ptr<ResultModel> m_table;
     QString m_error;
     bool m_succeeded = false;
-    bool m_cancelled = false;
     bool m_finished = false;
     // Last: it starts once everything it uses is made.
     std::thread m_thread;
