@@ -349,6 +349,10 @@
         <source>正在导入网址，导入结束后才能开始查询。</source>
         <translation>Sites are being imported; a run can start once the import has ended.</translation>
     </message>
+    <message>
+        <source>正在打开会话，请等它打开后再试。</source>
+        <translation>A session is being opened; try again once it is open.</translation>
+    </message>
 </context>
 <context>
     <name>DesktopApp</name>
@@ -814,6 +818,10 @@ The run is paused; the saved results are not lost. %3</translation>
     <message>
         <source>已取消导入网址。</source>
         <translation>Import of sites cancelled.</translation>
+    </message>
+    <message>
+        <source>正在打开会话，请等它打开后再试。</source>
+        <translation>A session is being opened; try again once it is open.</translation>
     </message>
 </context>
 <context>
@@ -1758,6 +1766,18 @@ The run is paused; the saved results are not lost. %3</translation>
     <message>
         <source>（还没有列表）</source>
         <translation>(no lists yet)</translation>
+    </message>
+    <message>
+        <source>正在打开会话，请等它打开后再试。</source>
+        <translation>A session is being opened; try again once it is open.</translation>
+    </message>
+    <message>
+        <source>正在打开会话...</source>
+        <translation>Opening the session...</translation>
+    </message>
+    <message>
+        <source>已取消打开会话。%1</source>
+        <translation>Opening the session was cancelled. %1</translation>
     </message>
 </context>
 <context>

@@ -349,6 +349,10 @@
         <source>正在导入网址，导入结束后才能开始查询。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>正在打开会话，请等它打开后再试。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DesktopApp</name>
@@ -799,6 +803,10 @@
     </message>
     <message>
         <source>已取消导入网址。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在打开会话，请等它打开后再试。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1735,6 +1743,18 @@
     </message>
     <message>
         <source>（还没有列表）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在打开会话，请等它打开后再试。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在打开会话...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已取消打开会话。%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

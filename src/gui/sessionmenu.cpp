@@ -245,7 +245,7 @@ void SessionMenu::readSession(SessionControl::OpenStart start, const std::functi
         if (ok)
             opened();
         else if (cancelled)
-            Q_EMIT statusText(tr("已取消打开会话。") + keptSessionText());
+            Q_EMIT statusText(tr("已取消打开会话。%1").arg(keptSessionText()));
         else
             failed();
     });
