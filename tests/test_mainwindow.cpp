@@ -1631,8 +1631,8 @@ TEST_F(MainWindowTest, ABigSessionOpensOnItsThreadAndRefusesWorkMeanwhile)
         ResultModel rows;
         rows.beginLoad(kBig);
         for (int i = 0; i < kBig; ++i)
-            rows.appendRow(
-                QByteArray("big" + QByteArray::number(i) + ".example"), CellState::Empty);
+            rows.appendRow(QByteArray("big" + QByteArray::number(i) + ".example"),
+                i % 10 == 4 ? CellState::Malformed : CellState::Empty);
         rows.endLoad();
         SessionStore store(SessionLocation::sqliteFile(big));
         ASSERT_TRUE(store.open());
@@ -1670,6 +1670,12 @@ TEST_F(MainWindowTest, ABigSessionOpensOnItsThreadAndRefusesWorkMeanwhile)
     action("actionOpenSession")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(pane(2), QStringLiteral("网址个数: %1").arg(kBig), 20000);
     EXPECT_EQ(app->session().path(), big);
+    const int invalid = kBig / 10;
+    EXPECT_EQ(pane(0),
+        QStringLiteral("已打开会话“big”：共 %1 个网址，有效 %2 个，无效 %3 个。")
+            .arg(kBig)
+            .arg(kBig - invalid)
+            .arg(invalid));
     EXPECT_EQ(app->session().name(), QStringLiteral("big"));
     ASSERT_EQ(model().rows(), kBig);
     EXPECT_EQ(

@@ -51,6 +51,10 @@ void ImportProgress::cancel()
 
 void ImportProgress::workFinished()
 {
+    // Once, however many ways the end is told.
+    if (m_ended)
+        return;
+    m_ended = true;
     m_tick.stop();
     if (m_dialog)
         m_dialog->hide();

@@ -36,7 +36,8 @@ public:
 
     // A site file read, the job owned here.
     ImportProgress(std::unique_ptr<SiteImportJob> job, QWidget *window);
-    // Other work, owned elsewhere: its owner calls workFinished(). The dialog is found by name.
+    // Other work, owned elsewhere: its owner calls workFinished() (once counts). The dialog is
+    // found by name.
     ImportProgress(const QString &name, const QString &label, Watch watch, QWidget *window);
     ~ImportProgress() override;
 
@@ -54,4 +55,5 @@ private:
     QPointer<QProgressDialog> m_dialog;
     QTimer m_tick;
     bool m_tooLate = false;
+    bool m_ended = false;
 };

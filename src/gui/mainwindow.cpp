@@ -817,9 +817,12 @@ void MainWindow::showSessionOpened()
     showListLoaded(m_model.rows());
     if (!m_session || !m_session->isOpen())
         return;
-    int invalid = 0;
-    for (int row = 0; row < m_model.rows(); ++row)
-        invalid += ListCleaner::isInvalid(m_model, row) ? 1 : 0;
+    int invalid = m_session->invalidRowsRead();
+    if (invalid < 0) {
+        invalid = 0;
+        for (int row = 0; row < m_model.rows(); ++row)
+            invalid += ListCleaner::isInvalid(m_model, row) ? 1 : 0;
+    }
     setPane(0,
         tr("已打开会话“%1”：共 %2 个网址，有效 %3 个，无效 %4 个。")
             .arg(SessionMenu::shownName(*m_session))

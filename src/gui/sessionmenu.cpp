@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -233,14 +234,22 @@ void SessionMenu::readSession(SessionControl::OpenStart start, const std::functi
         (start == SessionControl::OpenStart::Opened ? opened : failed)();
         return;
     }
-    SessionOpenJob *job = m_session.openJob();
+    // The job is the session control's: a close stops it without a word.
+    const QPointer<SessionOpenJob> job = m_session.openJob();
     auto *progress = new ImportProgress(QStringLiteral("openProgress"), tr("正在打开会话..."),
-        {[job] { return job->permille(); }, [job] { job->cancel(); }, {}, {}}, m_window);
+        {[job] { return job ? job->permille() : 1000; },
+            [job] {
+                if (job)
+                    job->cancel();
+            },
+            {}, {}},
+        m_window);
     connect(job, &SessionOpenJob::finished, progress, &ImportProgress::workFinished);
+    connect(job, &QObject::destroyed, progress, &ImportProgress::workFinished);
     connect(progress, &ImportProgress::finished, this, [this, progress, job, opened, failed] {
         progress->deleteLater();
-        const bool cancelled = job->isCancelled();
-        const bool ok = m_session.finishOpen();
+        const bool cancelled = !job || job->isCancelled();
+        const bool ok = job && m_session.finishOpen();
         Q_EMIT openingChanged(false);
         if (ok)
             opened();

@@ -191,6 +191,7 @@ bool SessionControl::readHere(PendingOpen *pending, qint64 listId, bool withRun)
         install(*pending);
     m_listId = listId;
     m_run = run;
+    m_invalidRowsRead = -1;
     m_model.adoptTable(std::move(table));
     return true;
 }
@@ -256,6 +257,7 @@ bool SessionControl::finishOpen()
         install(*pending);
     m_listId = job.listId();
     m_run = job.run();
+    m_invalidRowsRead = job.invalidRows();
     m_model.adoptTable(std::move(*table));
     // The job sent the signal that led here.
     pending->job.release()->deleteLater();

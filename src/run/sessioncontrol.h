@@ -63,6 +63,9 @@ public:
     // The job has finished: the session and the table read become the window's. False when the
     // read failed (lastError()) or was cancelled (empty lastError()): all stays as it was.
     bool finishOpen();
+    // The table's malformed and ignored rows as counted by the read on another thread that
+    // made it; -1 when it was read here.
+    int invalidRowsRead() const { return m_invalidRowsRead; }
     // Commits what is queued and ends the open session; a run still open stays open.
     void close();
     bool isOpen() const { return m_store != nullptr; }
@@ -208,4 +211,5 @@ private:
     unsigned m_lostLinks = 0;
     qint64 m_unstored = 0;
     std::unique_ptr<PendingOpen> m_pending;
+    int m_invalidRowsRead = -1;
 };

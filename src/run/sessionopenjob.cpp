@@ -1,6 +1,7 @@
 #include "run/sessionopenjob.h"
 
 #include "store/sessionstore.h"
+#include "table/listcleaner.h"
 #include "table/resultmodel.h"
 
 #include <QMetaObject>
@@ -37,19 +38,26 @@ SessionOpenJob::SessionOpenJob(
                 error = store.lastError();
         }
         const bool cancelled = m_control.cancel.load();
-        if (cancelled || !ok)
+        int invalid = 0;
+        if (cancelled || !ok) {
             table.reset();
-        else
+        } else {
+            // The window tells them once the session is open: at a million rows that count is
+            // a stop of its own.
+            for (int row = 0; row < table->rows(); ++row)
+                invalid += ListCleaner::isInvalid(*table, row) ? 1 : 0;
             table->moveToThread(home);
+        }
         // What was read is this object's only once its own thread takes it.
         QMetaObject::invokeMethod(
             this,
             [this, table = std::shared_ptr<ResultModel>(table.release()), listId,
-                run = std::move(run), error, ok, cancelled] {
+                run = std::move(run), error, ok, cancelled, invalid] {
                 m_listId = listId;
                 m_run = run;
                 m_error = error;
                 m_succeeded = ok && !cancelled;
+                m_invalidRows = invalid;
                 m_table = std::move(table);
                 m_finished = true;
                 Q_EMIT finished();

@@ -41,6 +41,8 @@ public:
     // The list read (0: the session has none) and its run.
     qint64 listId() const { return m_listId; }
     const std::optional<RunRecord> &run() const { return m_run; }
+    // Its rows that are malformed or ignored, counted on the job's thread.
+    int invalidRows() const { return m_invalidRows; }
     // The table read, on the job's thread (taken once).
     std::shared_ptr<ResultModel> takeTable();
 
@@ -56,6 +58,7 @@ private:
     std::optional<RunRecord> m_run;
     std::shared_ptr<ResultModel> m_table;
     QString m_error;
+    int m_invalidRows = 0;
     bool m_succeeded = false;
     bool m_finished = false;
     // Last: it starts once everything it uses is made.
