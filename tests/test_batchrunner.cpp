@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QSettings>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -36,15 +37,24 @@ protected:
         QByteArray err;
     };
 
+    // The settings file and the language: locale as LANG, nothing else naming one.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("REFSCOPE_CONFIG"), config.path());
+        for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LANG"), locale);
+        return env;
+    }
+
     // The batch command, or (with a launcher such as prlimit and its arguments) the launcher
     // running it.
     Run run(const QStringList &arguments, const QByteArray &input = {},
         const QStringList &launcher = {})
     {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("REFSCOPE_CONFIG"), config.path());
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(environment());
         if (launcher.isEmpty())
             p.start(QStringLiteral(REFSCOPE_BATCH_PATH), arguments);
         else
@@ -89,6 +99,8 @@ protected:
     }
 
     TempConfig config;
+    // Names no language: the batch speaks English, its own.
+    QString locale = QStringLiteral("C");
     EmulatorThread emulator;
 };
 
@@ -183,14 +195,26 @@ TEST_F(BatchCommandTest, ResultFileOnADeviceIsWrittenOrFailsWithTheReason)
     EXPECT_EQ(toNull.exitCode, 0) << toNull.err.constData();
     EXPECT_TRUE(isCharDevice(null)) << "the device is still a device";
 
+    // The reason in the batch's language: English where the environment names none, Chinese
+    // in a Chinese one.
     const QString full = makeCharDevice(config.dir(), "full", 7);
-    const Run toFull = run(common("1") + QStringList {sites, QStringLiteral("-o"), full});
-    EXPECT_EQ(toFull.exitCode, 1);
-    EXPECT_TRUE(toFull.err.contains(
-        (QStringLiteral("refscope-batch: 无法写入文件：") + full + QStringLiteral("\n磁盘空间不足"))
-            .toUtf8()))
-        << toFull.err.constData();
-    EXPECT_TRUE(isCharDevice(full));
+    const struct
+    {
+        const char *locale;
+        QString told;
+    } languages[] = {
+        {"C",
+            QStringLiteral("refscope-batch: cannot write the file %1: no space left on the disk")},
+        {"zh_CN.UTF-8", QStringLiteral("refscope-batch: 无法写入文件：%1\n磁盘空间不足")},
+    };
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.locale);
+        locale = QString::fromLatin1(l.locale);
+        const Run toFull = run(common("1") + QStringList {sites, QStringLiteral("-o"), full});
+        EXPECT_EQ(toFull.exitCode, 1);
+        EXPECT_TRUE(toFull.err.contains(l.told.arg(full).toUtf8())) << toFull.err.constData();
+        EXPECT_TRUE(isCharDevice(full));
+    }
 }
 
 TEST_F(BatchCommandTest, EncodingsOfTheSitesAndOfTheResultFile)
@@ -298,6 +322,35 @@ TEST_F(BatchCommandTest, NamesOutsideGbkAreQueriedByTheirAsciiForm)
     EXPECT_EQ(sitesOf(lines), expected);
 }
 
+// The batch speaks as the window does: the setting, else the environment; where that names no
+// language, English. Its refusal of an option is worded after the choice.
+TEST_F(BatchCommandTest, MessagesAreInTheLanguageChosen)
+{
+    const struct
+    {
+        const char *setting;
+        const char *locale;
+        const char *told;
+    } cases[] = {
+        {"", "C", "refscope-batch: unknown option --nope"},
+        {"", "zh_CN.UTF-8", "refscope-batch: 未知选项 --nope"},
+        {"", "de_DE.UTF-8", "refscope-batch: unknown option --nope"},
+        {"zh_CN", "C", "refscope-batch: 未知选项 --nope"},
+        {"en", "zh_CN.UTF-8", "refscope-batch: unknown option --nope"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + " / " + c.locale);
+        {
+            QSettings file(config.path(), QSettings::IniFormat);
+            file.setValue(QStringLiteral("view/language"), QString::fromLatin1(c.setting));
+        }
+        locale = QString::fromLatin1(c.locale);
+        const Run r = run({QStringLiteral("--nope")});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.startsWith(c.told)) << r.err.constData();
+    }
+}
+
 TEST_F(BatchCommandTest, BadInputEndsWithAClearMessage)
 {
     const QString sites = config.writeFile(QStringLiteral("sites.txt"), "a.example\n");
@@ -317,11 +370,11 @@ TEST_F(BatchCommandTest, BadInputEndsWithAClearMessage)
         // Opens, then fails to read (EIO): the path and the reason.
         {QStringList {QStringLiteral("/proc/self/mem"), QStringLiteral("-o"),
              config.dir() + QStringLiteral("/r.csv")},
-            "无法读取文件：/proc/self/mem\n输入/输出错误"},
+            "cannot read the file /proc/self/mem: input/output error"},
         // A file name is never taken for a site, there or not.
         {QStringList {QStringLiteral("nonexistent.txt")}, "cannot read the site file"},
         {QStringList {config.dir() + QStringLiteral("/gone")}, "cannot read the site file"},
-        {QStringList {QStringLiteral("/dev/zero")}, "文件太大"},
+        {QStringList {QStringLiteral("/dev/zero")}, "file too large"},
         // A result file that could not be written is refused before the first query.
         {QStringList {sites, QStringLiteral("-o"), config.dir()}, "it is a folder"},
         {QStringList {sites, QStringLiteral("-o"), sites}, "it is the site file"},
@@ -517,7 +570,7 @@ TEST_F(BatchCommandTest, EveryCellTellsCountZeroRefusalAndFailureApart)
         const char *told;
     } refusals[] = {
         {"fail429.example", "搜狗 refused the queries (HTTP 429)"},
-        {"blockpage.example", "搜狗 refused the queries (验证页面)"},
+        {"blockpage.example", "搜狗 refused the queries (verification page)"},
     };
     for (const auto &c : refusals) {
         const Run refused = run(common("4") + QStringList {QString::fromLatin1(c.site)});
@@ -719,8 +772,7 @@ TEST_F(BatchCommandTest, AnApiKeyIsReadFromTheSecretsFileAndShownNowhere)
     const QStringList arguments = common("6")
         + QStringList {QStringLiteral("--services"), definitions, QStringLiteral("a.example")};
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("REFSCOPE_CONFIG"), config.path());
+    QProcessEnvironment env = environment();
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(REFSCOPE_BATCH_PATH), arguments);
     ASSERT_TRUE(p.waitForStarted(10000));

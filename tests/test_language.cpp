@@ -1,10 +1,15 @@
+#include "batch/consoletext.h"
+#include "core/languagechoice.h"
 #include "core/settingsstore.h"
 #include "gui/controlpanel.h"
 #include "gui/desktopapp.h"
-#include "gui/languagechoice.h"
 #include "gui/mainwindow.h"
+#include "gui/reasontext.h"
+#include "gui/resultview.h"
+#include "run/runsettings.h"
 #include "support/recordingprompter.h"
 #include "support/tempconfig.h"
+#include "table/resultmodel.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,14 +20,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTest>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -55,6 +64,25 @@ TEST(LanguageChoiceTest, TheSettingDecidesThenTheEnvironment)
     for (const auto &c : cases) {
         EXPECT_EQ(LanguageChoice::fromSetting(
                       QString::fromLatin1(c.setting), QLocale(QString::fromLatin1(c.system))),
+            c.expected)
+            << c.setting << " / " << c.system;
+    }
+    // The batch's default where the environment names no language is English; a named one and
+    // the setting decide as before.
+    const struct
+    {
+        const char *setting;
+        const char *system;
+        L expected;
+    } batchCases[] = {
+        {"", "C", L::English},
+        {"", "zh_CN", L::Chinese},
+        {"zh_CN", "C", L::Chinese},
+        {"", "de_DE", L::English},
+    };
+    for (const auto &c : batchCases) {
+        EXPECT_EQ(LanguageChoice::fromSetting(QString::fromLatin1(c.setting),
+                      QLocale(QString::fromLatin1(c.system)), L::English),
             c.expected)
             << c.setting << " / " << c.system;
     }
@@ -206,3 +234,154 @@ TEST_F(LanguageWindowTest, TheMenuChoiceHoldsForTheNextStart)
 }
 
 } // namespace
+
+// What the lower layers hand up as values reaches each window in its own words: an answer's
+// reason, a site file that is not there, an export that cannot be written, a session another
+// process holds.
+TEST_F(LanguageWindowTest, EachWindowWordsTheReasonsItIsHanded)
+{
+    const struct
+    {
+        const char *language;
+        QString timedOut;
+        QString missing;
+        QString cannotWrite;
+        QString inUse;
+        QString noCertificate;
+        QString loaded;
+    } languages[] = {
+        {"en", QStringLiteral("timed out"),
+            QStringLiteral("The file does not exist or is locked!\n\n%1"),
+            QStringLiteral("Cannot write the file: %1\nno such file or folder"),
+            QStringLiteral("the session is in use by another process"),
+            QStringLiteral("The CA certificate file cannot be used: %1 holds no certificate in "
+                           "PEM format"),
+            QStringLiteral("Site list loaded (encoding: GBK).")},
+        {"zh_CN", QStringLiteral("请求超时"), QStringLiteral("文件不存在或被锁定！\n\n%1"),
+            QStringLiteral("无法写入文件：%1\n文件或文件夹不存在"),
+            QStringLiteral("会话正被另一个程序使用"),
+            QStringLiteral("CA 证书文件无法使用：%1 中没有 PEM 格式的证书"),
+            QStringLiteral("加载网址列表结束（编码：GBK）。")},
+    };
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.language);
+        start(l.language);
+        const bool english = QByteArray(l.language) == "en";
+        auto *pathEdit = frame->panel()->findChild<QLineEdit *>(QStringLiteral("siteFileEdit"));
+        auto *importButton
+            = frame->panel()->findChild<QAbstractButton *>(QStringLiteral("importButton"));
+        ASSERT_NE(pathEdit, nullptr);
+        ASSERT_NE(importButton, nullptr);
+
+        const QString none = config.dir() + QStringLiteral("/none.txt");
+        prompter.clear();
+        pathEdit->setText(none);
+        QTest::mouseClick(importButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(prompter.boxes.size(), 1, 5000);
+        EXPECT_EQ(prompter.boxes[0].text, l.missing.arg(none));
+
+        pathEdit->setText(config.writeFile(QStringLiteral("sites.txt"), "a.example\r\n"));
+        QTest::mouseClick(importButton, Qt::LeftButton);
+        ResultModel &model = frame->view()->resultModel();
+        QTRY_COMPARE_WITH_TIMEOUT(frame->paneText(0), l.loaded, 5000);
+        ASSERT_EQ(model.rows(), 1);
+        model.setRunning(0);
+        ASSERT_TRUE(model.storeAnswer(
+            model.rowId(0), 3, QueryAnswer::failed(QueryAnswer::Reason::TimeOut)));
+        EXPECT_EQ(frame->view()->reasonToolTip(model.index(0, 3)), l.timedOut);
+
+        const QString unwritable = config.dir() + QStringLiteral("/no/such/folder/r.csv");
+        prompter.clear();
+        prompter.queueSaveFileName(unwritable);
+        frame->findChild<QAction *>(QStringLiteral("actionExportResults"))->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(prompter.boxes.size(), 1, 5000);
+        EXPECT_EQ(prompter.boxes[0].text, l.cannotWrite.arg(unwritable));
+
+        // Held as another process would hold it: the lock file beside it.
+        const QString held = config.dir() + QStringLiteral("/held.db");
+        QLockFile lock(held + QStringLiteral(".lock"));
+        ASSERT_TRUE(lock.tryLock(0));
+        prompter.clear();
+        prompter.queueOpenFileName(held);
+        frame->findChild<QAction *>(QStringLiteral("actionOpenSession"))->trigger();
+        ASSERT_EQ(prompter.boxes.size(), 1);
+        EXPECT_TRUE(prompter.boxes[0].text.contains(l.inUse)) << qPrintable(prompter.boxes[0].text);
+        EXPECT_TRUE(prompter.boxes[0].text.contains(held)) << qPrintable(prompter.boxes[0].text);
+        if (english) {
+            EXPECT_FALSE(hasChinese(prompter.boxes[0].text)) << qPrintable(prompter.boxes[0].text);
+        }
+        lock.unlock();
+
+        // The Start check's refusal: a CA file that holds no certificate.
+        const QString notCa = config.writeFile(QStringLiteral("not-a-ca.pem"), "hello\n");
+        app->settings().caFile = notCa;
+        prompter.clear();
+        QTest::mouseClick(
+            frame->panel()->findChild<QAbstractButton *>(QStringLiteral("startButton")),
+            Qt::LeftButton);
+        ASSERT_EQ(prompter.boxes.size(), 1);
+        EXPECT_EQ(prompter.boxes[0].text, l.noCertificate.arg(notCa));
+        app.reset();
+        frame = nullptr;
+    }
+}
+
+// The words the window and the batch give every reason: none missing, and in the English
+// window none Chinese.
+TEST(ReasonWordsTest, EveryReasonHasWordsInEachLanguage)
+{
+    using Reason = QueryAnswer::Reason;
+    using Step = StoreFailure::Step;
+    using Kind = FileProblem::Kind;
+    for (const auto language :
+        {LanguageChoice::Language::Chinese, LanguageChoice::Language::English}) {
+        const bool english = language == LanguageChoice::Language::English;
+        SCOPED_TRACE(english ? "en" : "zh_CN");
+        LanguageChoice choice;
+        ASSERT_TRUE(choice.install(language) || !english);
+        QStringList window;
+        QStringList batch;
+        for (int r = 1; r <= static_cast<int>(QueryAnswer::kLastReason); ++r) {
+            const QueryAnswer a = QueryAnswer::failed(static_cast<Reason>(r), 503);
+            window << ReasonText::answer(a);
+            batch << ConsoleText::answer(a);
+        }
+        for (const int code : {ENOSPC, EIO, EACCES, EROFS, EFBIG, ENOENT, ENOTDIR, EISDIR, EPIPE,
+                 ENAMETOOLONG, EMFILE, ENXIO, EBUSY}) {
+            window << ReasonText::system(code, QStringLiteral("fallback-text"));
+            batch << ConsoleText::system(code, QStringLiteral("fallback-text"));
+        }
+        for (const Kind k : {Kind::Missing, Kind::CannotRead, Kind::TooLarge, Kind::CannotWrite}) {
+            const FileProblem p {k, QStringLiteral("/x/y.txt"), EIO, {}, 10, 5};
+            window << ReasonText::file(p);
+            batch << ConsoleText::file(p);
+        }
+        // (A shared run's failure is the server's own text alone.)
+        for (int s = 1; s <= static_cast<int>(Step::WritingHistory); ++s) {
+            const StoreFailure f {static_cast<Step>(s), QStringLiteral("where"),
+                QStringLiteral("database says no"), 42,
+                FileProblem::cannotWrite(QStringLiteral("/h.csv"), ENOSPC, {})};
+            window << ReasonText::store(f);
+            batch << ConsoleText::store(f);
+        }
+        using Url = SessionLocation::UrlProblem::Code;
+        for (const Url code : {Url::NotAUrl, Url::NoServer, Url::NoDatabase, Url::BadSessionName,
+                 Url::ReservedSchema})
+            window << ReasonText::serverUrl({code, {}, QStringLiteral("public")});
+        for (const QStringList &words : {window, batch}) {
+            for (const QString &w : words) {
+                EXPECT_FALSE(w.isEmpty());
+                EXPECT_FALSE(w.contains(QStringLiteral("fallback-text"))) << qPrintable(w);
+                // A Chinese wording says something Chinese; an English one nothing.
+                EXPECT_EQ(hasChinese(w), !english && !w.startsWith(QStringLiteral("HTTP")))
+                    << qPrintable(w);
+            }
+        }
+        // Each reason its own words.
+        EXPECT_EQ(QSet<QString>(window.begin(), window.end()).size(), window.size());
+        EXPECT_EQ(QSet<QString>(batch.begin(), batch.end()).size(), batch.size());
+        // Where ours are missing, the system's own text, else the number.
+        EXPECT_EQ(ReasonText::system(EDOM, QStringLiteral("domain")), QStringLiteral("domain"));
+        EXPECT_EQ(ConsoleText::system(EDOM, QString()).contains(QString::number(EDOM)), true);
+    }
+}

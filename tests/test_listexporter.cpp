@@ -57,7 +57,7 @@ TEST_F(Export, ResultAndSelectedLinesByteForByte)
         + QByteArray(",\"\"").repeated(12) + "\r\n";
 
     const auto results = ListExporter::writeResults(model, path("r.csv"), 0, 0, 0);
-    EXPECT_TRUE(results.ok) << results.error.toStdString();
+    EXPECT_TRUE(results.ok) << results.problem.path.toStdString();
     EXPECT_EQ(results.lines, 3);
     EXPECT_EQ(readAll(path("r.csv")), line1 + line2 + line3);
 
@@ -176,9 +176,9 @@ TEST_F(Export, UnwritablePathReportsFailure)
     const auto outcome = ListExporter::writeResults(model, target, 0, 0, 0);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.lines, 0);
-    EXPECT_TRUE(
-        outcome.error.startsWith(QStringLiteral("无法写入文件：") + target + QLatin1Char('\n')))
-        << outcome.error.toStdString();
+    EXPECT_EQ(outcome.problem.kind, FileProblem::Kind::CannotWrite);
+    EXPECT_EQ(outcome.problem.path, target);
+    EXPECT_EQ(outcome.problem.systemCode, ENOTDIR);
 }
 
 TEST_F(Export, FailedWriteLeavesTheOldFileIntact)
@@ -203,7 +203,9 @@ TEST_F(Export, FailedWriteLeavesTheOldFileIntact)
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(outcome.ok);
-    EXPECT_TRUE(outcome.error.contains(target)) << outcome.error.toStdString();
+    EXPECT_EQ(outcome.problem.kind, FileProblem::Kind::CannotWrite);
+    EXPECT_EQ(outcome.problem.path, target);
+    EXPECT_EQ(outcome.problem.systemCode, EFBIG);
     EXPECT_EQ(readAll(target), QByteArray("old content\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("old.txt")});
 }
@@ -213,7 +215,7 @@ TEST_F(Export, DevicesAndPipesAreWrittenNeverReplaced)
     loadRows(model, {{"a.example"}, {"b.example"}});
     const QString null = makeCharDevice(dir.path(), "null", 3);
     const auto toNull = ListExporter::writeResults(model, null, 0, 0, 0);
-    EXPECT_TRUE(toNull.ok) << toNull.error.toStdString();
+    EXPECT_TRUE(toNull.ok) << toNull.problem.path.toStdString();
     EXPECT_EQ(toNull.lines, 2);
     EXPECT_TRUE(isCharDevice(null));
 
@@ -229,7 +231,7 @@ TEST_F(Export, DevicesAndPipesAreWrittenNeverReplaced)
     });
     const auto toFifo = ListExporter::writeUrls(model, 0, fifo);
     reader.join();
-    EXPECT_TRUE(toFifo.ok) << toFifo.error.toStdString();
+    EXPECT_TRUE(toFifo.ok) << toFifo.problem.path.toStdString();
     EXPECT_EQ(received, QByteArray("a.example\r\nb.example\r\n"));
     struct stat st
     {
@@ -247,8 +249,9 @@ TEST_F(Export, FullDeviceIsAnErrorWithItsReason)
     const QString full = makeCharDevice(dir.path(), "full", 7);
     const auto outcome = ListExporter::writeResults(model, full, 0, 0, 0);
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(
-        outcome.error, QStringLiteral("无法写入文件：") + full + QStringLiteral("\n磁盘空间不足"));
+    EXPECT_EQ(outcome.problem.kind, FileProblem::Kind::CannotWrite);
+    EXPECT_EQ(outcome.problem.path, full);
+    EXPECT_EQ(outcome.problem.systemCode, ENOSPC);
     EXPECT_TRUE(isCharDevice(full));
 }
 

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <functional>
 
 namespace {
@@ -55,22 +57,23 @@ TEST_F(ListOperationsTest, MissingSiteFileKeepsTheRowsAndSaysWhy)
         const LoadOutcome &outcome = operations.loadSiteList();
         EXPECT_FALSE(outcome.opened);
         EXPECT_EQ(outcome.rows, 0);
-        EXPECT_EQ(outcome.error, QStringLiteral("文件不存在或被锁定！\n\n") + path);
+        EXPECT_EQ(outcome.problem, FileProblem::missing(path));
         EXPECT_EQ(model.rows(), 1);
     }
 
     // A file that opens but cannot be read (EIO) says so, with the reason.
     settings.urlFilePath = QStringLiteral("/proc/self/mem");
     EXPECT_FALSE(operations.loadSiteList().opened);
-    EXPECT_EQ(operations.lastLoad().error,
-        QStringLiteral("无法读取文件：/proc/self/mem\n输入/输出错误（设备或磁盘读写失败）"));
+    EXPECT_EQ(operations.lastLoad().problem.kind, FileProblem::Kind::CannotRead);
+    EXPECT_EQ(operations.lastLoad().problem.path, QStringLiteral("/proc/self/mem"));
+    EXPECT_EQ(operations.lastLoad().problem.systemCode, EIO);
     EXPECT_EQ(model.rows(), 1);
 
     settings.urlFilePath = config.writeFile(QStringLiteral("sites.txt"), "a.example\r\nb\r\n");
     const LoadOutcome &read = operations.loadSiteList();
     EXPECT_TRUE(read.opened);
     EXPECT_EQ(read.rows, 2);
-    EXPECT_TRUE(read.error.isEmpty());
+    EXPECT_TRUE(read.problem.isNone());
     EXPECT_EQ(model.rows(), 2);
     EXPECT_TRUE(prompter.boxes.isEmpty()) << "the window tells it";
 }
@@ -99,7 +102,7 @@ TEST_F(ListOperationsTest, ALoadOnAnotherThreadEndsAsTheLoadInOne)
         const LoadOutcome &inTwo = operations.lastLoad();
         EXPECT_EQ(inTwo.opened, inOne.opened);
         EXPECT_EQ(inTwo.rows, inOne.rows);
-        EXPECT_EQ(inTwo.error, inOne.error);
+        EXPECT_EQ(inTwo.problem, inOne.problem);
         EXPECT_FALSE(inTwo.cancelled);
         EXPECT_EQ(model.rows(), rowsInOne);
         EXPECT_EQ(model.site(0), path == good ? QByteArray("a.example") : "kept.example");
@@ -152,9 +155,9 @@ TEST_F(ListOperationsTest, ExportsWriteThePathGivenAndSayWhatWentWrong)
     const ExportOutcome failed = operations.exportResults(bad, TextEncoding::Gbk, false);
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.lines, 0);
-    EXPECT_TRUE(failed.error.contains(bad)) << failed.error.toStdString();
-    EXPECT_TRUE(failed.error.endsWith(QStringLiteral("文件或文件夹不存在")))
-        << failed.error.toStdString();
+    EXPECT_EQ(failed.problem.kind, FileProblem::Kind::CannotWrite);
+    EXPECT_EQ(failed.problem.path, bad);
+    EXPECT_EQ(failed.problem.systemCode, ENOENT);
     EXPECT_TRUE(prompter.boxes.isEmpty()) << "the window tells it";
 }
 

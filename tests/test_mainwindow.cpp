@@ -438,7 +438,7 @@ TEST_F(MainWindowTest, TheCaFileOfTheSettingsServesARunOverHttps)
     click("startButton");
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(prompter.boxes[0].text,
-        QStringLiteral("CA 证书文件无法使用：the CA file %1 holds no PEM certificate").arg(notCa));
+        QStringLiteral("CA 证书文件无法使用：%1 中没有 PEM 格式的证书").arg(notCa));
     EXPECT_EQ(qobject_cast<QPushButton *>(ctl("startButton"))->text(), QStringLiteral("开始查询"));
     EXPECT_EQ(emulator->totalRequests(), 0);
 
@@ -848,7 +848,7 @@ TEST_F(MainWindowTest, CountsRefusalsAndFailuresShowTheirTextsAndReasons)
     for (const auto &c : cells) {
         const QModelIndex index = model().index(c.row, column);
         EXPECT_EQ(index.data().toString(), c.text) << c.row;
-        EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), c.tip) << c.row;
+        EXPECT_EQ(view()->reasonToolTip(index), c.tip) << c.row;
         EXPECT_EQ(index.data(ResultModel::StateRole).toInt(), static_cast<int>(c.state)) << c.row;
     }
     // Muted for a failure, a warning colour for a refusal, both unlike the plain text.
@@ -1663,7 +1663,7 @@ TEST_F(MainWindowTest, ABigSessionOpensOnItsThreadAndRefusesWorkMeanwhile)
     EXPECT_EQ(model().site(1), QByteArray("b.example"));
     EXPECT_EQ(pane(2), QStringLiteral("网址个数: 2"));
     EXPECT_EQ(frame->windowTitle(), title);
-    EXPECT_EQ(app->session().name(), QStringLiteral("默认会话"));
+    EXPECT_TRUE(app->session().isDefault());
     EXPECT_EQ(prompter.boxes.size(), 3);
 
     prompter.queueOpenFileName(big);
@@ -1735,7 +1735,7 @@ TEST_F(MainWindowTest, AFailedOpenKeepsTheSessionThatWasOpen)
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), kept, 10000);
     EXPECT_EQ(frame->windowTitle(), title);
-    EXPECT_EQ(app->session().name(), QStringLiteral("默认会话"));
+    EXPECT_TRUE(app->session().isDefault());
     // Asked again, with why.
     QTRY_VERIFY_WITH_TIMEOUT(
         (dialog = frame->findChild<ServerSessionDialog *>()) && dialog->isVisible(), 5000);

@@ -233,28 +233,19 @@ TEST(ResultModel, AnswersKeepTheirReasonsAndCountsTheirSixtyFourBits)
     {
         QueryAnswer answer;
         QString text;
-        QString tip;
         qint64 key;
     } cases[] = {
-        {QueryAnswer::value(99999999999), QStringLiteral("99999999999"), QString(), 99999999999},
-        {QueryAnswer::value(0), QStringLiteral("0"), QString(), 0},
-        {QueryAnswer::blocked(Reason::HttpStatus, 429), QStringLiteral("被拦截"),
-            QStringLiteral("HTTP 429"), 0},
-        {QueryAnswer::blocked(Reason::VerificationPage), QStringLiteral("被拦截"),
-            QStringLiteral("验证页面"), 0},
-        {QueryAnswer::failed(Reason::TimeOut), QStringLiteral("失败"), QStringLiteral("请求超时"),
-            0},
-        {QueryAnswer::failed(Reason::HttpStatus, 404), QStringLiteral("失败"),
-            QStringLiteral("HTTP 404"), 0},
-        {QueryAnswer::failed(Reason::PageNotRecognised), QStringLiteral("失败"),
-            QStringLiteral("无法识别的页面"), 0},
-        {QueryAnswer::blocked(Reason::InvalidKey, 401), QStringLiteral("被拦截"),
-            QStringLiteral("API 密钥无效"), 0},
-        {QueryAnswer::blocked(Reason::QuotaUsed, 429), QStringLiteral("被拦截"),
-            QStringLiteral("API 配额已用完"), 0},
-        {QueryAnswer::failed(Reason::MissingKey), QStringLiteral("失败"),
-            QStringLiteral("未设置 API 密钥"), 0},
-        {QueryAnswer::retired(), QStringLiteral("已停止"), QStringLiteral("服务已停止"), 0},
+        {QueryAnswer::value(99999999999), QStringLiteral("99999999999"), 99999999999},
+        {QueryAnswer::value(0), QStringLiteral("0"), 0},
+        {QueryAnswer::blocked(Reason::HttpStatus, 429), QStringLiteral("被拦截"), 0},
+        {QueryAnswer::blocked(Reason::VerificationPage), QStringLiteral("被拦截"), 0},
+        {QueryAnswer::failed(Reason::TimeOut), QStringLiteral("失败"), 0},
+        {QueryAnswer::failed(Reason::HttpStatus, 404), QStringLiteral("失败"), 0},
+        {QueryAnswer::failed(Reason::PageNotRecognised), QStringLiteral("失败"), 0},
+        {QueryAnswer::blocked(Reason::InvalidKey, 401), QStringLiteral("被拦截"), 0},
+        {QueryAnswer::blocked(Reason::QuotaUsed, 429), QStringLiteral("被拦截"), 0},
+        {QueryAnswer::failed(Reason::MissingKey), QStringLiteral("失败"), 0},
+        {QueryAnswer::retired(), QStringLiteral("已停止"), 0},
     };
     for (const auto &c : cases) {
         ResultModel model;
@@ -264,7 +255,13 @@ TEST(ResultModel, AnswersKeepTheirReasonsAndCountsTheirSixtyFourBits)
         EXPECT_EQ(model.answer(0, 6), c.answer) << c.text.toStdString();
         EXPECT_EQ(shown(model, 0, 6), c.text);
         EXPECT_EQ(model.cellText(0, 6), gbk(c.text));
-        EXPECT_EQ(model.index(0, 6).data(Qt::ToolTipRole).toString(), c.tip);
+        // The reason goes up as a value for the window to word.
+        const QVariant reason = model.index(0, 6).data(ResultModel::ReasonRole);
+        EXPECT_EQ(reason.isValid(), !c.answer.isCount()) << c.text.toStdString();
+        if (reason.isValid()) {
+            EXPECT_EQ(QueryAnswer::unpack(c.answer.outcome, reason.toLongLong()), c.answer);
+        }
+        EXPECT_FALSE(model.index(0, 6).data(Qt::ToolTipRole).isValid());
         EXPECT_EQ(model.intKey(0, 6), c.key);
     }
 

@@ -589,8 +589,9 @@ TEST_F(FullDiskTest, FullMediumPausesTheRunAndContinueFinishesItWithoutLoss)
     SessionControl session(model, settings, dispatcher, runControl);
     QList<std::pair<QString, QString>> failures;
     QObject::connect(
-        &session, &SessionControl::writeFailed, [&](const QString &db, const QString &reason) {
-            failures.append({db, reason});
+        &session, &SessionControl::writeFailed, [&](const QString &db, const StoreFailure &f) {
+            EXPECT_EQ(f.step, StoreFailure::Step::WritingAnswers);
+            failures.append({db, f.detail});
         });
 
     // Enough answers that they cannot fit in the pages the file already has.

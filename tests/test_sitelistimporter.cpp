@@ -6,8 +6,10 @@
 #include "table/sitetextencoder.h"
 
 #include <QFile>
+
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -162,10 +164,13 @@ TEST(SiteListImporter, IsLengthAllowedCountsGbkBytesOfTheFirstLabel)
             << c.site.constData();
 }
 
-TEST(SiteListImporter, MissingFileText)
+TEST(SiteListImporter, AMissingFileIsSaidWithItsPath)
 {
-    EXPECT_EQ(SiteListImporter::missingFileText(QStringLiteral("/tmp/x %1.txt")),
-        QStringLiteral("文件不存在或被锁定！\n\n/tmp/x %1.txt"));
+    ResultModel model;
+    const QString path = QStringLiteral("/nonexistent/x %1.txt");
+    const LoadOutcome outcome = SiteListImporter::loadSiteList(path, ImportRules(), model);
+    EXPECT_FALSE(outcome.opened);
+    EXPECT_EQ(outcome.problem, FileProblem::missing(path));
 }
 
 TEST_F(Import, VerdictsInTheirOrder)
@@ -284,10 +289,12 @@ TEST_F(Import, AFileOverTheSizeLimitIsRefusedWithItsSize)
         SCOPED_TRACE(qPrintable(c.path));
         const LoadOutcome outcome = load(c.path);
         EXPECT_FALSE(outcome.opened);
-        EXPECT_TRUE(outcome.error.contains(QStringLiteral("文件太大")))
-            << qPrintable(outcome.error);
+        EXPECT_EQ(outcome.problem.kind, FileProblem::Kind::TooLarge);
+        EXPECT_EQ(outcome.problem.path, c.path);
+        EXPECT_EQ(outcome.problem.limit, SiteListImporter::kMaxFileBytes);
+        EXPECT_GT(outcome.problem.bytes, SiteListImporter::kMaxFileBytes);
         if (!c.size.isEmpty()) {
-            EXPECT_TRUE(outcome.error.contains(c.size)) << qPrintable(outcome.error);
+            EXPECT_EQ(QString::number(outcome.problem.bytes), c.size);
         }
         ASSERT_EQ(model.rows(), 1);
         EXPECT_EQ(model.site(0), QByteArray("a.example"));
@@ -613,8 +620,9 @@ TEST_F(Import, ReadErrorImportsNothingAndSaysWhy)
     // Reading a process's memory at address 0 fails with EIO, after the file has opened.
     const auto outcome = load(QStringLiteral("/proc/self/mem"));
     EXPECT_FALSE(outcome.opened);
-    EXPECT_EQ(outcome.error,
-        QStringLiteral("无法读取文件：/proc/self/mem\n输入/输出错误（设备或磁盘读写失败）"));
+    EXPECT_EQ(outcome.problem.kind, FileProblem::Kind::CannotRead);
+    EXPECT_EQ(outcome.problem.path, QStringLiteral("/proc/self/mem"));
+    EXPECT_EQ(outcome.problem.systemCode, EIO);
     ASSERT_EQ(model.rows(), 1);
     EXPECT_EQ(model.site(0), QByteArray("a.example"));
 }
@@ -794,7 +802,7 @@ TEST_F(Import, ACancelledReadImportsNothing)
     const LoadOutcome outcome = SiteListImporter::readSiteList(path, rules, list, &control);
     EXPECT_FALSE(outcome.opened);
     EXPECT_TRUE(outcome.cancelled);
-    EXPECT_TRUE(outcome.error.isEmpty());
+    EXPECT_TRUE(outcome.problem.isNone());
     EXPECT_EQ(list.rows(), 0);
     EXPECT_TRUE(list.arena.isEmpty());
 }

@@ -125,6 +125,33 @@
     </message>
 </context>
 <context>
+    <name>AlertText</name>
+    <message>
+        <source>下降超过 %1</source>
+        <translation>falls by more than %1</translation>
+    </message>
+    <message>
+        <source>上升超过 %1</source>
+        <translation>rises by more than %1</translation>
+    </message>
+    <message>
+        <source>变为被拦截</source>
+        <translation>becomes blocked</translation>
+    </message>
+    <message>
+        <source>变为失败</source>
+        <translation>becomes failed</translation>
+    </message>
+    <message>
+        <source>降为 0</source>
+        <translation>falls to 0</translation>
+    </message>
+    <message>
+        <source>%1 %2：%3 → %4（%5）</source>
+        <translation>%1 %2: %3 → %4 (%5)</translation>
+    </message>
+</context>
+<context>
     <name>ApiKeysDialog</name>
     <message>
         <source>API 密钥</source>
@@ -153,6 +180,538 @@
     <message>
         <source>%1 含有不能保存的字符</source>
         <translation>%1 holds characters that cannot be saved</translation>
+    </message>
+</context>
+<context>
+    <name>BatchOptions</name>
+    <message>
+        <source>--kinds: &quot;%1&quot; is not a query kind 1..13</source>
+        <translation>--kinds: &quot;%1&quot; is not a query kind 1..13</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a number</source>
+        <translation>%1: &quot;%2&quot; is not a number</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; cannot be negative</source>
+        <translation>%1: &quot;%2&quot; cannot be negative</translation>
+    </message>
+    <message>
+        <source>%1 must be at least 1</source>
+        <translation>%1 must be at least 1</translation>
+    </message>
+    <message>
+        <source>--length: &quot;%1&quot; is not MIN-MAX</source>
+        <translation>--length: &quot;%1&quot; is not MIN-MAX</translation>
+    </message>
+    <message>
+        <source>--filter: &quot;%1&quot; is not ITEM:MIN-MAX with ITEM 0..13</source>
+        <translation>--filter: &quot;%1&quot; is not ITEM:MIN-MAX with ITEM 0..13</translation>
+    </message>
+    <message>
+        <source>--filter: the %1 &quot;%2&quot; is not a whole number of at most 63 bits</source>
+        <translation>--filter: the %1 &quot;%2&quot; is not a whole number of at most 63 bits</translation>
+    </message>
+    <message>
+        <source>lower bound</source>
+        <translation>lower bound</translation>
+    </message>
+    <message>
+        <source>upper bound</source>
+        <translation>upper bound</translation>
+    </message>
+    <message>
+        <source>--encoding: &quot;%1&quot; is not auto, gbk or utf-8</source>
+        <translation>--encoding: &quot;%1&quot; is not auto, gbk or utf-8</translation>
+    </message>
+    <message>
+        <source>--output-encoding: &quot;%1&quot; is not gbk or utf-8</source>
+        <translation>--output-encoding: &quot;%1&quot; is not gbk or utf-8</translation>
+    </message>
+    <message>
+        <source>--proxy and --proxy-list exclude each other</source>
+        <translation>--proxy and --proxy-list exclude each other</translation>
+    </message>
+    <message>
+        <source>--proxy: </source>
+        <translation>--proxy: </translation>
+    </message>
+    <message>
+        <source>--report: &quot;%1&quot; is not a .html or .pdf file</source>
+        <translation>--report: &quot;%1&quot; is not a .html or .pdf file</translation>
+    </message>
+    <message>
+        <source>--since: &quot;%1&quot; is not a date YYYY-MM-DD</source>
+        <translation>--since: &quot;%1&quot; is not a date YYYY-MM-DD</translation>
+    </message>
+    <message>
+        <source>--schedule: </source>
+        <translation>--schedule: </translation>
+    </message>
+    <message>
+        <source>--alert: </source>
+        <translation>--alert: </translation>
+    </message>
+    <message>
+        <source>--webhook: not TEMPLATE=URL with TEMPLATE generic, dingtalk or wecom and an http:// or https:// URL</source>
+        <translation>--webhook: not TEMPLATE=URL with TEMPLATE generic, dingtalk or wecom and an http:// or https:// URL</translation>
+    </message>
+    <message>
+        <source>-o takes one site file</source>
+        <translation>-o takes one site file</translation>
+    </message>
+    <message>
+        <source>option %1 needs a value</source>
+        <translation>option %1 needs a value</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>unknown option %1</translation>
+    </message>
+    <message>
+        <source>--since must go with --report FILE</source>
+        <translation>--since must go with --report FILE</translation>
+    </message>
+    <message>
+        <source>--report needs --session FILE</source>
+        <translation>--report needs --session FILE</translation>
+    </message>
+    <message>
+        <source>--list and --group exclude each other</source>
+        <translation>--list and --group exclude each other</translation>
+    </message>
+    <message>
+        <source>--schedule, --unschedule, --run-due, --alert and --webhook need --session FILE</source>
+        <translation>--schedule, --unschedule, --run-due, --alert and --webhook need --session FILE</translation>
+    </message>
+    <message>
+        <source>--schedule, --unschedule, --run-due, --alert and --webhook take no sites and no --resume</source>
+        <translation>--schedule, --unschedule, --run-due, --alert and --webhook take no sites and no --resume</translation>
+    </message>
+    <message>
+        <source>--resume needs --session FILE</source>
+        <translation>--resume needs --session FILE</translation>
+    </message>
+</context>
+<context>
+    <name>BatchReport</name>
+    <message>
+        <source>cannot read the session</source>
+        <translation>cannot read the session</translation>
+    </message>
+    <message>
+        <source>the session holds no site list</source>
+        <translation>the session holds no site list</translation>
+    </message>
+    <message>
+        <source>the session has no list &quot;%1&quot;</source>
+        <translation>the session has no list &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--group: this session keeps no list groups (give the lists a group first, or name one list with --list)</source>
+        <translation>--group: this session keeps no list groups (give the lists a group first, or name one list with --list)</translation>
+    </message>
+    <message>
+        <source>the session has no group &quot;%1&quot;</source>
+        <translation>the session has no group &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>the lists asked for were never run</source>
+        <translation>the lists asked for were never run</translation>
+    </message>
+    <message>
+        <source>no session %1</source>
+        <translation>no session %1</translation>
+    </message>
+    <message>
+        <source>cannot open the session %1: %2</source>
+        <translation>cannot open the session %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot write the report %1: %2</source>
+        <translation>cannot write the report %1: %2</translation>
+    </message>
+    <message>
+        <source>report written: %1 (%2 lists, %3 sites%4)</source>
+        <translation>report written: %1 (%2 lists, %3 sites%4)</translation>
+    </message>
+    <message>
+        <source>, %1 pages</source>
+        <translation>, %1 pages</translation>
+    </message>
+</context>
+<context>
+    <name>BatchRunner</name>
+    <message>
+        <source>no such folder</source>
+        <translation>no such folder</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>it is the site file</source>
+        <translation>it is the site file</translation>
+    </message>
+    <message>
+        <source>refscope-batch: --ignore: &quot;%1&quot; cannot be part of a site</source>
+        <translation>refscope-batch: --ignore: &quot;%1&quot; cannot be part of a site</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot create a temporary file</source>
+        <translation>refscope-batch: cannot create a temporary file</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot read standard input</source>
+        <translation>refscope-batch: cannot read standard input</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot read the site file %1: %2</source>
+        <translation>refscope-batch: cannot read the site file %1: %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot read the site file %1</source>
+        <translation>refscope-batch: cannot read the site file %1</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1</source>
+        <translation>refscope-batch: %1</translation>
+    </message>
+    <message>
+        <source>cannot read the service definitions %1</source>
+        <translation>cannot read the service definitions %1</translation>
+    </message>
+    <message>
+        <source>%1 names &quot;%2&quot;, which is not one of the API definitions (%3)</source>
+        <translation>%1 names &quot;%2&quot;, which is not one of the API definitions (%3)</translation>
+    </message>
+    <message>
+        <source>cannot read the secrets file %1</source>
+        <translation>cannot read the secrets file %1</translation>
+    </message>
+    <message>
+        <source>the thread count must be at least 1</source>
+        <translation>the thread count must be at least 1</translation>
+    </message>
+    <message>
+        <source>the interval cannot be negative</source>
+        <translation>the interval cannot be negative</translation>
+    </message>
+    <message>
+        <source>the length range is empty</source>
+        <translation>the length range is empty</translation>
+    </message>
+    <message>
+        <source>refscope-batch: </source>
+        <translation>refscope-batch: </translation>
+    </message>
+    <message>
+        <source>refscope-batch: no kind is ticked (--kinds LIST)</source>
+        <translation>refscope-batch: no kind is ticked (--kinds LIST)</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot write %1: %2</source>
+        <translation>refscope-batch: cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: kind %1 (%2) needs the secret %3: set REFSCOPE_SECRET_%3 or add %3=... to the secrets file</source>
+        <translation>refscope-batch: kind %1 (%2) needs the secret %3: set REFSCOPE_SECRET_%3 or add %3=... to the secrets file</translation>
+    </message>
+    <message>
+        <source>refscope-batch: too many open files: this process ran out of file descriptors; sites it could not ask are left not asked</source>
+        <translation>refscope-batch: too many open files: this process ran out of file descriptors; sites it could not ask are left not asked</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 refused the queries (%2)</source>
+        <translation>refscope-batch: %1 refused the queries (%2)</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the open-file limit (%1) leaves room for %2 threads, not %3; running %2</source>
+        <translation>refscope-batch: the open-file limit (%1) leaves room for %2 threads, not %3; running %2</translation>
+    </message>
+    <message>
+        <source>%1/%2  %3 sites/s  left %4</source>
+        <translation>%1/%2  %3 sites/s  left %4</translation>
+    </message>
+    <message>
+        <source>progress: %1/%2 sites done, %3 sites/s, left %4</source>
+        <translation>progress: %1/%2 sites done, %3 sites/s, left %4</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot write the session %1: %2; the run is paused until it can be written</source>
+        <translation>refscope-batch: cannot write the session %1: %2; the run is paused until it can be written</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session can be written again; the run goes on</source>
+        <translation>refscope-batch: the session can be written again; the run goes on</translation>
+    </message>
+    <message>
+        <source>refscope-batch: lost the connection to the session server %1 (%2); retrying for up to %3 s, the answers kept meanwhile</source>
+        <translation>refscope-batch: lost the connection to the session server %1 (%2); retrying for up to %3 s, the answers kept meanwhile</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session server %1 is back; the run goes on</source>
+        <translation>refscope-batch: the session server %1 is back; the run goes on</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot join the run of the session %1: %2</source>
+        <translation>refscope-batch: cannot join the run of the session %1: %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot claim rows: %1; trying again</source>
+        <translation>refscope-batch: cannot claim rows: %1; trying again</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot open the list of the session %1: %2</source>
+        <translation>refscope-batch: cannot open the list of the session %1: %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: no session %1 to resume</source>
+        <translation>refscope-batch: no session %1 to resume</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot open the session %1: %2</source>
+        <translation>refscope-batch: cannot open the session %1: %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot write the session %1: %2</source>
+        <translation>refscope-batch: cannot write the session %1: %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session %1 has no run to resume</source>
+        <translation>refscope-batch: the session %1 has no run to resume</translation>
+    </message>
+    <message>
+        <source>refscope-batch: interrupted; writing the sites done so far</source>
+        <translation>refscope-batch: interrupted; writing the sites done so far</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session server %1 was out of reach for %2 s; the run stops: %3 answers could not be stored in the session (the sites done are written; --resume asks what the session lacks)</source>
+        <translation>refscope-batch: the session server %1 was out of reach for %2 s; the run stops: %3 answers could not be stored in the session (the sites done are written; --resume asks what the session lacks)</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 answers have not reached the session %2 yet; waiting until it can be written</source>
+        <translation>refscope-batch: %1 answers have not reached the session %2 yet; waiting until it can be written</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 sites not asked: too many open files</source>
+        <translation>refscope-batch: %1 sites not asked: too many open files</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 of %2 sites did not finish</source>
+        <translation>refscope-batch: %1 of %2 sites did not finish</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot write standard output: %1</source>
+        <translation>refscope-batch: cannot write standard output: %1</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot name the list: </source>
+        <translation>refscope-batch: cannot name the list: </translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot check the changes: </source>
+        <translation>refscope-batch: cannot check the changes: </translation>
+    </message>
+    <message>
+        <source>refscope-batch: change: %1	%2	%3 -&gt; %4	%5</source>
+        <translation>refscope-batch: change: %1	%2	%3 -&gt; %4	%5</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot deliver an alert to %1: %2; it is kept in the session and sent again by the next run</source>
+        <translation>refscope-batch: cannot deliver an alert to %1: %2; it is kept in the session and sent again by the next run</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleText</name>
+    <message>
+        <source>cannot reach the server</source>
+        <translation>cannot reach the server</translation>
+    </message>
+    <message>
+        <source>timed out</source>
+        <translation>timed out</translation>
+    </message>
+    <message>
+        <source>page too large</source>
+        <translation>page too large</translation>
+    </message>
+    <message>
+        <source>page not recognised</source>
+        <translation>page not recognised</translation>
+    </message>
+    <message>
+        <source>verification page</source>
+        <translation>verification page</translation>
+    </message>
+    <message>
+        <source>refused too often; not asked again in this run</source>
+        <translation>refused too often; not asked again in this run</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate cannot be verified</source>
+        <translation>the server&apos;s certificate cannot be verified</translation>
+    </message>
+    <message>
+        <source>the service requires JavaScript</source>
+        <translation>the service requires JavaScript</translation>
+    </message>
+    <message>
+        <source>the service is gone</source>
+        <translation>the service is gone</translation>
+    </message>
+    <message>
+        <source>API key refused</source>
+        <translation>API key refused</translation>
+    </message>
+    <message>
+        <source>API quota used up</source>
+        <translation>API quota used up</translation>
+    </message>
+    <message>
+        <source>no API key set</source>
+        <translation>no API key set</translation>
+    </message>
+    <message>
+        <source>no space left on the disk</source>
+        <translation>no space left on the disk</translation>
+    </message>
+    <message>
+        <source>disk quota exceeded</source>
+        <translation>disk quota exceeded</translation>
+    </message>
+    <message>
+        <source>input/output error (the device or disk failed to read or write)</source>
+        <translation>input/output error (the device or disk failed to read or write)</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>read-only file system</source>
+        <translation>read-only file system</translation>
+    </message>
+    <message>
+        <source>file too large</source>
+        <translation>file too large</translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation>no such file or folder</translation>
+    </message>
+    <message>
+        <source>a part of the path is not a folder</source>
+        <translation>a part of the path is not a folder</translation>
+    </message>
+    <message>
+        <source>this is a folder</source>
+        <translation>this is a folder</translation>
+    </message>
+    <message>
+        <source>the reading end of the pipe is closed</source>
+        <translation>the reading end of the pipe is closed</translation>
+    </message>
+    <message>
+        <source>file name too long</source>
+        <translation>file name too long</translation>
+    </message>
+    <message>
+        <source>too many open files</source>
+        <translation>too many open files</translation>
+    </message>
+    <message>
+        <source>no such device</source>
+        <translation>no such device</translation>
+    </message>
+    <message>
+        <source>device or file busy</source>
+        <translation>device or file busy</translation>
+    </message>
+    <message>
+        <source>unknown error (%1)</source>
+        <translation>unknown error (%1)</translation>
+    </message>
+    <message>
+        <source>cannot open the file %1 (missing or locked)</source>
+        <translation>cannot open the file %1 (missing or locked)</translation>
+    </message>
+    <message>
+        <source>cannot read the file %1: %2</source>
+        <translation>cannot read the file %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot read the file %1: file too large (over %2 bytes, at most %3)</source>
+        <translation>cannot read the file %1: file too large (over %2 bytes, at most %3)</translation>
+    </message>
+    <message>
+        <source>cannot write the file %1: %2</source>
+        <translation>cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>the session is in use by another process (%1, PID %2)</source>
+        <translation>the session is in use by another process (%1, PID %2)</translation>
+    </message>
+    <message>
+        <source>cannot create the lock file %1</source>
+        <translation>cannot create the lock file %1</translation>
+    </message>
+    <message>
+        <source>adding a site list</source>
+        <translation>adding a site list</translation>
+    </message>
+    <message>
+        <source>reading the site lists</source>
+        <translation>reading the site lists</translation>
+    </message>
+    <message>
+        <source>reading the site list</source>
+        <translation>reading the site list</translation>
+    </message>
+    <message>
+        <source>saving the deletions</source>
+        <translation>saving the deletions</translation>
+    </message>
+    <message>
+        <source>reading the runs</source>
+        <translation>reading the runs</translation>
+    </message>
+    <message>
+        <source>reading the earlier runs</source>
+        <translation>reading the earlier runs</translation>
+    </message>
+    <message>
+        <source>reading the answers</source>
+        <translation>reading the answers</translation>
+    </message>
+    <message>
+        <source>starting a run</source>
+        <translation>starting a run</translation>
+    </message>
+    <message>
+        <source>ending the run</source>
+        <translation>ending the run</translation>
+    </message>
+    <message>
+        <source>continuing the run</source>
+        <translation>continuing the run</translation>
+    </message>
+    <message>
+        <source>writing the answers</source>
+        <translation>writing the answers</translation>
+    </message>
+    <message>
+        <source>counting the answers</source>
+        <translation>counting the answers</translation>
+    </message>
+    <message>
+        <source>reading the history</source>
+        <translation>reading the history</translation>
     </message>
 </context>
 <context>
@@ -405,6 +964,76 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>DueRunner</name>
+    <message>
+        <source>refscope-batch: </source>
+        <translation>refscope-batch: </translation>
+    </message>
+    <message>
+        <source>refscope-batch: no session %1</source>
+        <translation>refscope-batch: no session %1</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session %1 is in use by another process (a run still going): already running, nothing started</source>
+        <translation>refscope-batch: the session %1 is in use by another process (a run still going): already running, nothing started</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot open the session %1: %2</source>
+        <translation>refscope-batch: cannot open the session %1: %2</translation>
+    </message>
+    <message>
+        <source>the list &quot;%1&quot; (%2, due %3)</source>
+        <translation>the list &quot;%1&quot; (%2, due %3)</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot read the schedules of %1: %2</source>
+        <translation>refscope-batch: cannot read the schedules of %1: %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: nothing is due; the next run is at %1</source>
+        <translation>refscope-batch: nothing is due; the next run is at %1</translation>
+    </message>
+    <message>
+        <source>refscope-batch: nothing is due</source>
+        <translation>refscope-batch: nothing is due</translation>
+    </message>
+    <message>
+        <source>refscope-batch: running </source>
+        <translation>refscope-batch: running </translation>
+    </message>
+</context>
+<context>
+    <name>ExportFileChooser</name>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV file (*.csv)</translation>
+    </message>
+    <message>
+        <source>CSV 文件 UTF-8 (*.csv)</source>
+        <translation>CSV file UTF-8 (*.csv)</translation>
+    </message>
+    <message>
+        <source>CSV 文件，含标题行 (*.csv)</source>
+        <translation>CSV file, with a header row (*.csv)</translation>
+    </message>
+    <message>
+        <source>CSV 文件 UTF-8，含标题行 (*.csv)</source>
+        <translation>CSV file UTF-8, with a header row (*.csv)</translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt)</source>
+        <translation>Text file (*.txt)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>文本文件 UTF-8 (*.txt)</source>
+        <translation>Text file UTF-8 (*.txt)</translation>
     </message>
 </context>
 <context>
@@ -820,6 +1449,14 @@ The run is paused; the saved results are not lost. %3</translation>
         <translation>Import of sites cancelled.</translation>
     </message>
     <message>
+        <source>CA 证书文件无法使用：</source>
+        <translation>The CA certificate file cannot be used: </translation>
+    </message>
+    <message>
+        <source>代理设置无法使用：</source>
+        <translation>The proxy settings cannot be used: </translation>
+    </message>
+    <message>
         <source>正在打开会话，请等它打开后再试。</source>
         <translation>A session is being opened; try again once it is open.</translation>
     </message>
@@ -1020,6 +1657,231 @@ The run is paused; the saved results are not lost. %3</translation>
     <message>
         <source>雅虎中国已于 2013 年关闭</source>
         <translation>Yahoo China closed in 2013</translation>
+    </message>
+</context>
+<context>
+    <name>ReasonText</name>
+    <message>
+        <source>无法连接服务器</source>
+        <translation>cannot reach the server</translation>
+    </message>
+    <message>
+        <source>请求超时</source>
+        <translation>timed out</translation>
+    </message>
+    <message>
+        <source>页面过大</source>
+        <translation>page too large</translation>
+    </message>
+    <message>
+        <source>无法识别的页面</source>
+        <translation>page not recognised</translation>
+    </message>
+    <message>
+        <source>验证页面</source>
+        <translation>verification page</translation>
+    </message>
+    <message>
+        <source>连续被拒绝，本次运行已暂停查询</source>
+        <translation>refused too often; not asked again in this run</translation>
+    </message>
+    <message>
+        <source>服务器证书无法验证</source>
+        <translation>the server&apos;s certificate cannot be verified</translation>
+    </message>
+    <message>
+        <source>服务要求启用 JavaScript</source>
+        <translation>the service requires JavaScript</translation>
+    </message>
+    <message>
+        <source>服务已停止</source>
+        <translation>the service is gone</translation>
+    </message>
+    <message>
+        <source>API 密钥无效</source>
+        <translation>API key refused</translation>
+    </message>
+    <message>
+        <source>API 配额已用完</source>
+        <translation>API quota used up</translation>
+    </message>
+    <message>
+        <source>未设置 API 密钥</source>
+        <translation>no API key set</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>no space left on the disk</translation>
+    </message>
+    <message>
+        <source>超出磁盘配额</source>
+        <translation>disk quota exceeded</translation>
+    </message>
+    <message>
+        <source>输入/输出错误（设备或磁盘读写失败）</source>
+        <translation>input/output error (the device or disk failed to read or write)</translation>
+    </message>
+    <message>
+        <source>没有访问权限</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>只读文件系统</source>
+        <translation>read-only file system</translation>
+    </message>
+    <message>
+        <source>文件太大</source>
+        <translation>file too large</translation>
+    </message>
+    <message>
+        <source>文件或文件夹不存在</source>
+        <translation>no such file or folder</translation>
+    </message>
+    <message>
+        <source>路径中的某一项不是文件夹</source>
+        <translation>a part of the path is not a folder</translation>
+    </message>
+    <message>
+        <source>这是一个文件夹</source>
+        <translation>this is a folder</translation>
+    </message>
+    <message>
+        <source>管道的读取端已关闭</source>
+        <translation>the reading end of the pipe is closed</translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation>file name too long</translation>
+    </message>
+    <message>
+        <source>打开的文件太多</source>
+        <translation>too many open files</translation>
+    </message>
+    <message>
+        <source>设备不存在</source>
+        <translation>no such device</translation>
+    </message>
+    <message>
+        <source>设备或文件正忙</source>
+        <translation>device or file busy</translation>
+    </message>
+    <message>
+        <source>未知错误（%1）</source>
+        <translation>unknown error (%1)</translation>
+    </message>
+    <message>
+        <source>文件不存在或被锁定！
+
+%1</source>
+        <translation>The file does not exist or is locked!
+
+%1</translation>
+    </message>
+    <message>
+        <source>无法读取文件：%1
+%2</source>
+        <translation>Cannot read the file: %1
+%2</translation>
+    </message>
+    <message>
+        <source>无法读取文件：%1
+文件太大（%2 字节以上，最多 %3 字节）</source>
+        <translation>Cannot read the file: %1
+File too large (over %2 bytes, at most %3)</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1
+%2</source>
+        <translation>Cannot write the file: %1
+%2</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>会话正被另一个程序使用（%1，进程号 %2）</source>
+        <translation>the session is in use by another process (%1, PID %2)</translation>
+    </message>
+    <message>
+        <source>无法创建锁文件 %1</source>
+        <translation>cannot create the lock file %1</translation>
+    </message>
+    <message>
+        <source>添加网址列表时</source>
+        <translation>adding a site list</translation>
+    </message>
+    <message>
+        <source>读取网址列表时</source>
+        <translation>reading the site lists</translation>
+    </message>
+    <message>
+        <source>读取这个网址列表时</source>
+        <translation>reading the site list</translation>
+    </message>
+    <message>
+        <source>保存删除时</source>
+        <translation>saving the deletions</translation>
+    </message>
+    <message>
+        <source>读取查询记录时</source>
+        <translation>reading the runs</translation>
+    </message>
+    <message>
+        <source>读取以前的查询时</source>
+        <translation>reading the earlier runs</translation>
+    </message>
+    <message>
+        <source>读取查询结果时</source>
+        <translation>reading the answers</translation>
+    </message>
+    <message>
+        <source>开始查询时</source>
+        <translation>starting a run</translation>
+    </message>
+    <message>
+        <source>结束查询时</source>
+        <translation>ending the run</translation>
+    </message>
+    <message>
+        <source>继续查询时</source>
+        <translation>continuing the run</translation>
+    </message>
+    <message>
+        <source>写入查询结果时</source>
+        <translation>writing the answers</translation>
+    </message>
+    <message>
+        <source>统计查询结果时</source>
+        <translation>counting the answers</translation>
+    </message>
+    <message>
+        <source>读取历史数据时</source>
+        <translation>reading the history</translation>
+    </message>
+    <message>
+        <source>%1出错：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>不是 postgresql://用户@主机/数据库 形式的地址</source>
+        <translation>not a postgresql://user@host/database URL</translation>
+    </message>
+    <message>
+        <source>没有指定服务器</source>
+        <translation>no server named</translation>
+    </message>
+    <message>
+        <source>没有指定数据库</source>
+        <translation>no database named</translation>
+    </message>
+    <message>
+        <source>会话名只能由小写字母、数字和 _ 组成</source>
+        <translation>a session name is small letters, digits and _</translation>
+    </message>
+    <message>
+        <source>“%1”是服务器自己的模式，不能用作会话名</source>
+        <translation>&quot;%1&quot; is the server&apos;s own schema, not a session name</translation>
     </message>
 </context>
 <context>
@@ -1277,6 +2139,85 @@ The run is paused; the saved results are not lost. %3</translation>
     <message>
         <source>已复制 %1 行。</source>
         <translation>Copied %1 rows.</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleCommand</name>
+    <message>
+        <source>refscope-batch: the user timer %1 is enabled</source>
+        <translation>refscope-batch: the user timer %1 is enabled</translation>
+    </message>
+    <message>
+        <source>refscope-batch: wrote %1 and %2, but no user systemd answers here; add these lines to your crontab (crontab -e):</source>
+        <translation>refscope-batch: wrote %1 and %2, but no user systemd answers here; add these lines to your crontab (crontab -e):</translation>
+    </message>
+    <message>
+        <source>refscope-batch: no schedule is left; the user timer %1 is removed (drop any crontab line that runs this session&apos;s --run-due)</source>
+        <translation>refscope-batch: no schedule is left; the user timer %1 is removed (drop any crontab line that runs this session&apos;s --run-due)</translation>
+    </message>
+    <message>
+        <source>refscope-batch: </source>
+        <translation>refscope-batch: </translation>
+    </message>
+    <message>
+        <source>refscope-batch: no session %1</source>
+        <translation>refscope-batch: no session %1</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot open the session %1: %2</source>
+        <translation>refscope-batch: cannot open the session %1: %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session has no list named &quot;%1&quot;</source>
+        <translation>refscope-batch: the session has no list named &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session has no list yet</source>
+        <translation>refscope-batch: the session has no list yet</translation>
+    </message>
+    <message>
+        <source>refscope-batch: --alert and --webhook set one list: name it with --list</source>
+        <translation>refscope-batch: --alert and --webhook set one list: name it with --list</translation>
+    </message>
+    <message>
+        <source>the group &quot;%1&quot;</source>
+        <translation>the group &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>the list &quot;%1&quot;</source>
+        <translation>the list &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>refscope-batch: no kind is ticked (--kinds LIST)</source>
+        <translation>refscope-batch: no kind is ticked (--kinds LIST)</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot write the session: </source>
+        <translation>refscope-batch: cannot write the session: </translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 runs %2; next run %3</source>
+        <translation>refscope-batch: %1 runs %2; next run %3</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 has no schedule</source>
+        <translation>refscope-batch: %1 has no schedule</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 runs by the clock no more</source>
+        <translation>refscope-batch: %1 runs by the clock no more</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 tells: %2</source>
+        <translation>refscope-batch: %1 tells: %2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 posts no more</source>
+        <translation>refscope-batch: %1 posts no more</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 posts its changes (%2)</source>
+        <translation>refscope-batch: %1 posts its changes (%2)</translation>
     </message>
 </context>
 <context>

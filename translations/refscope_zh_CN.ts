@@ -125,6 +125,33 @@
     </message>
 </context>
 <context>
+    <name>AlertText</name>
+    <message>
+        <source>下降超过 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上升超过 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变为被拦截</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变为失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>降为 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2：%3 → %4（%5）</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ApiKeysDialog</name>
     <message>
         <source>API 密钥</source>
@@ -153,6 +180,543 @@
     <message>
         <source>%1 含有不能保存的字符</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BatchOptions</name>
+    <message>
+        <source>--kinds: &quot;%1&quot; is not a query kind 1..13</source>
+        <translation>--kinds：“%1”不是查询项目 1..13</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a number</source>
+        <translation>%1：“%2”不是数字</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; cannot be negative</source>
+        <translation>%1：“%2”不能为负数</translation>
+    </message>
+    <message>
+        <source>%1 must be at least 1</source>
+        <translation>%1 至少为 1</translation>
+    </message>
+    <message>
+        <source>--length: &quot;%1&quot; is not MIN-MAX</source>
+        <translation>--length：“%1”不是 最小-最大</translation>
+    </message>
+    <message>
+        <source>--filter: &quot;%1&quot; is not ITEM:MIN-MAX with ITEM 0..13</source>
+        <translation>--filter：“%1”不是 项目:最小-最大（项目为 0..13）</translation>
+    </message>
+    <message>
+        <source>--filter: the %1 &quot;%2&quot; is not a whole number of at most 63 bits</source>
+        <translation>--filter：%1“%2”不是最多 63 位的整数</translation>
+    </message>
+    <message>
+        <source>lower bound</source>
+        <translation>下限</translation>
+    </message>
+    <message>
+        <source>upper bound</source>
+        <translation>上限</translation>
+    </message>
+    <message>
+        <source>--encoding: &quot;%1&quot; is not auto, gbk or utf-8</source>
+        <translation>--encoding：“%1”不是 auto、gbk 或 utf-8</translation>
+    </message>
+    <message>
+        <source>--output-encoding: &quot;%1&quot; is not gbk or utf-8</source>
+        <translation>--output-encoding：“%1”不是 gbk 或 utf-8</translation>
+    </message>
+    <message>
+        <source>--proxy and --proxy-list exclude each other</source>
+        <translation>--proxy 和 --proxy-list 不能同时使用</translation>
+    </message>
+    <message>
+        <source>--proxy: </source>
+        <translation>--proxy：</translation>
+    </message>
+    <message>
+        <source>--report: &quot;%1&quot; is not a .html or .pdf file</source>
+        <translation>--report：“%1”不是 .html 或 .pdf 文件</translation>
+    </message>
+    <message>
+        <source>--since: &quot;%1&quot; is not a date YYYY-MM-DD</source>
+        <translation>--since：“%1”不是 YYYY-MM-DD 格式的日期</translation>
+    </message>
+    <message>
+        <source>--schedule: </source>
+        <translation>--schedule：</translation>
+    </message>
+    <message>
+        <source>--alert: </source>
+        <translation>--alert：</translation>
+    </message>
+    <message>
+        <source>--webhook: not TEMPLATE=URL with TEMPLATE generic, dingtalk or wecom and an http:// or https:// URL</source>
+        <translation>--webhook：不是 模板=网址（模板为 generic、dingtalk 或 wecom，网址以 http:// 或 https:// 开头）</translation>
+    </message>
+    <message>
+        <source>-o takes one site file</source>
+        <translation>-o 只能用于一个网址文件</translation>
+    </message>
+    <message>
+        <source>option %1 needs a value</source>
+        <translation>选项 %1 需要一个值</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>未知选项 %1</translation>
+    </message>
+    <message>
+        <source>--since must go with --report FILE</source>
+        <translation>--since 须与 --report 文件 一起使用</translation>
+    </message>
+    <message>
+        <source>--report needs --session FILE</source>
+        <translation>--report 需要 --session 文件</translation>
+    </message>
+    <message>
+        <source>--list and --group exclude each other</source>
+        <translation>--list 和 --group 不能同时使用</translation>
+    </message>
+    <message>
+        <source>--schedule, --unschedule, --run-due, --alert and --webhook need --session FILE</source>
+        <translation>--schedule、--unschedule、--run-due、--alert 和 --webhook 需要 --session 文件</translation>
+    </message>
+    <message>
+        <source>--schedule, --unschedule, --run-due, --alert and --webhook take no sites and no --resume</source>
+        <translation>--schedule、--unschedule、--run-due、--alert 和 --webhook 不接受网址，也不接受 --resume</translation>
+    </message>
+    <message>
+        <source>--resume needs --session FILE</source>
+        <translation>--resume 需要 --session 文件</translation>
+    </message>
+</context>
+<context>
+    <name>BatchReport</name>
+    <message>
+        <source>cannot read the session</source>
+        <translation>无法读取会话</translation>
+    </message>
+    <message>
+        <source>the session holds no site list</source>
+        <translation>会话中没有网址列表</translation>
+    </message>
+    <message>
+        <source>the session has no list &quot;%1&quot;</source>
+        <translation>会话中没有列表“%1”</translation>
+    </message>
+    <message>
+        <source>--group: this session keeps no list groups (give the lists a group first, or name one list with --list)</source>
+        <translation>--group：这个会话没有列表分组（请先给列表分组，或用 --list 指定一个列表）</translation>
+    </message>
+    <message>
+        <source>the session has no group &quot;%1&quot;</source>
+        <translation>会话中没有分组“%1”</translation>
+    </message>
+    <message>
+        <source>the lists asked for were never run</source>
+        <translation>所指定的列表从未查询过</translation>
+    </message>
+    <message>
+        <source>no session %1</source>
+        <translation>没有会话 %1</translation>
+    </message>
+    <message>
+        <source>cannot open the session %1: %2</source>
+        <translation>无法打开会话 %1：%2</translation>
+    </message>
+    <message>
+        <source>cannot write the report %1: %2</source>
+        <translation>无法写入报告 %1：%2</translation>
+    </message>
+    <message>
+        <source>report written: %1 (%2 lists, %3 sites%4)</source>
+        <translation>报告已写入：%1（%2 个列表，%3 个网址%4）</translation>
+    </message>
+    <message>
+        <source>, %1 pages</source>
+        <translation>，%1 页</translation>
+    </message>
+</context>
+<context>
+    <name>BatchRunner</name>
+    <message>
+        <source>no such folder</source>
+        <translation>文件夹不存在</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>这是一个文件夹</translation>
+    </message>
+    <message>
+        <source>it is the site file</source>
+        <translation>这是网址文件本身</translation>
+    </message>
+    <message>
+        <source>refscope-batch: --ignore: &quot;%1&quot; cannot be part of a site</source>
+        <translation>refscope-batch: --ignore：“%1”不能是网址的一部分</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot create a temporary file</source>
+        <translation>refscope-batch: 无法创建临时文件</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot read standard input</source>
+        <translation>refscope-batch: 无法读取标准输入</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot read the site file %1: %2</source>
+        <translation>refscope-batch: 无法读取网址文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot read the site file %1</source>
+        <translation>refscope-batch: 无法读取网址文件 %1</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1</source>
+        <translation>refscope-batch: %1</translation>
+    </message>
+    <message>
+        <source>cannot read the service definitions %1</source>
+        <translation>无法读取服务定义 %1</translation>
+    </message>
+    <message>
+        <source>%1 names &quot;%2&quot;, which is not one of the API definitions (%3)</source>
+        <translation>%1 指定的“%2”不是已有的 API 定义（%3）</translation>
+    </message>
+    <message>
+        <source>cannot read the secrets file %1</source>
+        <translation>无法读取密钥文件 %1</translation>
+    </message>
+    <message>
+        <source>the thread count must be at least 1</source>
+        <translation>线程数至少为 1</translation>
+    </message>
+    <message>
+        <source>the interval cannot be negative</source>
+        <translation>间隔不能为负数</translation>
+    </message>
+    <message>
+        <source>the length range is empty</source>
+        <translation>长度范围为空</translation>
+    </message>
+    <message>
+        <source>refscope-batch: </source>
+        <translation>refscope-batch: </translation>
+    </message>
+    <message>
+        <source>refscope-batch: no kind is ticked (--kinds LIST)</source>
+        <translation>refscope-batch: 没有选择任何查询项目（--kinds 列表）</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot write %1: %2</source>
+        <translation>refscope-batch: 无法写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: kind %1 (%2) needs the secret %3: set REFSCOPE_SECRET_%3 or add %3=... to the secrets file</source>
+        <translation>refscope-batch: 查询项目 %1（%2）需要密钥 %3：请设置 REFSCOPE_SECRET_%3，或在密钥文件中加入 %3=...</translation>
+    </message>
+    <message>
+        <source>refscope-batch: too many open files: this process ran out of file descriptors; sites it could not ask are left not asked</source>
+        <translation>refscope-batch: 打开的文件太多：本进程的文件描述符已用完，无法查询的网址保持未查询</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 refused the queries (%2)</source>
+        <translation>refscope-batch: %1 拒绝了查询 (%2)</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the open-file limit (%1) leaves room for %2 threads, not %3; running %2</source>
+        <translation>refscope-batch: 打开文件数的上限（%1）只够 %2 个线程，而不是 %3 个；以 %2 个线程运行</translation>
+    </message>
+    <message>
+        <source>%1/%2  %3 sites/s  left %4</source>
+        <translation>%1/%2  每秒 %3 个网址  剩余 %4</translation>
+    </message>
+    <message>
+        <source>progress: %1/%2 sites done, %3 sites/s, left %4</source>
+        <translation>进度：已完成 %1/%2 个网址，每秒 %3 个，剩余 %4</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot write the session %1: %2; the run is paused until it can be written</source>
+        <translation>refscope-batch: 无法写入会话 %1：%2；查询暂停，直到可以写入</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session can be written again; the run goes on</source>
+        <translation>refscope-batch: 会话又可以写入了，查询继续</translation>
+    </message>
+    <message>
+        <source>refscope-batch: lost the connection to the session server %1 (%2); retrying for up to %3 s, the answers kept meanwhile</source>
+        <translation>refscope-batch: 与会话服务器 %1 的连接已断开（%2）；最多重试 %3 秒，期间的结果会保留</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session server %1 is back; the run goes on</source>
+        <translation>refscope-batch: 会话服务器 %1 已恢复，查询继续</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot join the run of the session %1: %2</source>
+        <translation>refscope-batch: 无法加入会话 %1 的查询：%2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot claim rows: %1; trying again</source>
+        <translation>refscope-batch: 无法领取网址：%1；正在重试</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot open the list of the session %1: %2</source>
+        <translation>refscope-batch: 无法打开会话 %1 的列表：%2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: no session %1 to resume</source>
+        <translation>refscope-batch: 没有可继续的会话 %1</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot open the session %1: %2</source>
+        <translation>refscope-batch: 无法打开会话 %1：%2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot write the session %1: %2</source>
+        <translation>refscope-batch: 无法写入会话 %1：%2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session %1 has no run to resume</source>
+        <translation>refscope-batch: 会话 %1 没有可继续的查询</translation>
+    </message>
+    <message>
+        <source>refscope-batch: interrupted; writing the sites done so far</source>
+        <translation>refscope-batch: 已中断；正在写出已完成的网址</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session server %1 was out of reach for %2 s; the run stops: %3 answers could not be stored in the session (the sites done are written; --resume asks what the session lacks)</source>
+        <translation>refscope-batch: 会话服务器 %1 已 %2 秒无法连接，查询停止：有 %3 个结果未能存入会话（已完成的网址已写出；--resume 会查询会话缺少的部分）</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 answers have not reached the session %2 yet; waiting until it can be written</source>
+        <translation>refscope-batch: 还有 %1 个结果未写入会话 %2；等待直到可以写入</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 sites not asked: too many open files</source>
+        <translation>refscope-batch: %1 个网址未查询：打开的文件太多</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 of %2 sites did not finish</source>
+        <translation>refscope-batch: %2 个网址中有 %1 个未完成</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot write standard output: %1</source>
+        <translation>refscope-batch: 无法写入标准输出：%1</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot name the list: </source>
+        <translation>refscope-batch: 无法命名列表：</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot check the changes: </source>
+        <translation>refscope-batch: 无法检查变化：</translation>
+    </message>
+    <message>
+        <source>refscope-batch: change: %1	%2	%3 -&gt; %4	%5</source>
+        <translation>refscope-batch: 变化：%1	%2	%3 -&gt; %4	%5</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot deliver an alert to %1: %2; it is kept in the session and sent again by the next run</source>
+        <translation>refscope-batch: 无法向 %1 发送提醒：%2；提醒保留在会话中，下次查询时重新发送</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleText</name>
+    <message>
+        <source>cannot reach the server</source>
+        <translation>无法连接服务器</translation>
+    </message>
+    <message>
+        <source>timed out</source>
+        <translation>请求超时</translation>
+    </message>
+    <message>
+        <source>page too large</source>
+        <translation>页面过大</translation>
+    </message>
+    <message>
+        <source>page not recognised</source>
+        <translation>无法识别的页面</translation>
+    </message>
+    <message>
+        <source>verification page</source>
+        <translation>验证页面</translation>
+    </message>
+    <message>
+        <source>refused too often; not asked again in this run</source>
+        <translation>连续被拒绝，本次运行已暂停查询</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate cannot be verified</source>
+        <translation>服务器证书无法验证</translation>
+    </message>
+    <message>
+        <source>the service requires JavaScript</source>
+        <translation>服务要求启用 JavaScript</translation>
+    </message>
+    <message>
+        <source>the service is gone</source>
+        <translation>服务已停止</translation>
+    </message>
+    <message>
+        <source>API key refused</source>
+        <translation>API 密钥无效</translation>
+    </message>
+    <message>
+        <source>API quota used up</source>
+        <translation>API 配额已用完</translation>
+    </message>
+    <message>
+        <source>no API key set</source>
+        <translation>未设置 API 密钥</translation>
+    </message>
+    <message>
+        <source>no space left on the disk</source>
+        <translation>磁盘空间不足</translation>
+    </message>
+    <message>
+        <source>disk quota exceeded</source>
+        <translation>超出磁盘配额</translation>
+    </message>
+    <message>
+        <source>input/output error (the device or disk failed to read or write)</source>
+        <translation>输入/输出错误（设备或磁盘读写失败）</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>没有访问权限</translation>
+    </message>
+    <message>
+        <source>read-only file system</source>
+        <translation>只读文件系统</translation>
+    </message>
+    <message>
+        <source>file too large</source>
+        <translation>文件太大</translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation>文件或文件夹不存在</translation>
+    </message>
+    <message>
+        <source>a part of the path is not a folder</source>
+        <translation>路径中的某一项不是文件夹</translation>
+    </message>
+    <message>
+        <source>this is a folder</source>
+        <translation>这是一个文件夹</translation>
+    </message>
+    <message>
+        <source>the reading end of the pipe is closed</source>
+        <translation>管道的读取端已关闭</translation>
+    </message>
+    <message>
+        <source>file name too long</source>
+        <translation>文件名太长</translation>
+    </message>
+    <message>
+        <source>too many open files</source>
+        <translation>打开的文件太多</translation>
+    </message>
+    <message>
+        <source>no such device</source>
+        <translation>设备不存在</translation>
+    </message>
+    <message>
+        <source>device or file busy</source>
+        <translation>设备或文件正忙</translation>
+    </message>
+    <message>
+        <source>unknown error (%1)</source>
+        <translation>未知错误（%1）</translation>
+    </message>
+    <message>
+        <source>cannot open the file %1 (missing or locked)</source>
+        <translation>文件不存在或被锁定！
+
+%1</translation>
+    </message>
+    <message>
+        <source>cannot read the file %1: %2</source>
+        <translation>无法读取文件：%1
+%2</translation>
+    </message>
+    <message>
+        <source>cannot read the file %1: file too large (over %2 bytes, at most %3)</source>
+        <translation>无法读取文件：%1
+文件太大（%2 字节以上，最多 %3 字节）</translation>
+    </message>
+    <message>
+        <source>cannot write the file %1: %2</source>
+        <translation>无法写入文件：%1
+%2</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>the session is in use by another process (%1, PID %2)</source>
+        <translation>会话正被另一个程序使用（%1，进程号 %2）</translation>
+    </message>
+    <message>
+        <source>cannot create the lock file %1</source>
+        <translation>无法创建锁文件 %1</translation>
+    </message>
+    <message>
+        <source>adding a site list</source>
+        <translation>添加网址列表时</translation>
+    </message>
+    <message>
+        <source>reading the site lists</source>
+        <translation>读取网址列表时</translation>
+    </message>
+    <message>
+        <source>reading the site list</source>
+        <translation>读取这个网址列表时</translation>
+    </message>
+    <message>
+        <source>saving the deletions</source>
+        <translation>保存删除时</translation>
+    </message>
+    <message>
+        <source>reading the runs</source>
+        <translation>读取查询记录时</translation>
+    </message>
+    <message>
+        <source>reading the earlier runs</source>
+        <translation>读取以前的查询时</translation>
+    </message>
+    <message>
+        <source>reading the answers</source>
+        <translation>读取查询结果时</translation>
+    </message>
+    <message>
+        <source>starting a run</source>
+        <translation>开始查询时</translation>
+    </message>
+    <message>
+        <source>ending the run</source>
+        <translation>结束查询时</translation>
+    </message>
+    <message>
+        <source>continuing the run</source>
+        <translation>继续查询时</translation>
+    </message>
+    <message>
+        <source>writing the answers</source>
+        <translation>写入查询结果时</translation>
+    </message>
+    <message>
+        <source>counting the answers</source>
+        <translation>统计查询结果时</translation>
+    </message>
+    <message>
+        <source>reading the history</source>
+        <translation>读取历史数据时</translation>
     </message>
 </context>
 <context>
@@ -398,6 +962,76 @@
     </message>
     <message>
         <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DueRunner</name>
+    <message>
+        <source>refscope-batch: </source>
+        <translation>refscope-batch: </translation>
+    </message>
+    <message>
+        <source>refscope-batch: no session %1</source>
+        <translation>refscope-batch: 没有会话 %1</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session %1 is in use by another process (a run still going): already running, nothing started</source>
+        <translation>refscope-batch: 会话 %1 正被另一个进程使用（查询仍在进行）：已在运行，未开始新的查询</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot open the session %1: %2</source>
+        <translation>refscope-batch: 无法打开会话 %1：%2</translation>
+    </message>
+    <message>
+        <source>the list &quot;%1&quot; (%2, due %3)</source>
+        <translation>列表“%1”（%2，到期 %3）</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot read the schedules of %1: %2</source>
+        <translation>refscope-batch: 无法读取 %1 的定时设置：%2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: nothing is due; the next run is at %1</source>
+        <translation>refscope-batch: 没有到期的查询；下次查询在 %1</translation>
+    </message>
+    <message>
+        <source>refscope-batch: nothing is due</source>
+        <translation>refscope-batch: 没有到期的查询</translation>
+    </message>
+    <message>
+        <source>refscope-batch: running </source>
+        <translation>refscope-batch: 正在查询 </translation>
+    </message>
+</context>
+<context>
+    <name>ExportFileChooser</name>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV 文件 UTF-8 (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV 文件，含标题行 (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV 文件 UTF-8，含标题行 (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文本文件 UTF-8 (*.txt)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -806,6 +1440,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>CA 证书文件无法使用：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>代理设置无法使用：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>正在打开会话，请等它打开后再试。</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1005,6 +1647,226 @@
     </message>
     <message>
         <source>雅虎中国已于 2013 年关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReasonText</name>
+    <message>
+        <source>无法连接服务器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>页面过大</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法识别的页面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>验证页面</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连续被拒绝，本次运行已暂停查询</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器证书无法验证</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务要求启用 JavaScript</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务已停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>API 密钥无效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>API 配额已用完</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未设置 API 密钥</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>超出磁盘配额</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入/输出错误（设备或磁盘读写失败）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有访问权限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>只读文件系统</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件太大</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件或文件夹不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>路径中的某一项不是文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这是一个文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>管道的读取端已关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名太长</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开的文件太多</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备或文件正忙</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知错误（%1）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不存在或被锁定！
+
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取文件：%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取文件：%1
+文件太大（%2 字节以上，最多 %3 字节）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话正被另一个程序使用（%1，进程号 %2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法创建锁文件 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加网址列表时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取网址列表时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取这个网址列表时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存删除时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取查询记录时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取以前的查询时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取查询结果时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始查询时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束查询时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>继续查询时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入查询结果时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>统计查询结果时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取历史数据时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1出错：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不是 postgresql://用户@主机/数据库 形式的地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有指定服务器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有指定数据库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话名只能由小写字母、数字和 _ 组成</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”是服务器自己的模式，不能用作会话名</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1263,6 +2125,85 @@
     <message>
         <source>已复制 %1 行。</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleCommand</name>
+    <message>
+        <source>refscope-batch: the user timer %1 is enabled</source>
+        <translation>refscope-batch: 用户定时器 %1 已启用</translation>
+    </message>
+    <message>
+        <source>refscope-batch: wrote %1 and %2, but no user systemd answers here; add these lines to your crontab (crontab -e):</source>
+        <translation>refscope-batch: 已写入 %1 和 %2，但这里没有可用的用户 systemd；请把下面几行加入 crontab（crontab -e）：</translation>
+    </message>
+    <message>
+        <source>refscope-batch: no schedule is left; the user timer %1 is removed (drop any crontab line that runs this session&apos;s --run-due)</source>
+        <translation>refscope-batch: 已没有定时设置，用户定时器 %1 已删除（请删除 crontab 中运行本会话 --run-due 的行）</translation>
+    </message>
+    <message>
+        <source>refscope-batch: </source>
+        <translation>refscope-batch: </translation>
+    </message>
+    <message>
+        <source>refscope-batch: no session %1</source>
+        <translation>refscope-batch: 没有会话 %1</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot open the session %1: %2</source>
+        <translation>refscope-batch: 无法打开会话 %1：%2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session has no list named &quot;%1&quot;</source>
+        <translation>refscope-batch: 会话中没有名为“%1”的列表</translation>
+    </message>
+    <message>
+        <source>refscope-batch: the session has no list yet</source>
+        <translation>refscope-batch: 会话中还没有列表</translation>
+    </message>
+    <message>
+        <source>refscope-batch: --alert and --webhook set one list: name it with --list</source>
+        <translation>refscope-batch: --alert 和 --webhook 只设置一个列表：请用 --list 指定</translation>
+    </message>
+    <message>
+        <source>the group &quot;%1&quot;</source>
+        <translation>分组“%1”</translation>
+    </message>
+    <message>
+        <source>the list &quot;%1&quot;</source>
+        <translation>列表“%1”</translation>
+    </message>
+    <message>
+        <source>refscope-batch: no kind is ticked (--kinds LIST)</source>
+        <translation>refscope-batch: 没有选择任何查询项目（--kinds 列表）</translation>
+    </message>
+    <message>
+        <source>refscope-batch: cannot write the session: </source>
+        <translation>refscope-batch: 无法写入会话：</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 runs %2; next run %3</source>
+        <translation>refscope-batch: %1 %2 查询；下次查询 %3</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 has no schedule</source>
+        <translation>refscope-batch: %1 没有定时设置</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 runs by the clock no more</source>
+        <translation>refscope-batch: %1 不再定时查询</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 tells: %2</source>
+        <translation>refscope-batch: %1 的提醒：%2</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 posts no more</source>
+        <translation>refscope-batch: %1 不再发送提醒</translation>
+    </message>
+    <message>
+        <source>refscope-batch: %1 posts its changes (%2)</source>
+        <translation>refscope-batch: %1 发送变化提醒（%2）</translation>
     </message>
 </context>
 <context>

@@ -39,7 +39,7 @@ bool readKinds(BatchOptions &o, const QString &, const QString &value, QString *
     for (const QString &part : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         int k = 0;
         if (!parseInt(part, &k) || k < 1 || k > RunSettings::kKindCount) {
-            *error = QStringLiteral("--kinds: \"%1\" is not a query kind 1..13").arg(part);
+            *error = BatchOptions::tr("--kinds: \"%1\" is not a query kind 1..13").arg(part);
             return false;
         }
         kinds.insert(k);
@@ -53,7 +53,7 @@ bool readNumber(
 {
     int n = 0;
     if (!parseInt(value, &n)) {
-        *error = QStringLiteral("%1: \"%2\" is not a number").arg(option, value);
+        *error = BatchOptions::tr("%1: \"%2\" is not a number").arg(option, value);
         return false;
     }
     *out = n;
@@ -66,7 +66,7 @@ bool readCount(const QString &option, const QString &value, QString *error, std:
     if (!readNumber(option, value, error, out))
         return false;
     if (**out < 0) {
-        *error = QStringLiteral("%1: \"%2\" cannot be negative").arg(option, value);
+        *error = BatchOptions::tr("%1: \"%2\" cannot be negative").arg(option, value);
         return false;
     }
     return true;
@@ -79,7 +79,7 @@ bool readSeconds(const QString &option, const QString &value, QString *error, in
     if (!readNumber(option, value, error, &seconds))
         return false;
     if (*seconds < 1) {
-        *error = QStringLiteral("%1 must be at least 1").arg(option);
+        *error = BatchOptions::tr("%1 must be at least 1").arg(option);
         return false;
     }
     *out = *seconds;
@@ -90,7 +90,7 @@ bool readLength(BatchOptions &o, const QString &, const QString &value, QString 
 {
     int lo = 0, hi = 0;
     if (!parseRange(value, &lo, &hi)) {
-        *error = QStringLiteral("--length: \"%1\" is not MIN-MAX").arg(value);
+        *error = BatchOptions::tr("--length: \"%1\" is not MIN-MAX").arg(value);
         return false;
     }
     o.length = std::make_pair(lo, hi);
@@ -106,7 +106,8 @@ bool readFilter(BatchOptions &o, const QString &, const QString &value, QString 
     const auto m = range.match(value.mid(colon + 1));
     if (colon < 0 || !parseInt(value.left(colon), &item) || item < 0
         || item > RunSettings::kKindCount || !m.hasMatch()) {
-        *error = QStringLiteral("--filter: \"%1\" is not ITEM:MIN-MAX with ITEM 0..13").arg(value);
+        *error
+            = BatchOptions::tr("--filter: \"%1\" is not ITEM:MIN-MAX with ITEM 0..13").arg(value);
         return false;
     }
     // Counts run to 63 bits, so do the bounds.
@@ -115,10 +116,11 @@ bool readFilter(BatchOptions &o, const QString &, const QString &value, QString 
         bool ok = false;
         bounds[i] = m.captured(i + 1).toLongLong(&ok);
         if (!ok) {
-            *error
-                = QStringLiteral("--filter: the %1 \"%2\" is not a whole number of at most 63 bits")
-                      .arg(i == 0 ? QStringLiteral("lower bound") : QStringLiteral("upper bound"),
-                          m.captured(i + 1));
+            *error = BatchOptions::tr(
+                "--filter: the %1 \"%2\" is not a whole number of at most 63 bits")
+                         .arg(i == 0 ? BatchOptions::tr("lower bound")
+                                     : BatchOptions::tr("upper bound"),
+                             m.captured(i + 1));
             return false;
         }
     }
@@ -130,7 +132,7 @@ bool readEncoding(BatchOptions &o, const QString &, const QString &value, QStrin
 {
     const auto encoding = TextEncodings::fromName(value);
     if (!encoding) {
-        *error = QStringLiteral("--encoding: \"%1\" is not auto, gbk or utf-8").arg(value);
+        *error = BatchOptions::tr("--encoding: \"%1\" is not auto, gbk or utf-8").arg(value);
         return false;
     }
     o.encoding = *encoding;
@@ -141,7 +143,7 @@ bool readOutputEncoding(BatchOptions &o, const QString &, const QString &value, 
 {
     const auto encoding = TextEncodings::fromName(value);
     if (!encoding || *encoding == TextEncoding::Auto) {
-        *error = QStringLiteral("--output-encoding: \"%1\" is not gbk or utf-8").arg(value);
+        *error = BatchOptions::tr("--output-encoding: \"%1\" is not gbk or utf-8").arg(value);
         return false;
     }
     o.outputEncoding = *encoding;
@@ -153,7 +155,7 @@ bool bothProxyOptions(const BatchOptions &o, const QString &option, QString *err
     const bool both = option == QLatin1String("--proxy") ? !o.proxyListFile.isEmpty()
                                                          : o.proxyMode && o.proxyListFile.isEmpty();
     if (both)
-        *error = QStringLiteral("--proxy and --proxy-list exclude each other");
+        *error = BatchOptions::tr("--proxy and --proxy-list exclude each other");
     return both;
 }
 
@@ -168,7 +170,7 @@ bool readProxy(BatchOptions &o, const QString &option, const QString &value, QSt
     }
     QString why;
     if (!ProxyRotation::parseUrl(value, {}, &why)) {
-        *error = QStringLiteral("--proxy: ") + why;
+        *error = BatchOptions::tr("--proxy: ") + why;
         return false;
     }
     o.proxyMode = Mode::One;
@@ -297,7 +299,8 @@ const OptionRule kOptionRules[] = {
         [](BatchOptions &o, const QString &, const QString &value, QString *error) {
             const QString suffix = QFileInfo(value).suffix().toLower();
             if (suffix != QLatin1String("html") && suffix != QLatin1String("pdf")) {
-                *error = QStringLiteral("--report: \"%1\" is not a .html or .pdf file").arg(value);
+                *error
+                    = BatchOptions::tr("--report: \"%1\" is not a .html or .pdf file").arg(value);
                 return false;
             }
             o.report = value;
@@ -321,7 +324,7 @@ const OptionRule kOptionRules[] = {
         [](BatchOptions &o, const QString &, const QString &value, QString *error) {
             o.reportSince = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
             if (!o.reportSince.isValid()) {
-                *error = QStringLiteral("--since: \"%1\" is not a date YYYY-MM-DD").arg(value);
+                *error = BatchOptions::tr("--since: \"%1\" is not a date YYYY-MM-DD").arg(value);
                 return false;
             }
             return true;
@@ -331,7 +334,7 @@ const OptionRule kOptionRules[] = {
     {"--schedule", nullptr, true,
         [](BatchOptions &o, const QString &, const QString &value, QString *error) {
             if (!Schedule::parse(value, QDate::currentDate(), error)) {
-                *error = QStringLiteral("--schedule: ") + *error;
+                *error = BatchOptions::tr("--schedule: ") + *error;
                 return false;
             }
             o.schedule = value;
@@ -350,7 +353,7 @@ const OptionRule kOptionRules[] = {
     {"--alert", nullptr, true,
         [](BatchOptions &o, const QString &, const QString &value, QString *error) {
             if (!AlertRule::parse(value, error)) {
-                *error = QStringLiteral("--alert: ") + *error;
+                *error = BatchOptions::tr("--alert: ") + *error;
                 return false;
             }
             o.alertRules << value;
@@ -363,8 +366,8 @@ const OptionRule kOptionRules[] = {
             if (equals < 0 || !AlertTarget::templateFrom(value.left(equals))
                 || !(url.startsWith(QLatin1String("http://"))
                     || url.startsWith(QLatin1String("https://")))) {
-                *error = QStringLiteral("--webhook: not TEMPLATE=URL with TEMPLATE generic, "
-                                        "dingtalk or wecom and an http:// or https:// URL");
+                *error = BatchOptions::tr("--webhook: not TEMPLATE=URL with TEMPLATE generic, "
+                                          "dingtalk or wecom and an http:// or https:// URL");
                 return false;
             }
             // A robot's URL carries its token: it belongs in the secrets file, never in the
@@ -427,7 +430,7 @@ bool placeSites(BatchOptions &o, const QStringList &positional, QString *error)
         return true;
     }
     if (!o.output.isEmpty() && positional.size() > 1) {
-        *error = QStringLiteral("-o takes one site file");
+        *error = BatchOptions::tr("-o takes one site file");
         return false;
     }
     o.sites = positional;
@@ -569,7 +572,7 @@ std::optional<BatchOptions> BatchOptions::parse(
             QString value;
             if (rule->takesValue) {
                 if (i + 1 >= arguments.size()) {
-                    *error = QStringLiteral("option %1 needs a value").arg(a);
+                    *error = BatchOptions::tr("option %1 needs a value").arg(a);
                     return std::nullopt;
                 }
                 value = arguments.at(++i);
@@ -579,7 +582,7 @@ std::optional<BatchOptions> BatchOptions::parse(
         } else if (a == QLatin1String("-")) {
             o.readStdin = true;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            *error = QStringLiteral("unknown option %1").arg(a);
+            *error = BatchOptions::tr("unknown option %1").arg(a);
             return std::nullopt;
         } else {
             positional << a;
@@ -591,15 +594,15 @@ std::optional<BatchOptions> BatchOptions::parse(
     // A report reads the session, no sites.
     if (!o.report.isEmpty() || o.reportSince.isValid()) {
         if (o.report.isEmpty()) {
-            *error = QStringLiteral("--since must go with --report FILE");
+            *error = BatchOptions::tr("--since must go with --report FILE");
             return std::nullopt;
         }
         if (o.session.isEmpty()) {
-            *error = QStringLiteral("--report needs --session FILE");
+            *error = BatchOptions::tr("--report needs --session FILE");
             return std::nullopt;
         }
         if (!o.reportList.isEmpty() && !o.reportGroup.isEmpty()) {
-            *error = QStringLiteral("--list and --group exclude each other");
+            *error = BatchOptions::tr("--list and --group exclude each other");
             return std::nullopt;
         }
         if (!positional.isEmpty() || o.readStdin || o.resume || !o.output.isEmpty()) {
@@ -611,19 +614,19 @@ std::optional<BatchOptions> BatchOptions::parse(
     }
     const bool schedules = o.runDue || o.setsUpSession();
     if (schedules && o.session.isEmpty()) {
-        *error = QStringLiteral("--schedule, --unschedule, --run-due, --alert and --webhook need "
-                                "--session FILE");
+        *error = BatchOptions::tr("--schedule, --unschedule, --run-due, --alert and --webhook need "
+                                  "--session FILE");
         return std::nullopt;
     }
     if (schedules && (!positional.isEmpty() || o.readStdin || o.resume)) {
-        *error = QStringLiteral("--schedule, --unschedule, --run-due, --alert and --webhook take "
-                                "no sites and no --resume");
+        *error = BatchOptions::tr("--schedule, --unschedule, --run-due, --alert and --webhook take "
+                                  "no sites and no --resume");
         return std::nullopt;
     }
     if (schedules)
         return o;
     if (o.resume && o.session.isEmpty()) {
-        *error = QStringLiteral("--resume needs --session FILE");
+        *error = BatchOptions::tr("--resume needs --session FILE");
         return std::nullopt;
     }
     // A resumed run takes its sites from the session; a site file named as well is not read.

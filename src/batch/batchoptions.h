@@ -5,6 +5,7 @@
 #include "engine/proxyrotation.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -17,6 +18,9 @@
 // The batch command's arguments. A setting left unset here comes from the settings file.
 struct BatchOptions
 {
+    Q_DECLARE_TR_FUNCTIONS(BatchOptions)
+
+public:
     QStringList sites; // sites given on the command line or standard input
     QString siteFile; // or a site file
     QString output; // result file (as the export writes it); empty: stdout in UTF-8

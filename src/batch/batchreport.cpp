@@ -1,5 +1,7 @@
 #include "batch/batchreport.h"
 
+#include "batch/consoletext.h"
+
 #include "report/htmlreport.h"
 #include "report/pdfreport.h"
 #include "store/sessionlocation.h"
@@ -35,18 +37,18 @@ QString BatchReport::problemText(ReportData::Problem problem, const ReportData::
     case Problem::None:
         return {};
     case Problem::StoreFailed:
-        return QStringLiteral("cannot read the session");
+        return tr("cannot read the session");
     case Problem::NoLists:
-        return QStringLiteral("the session holds no site list");
+        return tr("the session holds no site list");
     case Problem::NoSuchList:
-        return QStringLiteral("the session has no list \"%1\"").arg(request.list);
+        return tr("the session has no list \"%1\"").arg(request.list);
     case Problem::NoGroups:
-        return QStringLiteral("--group: this session keeps no list groups (give the lists a "
-                              "group first, or name one list with --list)");
+        return tr("--group: this session keeps no list groups (give the lists a "
+                  "group first, or name one list with --list)");
     case Problem::NoSuchGroup:
-        return QStringLiteral("the session has no group \"%1\"").arg(request.group);
+        return tr("the session has no group \"%1\"").arg(request.group);
     case Problem::NoRuns:
-        return QStringLiteral("the lists asked for were never run");
+        return tr("the lists asked for were never run");
     }
     return {};
 }
@@ -60,13 +62,13 @@ int BatchReport::run(const BatchOptions &o)
         return 2;
     }
     if (!location.isServer() && !QFileInfo(o.session).isFile()) {
-        printErr(QStringLiteral("no session %1").arg(o.session));
+        printErr(tr("no session %1").arg(o.session));
         return 2;
     }
     SessionStore store(location);
     if (!store.open()) {
-        printErr(QStringLiteral("cannot open the session %1: %2")
-                     .arg(location.displayName(), store.lastError()));
+        printErr(tr("cannot open the session %1: %2")
+                     .arg(location.displayName(), ConsoleText::store(store.lastFailure())));
         return 2;
     }
     const ReportData::Request request {o.reportList, o.reportGroup, o.reportSince};
@@ -75,7 +77,7 @@ int BatchReport::run(const BatchOptions &o)
     if (!data) {
         QString text = problemText(problem, request);
         if (problem == ReportData::Problem::StoreFailed)
-            text += QStringLiteral(": ") + store.lastError();
+            text += QStringLiteral(": ") + ConsoleText::store(store.lastFailure());
         printErr(text);
         return 2;
     }
@@ -83,17 +85,17 @@ int BatchReport::run(const BatchOptions &o)
     const bool written = isPdf(o.report) ? (pages = PdfReport::write(*data, o.report, &error)) > 0
                                          : HtmlReport::write(*data, o.report, &error);
     if (!written) {
-        printErr(QStringLiteral("cannot write the report %1: %2").arg(o.report, error));
+        printErr(tr("cannot write the report %1: %2").arg(o.report, error));
         return 1;
     }
     std::size_t sites = 0;
     for (const ReportData::Section &s : data->sections)
         sites += s.sites.size();
     std::printf("%s\n",
-        qUtf8Printable(QStringLiteral("report written: %1 (%2 lists, %3 sites%4)")
+        qUtf8Printable(tr("report written: %1 (%2 lists, %3 sites%4)")
                            .arg(o.report)
                            .arg(data->sections.size())
                            .arg(sites)
-                           .arg(pages > 0 ? QStringLiteral(", %1 pages").arg(pages) : QString())));
+                           .arg(pages > 0 ? tr(", %1 pages").arg(pages) : QString())));
     return 0;
 }

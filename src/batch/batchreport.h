@@ -3,12 +3,15 @@
 #include "batch/batchoptions.h"
 #include "store/reportdata.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 // --report: the report for clients written from the session, with no run. The session is only
 // read, so a window or a batch run may have it open meanwhile.
 class BatchReport
 {
+    Q_DECLARE_TR_FUNCTIONS(BatchReport)
+
 public:
     // The report's file is a PDF: the program needs a QGuiApplication for its fonts.
     static bool needsGui(const BatchOptions &options);

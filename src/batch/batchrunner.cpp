@@ -1,5 +1,8 @@
 #include "batch/batchrunner.h"
 
+#include "batch/consoletext.h"
+#include "report/reportformat.h"
+
 #include "batch/descriptorbudget.h"
 #include "batch/signalwatcher.h"
 #include "core/encodingdetector.h"
@@ -52,12 +55,12 @@ QString outputProblem(const QString &output, const QString &siteFile)
 {
     const QFileInfo out(output);
     if (!out.absoluteDir().exists())
-        return QStringLiteral("no such folder");
+        return BatchRunner::tr("no such folder");
     if (out.isDir())
-        return QStringLiteral("it is a folder");
+        return BatchRunner::tr("it is a folder");
     if (!siteFile.isEmpty() && out.exists()
         && out.canonicalFilePath() == QFileInfo(siteFile).canonicalFilePath())
-        return QStringLiteral("it is the site file");
+        return BatchRunner::tr("it is the site file");
     if (out.exists() && !out.isFile())
         return {};
     QTemporaryFile probe(out.absoluteDir().filePath(QStringLiteral(".refscope-XXXXXX")));
@@ -102,8 +105,7 @@ bool BatchRunner::applyOptions(const BatchOptions &o)
     if (o.ignore) {
         QString bad;
         if (!s.setIgnoreWords(*o.ignore, &bad)) {
-            printErr(QStringLiteral("refscope-batch: --ignore: \"%1\" cannot be part of a site")
-                         .arg(bad));
+            printErr(tr("refscope-batch: --ignore: \"%1\" cannot be part of a site").arg(bad));
             return false;
         }
     }
@@ -140,13 +142,13 @@ bool BatchRunner::importSites(const BatchOptions &o)
         // Sites from the command line or standard input go through the same import as a file.
         m_sitesFile = std::make_unique<QTemporaryFile>();
         if (!m_sitesFile->open()) {
-            printErr(QStringLiteral("refscope-batch: cannot create a temporary file"));
+            printErr(tr("refscope-batch: cannot create a temporary file"));
             return false;
         }
         if (o.readStdin) {
             QFile in;
             if (!in.open(stdin, QIODevice::ReadOnly)) {
-                printErr(QStringLiteral("refscope-batch: cannot read standard input"));
+                printErr(tr("refscope-batch: cannot read standard input"));
                 return false;
             }
             // Standard input is UTF-8 unless --encoding says otherwise; it joins the arguments
@@ -167,16 +169,16 @@ bool BatchRunner::importSites(const BatchOptions &o)
     } else {
         QFile probe(path);
         if (!probe.open(QIODevice::ReadOnly)) {
-            printErr(QStringLiteral("refscope-batch: cannot read the site file %1: %2")
+            printErr(tr("refscope-batch: cannot read the site file %1: %2")
                          .arg(path, probe.errorString()));
             return false;
         }
     }
     const LoadOutcome outcome = SiteListImporter::loadSiteList(path, rules, *m_model);
     if (!outcome.opened) {
-        printErr(QStringLiteral("refscope-batch: cannot read the site file %1").arg(path));
-        if (!outcome.error.isEmpty())
-            printErr(outcome.error);
+        printErr(tr("refscope-batch: cannot read the site file %1").arg(path));
+        if (outcome.problem.kind != FileProblem::Kind::Missing)
+            printErr(tr("refscope-batch: %1").arg(ConsoleText::file(outcome.problem)));
         return false;
     }
     for (int i = 0; i < m_model->rows(); ++i)
@@ -203,14 +205,14 @@ std::shared_ptr<const ServiceDefinitions> BatchRunner::loadDefinitions(
     if (path.isEmpty()) {
         path = ServiceDefinitions::overridePathBeside(SettingsStore::filePath());
     } else if (!QFileInfo(path).isFile()) {
-        *error = QStringLiteral("cannot read the service definitions %1").arg(path);
+        *error = tr("cannot read the service definitions %1").arg(path);
         return nullptr;
     }
     QStringList apis;
     for (const QString &name : store.textValue(ServiceDefinitions::apiSettingsKey())
                                    .split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (!ServiceDefinitions::apiNames().contains(name.trimmed())) {
-            *error = QStringLiteral("%1 names \"%2\", which is not one of the API definitions (%3)")
+            *error = tr("%1 names \"%2\", which is not one of the API definitions (%3)")
                          .arg(ServiceDefinitions::apiSettingsKey(), name.trimmed(),
                              ServiceDefinitions::apiNames().join(QStringLiteral(", ")));
             return nullptr;
@@ -229,7 +231,7 @@ SecretValues BatchRunner::loadSecrets(const BatchOptions &o, QString *warning)
         : o.secretsFile;
     SecretValues secrets = SecretsFile(path).read(warning);
     if (!o.secretsFile.isEmpty() && !QFileInfo::exists(path))
-        *warning = QStringLiteral("cannot read the secrets file %1").arg(path);
+        *warning = tr("cannot read the secrets file %1").arg(path);
     const SecretValues environment = SecretsFile::fromEnvironment();
     for (auto it = environment.begin(); it != environment.end(); ++it)
         secrets.insert(it.key(), it.value());
@@ -247,13 +249,15 @@ QString checkResultText(const ServiceCheck::Line &line)
         return a.count == 0 ? QStringLiteral("0（无结果）") : QString::number(a.count);
     case QueryAnswer::Outcome::Retired:
         return ResultModel::stateText(CellState::Retired) + QStringLiteral("：")
-            + (line.retiredReason.isEmpty() ? a.reasonText() : line.retiredReason);
+            + (line.retiredReason.isEmpty() ? ReportFormat::reasonText(a) : line.retiredReason);
     case QueryAnswer::Outcome::Blocked:
-        return ResultModel::stateText(CellState::Blocked) + QStringLiteral("：") + a.reasonText();
+        return ResultModel::stateText(CellState::Blocked) + QStringLiteral("：")
+            + ReportFormat::reasonText(a);
     case QueryAnswer::Outcome::Failed:
         break;
     }
-    return ResultModel::stateText(CellState::Failed) + QStringLiteral("：") + a.reasonText();
+    return ResultModel::stateText(CellState::Failed) + QStringLiteral("：")
+        + ReportFormat::reasonText(a);
 }
 
 } // namespace
@@ -262,11 +266,11 @@ QString BatchRunner::invalidText(const RunSettings::Validation &invalid)
 {
     switch (invalid.field) {
     case RunSettings::Field::ThreadCount:
-        return QStringLiteral("the thread count must be at least 1");
+        return tr("the thread count must be at least 1");
     case RunSettings::Field::Interval:
-        return QStringLiteral("the interval cannot be negative");
+        return tr("the interval cannot be negative");
     case RunSettings::Field::LengthRange:
-        return QStringLiteral("the length range is empty");
+        return tr("the length range is empty");
     case RunSettings::Field::Proxy:
     case RunSettings::Field::CaFile:
     case RunSettings::Field::None:
@@ -280,7 +284,7 @@ int BatchRunner::checkServices(const BatchOptions &o)
     QString error;
     const auto definitions = loadDefinitions(o, &error);
     if (!definitions) {
-        printErr(QStringLiteral("refscope-batch: ") + error);
+        printErr(tr("refscope-batch: ") + error);
         return 2;
     }
     const SettingsStore &store = settingsStore(o);
@@ -292,18 +296,18 @@ int BatchRunner::checkServices(const BatchOptions &o)
         settings.caFile = *o.caFile;
     const auto caFile = settings.caFilePath(&error);
     if (!caFile) {
-        printErr(QStringLiteral("refscope-batch: ") + error);
+        printErr(tr("refscope-batch: ") + error);
         return 2;
     }
     QString warning;
     const auto secrets = std::make_shared<const SecretValues>(loadSecrets(o, &warning));
     if (!warning.isEmpty())
-        printErr(QStringLiteral("refscope-batch: ") + warning);
+        printErr(tr("refscope-batch: ") + warning);
     const auto hosts = std::make_shared<const ServiceHosts>(
         o.hostsAt.isEmpty() ? ServiceHosts::load(store) : ServiceHosts::allAt(o.hostsAt));
     const QueryKindSet kinds = settings.kinds();
     if (kinds.isEmpty()) {
-        printErr(QStringLiteral("refscope-batch: no kind is ticked (--kinds LIST)"));
+        printErr(tr("refscope-batch: no kind is ticked (--kinds LIST)"));
         return 2;
     }
     ServiceCheck check(std::make_shared<const ServiceDefinitions>(
@@ -320,7 +324,7 @@ int BatchRunner::checkServices(const BatchOptions &o)
     }
     const auto proxies = settings.proxyRotation(&error);
     if (!proxies) {
-        printErr(QStringLiteral("refscope-batch: ") + error);
+        printErr(tr("refscope-batch: ") + error);
         return 2;
     }
     check.setProxy(proxies->pick());
@@ -352,7 +356,7 @@ bool BatchRunner::start(const BatchOptions &o)
     QString definitionsError;
     const auto definitions = loadDefinitions(o, &definitionsError);
     if (!definitions) {
-        printErr(QStringLiteral("refscope-batch: ") + definitionsError);
+        printErr(tr("refscope-batch: ") + definitionsError);
         return false;
     }
     m_settings = std::make_unique<RunSettings>();
@@ -362,7 +366,7 @@ bool BatchRunner::start(const BatchOptions &o)
 
     const RunSettings::Validation valid = m_settings->validate();
     if (!valid.ok()) {
-        printErr(QStringLiteral("refscope-batch: ") + invalidText(valid));
+        printErr(tr("refscope-batch: ") + invalidText(valid));
         return false;
     }
     m_proxyRotation = valid.proxies;
@@ -371,7 +375,7 @@ bool BatchRunner::start(const BatchOptions &o)
     if (!m_output.isEmpty()) {
         const QString problem = outputProblem(m_output, o.siteFile);
         if (!problem.isEmpty()) {
-            printErr(QStringLiteral("refscope-batch: cannot write %1: %2").arg(m_output, problem));
+            printErr(tr("refscope-batch: cannot write %1: %2").arg(m_output, problem));
             return false;
         }
     }
@@ -394,15 +398,15 @@ bool BatchRunner::start(const BatchOptions &o)
     QString secretsWarning;
     const auto secrets = std::make_shared<const SecretValues>(loadSecrets(o, &secretsWarning));
     if (!secretsWarning.isEmpty())
-        printErr(QStringLiteral("refscope-batch: ") + secretsWarning);
+        printErr(tr("refscope-batch: ") + secretsWarning);
     for (int k = 1; k <= RunSettings::kKindCount; ++k) {
         const ServiceDefinition &def = definitions->kind(k);
         if (!m_settings->kind(k) || ServiceCatalog::isRetiredAt(def, *m_dispatcher->hosts()))
             continue;
         for (const QString &name : ServiceDefinitions::secretNames(def)) {
             if (secrets->value(name).isEmpty()) {
-                printErr(QStringLiteral("refscope-batch: kind %1 (%2) needs the secret %3: set "
-                                        "REFSCOPE_SECRET_%3 or add %3=... to the secrets file")
+                printErr(tr("refscope-batch: kind %1 (%2) needs the secret %3: set "
+                            "REFSCOPE_SECRET_%3 or add %3=... to the secrets file")
                              .arg(k)
                              .arg(def.service, name));
                 return false;
@@ -414,14 +418,14 @@ bool BatchRunner::start(const BatchOptions &o)
     m_caFile = QFile::decodeName(valid.caFile);
     connect(m_dispatcher.get(), &Dispatcher::localFault, this, [this](qint64 rowId) {
         if (m_localFaults.isEmpty())
-            printErr(QStringLiteral("refscope-batch: 打开的文件太多: this process ran out of file "
-                                    "descriptors; sites it could not ask are left not asked"));
+            printErr(tr("refscope-batch: too many open files: this process ran out of file "
+                        "descriptors; sites it could not ask are left not asked"));
         m_localFaults.insert(rowId);
     });
     connect(m_dispatcher.get(), &Dispatcher::serviceRefused, this,
-        [](const QString &service, const QString &reason) {
-            printErr(
-                QStringLiteral("refscope-batch: %1 refused the queries (%2)").arg(service, reason));
+        [this](const QString &service, const QueryAnswer &answer) {
+            printErr(tr("refscope-batch: %1 refused the queries (%2)")
+                         .arg(service, ConsoleText::answer(answer)));
         });
 
     m_runControl = std::make_unique<RunControl>(*m_settings);
@@ -472,8 +476,8 @@ void BatchRunner::fitWorkersToDescriptors(
         DescriptorBudget::perWorker(int(asked.size())), wanted);
     if (fit >= wanted)
         return;
-    printErr(QStringLiteral("refscope-batch: the open-file limit (%1) leaves room for %2 threads, "
-                            "not %3; running %2")
+    printErr(tr("refscope-batch: the open-file limit (%1) leaves room for %2 threads, "
+                "not %3; running %2")
                  .arg(softLimit)
                  .arg(fit)
                  .arg(wanted));
@@ -504,14 +508,22 @@ void BatchRunner::showProgress(bool final)
     if (m_tty) {
         constexpr int width = 30;
         const int filled = m_total > 0 ? done * width / m_total : width;
-        std::fprintf(stderr, "\r[%s%s] %d/%d  %.1f sites/s  left %s ",
-            QByteArray(filled, '#').constData(), QByteArray(width - filled, ' ').constData(), done,
-            m_total, rate, qUtf8Printable(eta));
+        std::fprintf(stderr, "\r[%s%s] %s ", QByteArray(filled, '#').constData(),
+            QByteArray(width - filled, ' ').constData(),
+            qUtf8Printable(tr("%1/%2  %3 sites/s  left %4")
+                               .arg(done)
+                               .arg(m_total)
+                               .arg(rate, 0, 'f', 1)
+                               .arg(eta)));
         if (final)
             std::fprintf(stderr, "\n");
     } else {
-        std::fprintf(stderr, "progress: %d/%d sites done, %.1f sites/s, left %s\n", done, m_total,
-            rate, qUtf8Printable(eta));
+        std::fprintf(stderr, "%s\n",
+            qUtf8Printable(tr("progress: %1/%2 sites done, %3 sites/s, left %4")
+                               .arg(done)
+                               .arg(m_total)
+                               .arg(rate, 0, 'f', 1)
+                               .arg(eta)));
     }
     std::fflush(stderr);
 }
@@ -525,15 +537,13 @@ bool BatchRunner::startSession(const BatchOptions &o)
     // Nobody is there to press Continue: the run goes on once the session can be written.
     m_session->setAutoContinue(true);
     connect(m_session.get(), &SessionControl::writeFailed, this,
-        [](const QString &database, const QString &reason) {
-            printErr(QStringLiteral("refscope-batch: cannot write the session %1: %2; the run is "
-                                    "paused until it can be written")
-                         .arg(database, reason));
+        [this](const QString &database, const StoreFailure &failure) {
+            printErr(tr("refscope-batch: cannot write the session %1: %2; the run is "
+                        "paused until it can be written")
+                         .arg(database, ConsoleText::store(failure)));
         });
-    connect(m_session.get(), &SessionControl::writeRecovered, this, [] {
-        printErr(
-            QStringLiteral("refscope-batch: the session can be written again; the run goes on"));
-    });
+    connect(m_session.get(), &SessionControl::writeRecovered, this,
+        [] { printErr(tr("refscope-batch: the session can be written again; the run goes on")); });
     m_serverWait.setSingleShot(true);
     m_serverWait.setInterval(std::chrono::seconds(o.serverWaitSeconds));
     connect(&m_serverWait, &QTimer::timeout, this, &BatchRunner::giveUpOnServer);
@@ -542,21 +552,20 @@ bool BatchRunner::startSession(const BatchOptions &o)
             // The pool's reasons name the server too.
             if (reason.startsWith(server + QStringLiteral(": ")))
                 reason.remove(0, server.size() + 2);
-            printErr(QStringLiteral("refscope-batch: lost the connection to the session server "
-                                    "%1 (%2); retrying for up to %3 s, the answers kept meanwhile")
+            printErr(tr("refscope-batch: lost the connection to the session server "
+                        "%1 (%2); retrying for up to %3 s, the answers kept meanwhile")
                          .arg(server, reason.simplified())
                          .arg(wait));
             m_serverWait.start();
         });
     connect(m_session.get(), &SessionControl::serverReachable, this, [this](const QString &server) {
         m_serverWait.stop();
-        printErr(QStringLiteral("refscope-batch: the session server %1 is back; the run goes on")
-                     .arg(server));
+        printErr(tr("refscope-batch: the session server %1 is back; the run goes on").arg(server));
     });
     SessionLocation location;
     QString error;
     if (!SessionLocation::fromText(o.session, &location, &error)) {
-        printErr(QStringLiteral("refscope-batch: %1").arg(error));
+        printErr(tr("refscope-batch: %1").arg(error));
         return false;
     }
     if (!location.isServer())
@@ -578,7 +587,7 @@ bool BatchRunner::startSession(const BatchOptions &o)
     if (!m_shared) {
         // openSession and takeList have said why.
         if (opened)
-            printErr(QStringLiteral("refscope-batch: cannot join the run of the session %1: %2")
+            printErr(tr("refscope-batch: cannot join the run of the session %1: %2")
                          .arg(location.displayName(), error));
         return false;
     }
@@ -587,7 +596,7 @@ bool BatchRunner::startSession(const BatchOptions &o)
     connect(
         m_shared.get(), &SharedRun::rowsClaimed, m_runControl.get(), &RunControl::rowsAvailable);
     connect(m_shared.get(), &SharedRun::claimFailed, this, [](const QString &reason) {
-        printErr(QStringLiteral("refscope-batch: cannot claim rows: %1; trying again").arg(reason));
+        printErr(tr("refscope-batch: cannot claim rows: %1; trying again").arg(reason));
     });
     return true;
 }
@@ -599,20 +608,20 @@ bool BatchRunner::openSession(const BatchOptions &o, const SessionLocation &loca
     m_location = location;
     if (o.runListId != 0) {
         if (!m_session->open(location, false) || !m_session->loadList(o.runListId)) {
-            printErr(QStringLiteral("refscope-batch: cannot open the list of the session %1: %2")
-                         .arg(shown, m_session->lastError()));
+            printErr(tr("refscope-batch: cannot open the list of the session %1: %2")
+                         .arg(shown, ConsoleText::store(m_session->lastFailure())));
             return false;
         }
         m_total = m_model->waitingCount();
         return true;
     }
     if (o.resume && location.isSqlite() && !QFileInfo(o.session).isFile()) {
-        printErr(QStringLiteral("refscope-batch: no session %1 to resume").arg(shown));
+        printErr(tr("refscope-batch: no session %1 to resume").arg(shown));
         return false;
     }
     if (!m_session->open(location, o.resume)) {
-        printErr(QStringLiteral("refscope-batch: cannot open the session %1: %2")
-                     .arg(shown, m_session->lastError()));
+        printErr(tr("refscope-batch: cannot open the session %1: %2")
+                     .arg(shown, ConsoleText::store(m_session->lastFailure())));
         return false;
     }
     return true;
@@ -623,15 +632,15 @@ bool BatchRunner::takeList(const BatchOptions &o, const SessionLocation &locatio
     const QString shown = location.displayName();
     if (!o.resume) {
         if (!m_session->recordImport(o.siteFile)) {
-            printErr(QStringLiteral("refscope-batch: cannot write the session %1: %2")
-                         .arg(shown, m_session->lastError()));
+            printErr(tr("refscope-batch: cannot write the session %1: %2")
+                         .arg(shown, ConsoleText::store(m_session->lastFailure())));
             return false;
         }
         labelList(o, m_session->listId());
         return true;
     }
     if (!m_session->tableRun()) {
-        printErr(QStringLiteral("refscope-batch: the session %1 has no run to resume").arg(shown));
+        printErr(tr("refscope-batch: the session %1 has no run to resume").arg(shown));
         return false;
     }
     m_session->prepareResume();
@@ -663,7 +672,7 @@ void BatchRunner::interrupt(int signal)
     m_runControl->stop();
     m_dispatcher->shutdown();
     showProgress(true);
-    printErr(QStringLiteral("refscope-batch: interrupted; writing the sites done so far"));
+    printErr(tr("refscope-batch: interrupted; writing the sites done so far"));
     writeResults([this](int row) { return isRowDone(row); });
     if (m_session)
         m_session->close();
@@ -686,9 +695,9 @@ void BatchRunner::giveUpOnServer()
     const QString server = m_session->path();
     // The writer tries once more as it ends.
     m_session->close();
-    printErr(QStringLiteral("refscope-batch: the session server %1 was out of reach for %2 s; the "
-                            "run stops: %3 answers could not be stored in the session (the sites "
-                            "done are written; --resume asks what the session lacks)")
+    printErr(tr("refscope-batch: the session server %1 was out of reach for %2 s; the "
+                "run stops: %3 answers could not be stored in the session (the sites "
+                "done are written; --resume asks what the session lacks)")
                  .arg(server)
                  .arg(m_serverWait.interval() / 1000)
                  .arg(m_session->unstoredCells()));
@@ -713,8 +722,8 @@ void BatchRunner::finish()
     if (m_session && !m_session->flush(m_waitingForSession ? 1000 : 10000)) {
         if (!m_waitingForSession) {
             m_waitingForSession = true;
-            printErr(QStringLiteral("refscope-batch: %1 answers have not reached the session %2 "
-                                    "yet; waiting until it can be written")
+            printErr(tr("refscope-batch: %1 answers have not reached the session %2 "
+                        "yet; waiting until it can be written")
                          .arg(m_session->enqueuedCells() - m_session->committedCells())
                          .arg(m_session->path()));
         }
@@ -732,16 +741,14 @@ void BatchRunner::finish()
     }
     writeResults(nullptr);
     if (!m_localFaults.isEmpty()) {
-        printErr(QStringLiteral("refscope-batch: %1 sites not asked: 打开的文件太多")
+        printErr(tr("refscope-batch: %1 sites not asked: too many open files")
                      .arg(m_localFaults.size()));
         m_exitCode = m_exitCode == 0 ? 3 : m_exitCode;
     }
     // Every row is written; one that never finished makes the run a failure all the same.
     const int unfinished = m_model->waitingCount() + m_dispatcher->runningWorkers();
     if (unfinished > 0) {
-        printErr(QStringLiteral("refscope-batch: %1 of %2 sites did not finish")
-                     .arg(unfinished)
-                     .arg(m_total));
+        printErr(tr("refscope-batch: %1 of %2 sites did not finish").arg(unfinished).arg(m_total));
         m_exitCode = m_exitCode == 0 ? 3 : m_exitCode;
     }
     if (run)
@@ -759,7 +766,7 @@ void BatchRunner::writeResults(const std::function<bool(int row)> &include)
         const ExportOutcome outcome = ListExporter::writeResults(*m_model, m_output, filterItem,
             m_settings->filterMin, m_settings->filterMax, include, m_outputEncoding);
         if (!outcome.ok) {
-            printErr(QStringLiteral("refscope-batch: %1").arg(outcome.error));
+            printErr(tr("refscope-batch: %1").arg(ConsoleText::file(outcome.problem)));
             code = 1;
         }
     } else {
@@ -777,8 +784,7 @@ void BatchRunner::writeResults(const std::function<bool(int row)> &include)
             written = out.write(bytes) == bytes.size();
         }
         if (!written || !out.flush()) {
-            printErr(QStringLiteral("refscope-batch: cannot write standard output: %1")
-                         .arg(out.errorString()));
+            printErr(tr("refscope-batch: cannot write standard output: %1").arg(out.errorString()));
             code = 1;
         }
     }
@@ -791,7 +797,8 @@ void BatchRunner::labelList(const BatchOptions &o, qint64 listId)
         return;
     SessionStore store(m_location);
     if (!store.open()) {
-        printErr(QStringLiteral("refscope-batch: cannot name the list: ") + store.lastError());
+        printErr(
+            tr("refscope-batch: cannot name the list: ") + ConsoleText::store(store.lastFailure()));
         return;
     }
     ScheduleStore schedules(store.database());
@@ -805,14 +812,15 @@ void BatchRunner::labelList(const BatchOptions &o, qint64 listId)
         }
     }
     if (!schedules.setLabel(listId, name, group))
-        printErr(QStringLiteral("refscope-batch: cannot name the list: ") + schedules.lastError());
+        printErr(tr("refscope-batch: cannot name the list: ") + schedules.lastError());
 }
 
 void BatchRunner::checkAlerts(const RunRecord &run, const QString &sessionName)
 {
     SessionStore store(m_location);
     if (!store.open()) {
-        printErr(QStringLiteral("refscope-batch: cannot check the changes: ") + store.lastError());
+        printErr(tr("refscope-batch: cannot check the changes: ")
+            + ConsoleText::store(store.lastFailure()));
         return;
     }
     AlertDelivery delivery(store);
@@ -821,16 +829,16 @@ void BatchRunner::checkAlerts(const RunRecord &run, const QString &sessionName)
     AlertDelivery::Outcome outcome = delivery.check(run, sessionName);
     for (const AlertChange &change : outcome.changes) {
         printErr(
-            QStringLiteral("refscope-batch: change: %1\t%2\t%3 -> %4\t%5")
+            tr("refscope-batch: change: %1\t%2\t%3 -> %4\t%5")
                 .arg(change.site, QueryKinds::title(change.kind), AlertMessage::beforeText(change),
                     AlertMessage::afterText(change), change.rule.text()));
     }
     delivery.deliverPending(outcome);
     if (!outcome.error.isEmpty())
-        printErr(QStringLiteral("refscope-batch: cannot check the changes: ") + outcome.error);
+        printErr(tr("refscope-batch: cannot check the changes: ") + outcome.error);
     for (const AlertDelivery::Failure &failure : outcome.failures) {
-        printErr(QStringLiteral("refscope-batch: cannot deliver an alert to %1: %2; it is kept in "
-                                "the session and sent again by the next run")
+        printErr(tr("refscope-batch: cannot deliver an alert to %1: %2; it is kept in "
+                    "the session and sent again by the next run")
                      .arg(failure.target, failure.reason));
     }
     if (!outcome.failures.isEmpty() && (m_exitCode == 0 || m_exitCode == 5))

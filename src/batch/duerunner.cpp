@@ -1,5 +1,7 @@
 #include "batch/duerunner.h"
 
+#include "batch/consoletext.h"
+
 #include "batch/batchrunner.h"
 #include "batch/schedulecommand.h"
 #include "store/schedulestore.h"
@@ -55,24 +57,24 @@ bool DueRunner::start(const BatchOptions &options)
     SessionLocation location;
     QString error;
     if (!SessionLocation::fromText(options.session, &location, &error)) {
-        printErr(QStringLiteral("refscope-batch: ") + error);
+        printErr(tr("refscope-batch: ") + error);
         return false;
     }
     if (location.isSqlite() && !QFileInfo(location.database).isFile()) {
-        printErr(QStringLiteral("refscope-batch: no session %1").arg(location.displayName()));
+        printErr(tr("refscope-batch: no session %1").arg(location.displayName()));
         return false;
     }
     if (heldElsewhere(location)) {
-        printErr(QStringLiteral("refscope-batch: the session %1 is in use by another process (a "
-                                "run still going): already running, nothing started")
+        printErr(tr("refscope-batch: the session %1 is in use by another process (a "
+                    "run still going): already running, nothing started")
                      .arg(location.displayName()));
         QTimer::singleShot(0, this, [this] { Q_EMIT finished(0); });
         return true;
     }
     SessionStore store(location);
     if (!store.open()) {
-        printErr(QStringLiteral("refscope-batch: cannot open the session %1: %2")
-                     .arg(location.displayName(), store.lastError()));
+        printErr(tr("refscope-batch: cannot open the session %1: %2")
+                     .arg(location.displayName(), ConsoleText::store(store.lastFailure())));
         return false;
     }
     ScheduleStore schedules(store.database());
@@ -101,22 +103,21 @@ bool DueRunner::start(const BatchOptions &options)
                     name = label.name.isEmpty() ? QFileInfo(label.source).fileName() : label.name;
             }
             m_due.append({listId, entry.kinds,
-                QStringLiteral("the list \"%1\" (%2, due %3)")
+                tr("the list \"%1\" (%2, due %3)")
                     .arg(name, entry.schedule.text(),
                         due.toString(QStringLiteral("yyyy-MM-dd HH:mm")))});
         }
     }
     if (!schedules.lastError().isEmpty()) {
-        printErr(QStringLiteral("refscope-batch: cannot read the schedules of %1: %2")
+        printErr(tr("refscope-batch: cannot read the schedules of %1: %2")
                      .arg(location.displayName(), schedules.lastError()));
         return false;
     }
     store.close();
     if (m_due.isEmpty()) {
-        printErr(next.isValid()
-                ? QStringLiteral("refscope-batch: nothing is due; the next run is at %1")
-                      .arg(next.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
-                : QStringLiteral("refscope-batch: nothing is due"));
+        printErr(next.isValid() ? tr("refscope-batch: nothing is due; the next run is at %1")
+                                      .arg(next.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                                : tr("refscope-batch: nothing is due"));
     }
     QTimer::singleShot(0, this, &DueRunner::runNext);
     return true;
@@ -130,7 +131,7 @@ void DueRunner::runNext()
         return;
     }
     const Due due = m_due.takeFirst();
-    printErr(QStringLiteral("refscope-batch: running ") + due.what);
+    printErr(tr("refscope-batch: running ") + due.what);
     BatchOptions o = m_options;
     o.runDue = false;
     o.runListId = due.listId;

@@ -4,15 +4,34 @@
 #include "batch/consoleprompter.h"
 #include "batch/duerunner.h"
 #include "batch/schedulecommand.h"
+#include "core/languagechoice.h"
+#include "core/settingsstore.h"
 #include "engine/pagesession.h"
 #include "engine/servicedefinitions.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
+
+namespace {
+
+// The batch speaks as the window does (view/language, else the environment), except that an
+// environment that names no language (C, POSIX: scripts, services, tests) gets English, the
+// batch's own, so what scripts read stays the same.
+void chooseLanguage(LanguageChoice &choice, const QString &config)
+{
+    if (!config.isEmpty())
+        qputenv("REFSCOPE_CONFIG", QFile::encodeName(config));
+    SettingsStore store;
+    store.open();
+    choice.install(LanguageChoice::saved(store, LanguageChoice::Language::English));
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -22,7 +41,7 @@ int main(int argc, char **argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     QString error;
     bool help = false;
-    const auto options = BatchOptions::parse(arguments, &error, &help);
+    auto options = BatchOptions::parse(arguments, &error, &help);
     // A PDF report sets its text in the system's fonts, which only a QGuiApplication reads;
     // the batch shows no window, so the offscreen platform does.
     std::unique_ptr<QCoreApplication> application;
@@ -34,6 +53,11 @@ int main(int argc, char **argv)
     }
     QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("refscope"));
+    LanguageChoice language;
+    chooseLanguage(language, options ? options->config : QString());
+    // Read again, so that a refusal is worded in the language chosen.
+    if (!options)
+        options = BatchOptions::parse(arguments, &error, &help);
     ConsolePrompter prompter;
     Prompter::setInstance(&prompter);
 

@@ -1,5 +1,7 @@
 #include "batch/schedulecommand.h"
 
+#include "batch/consoletext.h"
+
 #include "core/settingsstore.h"
 #include "run/runsettings.h"
 #include "run/scheduleinstaller.h"
@@ -49,25 +51,26 @@ bool install(const BatchOptions &o, const SessionLocation &location, ScheduleSto
     const auto outcome = installer.install(location, schedules.schedules());
     switch (outcome.result) {
     case ScheduleInstaller::Result::Installed:
-        printErr(
-            QStringLiteral("refscope-batch: the user timer %1 is enabled").arg(outcome.timerPath));
+        printErr(ScheduleCommand::tr("refscope-batch: the user timer %1 is enabled")
+                     .arg(outcome.timerPath));
         return true;
     case ScheduleInstaller::Result::Written:
-        printErr(QStringLiteral("refscope-batch: wrote %1 and %2, but no user systemd answers "
-                                "here; add these lines to your crontab (crontab -e):")
+        printErr(ScheduleCommand::tr("refscope-batch: wrote %1 and %2, but no user systemd answers "
+                                     "here; add these lines to your crontab (crontab -e):")
                      .arg(outcome.timerPath, outcome.servicePath));
         for (const QString &line : outcome.crontab)
             std::printf("%s\n", qUtf8Printable(line));
         return true;
     case ScheduleInstaller::Result::Removed:
-        printErr(QStringLiteral("refscope-batch: no schedule is left; the user timer %1 is removed "
+        printErr(
+            ScheduleCommand::tr("refscope-batch: no schedule is left; the user timer %1 is removed "
                                 "(drop any crontab line that runs this session's --run-due)")
-                     .arg(outcome.timerPath));
+                .arg(outcome.timerPath));
         return true;
     case ScheduleInstaller::Result::Failed:
         break;
     }
-    printErr(QStringLiteral("refscope-batch: ") + outcome.error);
+    printErr(ScheduleCommand::tr("refscope-batch: ") + outcome.error);
     return false;
 }
 
@@ -89,17 +92,17 @@ int ScheduleCommand::run(const BatchOptions &o)
     SessionLocation location;
     QString error;
     if (!SessionLocation::fromText(o.session, &location, &error)) {
-        printErr(QStringLiteral("refscope-batch: ") + error);
+        printErr(tr("refscope-batch: ") + error);
         return 2;
     }
     if (location.isSqlite() && !QFileInfo(location.database).isFile()) {
-        printErr(QStringLiteral("refscope-batch: no session %1").arg(location.displayName()));
+        printErr(tr("refscope-batch: no session %1").arg(location.displayName()));
         return 2;
     }
     SessionStore store(location);
     if (!store.open()) {
-        printErr(QStringLiteral("refscope-batch: cannot open the session %1: %2")
-                     .arg(location.displayName(), store.lastError()));
+        printErr(tr("refscope-batch: cannot open the session %1: %2")
+                     .arg(location.displayName(), ConsoleText::store(store.lastFailure())));
         return 2;
     }
     ScheduleStore schedules(store.database());
@@ -110,25 +113,22 @@ int ScheduleCommand::run(const BatchOptions &o)
     if (!o.listName.isEmpty()) {
         listId = schedules.listNamed(o.listName);
         if (listId == 0) {
-            printErr(QStringLiteral("refscope-batch: the session has no list named \"%1\"")
-                         .arg(o.listName));
+            printErr(tr("refscope-batch: the session has no list named \"%1\"").arg(o.listName));
             return 2;
         }
     } else if (!forGroup) {
         listId = store.latestListId();
         if (listId == 0) {
-            printErr(QStringLiteral("refscope-batch: the session has no list yet"));
+            printErr(tr("refscope-batch: the session has no list yet"));
             return 2;
         }
     }
     if (forGroup && (!o.alertRules.isEmpty() || !o.webhook.isEmpty() || o.noWebhook)) {
-        printErr(QStringLiteral(
-            "refscope-batch: --alert and --webhook set one list: name it with --list"));
+        printErr(tr("refscope-batch: --alert and --webhook set one list: name it with --list"));
         return 2;
     }
-    const QString what = forGroup
-        ? QStringLiteral("the group \"%1\"").arg(o.group)
-        : QStringLiteral("the list \"%1\"").arg(listText(schedules, listId));
+    const QString what = forGroup ? tr("the group \"%1\"").arg(o.group)
+                                  : tr("the list \"%1\"").arg(listText(schedules, listId));
     if (!o.schedule.isEmpty()) {
         const QDateTime at = now();
         ScheduleEntry entry;
@@ -138,15 +138,14 @@ int ScheduleCommand::run(const BatchOptions &o)
         entry.kinds = kindsOf(o);
         entry.createdAtMs = at.toMSecsSinceEpoch();
         if (entry.kinds.isEmpty()) {
-            printErr(QStringLiteral("refscope-batch: no kind is ticked (--kinds LIST)"));
+            printErr(tr("refscope-batch: no kind is ticked (--kinds LIST)"));
             return 2;
         }
         if (schedules.setSchedule(entry) == 0) {
-            printErr(QStringLiteral("refscope-batch: cannot write the session: ")
-                + schedules.lastError());
+            printErr(tr("refscope-batch: cannot write the session: ") + schedules.lastError());
             return 1;
         }
-        printErr(QStringLiteral("refscope-batch: %1 runs %2; next run %3")
+        printErr(tr("refscope-batch: %1 runs %2; next run %3")
                      .arg(what, entry.schedule.text(),
                          entry.nextRun().toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
         if (!install(o, location, schedules))
@@ -154,10 +153,10 @@ int ScheduleCommand::run(const BatchOptions &o)
     }
     if (o.unschedule) {
         if (!schedules.removeSchedule(listId, o.group)) {
-            printErr(QStringLiteral("refscope-batch: %1 has no schedule").arg(what));
+            printErr(tr("refscope-batch: %1 has no schedule").arg(what));
             return 2;
         }
-        printErr(QStringLiteral("refscope-batch: %1 runs by the clock no more").arg(what));
+        printErr(tr("refscope-batch: %1 runs by the clock no more").arg(what));
         if (!install(o, location, schedules))
             return 1;
     }
@@ -166,12 +165,11 @@ int ScheduleCommand::run(const BatchOptions &o)
         for (const QString &text : o.alertRules)
             rules << *AlertRule::parse(text, &error);
         if (!alerts.setRules(listId, rules)) {
-            printErr(
-                QStringLiteral("refscope-batch: cannot write the session: ") + alerts.lastError());
+            printErr(tr("refscope-batch: cannot write the session: ") + alerts.lastError());
             return 1;
         }
-        printErr(QStringLiteral("refscope-batch: %1 tells: %2")
-                     .arg(what, o.alertRules.join(QStringLiteral(", "))));
+        printErr(
+            tr("refscope-batch: %1 tells: %2").arg(what, o.alertRules.join(QStringLiteral(", "))));
     }
     if (!o.webhook.isEmpty() || o.noWebhook) {
         QList<AlertTarget> targets;
@@ -181,13 +179,12 @@ int ScheduleCommand::run(const BatchOptions &o)
                 o.webhook.mid(equals + 1)});
         }
         if (!alerts.setTargets(listId, targets)) {
-            printErr(
-                QStringLiteral("refscope-batch: cannot write the session: ") + alerts.lastError());
+            printErr(tr("refscope-batch: cannot write the session: ") + alerts.lastError());
             return 1;
         }
         printErr(targets.isEmpty()
-                ? QStringLiteral("refscope-batch: %1 posts no more").arg(what)
-                : QStringLiteral("refscope-batch: %1 posts its changes (%2)")
+                ? tr("refscope-batch: %1 posts no more").arg(what)
+                : tr("refscope-batch: %1 posts its changes (%2)")
                       .arg(what, AlertTarget::templateName(targets.first().form)));
     }
     return 0;

@@ -21,7 +21,7 @@ public:
     virtual bool messageBox(
         QObject *owner, const QString &title, const QString &text, Icon icon, bool askCancel)
         = 0;
-    // A save-file choice. filter uses Qt's form ("文本文件 (*.txt);;所有文件 (*)"). Empty when
+    // A save-file choice. filter uses Qt's form ("Text (*.txt);;All (*)"). Empty when
     // cancelled. confirmOverwrite asks before an existing file is replaced. selectedFilter, when
     // given, receives the entry of filter the user picked. A proposedName with a folder opens
     // the choice in that folder; a bare name in the working folder.
@@ -40,9 +40,8 @@ public:
     static Prompter *instance();
     static void setInstance(Prompter *prompter);
 
-    // The file an export writes and its encoding: GBK, or UTF-8 when the user picked a filter
-    // entry that says "UTF-8"; a CSV file starts with the column titles when the entry says
-    // "含标题行". The path is empty when cancelled.
+    // The file an export writes, its encoding and whether a CSV file starts with the column
+    // titles. The path is empty when cancelled.
     struct ExportFileChoice
     {
         QString path;
@@ -51,11 +50,7 @@ public:
     };
 
     // The common asks, through the process's prompter. warn shows a warning box titled with the
-    // program's name, OK only. chooseCsvSaveFile and chooseTextSaveFile are the save choices of
-    // a CSV and of a text export. openInBrowser is false when the address could not be handed
-    // over.
+    // program's name, OK only. openInBrowser is false when the address could not be handed over.
     static void warn(QObject *owner, const QString &text);
-    static ExportFileChoice chooseCsvSaveFile(QObject *owner, const QString &proposedName);
-    static ExportFileChoice chooseTextSaveFile(QObject *owner, const QString &proposedName);
     static bool openInBrowser(const QString &url);
 };

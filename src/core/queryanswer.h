@@ -47,8 +47,6 @@ struct QueryAnswer
     static QueryAnswer retired() { return {Outcome::Retired, Reason::ServiceRetired, 0, 0}; }
 
     bool isCount() const { return outcome == Outcome::Count; }
-    // Why there is no count, as the window's tooltip and status bar say it; empty for a count.
-    QString reasonText() const;
 
     // The reason and status in one number, as the table keeps it in place of a count.
     qint64 packedReason() const { return qint64(httpStatus) << 8 | static_cast<quint8>(reason); }

@@ -19,6 +19,7 @@ struct ProxyProblem
         PasswordWithoutUser,
         ListUnreadable, // systemText: why
         ListEmpty,
+        NoListFile, // a list was chosen but no file named
     };
 
     Code code = Code::NoUrl;

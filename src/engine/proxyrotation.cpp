@@ -360,6 +360,8 @@ QString ProxyRotation::describe(const ProxyProblem &problem)
             .arg(problem.path, problem.systemText);
     case Code::ListEmpty:
         return QStringLiteral("%1: no proxy in the file").arg(problem.path);
+    case Code::NoListFile:
+        return QStringLiteral("no proxy list file is set");
     }
     if (!problem.url.isEmpty())
         why = QStringLiteral("%1: %2").arg(problem.url, why);

@@ -1,5 +1,7 @@
 #include "gui/alertrulesdialog.h"
 
+#include "gui/reasontext.h"
+
 #include "core/secretsfile.h"
 #include "store/alertstore.h"
 #include "store/schedulestore.h"
@@ -121,7 +123,7 @@ AlertRulesDialog::AlertRulesDialog(
                 QVariant::fromValue(list.listId));
         }
     } else {
-        m_status->setText(tr("无法打开会话：") + m_store->lastError());
+        m_status->setText(tr("无法打开会话：") + ReasonText::store(m_store->lastFailure()));
     }
     showList();
 }

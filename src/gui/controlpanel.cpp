@@ -1,5 +1,7 @@
 #include "gui/controlpanel.h"
 
+#include "gui/networksettingsdialog.h"
+
 #include "core/gbk.h"
 #include "core/prompter.h"
 #include "core/settingsstore.h"
@@ -613,10 +615,15 @@ void ControlPanel::showInvalid(const RunSettings::Validation &invalid)
         plainBox(this, tr("线程数量至少大于0。"));
         break;
     case RunSettings::Field::Proxy:
-        Prompter::warn(this, tr("代理设置无法使用：") + invalid.reason);
+        Prompter::warn(this,
+            tr("代理设置无法使用：")
+                + NetworkSettingsDialog::proxyProblemText(invalid.proxyProblem));
         break;
     case RunSettings::Field::CaFile:
-        Prompter::warn(this, tr("CA 证书文件无法使用：") + invalid.reason);
+        Prompter::warn(this,
+            tr("CA 证书文件无法使用：")
+                + NetworkSettingsDialog::caFileText(
+                    m_settings.caFile, invalid.caProblem, invalid.caSystemText));
         break;
     case RunSettings::Field::None:
         break;

@@ -1,8 +1,9 @@
 #include "gui/desktopapp.h"
+#include "gui/reasontext.h"
 
+#include "core/languagechoice.h"
 #include "core/prompter.h"
 #include "core/settingsstore.h"
-#include "gui/languagechoice.h"
 #include "gui/mainwindow.h"
 #include "gui/servicesetup.h"
 #include "gui/sessionmenu.h"
@@ -73,13 +74,19 @@ bool DesktopApp::init(bool show)
             lastSessionError = QCoreApplication::translate("DesktopApp", "文件不存在");
             // Said once: the next start opens the default session without a word.
             SessionMenu::forgetLastSession(*m_store);
-        } else if (SessionLocation::fromText(last, &location, &lastSessionError))
+        } else if (!SessionLocation::isServerUrl(last)) {
+            opened = m_session->open(SessionLocation::sqliteFile(last), true);
+        } else if (SessionLocation::UrlProblem problem;
+                   SessionLocation::parseServerUrl(last, &location, &problem)) {
             opened = m_session->open(location, true);
+        } else {
+            lastSessionError = ReasonText::serverUrl(problem);
+        }
         if (!opened && lastSessionError.isEmpty())
-            lastSessionError = m_session->lastError();
+            lastSessionError = ReasonText::store(m_session->lastFailure());
     }
     if (!opened && !m_session->open(SessionLocation::sqliteFile(sessionPath), true))
-        sessionError = m_session->lastError();
+        sessionError = ReasonText::store(m_session->lastFailure());
     m_window->attachSession(*m_session);
     if (show) {
         // Without a window manager "maximised" means nothing; fill the screen ourselves.

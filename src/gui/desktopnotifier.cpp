@@ -1,5 +1,6 @@
 #include "gui/desktopnotifier.h"
 
+#include "gui/alerttext.h"
 #include "run/alertmessage.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,7 @@ QString DesktopNotifier::body(const QList<AlertChange> &changes)
 {
     QStringList lines;
     for (int i = 0; i < changes.size() && i < kBodyLines; ++i)
-        lines << AlertMessage::line(changes.at(i));
+        lines << AlertText::line(changes.at(i));
     if (changes.size() > kBodyLines)
         lines << QCoreApplication::translate("DesktopNotifier", "……另有 %1 处")
                      .arg(changes.size() - kBodyLines);

@@ -1,18 +1,21 @@
 #include "gui/mainwindow.h"
 
+#include "core/languagechoice.h"
 #include "core/prompter.h"
 #include "core/querykind.h"
 #include "core/secretsfile.h"
 #include "core/settingsstore.h"
 #include "engine/servicecheck.h"
 #include "gui/alertrulesdialog.h"
+#include "gui/alerttext.h"
 #include "gui/apikeysdialog.h"
 #include "gui/changealerts.h"
 #include "gui/controlpanel.h"
 #include "gui/desktopnotifier.h"
+#include "gui/exportfilechooser.h"
 #include "gui/importprogress.h"
-#include "gui/languagechoice.h"
 #include "gui/networksettingsdialog.h"
+#include "gui/reasontext.h"
 #include "gui/resultfilterbar.h"
 #include "gui/resultview.h"
 #include "gui/scheduledialog.h"
@@ -94,9 +97,10 @@ MainWindow::MainWindow(SettingsStore &store, RunSettings &settings, RunControl &
     for (auto signal : {&Dispatcher::workerStarted, &Dispatcher::workerEnded})
         connect(&m_dispatcher, signal, this, &MainWindow::updateProgress);
     connect(&m_dispatcher, &Dispatcher::serviceRefused, this,
-        [this](const QString &service, const QString &reason) {
+        [this](const QString &service, const QueryAnswer &answer) {
             // Over the progress pane for a while, so the next tick does not hide it at once.
-            statusBar()->showMessage(tr("%1 拒绝了查询 (%2)").arg(service, reason), kNoticeMs);
+            statusBar()->showMessage(
+                tr("%1 拒绝了查询 (%2)").arg(service, ReasonText::answer(answer)), kNoticeMs);
         });
     connect(&m_dispatcher, &Dispatcher::workerStartFailed, this,
         [this] { showError(tr("无法启动新的线程。")); });
@@ -178,7 +182,7 @@ void MainWindow::connectView()
         m_view, &ResultView::statusText, this, [this](const QString &text) { setPane(0, text); });
     connect(m_view, &ResultView::exportSelectedRequested, this, [this](const QList<int> &rows) {
         runAfterShowing(tr("正在导出选中行..."), [this, rows] {
-            const int lines = exportList(Prompter::chooseCsvSaveFile, tr("选中行导出.csv"),
+            const int lines = exportList(ExportFileChooser::csv, tr("选中行导出.csv"),
                 [this, &rows](const Prompter::ExportFileChoice &f) {
                     return m_operations.exportSelectedRows(rows, f.path, f.encoding, f.headerRow);
                 });
@@ -219,7 +223,7 @@ void MainWindow::connectRowDeletion()
         connect(&m_runControl, signal, m_view, [this] { m_view->setRowsLocked(false); });
     const auto record = [this] {
         if (m_session && !m_session->recordRemovals())
-            showWriteFailure(m_session->path(), m_session->lastError());
+            showWriteFailure(m_session->path(), ReasonText::store(m_session->lastFailure()));
         showListLoaded(m_model.rows());
     };
     connect(m_view, &ResultView::rowsDeleted, this, record);
@@ -451,7 +455,7 @@ void MainWindow::showImport(const LoadOutcome &load, bool replaced)
 {
     // The rows stay as they were.
     if (!load.opened)
-        Prompter::warn(m_view, load.error);
+        Prompter::warn(m_view, ReasonText::file(load.problem));
     if (replaced)
         m_view->clearSortIndicator();
     showListLoaded(load.opened ? load.rows : 0);
@@ -574,7 +578,7 @@ void MainWindow::showChangeAlerts(const AlertDelivery::Outcome &outcome)
     }
     m_alertList->clear();
     for (const AlertChange &change : outcome.changes)
-        m_alertList->addItem(AlertMessage::line(change));
+        m_alertList->addItem(AlertText::line(change));
     m_alertDock->show();
     if (DesktopNotifier::shouldNotify(isActiveWindow(), int(outcome.changes.size())))
         DesktopNotifier::notify(DesktopNotifier::title(int(outcome.changes.size())),
@@ -726,11 +730,20 @@ void MainWindow::checkServices()
         setPane(0, tr("请先勾选要检查的项目。"));
         return;
     }
-    QString error;
-    const auto caFile = m_settings.caFilePath(&error);
-    const auto proxies = m_settings.proxyRotation(&error);
-    if (!caFile || !proxies) {
-        Prompter::warn(this, error);
+    RunSettings::CaFileProblem caProblem = RunSettings::CaFileProblem::Unreadable;
+    QString caSystemText;
+    const auto caFile = RunSettings::checkCaFile(m_settings.caFile, &caProblem, &caSystemText);
+    if (!caFile) {
+        Prompter::warn(this,
+            tr("CA 证书文件无法使用：")
+                + NetworkSettingsDialog::caFileText(m_settings.caFile, caProblem, caSystemText));
+        return;
+    }
+    ProxyProblem proxyProblem;
+    const auto proxies = m_settings.proxyRotation(&proxyProblem);
+    if (!proxies) {
+        Prompter::warn(
+            this, tr("代理设置无法使用：") + NetworkSettingsDialog::proxyProblemText(proxyProblem));
         return;
     }
     QString secretsError;
@@ -769,7 +782,10 @@ void MainWindow::showAbout()
 void MainWindow::attachSession(SessionControl &session)
 {
     m_session = &session;
-    connect(m_session, &SessionControl::writeFailed, this, &MainWindow::showWriteFailure);
+    connect(m_session, &SessionControl::writeFailed, this,
+        [this](const QString &database, const StoreFailure &failure) {
+            showWriteFailure(database, ReasonText::store(failure));
+        });
     connect(m_session, &SessionControl::writeRecovered, this,
         [this] { setPane(0, tr("会话数据库可以写入了，请按“继续”接着查询。")); });
     // The run goes on meanwhile; the answers wait for the server.
@@ -845,7 +861,7 @@ void MainWindow::recordImportIfLoaded(qint64 idBefore)
         return;
     m_sessionMenu->endChangeView();
     if (!m_session->recordImport(m_settings.urlFilePath))
-        showWriteFailure(m_session->path(), m_session->lastError());
+        showWriteFailure(m_session->path(), ReasonText::store(m_session->lastFailure()));
 }
 
 void MainWindow::showWriteFailure(const QString &database, const QString &reason)
@@ -884,7 +900,7 @@ int MainWindow::exportList(Prompter::ExportFileChoice (*choose)(QObject *, const
         return 0;
     const ExportOutcome outcome = write(file);
     if (!outcome.ok) {
-        showError(outcome.error);
+        showError(ReasonText::file(outcome.problem));
         return 0;
     }
     return outcome.lines;
@@ -896,7 +912,7 @@ int MainWindow::exportUrls(ListOperations::UrlSet set)
     m_exportCancelled = false;
     if (m_model.rows() == 0)
         return 0;
-    return exportList(Prompter::chooseTextSaveFile, QStringLiteral("urls_export.txt"),
+    return exportList(ExportFileChooser::text, QStringLiteral("urls_export.txt"),
         [this, set](const Prompter::ExportFileChoice &f) {
             return m_operations.exportUrls(set, f.path, f.encoding);
         });
@@ -908,7 +924,7 @@ int MainWindow::exportResults()
     if (m_model.rows() == 0)
         return 0;
     // The rows the filter shows, or all of them, as the bar says.
-    return exportList(Prompter::chooseCsvSaveFile, QStringLiteral("result_export.csv"),
+    return exportList(ExportFileChooser::csv, QStringLiteral("result_export.csv"),
         [this](const Prompter::ExportFileChoice &f) {
             return m_operations.exportResults(
                 f.path, f.encoding, f.headerRow, m_filterBar->exportedRows());

@@ -276,6 +276,8 @@ QString NetworkSettingsDialog::proxyProblemText(const ProxyProblem &problem)
             .arg(QDir::toNativeSeparators(problem.path), problem.systemText);
     case Code::ListEmpty:
         return tr("%1 中没有代理地址").arg(QDir::toNativeSeparators(problem.path));
+    case Code::NoListFile:
+        return tr("请选择代理列表文件。");
     }
     if (!problem.url.isEmpty())
         why = tr("%1：%2").arg(problem.url, why);

@@ -27,7 +27,7 @@ public:
     // The proxy settings in a few words, a password as "***": "不使用代理",
     // "使用系统代理", "使用代理 URL", "使用代理列表 FILE".
     static QString summary(const RunSettings &settings);
-    // Why a proxy address, a list file or the CA file cannot be used, in Chinese.
+    // Why a proxy address, a list file or the CA file cannot be used, in the window's words.
     static QString proxyProblemText(const ProxyProblem &problem);
     static QString caFileText(
         const QString &path, RunSettings::CaFileProblem problem, const QString &systemText);

@@ -1,5 +1,7 @@
 #include "gui/reportdialog.h"
 
+#include "gui/reasontext.h"
+
 #include "core/prompter.h"
 #include "gui/dialogparts.h"
 #include "report/htmlreport.h"
@@ -176,7 +178,7 @@ void ReportDialog::accept()
     ReportData::Problem problem = ReportData::Problem::None;
     const auto data = m_session.reportData(request(), &problem);
     if (!data) {
-        showProblem(problemText(problem, m_session.lastError()));
+        showProblem(problemText(problem, ReasonText::store(m_session.lastFailure())));
         return;
     }
     QString error;

@@ -1,5 +1,7 @@
 #include "gui/resultview.h"
 
+#include "gui/reasontext.h"
+
 #include "core/prompter.h"
 #include "gui/frozencolumnview.h"
 #include "gui/resultcelldelegate.h"
@@ -312,6 +314,15 @@ bool ResultView::isTextClipped(const QModelIndex &index) const
     return delegate && delegate->sizeHint(option, index).width() > option.rect.width();
 }
 
+QString ResultView::reasonToolTip(const QModelIndex &index) const
+{
+    const QVariant reason = index.data(ResultModel::ReasonRole);
+    if (reason.isValid())
+        return ReasonText::answer(
+            QueryAnswer::unpack(QueryAnswer::Outcome::Failed, reason.toLongLong()));
+    return index.data(Qt::ToolTipRole).toString();
+}
+
 bool ResultView::viewportEvent(QEvent *e)
 {
     if (e->type() != QEvent::ToolTip)
@@ -324,8 +335,13 @@ bool ResultView::viewportEvent(QEvent *e)
         QToolTip::showText(help->globalPos(), unicode, viewport(), visualRect(index));
         return true;
     }
-    // A tooltip the model gives (a failure's reason) wins over the plain text.
-    if (!index.isValid() || index.data(Qt::ToolTipRole).isValid() || !isTextClipped(index))
+    // A failure's reason, or a tooltip the model gives, wins over the plain text.
+    const QString reason = reasonToolTip(index);
+    if (!reason.isEmpty()) {
+        QToolTip::showText(help->globalPos(), reason, viewport(), visualRect(index));
+        return true;
+    }
+    if (!index.isValid() || !isTextClipped(index))
         return QTableView::viewportEvent(e);
     QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), visualRect(index));
     return true;

@@ -61,6 +61,9 @@ public:
     // The tooltip of a site cell whose site has labels in ASCII form ("xn--"): the name as
     // Unicode. Empty for any other cell.
     QString unicodeSiteToolTip(const QModelIndex &index) const;
+    // A failed, blocked or retired cell's reason in the window's words (the model gives it as a
+    // value), or the tooltip the model gives; empty for any other cell.
+    QString reasonToolTip(const QModelIndex &index) const;
 
 Q_SIGNALS:
     // The context menu is about to open (the frame shows its prompts).

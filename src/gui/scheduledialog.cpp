@@ -1,5 +1,7 @@
 #include "gui/scheduledialog.h"
 
+#include "gui/reasontext.h"
+
 #include "core/querykind.h"
 #include "core/schedule.h"
 #include "run/scheduleinstaller.h"
@@ -140,7 +142,7 @@ ScheduleDialog::ScheduleDialog(const SessionLocation &location, const QString &b
         connect(box, &QCheckBox::toggled, this, &ScheduleDialog::updateNextRun);
 
     if (!m_store->open())
-        m_status->setText(tr("无法打开会话：") + m_store->lastError());
+        m_status->setText(tr("无法打开会话：") + ReasonText::store(m_store->lastFailure()));
     fillTargets();
     m_days->setVisible(false);
     for (QCheckBox *box : std::as_const(m_weekdays))

@@ -1,5 +1,7 @@
 #include "gui/serversessiondialog.h"
 
+#include "gui/reasontext.h"
+
 #include "gui/dialogparts.h"
 
 #include <QDialogButtonBox>
@@ -48,9 +50,9 @@ void ServerSessionDialog::showProblem(const QString &text)
 void ServerSessionDialog::accept()
 {
     SessionLocation location;
-    QString error;
-    if (!SessionLocation::parseServerUrl(m_url->text().trimmed(), &location, &error)) {
-        showProblem(tr("地址无法使用：") + error);
+    SessionLocation::UrlProblem problem;
+    if (!SessionLocation::parseServerUrl(m_url->text().trimmed(), &location, &problem)) {
+        showProblem(tr("地址无法使用：") + ReasonText::serverUrl(problem));
         return;
     }
     // A password written into the URL leaves the edit, so that it is not left on the screen.

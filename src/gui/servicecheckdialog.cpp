@@ -1,5 +1,7 @@
 #include "gui/servicecheckdialog.h"
 
+#include "gui/reasontext.h"
+
 #include "core/settingsstore.h"
 #include "table/resultmodel.h"
 
@@ -23,12 +25,12 @@ QString resultText(const ServiceCheck::Line &line)
         return ResultModel::stateText(CellState::Retired);
     case QueryAnswer::Outcome::Blocked:
         return ServiceCheckDialog::tr("%1：%2").arg(
-            ResultModel::stateText(CellState::Blocked), a.reasonText());
+            ResultModel::stateText(CellState::Blocked), ReasonText::answer(a));
     case QueryAnswer::Outcome::Failed:
         break;
     }
     return ServiceCheckDialog::tr("%1：%2").arg(
-        ResultModel::stateText(CellState::Failed), a.reasonText());
+        ResultModel::stateText(CellState::Failed), ReasonText::answer(a));
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "gui/sessionmenu.h"
+#include "gui/exportfilechooser.h"
+#include "gui/reasontext.h"
 
 #include "core/prompter.h"
 #include "core/querykind.h"
@@ -204,11 +206,11 @@ void SessionMenu::openSession(const QString &path)
         return;
     if (SessionLocation::isServerUrl(path)) {
         SessionLocation location;
-        QString error;
-        if (SessionLocation::parseServerUrl(path, &location, &error))
+        SessionLocation::UrlProblem problem;
+        if (SessionLocation::parseServerUrl(path, &location, &problem))
             openServerSession(location);
         else
-            chooseServerSession(path, tr("地址无法使用：") + error);
+            chooseServerSession(path, tr("地址无法使用：") + ReasonText::serverUrl(problem));
         return;
     }
     endChangeView();
@@ -223,7 +225,8 @@ void SessionMenu::openSession(const QString &path)
             failedOpen();
             Prompter::warn(m_window,
                 tr("无法打开会话：%1\n\n%2\n\n%3")
-                    .arg(QDir::toNativeSeparators(path), m_session.lastError(), keptSessionText()));
+                    .arg(QDir::toNativeSeparators(path), ReasonText::store(m_session.lastFailure()),
+                        keptSessionText()));
         });
 }
 
@@ -307,8 +310,8 @@ void SessionMenu::openServerSession(const SessionLocation &location)
         [this, location] {
             failedOpen();
             // Asked again, with why: most often the password the server wants.
-            chooseServerSession(
-                location.displayName(), tr("无法打开会话：") + m_session.lastError());
+            chooseServerSession(location.displayName(),
+                tr("无法打开会话：") + ReasonText::store(m_session.lastFailure()));
         });
 }
 
@@ -355,7 +358,10 @@ void SessionMenu::fillListsMenu()
                 return;
             readSession(
                 m_session.startShowList(id), [this] { sessionChanged(); },
-                [this] { Q_EMIT statusText(tr("无法读取这个列表：") + m_session.lastError()); });
+                [this] {
+                    Q_EMIT statusText(
+                        tr("无法读取这个列表：") + ReasonText::store(m_session.lastFailure()));
+                });
         });
     }
     if (m_listsMenu->isEmpty())
@@ -400,14 +406,15 @@ QStringList SessionMenu::kindTitles() const
 void SessionMenu::exportHistory()
 {
     const Prompter::ExportFileChoice choice
-        = Prompter::chooseCsvSaveFile(m_window, QStringLiteral("history_export.csv"));
+        = ExportFileChooser::csv(m_window, QStringLiteral("history_export.csv"));
     if (choice.path.isEmpty())
         return;
     const QStringList header
         = choice.headerRow ? SessionControl::historyHeaderTitles() : QStringList();
     const int lines = m_session.exportHistory(choice.path, kindTitles(), choice.encoding, header);
     if (lines < 0) {
-        Prompter::warn(m_window, tr("无法导出历史：%1").arg(m_session.lastError()));
+        Prompter::warn(
+            m_window, tr("无法导出历史：%1").arg(ReasonText::store(m_session.lastFailure())));
         return;
     }
     Q_EMIT statusText(tr("共导出了 %1 条历史数据。").arg(lines));

@@ -146,7 +146,7 @@ private:
             text(QStringLiteral("td"),
                 f.answer.outcome == QueryAnswer::Outcome::Blocked ? QStringLiteral("被拦截")
                                                                   : QStringLiteral("失败"));
-            text(QStringLiteral("td"), f.answer.reasonText());
+            text(QStringLiteral("td"), ReportFormat::reasonText(f.answer));
             m_xml.writeEndElement();
         }
         m_xml.writeEndElement();

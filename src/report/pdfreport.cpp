@@ -160,7 +160,7 @@ private:
                 failed << QStringList {f.site, ReportFormat::kindTitle(f.kind),
                     f.answer.outcome == QueryAnswer::Outcome::Blocked ? QStringLiteral("被拦截")
                                                                       : QStringLiteral("失败"),
-                    f.answer.reasonText()};
+                    ReportFormat::reasonText(f.answer)};
             table({QStringLiteral("网站"), QStringLiteral("服务"), QStringLiteral("结果"),
                       QStringLiteral("原因")},
                 {0.32, 0.28, 0.12, 0.28}, 99, failed);

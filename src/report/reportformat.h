@@ -12,6 +12,9 @@ namespace ReportFormat {
 QString kindTitle(int kind);
 // A count, or 失败, 被拦截, 已停止; empty when not asked.
 QString answerText(const ReportData::Cell &cell);
+// Why an answer has no count ("无法连接服务器", "HTTP 503", ...); empty for a count. The report's
+// own words, as the result file's cells are: the same in every language.
+QString reasonText(const QueryAnswer &answer);
 // "+12", "-3", "0"; "—" when there is nothing to compare.
 QString changeText(const std::optional<qint64> &change);
 QString dateTime(qint64 ms);

@@ -19,7 +19,8 @@ constexpr int kPostTimeoutMs = 15000;
 
 AlertMessage::Context contextOf(SessionStore &store, qint64 listId, const QString &session)
 {
-    AlertMessage::Context context {session, {}, {}};
+    AlertMessage::Context context {
+        session.isEmpty() ? AlertMessage::defaultSessionName() : session, {}, {}};
     for (const ListLabel &label : ScheduleStore(store.database()).lists()) {
         if (label.listId != listId)
             continue;

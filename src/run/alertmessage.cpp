@@ -35,6 +35,11 @@ constexpr int kRobotLines = 30;
 
 } // namespace
 
+QString AlertMessage::defaultSessionName()
+{
+    return QStringLiteral("默认会话");
+}
+
 QString AlertMessage::beforeText(const AlertChange &change)
 {
     return change.before ? QString::number(*change.before) : QStringLiteral("-");

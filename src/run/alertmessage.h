@@ -7,8 +7,10 @@
 #include <QList>
 #include <QString>
 
-// The words and bodies of change alerts: a line per change, and what a webhook of each template
-// is posted. A count is a number; a cell without one says 失败 or 被拦截, as the table does.
+// What a webhook of each template is posted for change alerts, in the same words in every
+// language (as the result file's cells are): a line per change in a robot's text. A count is a
+// number; a cell without one says 失败 or 被拦截, as the table does. The window words its own
+// lines (gui/AlertText).
 class AlertMessage
 {
 public:
@@ -19,6 +21,8 @@ public:
         QString group;
     };
 
+    // The name an alert gives the default session, which has none of its own.
+    static QString defaultSessionName();
     // "1200", "失败", "被拦截", "-" (never read).
     static QString beforeText(const AlertChange &change);
     static QString afterText(const AlertChange &change);

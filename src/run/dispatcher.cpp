@@ -131,13 +131,14 @@ void Dispatcher::trackRefusals(const QueryResult &result)
         return;
     }
     // Told when a service starts refusing, and again when it is paused for the run.
-    const QString reason = result.answer.reasonText();
-    const bool paused = result.answer.reason == QueryAnswer::Reason::ServicePaused;
+    const QueryAnswer &answer = result.answer;
+    const bool paused = answer.reason == QueryAnswer::Reason::ServicePaused;
     const auto known = m_refusing.constFind(service);
-    if (known != m_refusing.constEnd() && (!paused || *known == reason))
+    if (known != m_refusing.constEnd()
+        && (!paused || (known->reason == answer.reason && known->httpStatus == answer.httpStatus)))
         return;
-    m_refusing.insert(service, reason);
-    Q_EMIT serviceRefused(service, reason);
+    m_refusing.insert(service, answer);
+    Q_EMIT serviceRefused(service, answer);
 }
 
 void Dispatcher::endWorker(qint64 rowId)

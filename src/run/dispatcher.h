@@ -73,8 +73,9 @@ Q_SIGNALS:
     void workerEnded(int running);
     // An answer went into the model (the row may have gone meanwhile: then nothing changed).
     void resultStored(const QueryResult &result);
-    // A service started refusing our queries (the first refusal since it last answered).
-    void serviceRefused(const QString &service, const QString &reason);
+    // A service started refusing our queries (the first refusal since it last answered); answer
+    // says why.
+    void serviceRefused(const QString &service, const QueryAnswer &answer);
     // A dispatch found no waiting row: the run has nothing more to start.
     void nothingWaiting();
     // Rows wait but no worker can be started and none runs: the run cannot go on.
@@ -98,7 +99,7 @@ private:
     qint64 m_started = 0;
     qint64 m_finished = 0;
     int m_scanFrom = 0; // rows before it do not wait
-    QHash<QString, QString> m_refusing; // service: the refusal last told, while it refuses
+    QHash<QString, QueryAnswer> m_refusing; // service: the refusal last told, while it refuses
     bool m_startFailureShown = false;
     bool m_shutDown = false;
     std::function<bool(int row)> m_rowGate;

@@ -26,8 +26,8 @@ const LoadOutcome &ListOperations::loadSiteList()
     m_lastLoad = {};
     if (QFileInfo(path).isFile())
         m_lastLoad = SiteListImporter::loadSiteList(path, m_settings.importRules(), m_model);
-    if (!m_lastLoad.opened && m_lastLoad.error.isEmpty())
-        m_lastLoad.error = SiteListImporter::missingFileText(path);
+    if (!m_lastLoad.opened && m_lastLoad.problem.isNone())
+        m_lastLoad.problem = FileProblem::missing(path);
     return m_lastLoad;
 }
 
@@ -38,7 +38,7 @@ std::unique_ptr<SiteImportJob> ListOperations::startLoadSiteList(
     m_lastLoad = {};
     if (QFileInfo(path).isFile())
         return std::make_unique<SiteImportJob>(path, m_settings.importRules(), std::move(session));
-    m_lastLoad.error = SiteListImporter::missingFileText(path);
+    m_lastLoad.problem = FileProblem::missing(path);
     return nullptr;
 }
 
@@ -47,8 +47,8 @@ const LoadOutcome &ListOperations::finishLoadSiteList(SiteImportJob &job)
     m_lastLoad = job.outcome();
     if (m_lastLoad.opened)
         m_model.adoptLoad(job.takeList());
-    else if (!m_lastLoad.cancelled && m_lastLoad.error.isEmpty())
-        m_lastLoad.error = SiteListImporter::missingFileText(m_settings.urlFilePath);
+    else if (!m_lastLoad.cancelled && m_lastLoad.problem.isNone())
+        m_lastLoad.problem = FileProblem::missing(m_settings.urlFilePath);
     return m_lastLoad;
 }
 

@@ -179,20 +179,23 @@ std::optional<QByteArray> RunSettings::checkCaFile(const QString &caFile, QStrin
     CaFileProblem problem = CaFileProblem::Unreadable;
     QString systemText;
     const auto path = checkCaFile(caFile, &problem, &systemText);
-    if (path)
-        return path;
+    if (!path)
+        *error = describe(caFile, problem, systemText);
+    return path;
+}
+
+QString RunSettings::describe(
+    const QString &caFile, CaFileProblem problem, const QString &systemText)
+{
     switch (problem) {
     case CaFileProblem::Folder:
-        *error = QStringLiteral("cannot read the CA file %1: a folder").arg(caFile);
-        break;
+        return QStringLiteral("cannot read the CA file %1: a folder").arg(caFile);
     case CaFileProblem::Unreadable:
-        *error = QStringLiteral("cannot read the CA file %1: %2").arg(caFile, systemText);
-        break;
+        return QStringLiteral("cannot read the CA file %1: %2").arg(caFile, systemText);
     case CaFileProblem::NoCertificate:
-        *error = QStringLiteral("the CA file %1 holds no PEM certificate").arg(caFile);
         break;
     }
-    return std::nullopt;
+    return QStringLiteral("the CA file %1 holds no PEM certificate").arg(caFile);
 }
 
 std::optional<QByteArray> RunSettings::checkCaFile(
@@ -221,7 +224,28 @@ std::optional<QByteArray> RunSettings::checkCaFile(
     return QFile::encodeName(info.absoluteFilePath());
 }
 
+namespace {
+
+// A problem in the batch's words; a URL the settings do not give is "not set".
+QString proxyReason(const RunSettings &settings, const ProxyProblem &problem)
+{
+    if (problem.code == ProxyProblem::Code::NoUrl && settings.proxyUrl.trimmed().isEmpty())
+        return QStringLiteral("no proxy URL is set");
+    return ProxyRotation::describe(problem);
+}
+
+} // namespace
+
 std::shared_ptr<ProxyRotation> RunSettings::proxyRotation(QString *error) const
+{
+    ProxyProblem problem;
+    auto rotation = proxyRotation(&problem);
+    if (!rotation)
+        *error = proxyReason(*this, problem);
+    return rotation;
+}
+
+std::shared_ptr<ProxyRotation> RunSettings::proxyRotation(ProxyProblem *problem) const
 {
     using Mode = ProxyRotation::Mode;
     switch (proxyMode) {
@@ -230,18 +254,20 @@ std::shared_ptr<ProxyRotation> RunSettings::proxyRotation(QString *error) const
         return std::make_shared<ProxyRotation>(proxyMode);
     case Mode::One: {
         if (proxyUrl.trimmed().isEmpty()) {
-            *error = QStringLiteral("no proxy URL is set");
+            *problem = {};
+            problem->code = ProxyProblem::Code::NoUrl;
             return nullptr;
         }
-        const auto url = ProxyRotation::parseUrl(proxyUrl, proxyPassword, error);
+        const auto url = ProxyRotation::parseUrl(proxyUrl, proxyPassword, problem);
         return url ? std::make_shared<ProxyRotation>(Mode::One, QList<QByteArray> {*url}) : nullptr;
     }
     case Mode::List: {
         if (proxyListFile.isEmpty()) {
-            *error = QStringLiteral("no proxy list file is set");
+            *problem = {};
+            problem->code = ProxyProblem::Code::NoListFile;
             return nullptr;
         }
-        const auto proxies = ProxyRotation::readListFile(proxyListFile, error);
+        const auto proxies = ProxyRotation::readListFile(proxyListFile, problem);
         return proxies ? std::make_shared<ProxyRotation>(Mode::List, *proxies) : nullptr;
     }
     }
@@ -274,13 +300,15 @@ RunSettings::Validation RunSettings::validate() const
         v.field = Field::ThreadCount;
         return v;
     }
-    v.proxies = proxyRotation(&v.reason);
+    v.proxies = proxyRotation(&v.proxyProblem);
     if (!v.proxies) {
         v.field = Field::Proxy;
+        v.reason = proxyReason(*this, v.proxyProblem);
         return v;
     }
-    const auto ca = caFilePath(&v.reason);
+    const auto ca = checkCaFile(caFile, &v.caProblem, &v.caSystemText);
     if (!ca) {
+        v.reason = describe(caFile, v.caProblem, v.caSystemText);
         v.proxies.reset();
         v.field = Field::CaFile;
         return v;

@@ -67,6 +67,8 @@ public:
     // The proxy rotation these settings describe; nothing, with the reason, when the proxy URL
     // or the list file cannot be used. The reason never holds a password.
     std::shared_ptr<ProxyRotation> proxyRotation(QString *error) const;
+    // The same with why as a value, for the window to word (NoUrl, NoListFile: nothing set).
+    std::shared_ptr<ProxyRotation> proxyRotation(ProxyProblem *problem) const;
 
     // The CA file as PageSession::setCaFile takes it: the file's absolute path, or empty for
     // libcurl's bundle; nothing, with the reason, when the file cannot be read or holds no
@@ -81,6 +83,9 @@ public:
     enum class CaFileProblem { Folder, Unreadable, NoCertificate };
     static std::optional<QByteArray> checkCaFile(
         const QString &caFile, CaFileProblem *problem, QString *systemText);
+    // The problem in the words the batch command prints.
+    static QString describe(
+        const QString &caFile, CaFileProblem problem, const QString &systemText);
 
     // The rules a site file is read with, from these settings.
     ImportRules importRules() const;
@@ -90,7 +95,12 @@ public:
     struct Validation
     {
         Field field = Field::None;
-        QString reason; // why the proxies or the CA file cannot be used; never a password
+        // Why the proxies or the CA file cannot be used, as values for the window to word and in
+        // the batch's words (reason); never a password.
+        ProxyProblem proxyProblem;
+        CaFileProblem caProblem = CaFileProblem::Unreadable;
+        QString caSystemText;
+        QString reason;
         // When valid: the proxy rotation and the CA file (as caFilePath gives it) to run with.
         std::shared_ptr<ProxyRotation> proxies;
         QByteArray caFile;

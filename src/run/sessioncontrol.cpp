@@ -58,7 +58,7 @@ QString SessionControl::name() const
     if (m_location.isServer())
         return m_location.session;
     if (isDefault())
-        return QStringLiteral("默认会话");
+        return {};
     return QFileInfo(path()).completeBaseName();
 }
 
@@ -87,11 +87,9 @@ bool SessionControl::lockFile(const SessionLocation &location, std::unique_ptr<Q
     QString host;
     QString app;
     if (file->error() == QLockFile::LockFailedError && file->getLockInfo(&pid, &host, &app))
-        m_error = QStringLiteral("the session is in use by another process (%1, PID %2)")
-                      .arg(app.isEmpty() ? QStringLiteral("?") : app)
-                      .arg(pid);
+        m_failure = {StoreFailure::Step::InUse, app, {}, pid, {}};
     else
-        m_error = QStringLiteral("cannot create the lock file %1").arg(lockPath);
+        m_failure = {StoreFailure::Step::LockFile, lockPath, {}, 0, {}};
     return false;
 }
 
@@ -126,13 +124,13 @@ std::unique_ptr<SessionControl::PendingOpen> SessionControl::prepareOpen(
         pending->writer->begin();
     pending->store = std::make_unique<SessionStore>(location);
     if (!pending->store->open()) {
-        m_error = pending->store->lastError();
+        m_failure = pending->store->lastFailure();
         dropPending(*pending);
         return nullptr;
     }
     QString error;
     if (!pending->writer->start(&error)) {
-        m_error = error;
+        m_failure = {StoreFailure::Step::Opening, {}, error, 0, {}};
         dropPending(*pending);
         return nullptr;
     }
@@ -182,7 +180,7 @@ bool SessionControl::readHere(PendingOpen *pending, qint64 listId, bool withRun)
         table.beginLoad();
         table.endLoad();
     } else if (!store.loadTable(listId, run ? &*run : nullptr, table)) {
-        m_error = store.lastError();
+        m_failure = store.lastFailure();
         if (pending)
             dropPending(*pending);
         return false;
@@ -248,7 +246,7 @@ bool SessionControl::finishOpen()
     std::unique_ptr<PendingOpen> pending = std::move(m_pending);
     SessionOpenJob &job = *pending->job;
     if (!job.succeeded()) {
-        m_error = job.isCancelled() ? QString() : job.error();
+        m_failure = job.isCancelled() ? StoreFailure() : job.failure();
         dropPending(*pending);
         return false;
     }
@@ -269,7 +267,7 @@ bool SessionControl::loadList(qint64 listId)
     if (!m_store)
         return false;
     if (!m_store->loadTable(listId, nullptr, m_model)) {
-        m_error = m_store->lastError();
+        m_failure = m_store->lastFailure();
         return false;
     }
     m_listId = listId;
@@ -337,7 +335,7 @@ bool SessionControl::recordImport(const QString &source)
     m_ending.reset();
     m_listId = m_store->saveList(m_model, source);
     if (m_listId == 0) {
-        m_error = m_store->lastError();
+        m_failure = m_store->lastFailure();
         return false;
     }
     return true;
@@ -365,7 +363,7 @@ bool SessionControl::joinRun()
     }
     const qint64 id = m_store->beginRun(m_listId, kinds);
     if (id == 0) {
-        m_error = m_store->lastError();
+        m_failure = m_store->lastFailure();
         return false;
     }
     m_run = RunRecord {id, m_listId, kinds, QDateTime::currentMSecsSinceEpoch(), 0, RunEnd::Open};
@@ -377,7 +375,7 @@ bool SessionControl::reloadTable()
     if (!m_store || !m_run)
         return false;
     if (!m_store->loadTable(m_listId, &*m_run, m_model)) {
-        m_error = m_store->lastError();
+        m_failure = m_store->lastFailure();
         return false;
     }
     return true;
@@ -398,7 +396,7 @@ bool SessionControl::recordRemovals()
     if (!m_store || m_listId == 0)
         return true;
     if (!m_store->saveRemovals(m_listId, m_model)) {
-        m_error = m_store->lastError();
+        m_failure = m_store->lastFailure();
         return false;
     }
     return true;
@@ -415,7 +413,7 @@ void SessionControl::onRunStarted()
     if (m_location.isServer() && m_runJoiner) {
         if (!m_runJoiner()) {
             m_startPending = true;
-            onWriteFailed(m_error);
+            onWriteFailed(m_failure);
         }
         return;
     }
@@ -432,10 +430,10 @@ void SessionControl::onRunStarted()
     const qint64 id = m_store->beginRun(m_listId, kinds);
     if (id == 0) {
         // Paused before the first dispatch: nothing is asked unrecorded.
-        m_error = m_store->lastError();
+        m_failure = m_store->lastFailure();
         m_run.reset();
         m_startPending = true;
-        onWriteFailed(m_error);
+        onWriteFailed(m_failure);
         return;
     }
     m_run = RunRecord {id, m_listId, kinds, QDateTime::currentMSecsSinceEpoch(), 0, RunEnd::Open};
@@ -480,13 +478,13 @@ void SessionControl::endRun(RunEnd end)
     m_run->end = end;
 }
 
-void SessionControl::onWriteFailed(const QString &reason)
+void SessionControl::onWriteFailed(const StoreFailure &failure)
 {
     if (m_runControl.state() == RunState::Running) {
         m_pausedForWrite = true;
         m_runControl.pauseContinue();
     }
-    Q_EMIT writeFailed(m_location.displayName(), reason);
+    Q_EMIT writeFailed(m_location.displayName(), failure);
 }
 
 void SessionControl::onWriteRecovered()
@@ -550,7 +548,7 @@ int SessionControl::exportHistory(const QString &path, const QStringList &kindTi
     flush();
     const int lines = m_store->exportHistory(path, kindTitles, encoding, headerTitles);
     if (lines < 0)
-        m_error = m_store->lastError();
+        m_failure = m_store->lastFailure();
     return lines;
 }
 
@@ -575,7 +573,7 @@ std::optional<ReportData> SessionControl::reportData(
     flush();
     auto data = ReportData::build(*m_store, request, problem);
     if (*problem == ReportData::Problem::StoreFailed)
-        m_error = m_store->lastError();
+        m_failure = m_store->lastFailure();
     return data;
 }
 

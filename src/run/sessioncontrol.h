@@ -5,6 +5,7 @@
 #include "store/runrecord.h"
 #include "store/sessionlocation.h"
 #include "store/sitehistorypoint.h"
+#include "store/storefailure.h"
 
 #include <QList>
 #include <QObject>
@@ -61,7 +62,7 @@ public:
     bool isOpening() const { return m_pending != nullptr; }
     SessionOpenJob *openJob() const;
     // The job has finished: the session and the table read become the window's. False when the
-    // read failed (lastError()) or was cancelled (empty lastError()): all stays as it was.
+    // read failed (lastFailure()) or was cancelled (no failure): all stays as it was.
     bool finishOpen();
     // The table's malformed and ignored rows as counted by the read on another thread that
     // made it; -1 when it was read here.
@@ -71,16 +72,21 @@ public:
     bool isOpen() const { return m_store != nullptr; }
     // The file, or the server's URL without its password.
     QString path() const { return m_location.displayName(); }
-    // The file's name without its suffix; "默认会话" for the default session.
+    // The file's name without its suffix; empty for the default session (the window and the
+    // batch name it).
     QString name() const;
     // Whether the open session is the default session's file.
     bool isDefault() const;
-    QString lastError() const { return m_error; }
+    QString lastError() const { return m_failure.logText(); }
+    const StoreFailure &lastFailure() const { return m_failure; }
     void setAutoContinue(bool on) { m_autoContinue = on; }
     // How a Start on a server session takes part in the shared run, in place of beginning
     // one; false with the reason in setError().
     void setRunJoiner(std::function<bool()> joiner) { m_runJoiner = std::move(joiner); }
-    void setError(const QString &reason) { m_error = reason; }
+    void setError(const QString &reason)
+    {
+        m_failure = {StoreFailure::Step::JoiningRun, {}, reason, 0, {}};
+    }
     bool isServer() const { return isOpen() && m_location.isServer(); }
     const SessionLocation &location() const { return m_location; }
 
@@ -159,7 +165,7 @@ public:
 
 Q_SIGNALS:
     // A write to the session failed; the run is paused.
-    void writeFailed(const QString &database, const QString &reason);
+    void writeFailed(const QString &database, const StoreFailure &failure);
     // The writer can write again.
     void writeRecovered();
     // A connection to the session's server was lost and is being made again; every one is
@@ -172,7 +178,7 @@ private:
     void onResultStored(const QueryResult &result);
     void onRunEnding(RunEnd end);
     void onWorkerEnded(int running);
-    void onWriteFailed(const QString &reason);
+    void onWriteFailed(const StoreFailure &failure);
     void onWriteRecovered();
     void onPausedChanged(bool paused);
     void endRun(RunEnd end);
@@ -206,7 +212,7 @@ private:
     // The run could not be begun in the session; Continue tries again.
     bool m_startPending = false;
     std::function<bool()> m_runJoiner;
-    QString m_error;
+    StoreFailure m_failure;
     // A bit per Link that has lost the server.
     unsigned m_lostLinks = 0;
     qint64 m_unstored = 0;

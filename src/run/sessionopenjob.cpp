@@ -17,7 +17,7 @@ SessionOpenJob::SessionOpenJob(
         auto table = std::make_unique<ResultModel>();
         qint64 listId = m_listId;
         std::optional<RunRecord> run;
-        QString error;
+        StoreFailure failure;
         bool ok = false;
         {
             SessionStore store(m_location);
@@ -35,7 +35,7 @@ SessionOpenJob::SessionOpenJob(
                 }
             }
             if (!ok)
-                error = store.lastError();
+                failure = store.lastFailure();
         }
         const bool cancelled = m_control.cancel.load();
         int invalid = 0;
@@ -52,10 +52,10 @@ SessionOpenJob::SessionOpenJob(
         QMetaObject::invokeMethod(
             this,
             [this, table = std::shared_ptr<ResultModel>(table.release()), listId,
-                run = std::move(run), error, ok, cancelled, invalid] {
+                run = std::move(run), failure, ok, cancelled, invalid] {
                 m_listId = listId;
                 m_run = run;
-                m_error = error;
+                m_failure = failure;
                 m_succeeded = ok && !cancelled;
                 m_invalidRows = invalid;
                 m_table = std::move(table);

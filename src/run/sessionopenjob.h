@@ -2,6 +2,7 @@
 
 #include "store/runrecord.h"
 #include "store/sessionlocation.h"
+#include "store/storefailure.h"
 #include "table/sitelistimporter.h"
 
 #include <QObject>
@@ -37,7 +38,7 @@ public:
     // after the read, before its table was taken), why it failed.
     bool succeeded() const { return m_succeeded && !isCancelled(); }
     bool isCancelled() const { return m_control.cancel.load(); }
-    QString error() const { return m_error; }
+    const StoreFailure &failure() const { return m_failure; }
     // The list read (0: the session has none) and its run.
     qint64 listId() const { return m_listId; }
     const std::optional<RunRecord> &run() const { return m_run; }
@@ -57,7 +58,7 @@ private:
     qint64 m_listId;
     std::optional<RunRecord> m_run;
     std::shared_ptr<ResultModel> m_table;
-    QString m_error;
+    StoreFailure m_failure;
     int m_invalidRows = 0;
     bool m_succeeded = false;
     bool m_finished = false;

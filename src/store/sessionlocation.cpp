@@ -36,17 +36,52 @@ bool SessionLocation::isServerUrl(const QString &text)
 
 bool SessionLocation::parseServerUrl(const QString &text, SessionLocation *location, QString *error)
 {
+    UrlProblem problem;
+    if (parseServerUrl(text, location, &problem))
+        return true;
+    *error = describe(problem);
+    return false;
+}
+
+QString SessionLocation::describe(const UrlProblem &problem)
+{
+    using Code = UrlProblem::Code;
+    QString why;
+    switch (problem.code) {
+    case Code::NotAUrl:
+        why = QStringLiteral("not a postgresql://user@host/database URL");
+        break;
+    case Code::NoServer:
+        why = QStringLiteral("no server named");
+        break;
+    case Code::NoDatabase:
+        why = QStringLiteral("no database named");
+        break;
+    case Code::BadSessionName:
+        why = QStringLiteral("a session name is small letters, digits and _");
+        break;
+    case Code::ReservedSchema:
+        why = QStringLiteral("\"%1\" is the server's own schema, not a session name")
+                  .arg(problem.session);
+        break;
+    }
+    return QStringLiteral("%1: %2").arg(
+        problem.shown.isEmpty() ? QStringLiteral("the session URL") : problem.shown, why);
+}
+
+bool SessionLocation::parseServerUrl(
+    const QString &text, SessionLocation *location, UrlProblem *problem)
+{
+    using Code = UrlProblem::Code;
     const QUrl url(text, QUrl::StrictMode);
-    const auto refuse = [&](const QString &why) {
+    const auto refuse = [&](Code code, const QString &session = {}) {
         // The URL is shown without its password.
-        *error
-            = QStringLiteral("%1: %2").arg(url.isValid() ? url.toDisplayString(QUrl::RemovePassword)
-                                                         : QStringLiteral("the session URL"),
-                why);
+        *problem = {
+            code, url.isValid() ? url.toDisplayString(QUrl::RemovePassword) : QString(), session};
         return false;
     };
     if (!isServerUrl(text) || !url.isValid())
-        return refuse(QStringLiteral("not a postgresql://user@host/database URL"));
+        return refuse(Code::NotAUrl);
     SessionLocation l;
     l.driver = QStringLiteral("QPSQL");
     l.host = url.host();
@@ -55,18 +90,17 @@ bool SessionLocation::parseServerUrl(const QString &text, SessionLocation *locat
     l.password = url.password(QUrl::FullyDecoded);
     l.database = url.path(QUrl::FullyDecoded).mid(1);
     if (l.host.isEmpty())
-        return refuse(QStringLiteral("no server named"));
+        return refuse(Code::NoServer);
     if (l.database.isEmpty() || l.database.contains(QLatin1Char('/')))
-        return refuse(QStringLiteral("no database named"));
+        return refuse(Code::NoDatabase);
     const QUrlQuery query(url);
     l.session = query.hasQueryItem(QStringLiteral("session"))
         ? query.queryItemValue(QStringLiteral("session"), QUrl::FullyDecoded)
         : kDefaultSession;
     if (!isSessionName(l.session))
-        return refuse(QStringLiteral("a session name is small letters, digits and _"));
+        return refuse(Code::BadSessionName, l.session);
     if (isReservedSchema(l.session))
-        return refuse(
-            QStringLiteral("\"%1\" is the server's own schema, not a session name").arg(l.session));
+        return refuse(Code::ReservedSchema, l.session);
     *location = l;
     return true;
 }

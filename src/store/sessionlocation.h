@@ -30,6 +30,18 @@ struct SessionLocation
     // postgresql://user[:password]@host[:port]/database?session=NAME (NAME: letters, digits and
     // _; default "refscope"). False with the reason when the text is not such a URL.
     static bool parseServerUrl(const QString &text, SessionLocation *location, QString *error);
+    // The same with why as a value, for the window to word: the URL as shown (without its
+    // password; empty when it is no URL at all) and what is wrong with it.
+    struct UrlProblem
+    {
+        enum class Code { NotAUrl, NoServer, NoDatabase, BadSessionName, ReservedSchema };
+        Code code = Code::NotAUrl;
+        QString shown;
+        QString session;
+    };
+    static bool parseServerUrl(const QString &text, SessionLocation *location, UrlProblem *problem);
+    // The problem in the words the batch command prints.
+    static QString describe(const UrlProblem &problem);
     // Whether the text names a server rather than a file.
     static bool isServerUrl(const QString &text);
     // The session for a --session value or a chosen file: a URL or a file path.

@@ -84,22 +84,29 @@ SessionStore::~SessionStore()
     close();
 }
 
-bool SessionStore::fail(const QString &what, const QString &reason)
+bool SessionStore::fail(Step what, const QString &reason)
 {
     ++m_failures;
-    m_error = what.isEmpty() ? reason : what + QStringLiteral(": ") + reason;
+    m_failure = {what, {}, reason, 0, {}};
     return false;
 }
 
-bool SessionStore::exec(QSqlQuery &q, const QString &what)
+bool SessionStore::failOpening(const QString &reason)
+{
+    ++m_failures;
+    m_failure = {
+        Step::Opening, m_location.isServer() ? m_location.displayName() : QString(), reason, 0, {}};
+    return false;
+}
+
+bool SessionStore::exec(QSqlQuery &q, Step what)
 {
     if (q.exec())
         return true;
     return fail(what, q.lastError().text());
 }
 
-bool SessionStore::exec(
-    QSqlQuery &q, const QString &sql, const QVariantList &values, const QString &what)
+bool SessionStore::exec(QSqlQuery &q, const QString &sql, const QVariantList &values, Step what)
 {
     if (m_link.exec(q, sql, values))
         return true;
@@ -110,7 +117,7 @@ bool SessionStore::usable()
 {
     if (m_link.ready())
         return true;
-    return fail(m_location.isServer() ? m_location.displayName() : QString(),
+    return failOpening(
         m_link.lastError().isEmpty() ? QStringLiteral("not open") : m_link.lastError());
 }
 
@@ -136,8 +143,7 @@ bool SessionStore::open()
 {
     close();
     if (!m_link.open())
-        return fail(
-            m_location.isServer() ? m_location.displayName() : QString(), m_link.lastError());
+        return failOpening(m_link.lastError());
     if (m_location.isServer() && !useSessionSchema())
         return false;
     if (m_location.isSqlite()) {
@@ -150,12 +156,12 @@ bool SessionStore::open()
             pragmas << QStringLiteral("PRAGMA max_page_count=%1").arg(m_location.pageLimit);
         for (const QString &pragma : pragmas) {
             if (!q.exec(pragma))
-                return fail(QString(), q.lastError().text());
+                return failOpening(q.lastError().text());
         }
     }
     QString error;
     if (m_location.isSqlite() && !SessionSchema::migrate(m_db, &error)) {
-        fail(QString(), error);
+        failOpening(error);
         m_db.close();
         return false;
     }
@@ -175,7 +181,7 @@ bool SessionStore::useSessionSchema()
     // Two processes creating the same session at once: one waits for the other's lock.
     if (!q.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('refscope-schema'))"))
         || !q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema)) {
-        fail(m_location.displayName(), q.lastError().text());
+        failOpening(q.lastError().text());
         m_db.close();
         return false;
     }
@@ -183,7 +189,7 @@ bool SessionStore::useSessionSchema()
     const bool migrated = SessionSchema::migrate(m_db, &error);
     q.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext('refscope-schema'))"));
     if (!migrated) {
-        fail(m_location.displayName(), error);
+        failOpening(error);
         m_db.close();
         return false;
     }
@@ -235,7 +241,7 @@ qint64 SessionStore::saveRows(int n, const ChunkEncoder &encode,
         // (A file keeps its read outside the transaction: SQLite cannot turn a read into a write
         // once the writer thread has written.)
         const bool turn = m_location.isServer();
-        if (turn && !beginTurn(QStringLiteral("adding a site list")))
+        if (turn && !beginTurn(Step::AddingList))
             return 0;
         // The list kept already, if any, and the next id, in one read.
         QSqlQuery find(m_db);
@@ -243,10 +249,10 @@ qint64 SessionStore::saveRows(int n, const ChunkEncoder &encode,
                 QStringLiteral("SELECT (SELECT list_id FROM site_lists WHERE digest = ? AND "
                                "row_count = ? ORDER BY list_id DESC LIMIT 1), (SELECT "
                                "COALESCE(MAX(list_id), 0) + 1 FROM site_lists)"),
-                {digest, n}, QStringLiteral("reading the site lists"))
+                {digest, n}, Step::ReadingLists)
             || !find.next()) {
             if (find.lastError().type() == QSqlError::NoError)
-                fail(QStringLiteral("reading the site lists"), QStringLiteral("no answer"));
+                fail(Step::ReadingLists, QStringLiteral("no answer"));
             if (turn)
                 m_db.rollback();
             return 0;
@@ -259,8 +265,7 @@ qint64 SessionStore::saveRows(int n, const ChunkEncoder &encode,
             QSqlQuery again(m_db);
             const bool stamped = exec(again,
                 QStringLiteral("UPDATE site_lists SET imported_at = ? WHERE list_id = ?"),
-                {QDateTime::currentMSecsSinceEpoch(), id},
-                QStringLiteral("reading the site lists"));
+                {QDateTime::currentMSecsSinceEpoch(), id}, Step::ReadingLists);
             if (turn)
                 stamped ? m_db.commit() : m_db.rollback();
             if (!stamped)
@@ -269,7 +274,7 @@ qint64 SessionStore::saveRows(int n, const ChunkEncoder &encode,
         }
 
         if (!turn && !m_db.transaction()) {
-            fail(QStringLiteral("adding a site list"), m_db.lastError().text());
+            fail(Step::AddingList, m_db.lastError().text());
             return 0;
         }
         QSqlQuery list(m_db);
@@ -279,7 +284,7 @@ qint64 SessionStore::saveRows(int n, const ChunkEncoder &encode,
                            "digest) VALUES (?, ?, ?, ?, ?)"),
             {id, QDateTime::currentMSecsSinceEpoch(), n,
                 source.isNull() ? QStringLiteral("") : source, digest},
-            QStringLiteral("adding a site list"));
+            Step::AddingList);
         QSqlQuery chunk(m_db);
         for (int first = 0; ok && first < n; first += SiteChunk::kRows) {
             const int count = qMin(SiteChunk::kRows, n - first);
@@ -287,11 +292,11 @@ qint64 SessionStore::saveRows(int n, const ChunkEncoder &encode,
             ok = exec(chunk,
                 QStringLiteral("INSERT INTO site_chunks (list_id, first_row, row_count, sites, "
                                "verdicts) VALUES (?, ?, ?, ?, ?)"),
-                {id, first, count, sites, verdicts}, QStringLiteral("adding a site list"));
+                {id, first, count, sites, verdicts}, Step::AddingList);
         }
         if (!ok || !m_db.commit()) {
             if (ok)
-                fail(QStringLiteral("adding a site list"), m_db.lastError().text());
+                fail(Step::AddingList, m_db.lastError().text());
             m_db.rollback();
             return 0;
         }
@@ -315,7 +320,7 @@ bool SessionStore::saveRemovalFlags(
                 QStringLiteral(
                     "SELECT first_row, verdicts FROM site_chunks WHERE list_id = ? ORDER BY "
                     "first_row"),
-                {listId}, QStringLiteral("reading the site list")))
+                {listId}, Step::ReadingList))
             return false;
         QList<std::pair<int, QByteArray>> changed;
         while (q.next()) {
@@ -337,20 +342,20 @@ bool SessionStore::saveRemovalFlags(
         if (changed.isEmpty())
             return true;
         if (!m_db.transaction())
-            return fail(QStringLiteral("saving the deletions"), m_db.lastError().text());
+            return fail(Step::SavingDeletions, m_db.lastError().text());
         QSqlQuery update(m_db);
         for (const auto &[first, verdicts] : changed) {
             if (!exec(update,
                     QStringLiteral(
                         "UPDATE site_chunks SET verdicts = ? WHERE list_id = ? AND first_row = ?"),
-                    {verdicts, listId, first}, QStringLiteral("saving the deletions"))) {
+                    {verdicts, listId, first}, Step::SavingDeletions)) {
                 m_db.rollback();
                 return false;
             }
         }
         if (!m_db.commit()) {
             m_db.rollback();
-            return fail(QStringLiteral("saving the deletions"), m_db.lastError().text());
+            return fail(Step::SavingDeletions, m_db.lastError().text());
         }
         return true;
     });
@@ -362,7 +367,7 @@ qint64 SessionStore::latestListId()
         QSqlQuery q(m_db);
         if (!q.exec(QStringLiteral("SELECT list_id FROM site_lists ORDER BY imported_at DESC, "
                                    "list_id DESC LIMIT 1"))) {
-            fail(QStringLiteral("reading the site lists"), q.lastError().text());
+            fail(Step::ReadingLists, q.lastError().text());
             return 0;
         }
         return q.next() ? q.value(0).toLongLong() : 0;
@@ -379,7 +384,7 @@ std::optional<RunRecord> SessionStore::latestRunOf(qint64 listId)
                            "JOIN site_lists l ON l.list_id = r.list_id WHERE r.list_id = ? AND "
                            "r.started_at >= "
                            "l.imported_at ORDER BY r.run_id DESC LIMIT 1"),
-            {listId}, QStringLiteral("reading the runs"))
+            {listId}, Step::ReadingRuns)
         || !q.next())
         return std::nullopt;
     return readRun(q);
@@ -392,7 +397,7 @@ bool SessionStore::readRows(qint64 listId, qint64 rows, ResultModel &model, Impo
     if (!exec(q,
             QStringLiteral(
                 "SELECT sites, verdicts FROM site_chunks WHERE list_id = ? ORDER BY first_row"),
-            {listId}, QStringLiteral("reading the site list")))
+            {listId}, Step::ReadingList))
         return false;
     while (q.next()) {
         if (control && control->cancel.load(std::memory_order_relaxed))
@@ -405,7 +410,7 @@ bool SessionStore::readRows(qint64 listId, qint64 rows, ResultModel &model, Impo
                     model.appendRow(site, static_cast<CellState>(v));
             });
         if (!ok)
-            return fail(QStringLiteral("reading the site list"), QStringLiteral("damaged rows"));
+            return fail(Step::ReadingList, QStringLiteral("damaged rows"));
         // The rows are the first half of the work, the answers the second.
         if (control && rows > 0)
             control->permille.store(
@@ -427,7 +432,7 @@ bool SessionStore::readAnswers(const RunRecord &run, ResultModel &model, ImportC
     if (!exec(q,
             QStringLiteral("SELECT row_index, kind, outcome, reason, http_status, value FROM "
                            "cells WHERE run_id = ?"),
-            {run.runId}, QStringLiteral("reading the answers")))
+            {run.runId}, Step::ReadingAnswers))
         return false;
     while (q.next()) {
         if (control && (++read & 0xFFF) == 0) {
@@ -464,7 +469,7 @@ bool SessionStore::loadTable(
     return retried(false, [&]() -> bool {
         QSqlQuery count(m_db);
         if (!exec(count, QStringLiteral("SELECT row_count FROM site_lists WHERE list_id = ?"),
-                {listId}, QStringLiteral("reading the site list")))
+                {listId}, Step::ReadingList))
             return false;
         const qint64 rows = count.next() ? count.value(0).toLongLong() : 0;
         model.beginLoad(rows, rows * 16);
@@ -480,7 +485,7 @@ qint64 SessionStore::listRows(qint64 listId)
     return retried(qint64(0), [&]() -> qint64 {
         QSqlQuery q(m_db);
         if (!exec(q, QStringLiteral("SELECT row_count FROM site_lists WHERE list_id = ?"), {listId},
-                QStringLiteral("reading the site list")))
+                Step::ReadingList))
             return 0;
         return q.next() ? q.value(0).toLongLong() : 0;
     });
@@ -489,31 +494,31 @@ qint64 SessionStore::listRows(qint64 listId)
 qint64 SessionStore::beginRun(qint64 listId, QueryKindSet kinds)
 {
     const bool turn = m_location.isServer();
-    if (turn && !beginTurn(QStringLiteral("starting a run")))
+    if (turn && !beginTurn(Step::StartingRun))
         return 0;
     // The id and the row in one statement.
     QSqlQuery insert(m_db);
-    const bool ok = exec(insert,
-                        QStringLiteral("INSERT INTO runs (run_id, list_id, kinds, started_at, "
-                                       "ended_at, end_state) SELECT COALESCE(MAX(run_id), 0) + 1, "
-                                       "?, ?, ?, NULL, 0 FROM runs RETURNING run_id"),
-                        {listId, int(kinds.toMask()), QDateTime::currentMSecsSinceEpoch()},
-                        QStringLiteral("starting a run"))
+    const bool ok
+        = exec(insert,
+              QStringLiteral("INSERT INTO runs (run_id, list_id, kinds, started_at, "
+                             "ended_at, end_state) SELECT COALESCE(MAX(run_id), 0) + 1, "
+                             "?, ?, ?, NULL, 0 FROM runs RETURNING run_id"),
+              {listId, int(kinds.toMask()), QDateTime::currentMSecsSinceEpoch()}, Step::StartingRun)
         && insert.next();
     const qint64 id = ok ? insert.value(0).toLongLong() : 0;
     if (!ok && insert.lastError().type() == QSqlError::NoError)
-        fail(QStringLiteral("starting a run"), QStringLiteral("no run id"));
+        fail(Step::StartingRun, QStringLiteral("no run id"));
     insert.finish();
     if (turn && !(ok && m_db.commit())) {
         if (ok)
-            fail(QStringLiteral("starting a run"), m_db.lastError().text());
+            fail(Step::StartingRun, m_db.lastError().text());
         m_db.rollback();
         return 0;
     }
     return id;
 }
 
-bool SessionStore::beginTurn(const QString &what)
+bool SessionStore::beginTurn(Step what)
 {
     // Other machines add lists and runs to the server too: MAX(id) + 1 is taken in turn. The
     // lock ends with the transaction.
@@ -534,8 +539,7 @@ bool SessionStore::endRun(qint64 runId, RunEnd end)
         QSqlQuery q(m_db);
         return exec(q,
             QStringLiteral("UPDATE runs SET ended_at = ?, end_state = ? WHERE run_id = ?"),
-            {QDateTime::currentMSecsSinceEpoch(), static_cast<int>(end), runId},
-            QStringLiteral("ending the run"));
+            {QDateTime::currentMSecsSinceEpoch(), static_cast<int>(end), runId}, Step::EndingRun);
     });
 }
 
@@ -545,7 +549,7 @@ bool SessionStore::reopenRun(qint64 runId)
         QSqlQuery q(m_db);
         return exec(q,
             QStringLiteral("UPDATE runs SET ended_at = NULL, end_state = 0 WHERE run_id = ?"),
-            {runId}, QStringLiteral("continuing the run"));
+            {runId}, Step::ContinuingRun);
     });
 }
 
@@ -567,7 +571,7 @@ std::optional<RunRecord> SessionStore::latestRun()
         QSqlQuery q(m_db);
         if (!q.exec(QStringLiteral("SELECT run_id, list_id, kinds, started_at, ended_at, end_state "
                                    "FROM runs ORDER BY run_id DESC LIMIT 1"))) {
-            fail(QStringLiteral("reading the runs"), q.lastError().text());
+            fail(Step::ReadingRuns, q.lastError().text());
             return std::nullopt;
         }
         if (!q.next())
@@ -583,7 +587,7 @@ QList<RunRecord> SessionStore::runs()
         QSqlQuery q(m_db);
         if (!q.exec(QStringLiteral("SELECT run_id, list_id, kinds, started_at, ended_at, end_state "
                                    "FROM runs ORDER BY run_id"))) {
-            fail(QStringLiteral("reading the runs"), q.lastError().text());
+            fail(Step::ReadingRuns, q.lastError().text());
             return all;
         }
         while (q.next())
@@ -600,7 +604,7 @@ bool SessionStore::writeCells(const std::vector<StoredCell> &cells)
         if (cells.empty())
             return true;
         if (!m_db.transaction())
-            return fail(QStringLiteral("writing the answers"), m_db.lastError().text());
+            return fail(Step::WritingAnswers, m_db.lastError().text());
         const size_t n = cells.size();
         size_t at = 0;
         bool ok = true;
@@ -610,7 +614,7 @@ bool SessionStore::writeCells(const std::vector<StoredCell> &cells)
             for (; ok && at + kCellsPerInsert <= n; at += kCellsPerInsert) {
                 for (int i = 0; i < kCellsPerInsert; ++i)
                     bindCell(many, i * 8, cells[at + i]);
-                ok = exec(many, QStringLiteral("writing the answers"));
+                ok = exec(many, Step::WritingAnswers);
             }
         }
         if (ok && at < n) {
@@ -618,13 +622,13 @@ bool SessionStore::writeCells(const std::vector<StoredCell> &cells)
             one.prepare(cellInsert(1));
             for (; ok && at < n; ++at) {
                 bindCell(one, 0, cells[at]);
-                ok = exec(one, QStringLiteral("writing the answers"));
+                ok = exec(one, Step::WritingAnswers);
             }
         }
         if (ok && m_db.commit())
             return true;
         if (ok)
-            fail(QStringLiteral("writing the answers"), m_db.lastError().text());
+            fail(Step::WritingAnswers, m_db.lastError().text());
         m_db.rollback();
         return false;
     });
@@ -662,7 +666,7 @@ bool SessionStore::writeCellsAtOnce(const std::vector<StoredCell> &cells)
     sql.insert(values, rows);
     QSqlQuery q(m_db);
     if (!q.exec(sql))
-        return fail(QStringLiteral("writing the answers"), q.lastError().text());
+        return fail(Step::WritingAnswers, q.lastError().text());
     return true;
 }
 
@@ -671,7 +675,7 @@ qint64 SessionStore::cellCount(qint64 runId)
     return retried(qint64(-1), [&]() -> qint64 {
         QSqlQuery q(m_db);
         if (!exec(q, QStringLiteral("SELECT COUNT(*) FROM cells WHERE run_id = ?"), {runId},
-                QStringLiteral("counting the answers"))
+                Step::CountingAnswers)
             || !q.next())
             return -1;
         return q.value(0).toLongLong();
@@ -685,7 +689,7 @@ std::vector<qint64> SessionStore::previousCounts(const RunRecord &run, int kind,
         if (!exec(runs,
                 QStringLiteral("SELECT COUNT(*) FROM runs WHERE list_id = ? AND run_id < ? AND "
                                "(kinds & ?) <> 0"),
-                {run.listId, run.runId, 1 << kind}, QStringLiteral("reading the runs"))
+                {run.listId, run.runId, 1 << kind}, Step::ReadingRuns)
             || !runs.next() || runs.value(0).toLongLong() == 0)
             return {};
         runs.finish();
@@ -698,7 +702,7 @@ std::vector<qint64> SessionStore::previousCounts(const RunRecord &run, int kind,
                                "c.run_id WHERE "
                                "r.list_id = ? AND c.run_id < ? AND c.kind = ? AND c.outcome = 0 "
                                "ORDER BY c.run_id"),
-                {run.listId, run.runId, kind}, QStringLiteral("reading the earlier runs")))
+                {run.listId, run.runId, kind}, Step::ReadingEarlierRuns))
             return {};
         while (q.next()) {
             const int row = q.value(0).toInt();
@@ -719,7 +723,7 @@ QList<SiteHistoryPoint> SessionStore::siteHistory(QByteArrayView site)
         if (!chunks.exec(QStringLiteral(
                 "SELECT list_id, first_row, sites, verdicts FROM site_chunks ORDER BY list_id, "
                 "first_row"))) {
-            fail(QStringLiteral("reading the history"), chunks.lastError().text());
+            fail(Step::ReadingHistory, chunks.lastError().text());
             return {};
         }
         while (chunks.next()) {
@@ -746,7 +750,7 @@ QList<SiteHistoryPoint> SessionStore::siteHistory(QByteArrayView site)
             if (!exec(cells,
                     QStringLiteral("SELECT kind, outcome, reason, http_status, value FROM cells "
                                    "WHERE run_id = ? AND row_index = ? ORDER BY kind"),
-                    {run.runId, it.value()}, QStringLiteral("reading the history")))
+                    {run.runId, it.value()}, Step::ReadingHistory))
                 return {};
             while (cells.next())
                 points.append({run.runId, run.startedAtMs, cells.value(0).toInt(),
@@ -797,7 +801,7 @@ int SessionStore::exportHistory(const QString &path, const QStringList &kindTitl
                     "c.value "
                     "FROM cells c JOIN runs r ON r.run_id = c.run_id WHERE r.list_id = ? ORDER BY "
                     "c.row_index, c.run_id, c.kind"),
-                {listId}, QStringLiteral("reading the history"));
+                {listId}, Step::ReadingHistory);
         };
         const auto appendNext = [&](QByteArray &out) {
             while (!q || !q->next()) {
@@ -837,7 +841,7 @@ int SessionStore::exportHistory(const QString &path, const QStringList &kindTitl
         if (failed)
             return -1;
         if (!outcome.ok) {
-            m_error = outcome.error;
+            m_failure = {Step::WritingHistory, {}, {}, 0, outcome.problem};
             return -1;
         }
         return outcome.lines;
@@ -857,7 +861,7 @@ bool SessionStore::hasListGroups()
     return retried(false, [&]() -> bool {
         QSqlQuery q(m_db);
         if (!q.exec(QStringLiteral("SELECT * FROM site_lists WHERE 1 = 0")))
-            return fail(QStringLiteral("reading the site lists"), q.lastError().text());
+            return fail(Step::ReadingLists, q.lastError().text());
         const QSqlRecord columns = q.record();
         return columns.contains(kListNameColumn) && columns.contains(kListGroupColumn);
     });
@@ -873,7 +877,7 @@ QList<SiteListRecord> SessionStore::siteLists()
         if (named)
             sql += QStringLiteral(", ") + kListNameColumn + QStringLiteral(", ") + kListGroupColumn;
         if (!q.exec(sql + QStringLiteral(" FROM site_lists ORDER BY list_id"))) {
-            fail(QStringLiteral("reading the site lists"), q.lastError().text());
+            fail(Step::ReadingLists, q.lastError().text());
             return lists;
         }
         while (q.next()) {

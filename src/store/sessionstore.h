@@ -7,6 +7,7 @@
 #include "store/sitehistorypoint.h"
 #include "store/sitelistrecord.h"
 #include "store/storedcell.h"
+#include "store/storefailure.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -42,7 +43,8 @@ public:
     void close();
     bool isOpen() const { return m_db.isOpen(); }
     const SessionLocation &location() const { return m_location; }
-    QString lastError() const { return m_error; }
+    QString lastError() const { return m_failure.logText(); }
+    const StoreFailure &lastFailure() const { return m_failure; }
     // The server dropped the connection and it is not made again yet: every operation tries,
     // at most as often as the back-off allows, and so does reconnect().
     bool isLost() const { return m_link.isLost(); }
@@ -119,12 +121,15 @@ private:
     bool usable();
     bool useSessionSchema();
     // On a server: a transaction in which the next list or run id is this connection's to take.
-    bool beginTurn(const QString &what);
+    bool beginTurn(StoreFailure::Step what);
     bool writeCellsAtOnce(const std::vector<StoredCell> &cells);
-    bool fail(const QString &what, const QString &reason);
-    bool exec(QSqlQuery &q, const QString &what);
+    using Step = StoreFailure::Step;
+    bool fail(Step what, const QString &reason);
+    // Opening, at the server's name.
+    bool failOpening(const QString &reason);
+    bool exec(QSqlQuery &q, Step what);
     // sql with its ? standing for values (SessionConnection::exec).
-    bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values, const QString &what);
+    bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values, Step what);
     std::optional<RunRecord> readRun(QSqlQuery &q) const;
     bool readRows(qint64 listId, qint64 rows, ResultModel &model, ImportControl *control);
     bool readAnswers(const RunRecord &run, ResultModel &model, ImportControl *control);
@@ -132,7 +137,7 @@ private:
     SessionLocation m_location;
     SessionConnection m_link;
     QSqlDatabase &m_db;
-    QString m_error;
+    StoreFailure m_failure;
     // Failures so far: an operation that added one may be run again after a reconnect.
     int m_failures = 0;
 };

@@ -154,7 +154,8 @@ void SessionWriter::run()
             // A batch whose commit was cut off is written again whole: an answer stored twice
             // is one cell, its latest.
             const bool ok = store.writeCells(batch);
-            const QString reason = ok ? QString() : store.lastError();
+            const StoreFailure failure = ok ? StoreFailure() : store.lastFailure();
+            const QString reason = failure.logText();
             const bool lost = !ok && store.isLost();
             lock.lock();
             if (ok) {
@@ -188,7 +189,7 @@ void SessionWriter::run()
                     if (!m_failing || report) {
                         m_failing = true;
                         m_error = reason;
-                        Q_EMIT writeFailed(reason);
+                        Q_EMIT writeFailed(failure);
                     }
                 }
             }

@@ -2,6 +2,7 @@
 
 #include "store/sessionlocation.h"
 #include "store/storedcell.h"
+#include "store/storefailure.h"
 
 #include <QObject>
 #include <QString>
@@ -54,7 +55,7 @@ public:
 
 Q_SIGNALS:
     // A write failed: the first of a row of failures, and each retry() that failed too.
-    void writeFailed(const QString &reason);
+    void writeFailed(const StoreFailure &failure);
     // The answers kept since the failure are written.
     void writeRecovered();
     // The server dropped the connection and it could not be made again at once; it is back.

@@ -22,8 +22,7 @@ constexpr qsizetype kBlock = 1 << 20;
 ExportOutcome failure(const QString &path, int code, const QString &systemText)
 {
     ExportOutcome outcome;
-    outcome.error = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path)
-        + QLatin1Char('\n') + SystemError::reason(code, systemText);
+    outcome.problem = FileProblem::cannotWrite(path, code, systemText);
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/fileproblem.h"
 #include "core/textencoding.h"
 
 #include <QByteArray>
@@ -14,13 +15,13 @@ struct ExportOutcome
 {
     bool ok = false;
     int lines = 0;
-    QString error; // names the path and the reason when ok is false
+    FileProblem problem; // CannotWrite with the path and the reason when ok is false
 };
 
 // Exports of the result table. Files are GBK without a byte-order mark, or UTF-8 behind one when
 // asked, "\r\n" after every line. A regular file goes through a temporary file, so a failed
 // write leaves an earlier file intact; a device or a pipe is written directly, never replaced.
-// A failure names the path and the reason in Chinese.
+// A failure gives the path and the system's reason.
 class ListExporter
 {
 public:

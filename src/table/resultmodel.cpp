@@ -178,19 +178,22 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || !validRow(index.row()))
         return {};
     const int column = index.column();
-    if (role == StateRole || role == Qt::ToolTipRole) {
+    if (role == StateRole || role == Qt::ToolTipRole || role == ReasonRole) {
         if (!isQueryColumn(column))
             return {};
         const CellState s = rowAt(index.row()).states[column - ColFirstQuery];
         if (role == StateRole)
             return static_cast<int>(s);
-        if (s == CellState::Retired) {
-            const QString reason = m_retiredReasons.value(column - ColFirstQuery);
-            return reason.isEmpty() ? QueryAnswer::retired().reasonText() : reason;
-        }
+        const QString retiredReason
+            = s == CellState::Retired ? m_retiredReasons.value(column - ColFirstQuery) : QString();
+        if (role == Qt::ToolTipRole)
+            return retiredReason.isEmpty() ? QVariant() : QVariant(retiredReason);
+        if (s == CellState::Retired)
+            return retiredReason.isEmpty() ? QVariant(QueryAnswer::retired().packedReason())
+                                           : QVariant();
         if (s != CellState::Failed && s != CellState::Blocked)
             return {};
-        return answer(index.row(), column).reasonText();
+        return answer(index.row(), column).packedReason();
     }
     if (role != Qt::DisplayRole)
         return {};

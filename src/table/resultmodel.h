@@ -54,6 +54,9 @@ public:
     static constexpr int kQueryColumns = ColLastQuery - ColFirstQuery + 1;
     // data() with this role gives a cell's CellState as an int, for the view's colours.
     static constexpr int StateRole = Qt::UserRole + 1;
+    // A failed, blocked or retired cell's QueryAnswer::packedReason() (as qint64), for the view to
+    // word; Qt::ToolTipRole gives only the retired reason its definition states.
+    static constexpr int ReasonRole = Qt::UserRole + 2;
 
     static QString stateText(CellState s);
     static const QByteArray &stateTextGbk(CellState s);

@@ -220,16 +220,19 @@ LoadOutcome SiteListImporter::readSiteList(
 {
     list = ImportedList();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {};
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        LoadOutcome outcome;
+        outcome.problem = FileProblem::missing(path);
+        return outcome;
+    }
     const auto readError = [&](int code) {
         LoadOutcome outcome;
-        outcome.error = readErrorText(path, SystemError::reason(code, file.errorString()));
+        outcome.problem = FileProblem::cannotRead(path, code, file.errorString());
         return outcome;
     };
     const auto tooLarge = [&](qint64 bytes) {
         LoadOutcome outcome;
-        outcome.error = tooLargeText(path, bytes);
+        outcome.problem = FileProblem::tooLarge(path, bytes, kMaxFileBytes);
         return outcome;
     };
     const auto cancelled = [] {
@@ -303,23 +306,6 @@ LoadOutcome SiteListImporter::readSiteList(
     for (const int r : replaced)
         outcome.replacedLines += r;
     return outcome;
-}
-
-QString SiteListImporter::missingFileText(const QString &path)
-{
-    return QStringLiteral("文件不存在或被锁定！\n\n") + path;
-}
-
-QString SiteListImporter::tooLargeText(const QString &path, qint64 bytes)
-{
-    return QStringLiteral("无法读取文件：") + QDir::toNativeSeparators(path) + QLatin1Char('\n')
-        + QStringLiteral("文件太大（%1 字节以上，最多 %2 字节）").arg(bytes).arg(kMaxFileBytes);
-}
-
-QString SiteListImporter::readErrorText(const QString &path, const QString &reason)
-{
-    return QStringLiteral("无法读取文件：") + QDir::toNativeSeparators(path) + QLatin1Char('\n')
-        + reason;
 }
 
 QByteArray SiteListImporter::normaliseLine(const QByteArray &lineGbk)

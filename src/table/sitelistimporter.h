@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/fileproblem.h"
 #include "core/textencoding.h"
 #include "table/importedlist.h"
 
@@ -27,7 +28,8 @@ struct LoadOutcome
 {
     bool opened = false; // the file was opened and read to its end
     int rows = 0;
-    QString error; // a read error: the path and the reason (the file opened, nothing imported)
+    // Missing (not opened), CannotRead or TooLarge (opened, nothing imported); None when read.
+    FileProblem problem;
     TextEncoding encoding = TextEncoding::Gbk; // what the file was read as
     // Lines that held bytes the encoding cannot read (each such byte became U+FFFD).
     int replacedLines = 0;
@@ -68,12 +70,6 @@ public:
     // or read leaves the model as it was.
     static LoadOutcome loadSiteList(
         const QString &path, const ImportRules &rules, ResultModel &model);
-    // The warning shown when the site file cannot be opened.
-    static QString missingFileText(const QString &path);
-    // The warning shown when reading the site file failed.
-    static QString readErrorText(const QString &path, const QString &reason);
-    // The warning shown for a site file over kMaxFileBytes (bytes: its size, or what was read).
-    static QString tooLargeText(const QString &path, qint64 bytes);
 
     // White space trimmed, ASCII letters lowered, "http://" removed, "。" turned into ".".
     static QByteArray normaliseLine(const QByteArray &lineGbk);

@@ -24,5 +24,5 @@ inline void PrintTo(const QueryAnswer &a, std::ostream *os)
     if (a.isCount())
         *os << " " << a.count;
     else
-        *os << " (" << a.reasonText().toStdString() << ")";
+        *os << " (reason " << int(a.reason) << ", HTTP " << a.httpStatus << ")";
 }

@@ -1,4 +1,4 @@
-#include "gui/languagechoice.h"
+#include "core/languagechoice.h"
 
 #include "core/settingsstore.h"
 
@@ -19,7 +19,8 @@ QString LanguageChoice::settingKey()
     return QStringLiteral("view/language");
 }
 
-LanguageChoice::Language LanguageChoice::fromSetting(const QString &setting, const QLocale &system)
+LanguageChoice::Language LanguageChoice::fromSetting(
+    const QString &setting, const QLocale &system, Language unnamed)
 {
     if (setting == QLatin1String("zh_CN"))
         return Language::Chinese;
@@ -27,16 +28,15 @@ LanguageChoice::Language LanguageChoice::fromSetting(const QString &setting, con
         return Language::English;
     const QStringList wanted = system.uiLanguages();
     const QString first = wanted.isEmpty() ? system.name() : wanted.first();
-    // A C or POSIX locale names no language: the program's own, Chinese, is the default then.
     if (system.language() == QLocale::C || first == QLatin1String("C")
         || first == QLatin1String("POSIX") || first.isEmpty())
-        return Language::Chinese;
+        return unnamed;
     return first.startsWith(QLatin1String("zh")) ? Language::Chinese : Language::English;
 }
 
-LanguageChoice::Language LanguageChoice::saved(const SettingsStore &store)
+LanguageChoice::Language LanguageChoice::saved(const SettingsStore &store, Language unnamed)
 {
-    return fromSetting(store.textValue(settingKey()), QLocale::system());
+    return fromSetting(store.textValue(settingKey()), QLocale::system(), unnamed);
 }
 
 void LanguageChoice::save(SettingsStore &store, Language language)
@@ -62,19 +62,21 @@ bool LanguageChoice::install(Language language)
     m_language = language;
     const QLocale locale = language == Language::Chinese ? QLocale(QLocale::Chinese, QLocale::China)
                                                          : QLocale(QLocale::English);
-    // Chinese is the texts' own language: only English needs the program's translation.
-    if (language == Language::English) {
-        auto program = std::make_unique<QTranslator>();
-        if (program->load(locale, QStringLiteral("refscope"), QStringLiteral("_"),
-                QStringLiteral(":/i18n"))) {
-            QCoreApplication::installTranslator(program.get());
-            m_program = std::move(program);
-        } else
-            qWarning("refscope: the English translation is missing; the window stays in Chinese");
+    // Both languages need the program's translation: English for the window's texts, Chinese for
+    // the batch's.
+    auto program = std::make_unique<QTranslator>();
+    bool complete = true;
+    if (program->load(
+            locale, QStringLiteral("refscope"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
+        QCoreApplication::installTranslator(program.get());
+        m_program = std::move(program);
+    } else {
+        qWarning("refscope: the translation for %s is missing", qUtf8Printable(locale.name()));
+        complete = false;
     }
     // Qt's own texts are English already.
     if (language == Language::English)
-        return true;
+        return complete;
     auto qt = std::make_unique<QTranslator>();
     if (!qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -84,5 +86,5 @@ bool LanguageChoice::install(Language language)
     }
     QCoreApplication::installTranslator(qt.get());
     m_qt = std::move(qt);
-    return true;
+    return complete;
 }
