@@ -175,6 +175,33 @@ TEST(SessionOpen, TheTableReadOnItsThreadIsTheSynchronousOne)
     }
 }
 
+// The store's read under a control: a cancel stops it with false, and the read tells how far it
+// got, the rows being the first half.
+TEST(SessionOpen, TheStoresReadStopsAtACancelAndTellsItsProgress)
+{
+    TempConfig dir;
+    const QString path = dir.dir() + QStringLiteral("/s.db");
+    makeSession(path, "site", kRows, QueryKindSet {2});
+    SessionStore store(SessionLocation::sqliteFile(path));
+    ASSERT_TRUE(store.open());
+    const qint64 listId = store.latestListId();
+    const auto run = store.latestRunOf(listId);
+    ASSERT_TRUE(run.has_value());
+
+    ImportControl cancelled;
+    cancelled.cancel = true;
+    ResultModel part;
+    EXPECT_FALSE(store.loadTable(listId, &*run, part, &cancelled));
+    EXPECT_LT(part.loadedRows(), kRows);
+
+    ImportControl control;
+    ResultModel whole;
+    ASSERT_TRUE(store.loadTable(listId, &*run, whole, &control));
+    EXPECT_EQ(whole.loadedRows(), kRows);
+    EXPECT_GT(control.permille.load(), 500);
+    EXPECT_LE(control.permille.load(), 1000);
+}
+
 // A session of few rows opens in the call, as the synchronous open does.
 TEST(SessionOpen, ASmallSessionOpensInTheCall)
 {
