@@ -9,7 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <malloc.h>
+#include <memory>
+#include <numeric>
 #include <random>
 #include <unistd.h>
 
@@ -30,7 +34,9 @@ QByteArray siteOf(int n)
     return QByteArray(buf, len);
 }
 
-// A site file of kRows lines: mixed case, some with a scheme, some with "www.", CRLF ends.
+// A site file of kRows lines: mixed case, some with a scheme, some with "www.", CRLF ends. The
+// names come in a shuffled order (a sort by site moves every row) and one line in ten repeats an
+// earlier name.
 const QString &siteFile()
 {
     static const QString path = [] {
@@ -38,13 +44,18 @@ const QString &siteFile()
         QFile f(p);
         if (!f.open(QIODevice::WriteOnly))
             std::abort();
+        std::vector<int> names(kRows);
+        std::iota(names.begin(), names.end(), 0);
+        std::mt19937 rng(1);
+        std::shuffle(names.begin(), names.end(), rng);
         QByteArray block;
         for (int i = 0; i < kRows; ++i) {
-            if (i % 10 == 0)
+            const int name = i % 10 == 9 ? names[rng() % i] : names[i];
+            if (name % 10 == 0)
                 block += "http://";
-            if (i % 7 == 0)
+            if (name % 7 == 0)
                 block += "www.";
-            block += siteOf(i);
+            block += siteOf(name);
             block += "\r\n";
             if (block.size() > (1 << 20)) {
                 f.write(block);
@@ -74,6 +85,13 @@ long residentBytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+// Bytes the allocator has handed out and not taken back, mapped blocks included.
+long heapBytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return long(m.uordblks + m.hblkhd);
+}
+
 // Rows with random counts in columns 3 and 4.
 void fillCounts(ResultModel &model)
 {
@@ -86,19 +104,41 @@ void fillCounts(ResultModel &model)
     }
 }
 
+// What a row costs once every row has an answer for each kind asked: the kinds of the first
+// range(0) columns. heap_bytes_per_row is the allocator's growth, rss_bytes_per_row the
+// process's resident growth once freed memory went back to the system.
 void BM_MemoryPerRow(benchmark::State &state)
 {
     const QString &path = siteFile();
+    const int kinds = int(state.range(0));
+    {
+        // Once before: what the first import sets up for good (its threads, their arenas, the
+        // code it touches) is not a row's.
+        ResultModel warm;
+        SiteListImporter::loadSiteList(path, rules(), warm);
+    }
     for (auto _ : state) {
+        malloc_trim(0);
+        const long heapBefore = heapBytes();
         const long before = residentBytes();
-        ResultModel model;
-        SiteListImporter::loadSiteList(path, rules(), model);
-        const long after = residentBytes();
-        state.counters["bytes_per_row"] = double(after - before) / model.rows();
-        benchmark::DoNotOptimize(model.rows());
+        {
+            ResultModel model;
+            SiteListImporter::loadSiteList(path, rules(), model);
+            for (int r = 0; r < model.rows(); ++r) {
+                const qint64 id = model.rowId(r);
+                for (int k = 0; k < kinds; ++k)
+                    model.storeCount(id, ResultModel::ColFirstQuery + k, r + k);
+            }
+            state.counters["heap_bytes_per_row"] = double(heapBytes() - heapBefore) / model.rows();
+            // What the import's threads freed goes back first: the resident growth is then
+            // what the table holds.
+            malloc_trim(0);
+            state.counters["rss_bytes_per_row"] = double(residentBytes() - before) / model.rows();
+            state.counters["rows"] = model.rows();
+        }
     }
 }
-BENCHMARK(BM_MemoryPerRow)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryPerRow)->Arg(2)->Arg(13)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Import(benchmark::State &state)
 {
@@ -158,11 +198,39 @@ void BM_CleanDuplicates(benchmark::State &state)
 }
 BENCHMARK(BM_CleanDuplicates)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Dedup of the shuffled site file as loaded (range 0) and after a sort by site (range 1),
+// which puts the rows in an order unlike the one they are stored in.
+void BM_CleanDuplicatesSorted(benchmark::State &state)
+{
+    int deleted = 0;
+    std::unique_ptr<ResultModel> model;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model = std::make_unique<ResultModel>();
+        SiteListImporter::loadSiteList(siteFile(), rules(), *model);
+        fillCounts(*model);
+        if (state.range(0) != 0)
+            model->sort(ResultModel::ColSite, Qt::AscendingOrder);
+        state.ResumeTiming();
+        deleted = ListCleaner::removeDuplicates(*model);
+    }
+    state.counters["deleted"] = deleted;
+}
+BENCHMARK(BM_CleanDuplicatesSorted)
+    ->ArgName("sorted")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The result export as loaded (range 0) and after a sort by site (range 1).
 void BM_WriteResults(benchmark::State &state)
 {
     ResultModel model;
     SiteListImporter::loadSiteList(siteFile(), rules(), model);
     fillCounts(model);
+    if (state.range(0) != 0)
+        model.sort(ResultModel::ColSite, Qt::AscendingOrder);
     const QString out = tempDir().filePath(QStringLiteral("result_export.csv"));
     int lines = 0;
     for (auto _ : state) {
@@ -173,7 +241,36 @@ void BM_WriteResults(benchmark::State &state)
     }
     state.counters["lines"] = lines;
 }
-BENCHMARK(BM_WriteResults)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WriteResults)
+    ->ArgName("sorted")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The sites' export as loaded and after a sort by site.
+void BM_WriteUrls(benchmark::State &state)
+{
+    ResultModel model;
+    SiteListImporter::loadSiteList(siteFile(), rules(), model);
+    if (state.range(0) != 0)
+        model.sort(ResultModel::ColSite, Qt::AscendingOrder);
+    const QString out = tempDir().filePath(QStringLiteral("urls_export.txt"));
+    int lines = 0;
+    for (auto _ : state) {
+        const ExportOutcome outcome = ListExporter::writeUrls(model, 0, out);
+        if (!outcome.ok)
+            state.SkipWithError("write failed");
+        lines = outcome.lines;
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_WriteUrls)
+    ->ArgName("sorted")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 

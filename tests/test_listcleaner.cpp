@@ -1,6 +1,7 @@
 #include "core/gbk.h"
 #include "support/tablerows.h"
 #include "table/listcleaner.h"
+#include "table/listprogress.h"
 #include "table/resultmodel.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,55 @@ TEST(ListCleaner, RemoveDuplicatesAgreesWithPairwiseComparison)
     }
     ListCleaner::removeDuplicates(model);
     EXPECT_EQ(numbers(model), expected);
+}
+
+// Of equal sites the one shown first stays, whatever order the rows are stored in: the clean-up
+// after a sort keeps what a walk in the shown order keeps.
+TEST(ListCleaner, AfterASortTheFirstShownOfEachGroupStays)
+{
+    const std::vector<Line> lines = {{"b.example"}, {"a.example"}, {"c.example"}, {"a.example"},
+        {"b.example"}, {"d.example"}, {"a.example"}};
+    const struct
+    {
+        const char *name;
+        int column;
+        Qt::SortOrder order;
+        std::vector<int> kept; // line numbers, in the order shown
+    } cases[] = {
+        {"as loaded", -1, Qt::AscendingOrder, {1, 2, 3, 6}},
+        {"by site", ResultModel::ColSite, Qt::AscendingOrder, {2, 1, 3, 6}},
+        {"by site, descending", ResultModel::ColSite, Qt::DescendingOrder, {6, 3, 1, 2}},
+        // Counts 7, 6, ... 1 by line: ascending by count is the load order reversed.
+        {"by count", ResultModel::ColStatus + 1, Qt::AscendingOrder, {7, 6, 5, 3}},
+    };
+    for (const auto &c : cases) {
+        ResultModel model;
+        loadRows(model, lines);
+        for (int r = 0; r < model.rows(); ++r)
+            model.storeCount(model.rowId(r), ResultModel::ColStatus + 1, model.rows() - r);
+        if (c.column >= 0)
+            model.sort(c.column, c.order);
+        const std::vector<quint32> doomed = ListCleaner::duplicateRows(model);
+        // Finding changes nothing; deleting is one step.
+        EXPECT_EQ(model.rows(), 7) << c.name;
+        EXPECT_EQ(model.removeLoadIndexes(doomed), 3) << c.name;
+        EXPECT_EQ(numbers(model), c.kept) << c.name;
+        // Deleted already: nothing more goes.
+        EXPECT_EQ(model.removeLoadIndexes(doomed), 0) << c.name;
+    }
+}
+
+TEST(ListCleaner, ACancelledSearchFindsNothing)
+{
+    ResultModel model;
+    loadRows(model, {{"a.example"}, {"a.example"}, {"x", CellState::Malformed}});
+    ListProgress progress;
+    progress.cancel = true;
+    EXPECT_TRUE(ListCleaner::duplicateRows(model, &progress).empty());
+    EXPECT_TRUE(ListCleaner::invalidRows(model, &progress).empty());
+    ListProgress go;
+    EXPECT_EQ(ListCleaner::duplicateRows(model, &go), std::vector<quint32> {1});
+    EXPECT_EQ(ListCleaner::invalidRows(model, &go), std::vector<quint32> {2});
 }
 
 TEST(ListCleaner, RemoveInvalidTakesMalformedAndIgnoredOnly)

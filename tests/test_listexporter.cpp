@@ -2,6 +2,8 @@
 #include "support/devicenode.h"
 #include "support/tablerows.h"
 #include "table/listexporter.h"
+#include "table/listprogress.h"
+#include "table/resultlineformatter.h"
 #include "table/resultmodel.h"
 
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -120,6 +123,122 @@ TEST_F(Export, UrlSets)
         EXPECT_TRUE(outcome.ok) << c.set;
         EXPECT_EQ(outcome.lines, c.lines) << c.set;
         EXPECT_EQ(readAll(path("u.txt")), c.text) << c.set;
+    }
+}
+
+// After a sort (and a delete) the lines come in the order shown, each with its own cells, the
+// sets and the filter as before; a kind stored after the sort shows in its row.
+TEST_F(Export, SortedRowsWriteInTheOrderShown)
+{
+    loadRows(model,
+        {{"c.example"}, {"a.example"}, {"bad", CellState::Malformed}, {"d.example"},
+            {"b.example"}});
+    for (int r = 0; r < model.rows(); ++r)
+        model.storeCount(model.rowId(r), 3, 10 * (r + 1));
+    model.sort(ResultModel::ColSite, Qt::DescendingOrder); // d c bad b a
+    ASSERT_EQ(model.removeLoadIndexes({4}), 1); // b.example
+    ASSERT_TRUE(model.storeCount(model.idOfLoadIndex(1), 14, 7)); // a.example, last kind
+    const auto line
+        = [](const QByteArray &site, int count, const QByteArray &last = "") -> QByteArray {
+        return "\"" + site + "\",\"\",\"" + QByteArray::number(count) + "\""
+            + QByteArray(",\"\"").repeated(10) + ",\"" + last + "\"\r\n";
+    };
+    const QByteArray malformed = "\"bad\",\"" + gbk(QStringLiteral("格式不正确！")) + "\",\"30\""
+        + QByteArray(",\"\"").repeated(11) + "\r\n";
+    const struct
+    {
+        const char *name;
+        int filterItem;
+        QByteArray text;
+        int lines;
+    } cases[] = {
+        {"all", 0,
+            line("d.example", 40) + line("c.example", 10) + malformed + line("a.example", 20, "7"),
+            4},
+        {"filtered on the second kind", 2,
+            line("d.example", 40) + malformed + line("a.example", 20, "7"), 3},
+    };
+    for (const auto &c : cases) {
+        const auto outcome = ListExporter::writeResults(model, path("r.csv"), c.filterItem, 20, 40);
+        EXPECT_TRUE(outcome.ok) << c.name;
+        EXPECT_EQ(outcome.lines, c.lines) << c.name;
+        EXPECT_EQ(readAll(path("r.csv")), c.text) << c.name;
+    }
+    const auto urls = ListExporter::writeUrls(model, 1, path("u.txt"));
+    EXPECT_EQ(urls.lines, 3);
+    EXPECT_EQ(readAll(path("u.txt")), "d.example\r\nc.example\r\na.example\r\n");
+}
+
+// A large sorted table is written in pieces side by side: the file is still every row's line
+// in the order shown, as the rows read one by one.
+TEST_F(Export, ALargeSortedTableWritesEveryLineInTheOrderShown)
+{
+    constexpr int kRows = 70000;
+    std::vector<Line> lines;
+    for (int i = 0; i < kRows; ++i) {
+        lines.push_back({"s" + QByteArray::number((i * 7919) % kRows) + ".example",
+            i % 97 == 0 ? CellState::Malformed : CellState::Empty});
+    }
+    loadRows(model, lines);
+    for (int r = 0; r < kRows; r += 3)
+        model.storeCount(model.rowId(r), 2 + r % 13, qint64(r) * 1000003);
+    model.sort(ResultModel::ColSite, Qt::DescendingOrder);
+    model.removeLoadIndexes({5, 77, 65535, 65536, 69999});
+    QByteArray expected;
+    for (int r = 0; r < model.rows(); ++r) {
+        ResultLineFormatter::appendLine(
+            expected, model, r, ResultLineFormatter::SiteQuoting::Quoted);
+        expected += "\r\n";
+    }
+    const auto outcome = ListExporter::writeResults(model, path("big.csv"), 0, 0, 0);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.lines, kRows - 5);
+    EXPECT_TRUE(readAll(path("big.csv")) == expected);
+}
+
+// A cancelled export writes nothing: no new file, an old one as it was.
+TEST_F(Export, ACancelledExportLeavesNoFile)
+{
+    loadRows(model, {{"a.example"}, {"b.example"}});
+    const QString old = path("old.csv");
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("before");
+    }
+    for (const bool sorted : {false, true}) {
+        if (sorted)
+            model.sort(ResultModel::ColSite, Qt::DescendingOrder);
+        const std::function<ExportOutcome(const QString &, ListProgress *)> exports[] = {
+            [&](const QString &p, ListProgress *progress) {
+                return ListExporter::writeResults(
+                    model, p, 0, 0, 0, nullptr, TextEncoding::Gbk, true, progress);
+            },
+            [&](const QString &p, ListProgress *progress) {
+                return ListExporter::writeUrls(model, 0, p, TextEncoding::Utf8, progress);
+            },
+            [&](const QString &p, ListProgress *progress) {
+                return ListExporter::writeSelected(
+                    model, {0, 1}, p, TextEncoding::Gbk, false, progress);
+            },
+        };
+        for (const auto &write : exports) {
+            ListProgress progress;
+            progress.cancel = true;
+            const ExportOutcome fresh = write(path("new.csv"), &progress);
+            EXPECT_TRUE(fresh.cancelled);
+            EXPECT_FALSE(fresh.ok);
+            EXPECT_FALSE(QFile::exists(path("new.csv"))) << sorted;
+            EXPECT_TRUE(write(old, &progress).cancelled);
+            EXPECT_EQ(readAll(old), QByteArray("before")) << sorted;
+            EXPECT_EQ(
+                QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("old.csv")}));
+            ListProgress go;
+            const ExportOutcome written = write(path("new.csv"), &go);
+            EXPECT_TRUE(written.ok && !written.cancelled);
+            EXPECT_GT(go.total.load(), 0);
+            ASSERT_TRUE(QFile::remove(path("new.csv")));
+        }
     }
 }
 

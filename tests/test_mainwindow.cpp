@@ -17,6 +17,7 @@
 #include "gui/serversessiondialog.h"
 #include "gui/sidebar.h"
 #include "run/dispatcher.h"
+#include "run/listjob.h"
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
 #include "run/sessioncontrol.h"
@@ -53,6 +54,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -67,6 +69,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -1031,6 +1034,174 @@ TEST_F(MainWindowTest, HeaderClicksSortAndKeepTheLineNumbers)
         QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
 
+// On a list large enough for a thread (here every list), each operation works on a copy and
+// the table takes its result in one step: one layout change for a sort, one removal or reset
+// for a clean-up; an export writes the rows in the order shown.
+TEST_F(MainWindowTest, ListOperationsOnAThreadSwapInTheirResultInOneStep)
+{
+    start();
+    importSites("d.example\r\nb.example\r\nA.example\r\nb.example\r\nnot a site\r\nc.example\r\n");
+    frame->setThreadedRows(0);
+    QHeaderView *header = view()->horizontalHeader();
+    const int x = header->sectionViewportPosition(ResultModel::ColSite)
+        + header->sectionSize(ResultModel::ColSite) / 2;
+    QSignalSpy layouts(&model(), &QAbstractItemModel::layoutChanged);
+    QSignalSpy resets(&model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removals(&model(), &QAbstractItemModel::rowsRemoved);
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    EXPECT_EQ(pane(0), QStringLiteral("正在排序..."));
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("排序完成。"), 5000);
+    EXPECT_FALSE(frame->listJob()->isRunning());
+    EXPECT_EQ(numbersInOrder(),
+        QStringList({QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("4"),
+            QStringLiteral("6"), QStringLiteral("1"), QStringLiteral("5")}));
+    EXPECT_EQ(layouts.count(), 1);
+    EXPECT_EQ(header->sortIndicatorSection(), ResultModel::ColSite);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    action("actionCleanDuplicates")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共清理了 1 个重复网址。"), 5000);
+    EXPECT_EQ(removals.count() + resets.count(), 1);
+    EXPECT_EQ(pane(2), QStringLiteral("网址个数: 5"));
+    EXPECT_EQ(numbersInOrder(),
+        QStringList({QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("6"),
+            QStringLiteral("1"), QStringLiteral("5")}));
+
+    const QString out = config.dir() + QStringLiteral("/sorted.txt");
+    prompter.queueSaveFileName(out);
+    action("actionExportValidUrls")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共导出了 4 个有效网址。"), 5000);
+    EXPECT_EQ(TempConfig::readFile(out),
+        QByteArray("a.example\r\nb.example\r\nc.example\r\nd.example\r\n"));
+
+    action("actionCleanInvalid")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共清理了 1 个无效网址。"), 5000);
+    EXPECT_EQ(removals.count() + resets.count(), 2);
+    EXPECT_EQ(model().rows(), 4);
+}
+
+// A cancelled operation changes nothing: the order, the rows, the sort mark and any file.
+TEST_F(MainWindowTest, ACancelledListOperationChangesNothing)
+{
+    start();
+    importSites("b.example\r\na.example\r\nb.example\r\n");
+    frame->setThreadedRows(0);
+    // Cancelled as soon as it starts, before its thread has done anything.
+    QObject::connect(frame->listJob(), &ListJob::started, frame->listJob(), &ListJob::cancel);
+    const QString out = config.writeFile(QStringLiteral("old.csv"), "before");
+    QHeaderView *header = view()->horizontalHeader();
+    const auto clickSite = [&] {
+        const int x = header->sectionViewportPosition(ResultModel::ColSite)
+            + header->sectionSize(ResultModel::ColSite) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> request;
+        QString after;
+    } cases[] = {
+        {"sort", clickSite, QStringLiteral("已取消，列表没有改变。")},
+        {"duplicates", [&] { action("actionCleanDuplicates")->trigger(); },
+            QStringLiteral("已取消，列表没有改变。")},
+        {"results",
+            [&] {
+                prompter.queueSaveFileName(out);
+                action("actionExportResults")->trigger();
+            },
+            QStringLiteral("已取消导出。")},
+        {"all urls, a new file",
+            [&] {
+                prompter.queueSaveFileName(config.dir() + QStringLiteral("/new.txt"));
+                action("actionExportAllUrls")->trigger();
+            },
+            QStringLiteral("已取消导出。")},
+    };
+    QSignalSpy changes(&model(), &QAbstractItemModel::layoutChanged);
+    QSignalSpy removals(&model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy resets(&model(), &QAbstractItemModel::modelReset);
+    for (const auto &c : cases) {
+        paneLabel(0)->setText(QStringLiteral("·"));
+        c.request();
+        QTRY_COMPARE_WITH_TIMEOUT(pane(0), c.after, 5000);
+        EXPECT_FALSE(frame->listJob()->isRunning()) << c.name;
+        EXPECT_EQ(numbersInOrder(),
+            QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}))
+            << c.name;
+        EXPECT_EQ(changes.count() + removals.count() + resets.count(), 0) << c.name;
+        EXPECT_EQ(header->sortIndicatorSection(), -1) << c.name;
+        EXPECT_EQ(TempConfig::readFile(out), QByteArray("before")) << c.name;
+        EXPECT_FALSE(QFile::exists(config.dir() + QStringLiteral("/new.txt"))) << c.name;
+    }
+    // The cancelled sort left the header's state: the next sort of the column is ascending.
+    QObject::disconnect(frame->listJob(), &ListJob::started, frame->listJob(), &ListJob::cancel);
+    clickSite();
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("排序完成。"), 5000);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(numbersInOrder(),
+        QStringList({QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3")}));
+}
+
+// While a list operation runs, Start and Import are refused with a box, another operation with
+// a notice; once it ends they work again. Closing the window mid-operation ends it without its
+// result.
+TEST_F(MainWindowTest, WhileAListOperationRunsTheRestWaitsForIt)
+{
+    start();
+    importSites("b.example\r\na.example\r\nb.example\r\n");
+    QSemaphore release;
+    std::atomic<bool> running {false};
+    bool doneCalled = false;
+    const auto held = [&](ListProgress &progress) {
+        running = true;
+        for (int i = 0; i < 1000 && !progress.cancelled(); ++i) {
+            if (release.tryAcquire(1, 10))
+                return;
+        }
+    };
+    ASSERT_TRUE(frame->listJob()->start(held, [&](bool) { doneCalled = true; }));
+    QTRY_VERIFY_WITH_TIMEOUT(running.load(), 5000);
+
+    prompter.boxes.clear();
+    click("startButton");
+    ASSERT_EQ(prompter.boxes.size(), 1);
+    EXPECT_EQ(
+        prompter.boxes.last().text, QStringLiteral("正在处理列表，请等它完成或取消后再开始查询。"));
+    EXPECT_FALSE(app->runControl().runStarted());
+    click("importButton");
+    ASSERT_EQ(prompter.boxes.size(), 2);
+    EXPECT_EQ(
+        prompter.boxes.last().text, QStringLiteral("正在处理列表，请等它完成或取消后再导入网址。"));
+    for (const char *name :
+        {"actionCleanDuplicates", "actionCleanInvalid", "actionExportResults"}) {
+        frame->statusBar()->clearMessage();
+        action(name)->trigger();
+        EXPECT_EQ(frame->statusBar()->currentMessage(),
+            QStringLiteral("正在处理列表，请等它完成或取消后再试。"))
+            << name;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model().rows(), 3);
+    EXPECT_EQ(prompter.fileChoices.size(), 0);
+
+    release.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->listJob()->isRunning(), 5000);
+    EXPECT_TRUE(doneCalled);
+    action("actionCleanDuplicates")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("共清理了 1 个重复网址。"), 5000);
+
+    // Closing while one runs: the work is stopped, its result never arrives.
+    doneCalled = false;
+    running = false;
+    ASSERT_TRUE(frame->listJob()->start(held, [&](bool) { doneCalled = true; }));
+    QTRY_VERIFY_WITH_TIMEOUT(running.load(), 5000);
+    frame->close();
+    EXPECT_FALSE(frame->listJob()->isRunning());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(doneCalled);
+}
+
 TEST_F(MainWindowTest, DoubleClickAndContextMenuOpenPages)
 {
     start(true);
@@ -1585,6 +1756,14 @@ TEST_F(MainWindowTest, AnImportUnderWayHoldsOffRunsAndCanBeCancelled)
     ASSERT_EQ(prompter.boxes.size(), 2);
     EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("正在导入网址，导入结束后才能开始查询。"));
     EXPECT_EQ(prompter.boxes[1].text, QStringLiteral("正在导入网址，请等导入结束。"));
+    // A list operation would work on rows about to be replaced: refused, and said.
+    frame->statusBar()->clearMessage();
+    QAction *dedup = frame->findChild<QAction *>(QStringLiteral("actionCleanDuplicates"));
+    ASSERT_NE(dedup, nullptr);
+    dedup->trigger();
+    EXPECT_EQ(frame->statusBar()->currentMessage(),
+        QStringLiteral("正在处理列表，请等它完成或取消后再试。"));
+    EXPECT_EQ(model().rows(), 2);
     auto *progress = frame->findChild<QProgressDialog *>(QStringLiteral("importProgress"));
     ASSERT_NE(progress, nullptr);
     auto *cancel = progress->findChild<QPushButton *>();

@@ -16,7 +16,10 @@
 #include <optional>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -565,6 +568,138 @@ TEST(ResultModelRemove, FewRangesKeepPersistentIndexes)
     EXPECT_EQ(d.row(), 2);
     EXPECT_EQ(model.removeRowsIf([](int) { return false; }), 0);
     EXPECT_EQ(removed.count(), 1);
+}
+
+// Cells exist only for the kinds stored; a kind never asked reads as an empty cell everywhere,
+// and one stored late (after a sort, in a resumed load) lands in its own row.
+TEST(ResultModelCells, KindsNeverAskedReadEmptyAndLateKindsFindTheirRow)
+{
+    ResultModel model;
+    loadRows(model, {{"b.example"}, {"a.example"}, {"c.example", CellState::Malformed}});
+    put(model, 1, 3, 30);
+    model.sort(ResultModel::ColSite, Qt::AscendingOrder); // a b c
+    for (int row = 0; row < model.rows(); ++row) {
+        for (const int column : {4, 14}) {
+            EXPECT_EQ(model.state(row, column), CellState::Empty);
+            EXPECT_EQ(model.value(row, column), 0);
+            EXPECT_EQ(model.cellText(row, column), QByteArray());
+            EXPECT_EQ(shown(model, row, column), QString());
+            EXPECT_EQ(model.answer(row, column).count, 0);
+        }
+    }
+    ASSERT_TRUE(model.storeCount(model.idOfLoadIndex(1), 14, 5)); // a.example
+    ASSERT_TRUE(model.storeFailure(model.idOfLoadIndex(0), 4)); // b.example
+    EXPECT_EQ(shown(model, 0, 14), QStringLiteral("5"));
+    EXPECT_EQ(shown(model, 1, 14), QString());
+    EXPECT_EQ(shown(model, 1, 4), QStringLiteral("失败"));
+    EXPECT_EQ(shown(model, 1, 3), QStringLiteral("30"));
+    EXPECT_EQ(model.state(2, 14), CellState::Empty);
+    EXPECT_EQ(model.state(2, 2), CellState::Malformed);
+
+    // A resumed load: answers of a kind before others, for rows appended later too.
+    ResultModel resumed;
+    resumed.beginLoad();
+    resumed.appendRow("x.example", CellState::Empty);
+    resumed.loadAnswer(0, 9, QueryAnswer::value(90));
+    resumed.appendRow("y.example", CellState::Empty);
+    resumed.appendRemovedRow("gone.example");
+    resumed.appendRow("z.example", CellState::Empty);
+    resumed.loadAnswer(3, 9, QueryAnswer::value(93));
+    resumed.loadKindsLeft(3, QueryKindSet::fromMask(1u << 1));
+    resumed.endLoad();
+    ASSERT_EQ(resumed.rows(), 3);
+    EXPECT_EQ(resumed.value(0, 9), 90);
+    EXPECT_EQ(resumed.state(1, 9), CellState::Empty);
+    EXPECT_EQ(resumed.value(2, 9), 93);
+    EXPECT_EQ(resumed.kindsLeft(2), QueryKindSet::fromMask(1u << 1));
+    EXPECT_EQ(resumed.kindsLeft(0), QueryKindSet());
+    EXPECT_EQ(resumed.siteTable()->site(3), QByteArrayView("z.example"));
+    EXPECT_EQ(resumed.siteAtLoadIndex(2), QByteArrayView("gone.example"));
+}
+
+// Counts of every size read back as stored, whether they fit the compact cell or not, also when
+// one is written over another and in a copy.
+TEST(ResultModelCells, CountsOfEverySizeReadBackAsStored)
+{
+    constexpr qint64 kMin32 = std::numeric_limits<qint32>::min();
+    constexpr qint64 kMax32 = std::numeric_limits<qint32>::max();
+    const qint64 counts[] = {0, -1, kMin32, kMin32 + 1, kMin32 - 1, kMax32, kMax32 + 1,
+        std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(), 7};
+    ResultModel model;
+    std::vector<Line> lines;
+    for (size_t i = 0; i < std::size(counts); ++i)
+        lines.push_back({"s" + QByteArray::number(qulonglong(i)) + ".example"});
+    loadRows(model, lines);
+    for (size_t i = 0; i < std::size(counts); ++i)
+        put(model, int(i) + 1, 5, counts[i]);
+    const std::unique_ptr<ResultModel> copy = model.copy();
+    // Each written over by the next one's count: wide over narrow and narrow over wide.
+    for (size_t i = 0; i < std::size(counts); ++i)
+        put(model, int(i) + 1, 5, counts[(i + 1) % std::size(counts)]);
+    for (size_t i = 0; i < std::size(counts); ++i) {
+        EXPECT_EQ(copy->value(int(i), 5), counts[i]) << i;
+        EXPECT_EQ(copy->cellText(int(i), 5), QByteArray::number(counts[i])) << i;
+        EXPECT_EQ(model.value(int(i), 5), counts[(i + 1) % std::size(counts)]) << i;
+        EXPECT_EQ(model.answer(int(i), 5).count, counts[(i + 1) % std::size(counts)]) << i;
+    }
+}
+
+// A copy is the table at that moment: writes on either side after it stay on that side.
+TEST(ResultModelCells, ACopyKeepsTheTableAsItWas)
+{
+    ResultModel model;
+    loadRows(model, {{"a.example"}, {"b.example"}});
+    put(model, 1, 3, 1);
+    std::unique_ptr<ResultModel> copy = model.copy();
+    put(model, 1, 3, 2);
+    put(model, 2, 5, 7);
+    model.sort(ResultModel::ColSite, Qt::DescendingOrder);
+    model.removeLoadIndexes({0});
+    EXPECT_EQ(copy->rows(), 2);
+    EXPECT_EQ(copy->value(0, 3), 1);
+    EXPECT_EQ(copy->state(1, 5), CellState::Empty);
+    EXPECT_EQ(copy->site(0), QByteArray("a.example"));
+    EXPECT_EQ(copy->rowId(1), model.rowId(0)); // the same ids
+    ASSERT_EQ(model.rows(), 1);
+    EXPECT_EQ(model.value(0, 5), 7);
+    // Sorting the copy and reading its order leaves the model alone.
+    const std::vector<quint32> order = copy->sortedOrder(ResultModel::ColSite, Qt::DescendingOrder);
+    EXPECT_EQ(order, (std::vector<quint32> {1, 0}));
+    EXPECT_EQ(copy->lineNumber(0), 1);
+    std::atomic<bool> cancel {true};
+    EXPECT_TRUE(copy->sortedOrder(ResultModel::ColSite, Qt::AscendingOrder, &cancel).empty());
+    EXPECT_TRUE(copy->sortedOrder(3, Qt::AscendingOrder, &cancel).empty());
+}
+
+// An order made on a copy goes in as one layout change; rows deleted meanwhile stay deleted,
+// rows it lacks keep their order after it; ids keep finding their rows.
+TEST(ResultModelCells, AnOrderFromACopyGoesInInOneStep)
+{
+    ResultModel model;
+    loadRows(model, {{"d.example"}, {"c.example"}, {"b.example"}, {"a.example"}, {"e.example"}});
+    const std::unique_ptr<ResultModel> copy = model.copy();
+    std::vector<quint32> order = copy->sortedOrder(ResultModel::ColSite, Qt::AscendingOrder);
+    ASSERT_EQ(model.removeLoadIndexes({2}), 1); // b.example, meanwhile
+    QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+    order.pop_back(); // e.example missing from the order
+    model.applyOrder(order);
+    EXPECT_EQ(layouts.count(), 1);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(removals.count(), 0);
+    EXPECT_EQ(sites(model),
+        (std::vector<QByteArray> {"a.example", "c.example", "d.example", "e.example"}));
+    EXPECT_EQ(numbers(model), (std::vector<int> {4, 2, 1, 5}));
+    EXPECT_TRUE(model.isSorted());
+    for (const int loadIndex : {0, 1, 3, 4}) {
+        const int row = model.rowOf(model.idOfLoadIndex(loadIndex));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(model.lineNumber(row), loadIndex + 1);
+    }
+    EXPECT_EQ(model.rowOf(model.idOfLoadIndex(2)), -1);
+    ASSERT_TRUE(model.storeCount(model.idOfLoadIndex(0), 3, 44));
+    EXPECT_EQ(model.value(2, 3), 44);
 }
 
 TEST(ResultModel, SetRunningLeavesVerdictsAlone)

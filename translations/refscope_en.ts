@@ -901,6 +901,14 @@
         <translation>Query failed items again</translation>
     </message>
     <message>
+        <source>正在处理列表，请等它完成或取消后再导入网址。</source>
+        <translation>A list operation is under way. Wait for it to finish or cancel it before importing sites.</translation>
+    </message>
+    <message>
+        <source>正在处理列表，请等它完成或取消后再开始查询。</source>
+        <translation>A list operation is under way. Wait for it to finish or cancel it before starting a run.</translation>
+    </message>
+    <message>
         <source>正在导入网址，请等导入结束。</source>
         <translation>Sites are being imported; wait until the import has ended.</translation>
     </message>
@@ -1068,6 +1076,17 @@
     <message>
         <source>正在写入会话...</source>
         <translation>Writing the session...</translation>
+    </message>
+</context>
+<context>
+    <name>ListJobProgress</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>取消正在进行的列表操作，列表和文件保持原样</source>
+        <translation>Cancel the list operation under way; the list and the files stay as they were</translation>
     </message>
 </context>
 <context>
@@ -1443,6 +1462,22 @@ The run is paused; the saved results are not lost. %3</translation>
     <message>
         <source>请先打开一个会话。</source>
         <translation>Open a session first.</translation>
+    </message>
+    <message>
+        <source>正在处理列表，请等它完成或取消后再试。</source>
+        <translation>A list operation is under way. Wait for it to finish or cancel it, then try again.</translation>
+    </message>
+    <message>
+        <source>正在排序...</source>
+        <translation>Sorting...</translation>
+    </message>
+    <message>
+        <source>排序完成。</source>
+        <translation>Sorted.</translation>
+    </message>
+    <message>
+        <source>已取消，列表没有改变。</source>
+        <translation>Cancelled: the list is unchanged.</translation>
     </message>
     <message>
         <source>已取消导入网址。</source>

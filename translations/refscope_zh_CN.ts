@@ -914,6 +914,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>正在处理列表，请等它完成或取消后再导入网址。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在处理列表，请等它完成或取消后再开始查询。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>正在打开会话，请等它打开后再试。</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1066,6 +1074,17 @@
     </message>
     <message>
         <source>正在写入会话...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ListJobProgress</name>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消正在进行的列表操作，列表和文件保持原样</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1437,6 +1456,22 @@
     </message>
     <message>
         <source>已取消导入网址。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在处理列表，请等它完成或取消后再试。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在排序...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已取消，列表没有改变。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>排序完成。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -690,6 +690,10 @@ bool ControlPanel::refuseImportWhileRunning()
         return true;
     // A new list would take the place of the rows the workers are answering: their answers
     // would reach neither the table nor the session. Workers of a stopped run finish first.
+    if (m_listBusy) {
+        Prompter::warn(this, tr("正在处理列表，请等它完成或取消后再导入网址。"));
+        return true;
+    }
     if (!m_runControl.runStarted() && m_runControl.runningWorkers() == 0)
         return false;
     Prompter::warn(this,
@@ -717,6 +721,10 @@ bool ControlPanel::startRun()
 {
     if (refuseWhileImporting(tr("正在导入网址，导入结束后才能开始查询。")))
         return false;
+    if (m_listBusy) {
+        Prompter::warn(this, tr("正在处理列表，请等它完成或取消后再开始查询。"));
+        return false;
+    }
     if (!readControls(true))
         return false;
     Q_EMIT proxiesChosen(std::exchange(m_validation.proxies, {}));

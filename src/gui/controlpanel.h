@@ -54,6 +54,9 @@ public:
     // What Start does, when no run is on: the settings checked and read, the run started.
     // False when the settings were refused.
     bool startRun();
+    // While a list operation runs, Start and Import are refused: the rows are about to change
+    // under them.
+    void setListBusy(bool busy) { m_listBusy = busy; }
     // A site file is being read: Start and another import are refused (and say why) until it
     // has ended, so a run never works on rows the import is about to replace.
     void setImporting(bool importing) { m_importing = importing; }
@@ -120,6 +123,7 @@ private:
     void importSites();
     // Warns and says true while a run is on or its workers still end.
     bool refuseImportWhileRunning();
+    bool m_listBusy = false;
     bool refuseWhileImporting(const QString &text);
     // What an import and an export read from the panel when they are asked for; false, with
     // the problem shown, when the ignore words or (validated) a filter bound cannot be used.

@@ -14,6 +14,7 @@
 #include "gui/desktopnotifier.h"
 #include "gui/exportfilechooser.h"
 #include "gui/importprogress.h"
+#include "gui/listjobprogress.h"
 #include "gui/networksettingsdialog.h"
 #include "gui/reasontext.h"
 #include "gui/resultfilterbar.h"
@@ -37,6 +38,7 @@
 #include "store/sessionstore.h"
 #include "store/sessionwriter.h"
 #include "table/listcleaner.h"
+#include "table/listexporter.h"
 #include "table/resultmodel.h"
 
 #include <QActionGroup>
@@ -75,6 +77,9 @@ MainWindow::MainWindow(SettingsStore &store, RunSettings &settings, RunControl &
     setCentralWidget(createListArea());
 
     m_panel = new ControlPanel(m_settings, m_runControl, m_store, this);
+    m_listJob = new ListJob(this);
+    connect(m_listJob, &ListJob::started, this, [this] { m_panel->setListBusy(true); });
+    connect(m_listJob, &ListJob::finished, this, [this] { m_panel->setListBusy(false); });
     m_sideBar = new SideBar(m_panel, this);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
     addDockWidget(Qt::LeftDockWidgetArea, m_sideBar);
@@ -125,29 +130,17 @@ void MainWindow::connectPanel()
         [this](const QString &text) { setPane(0, text); });
     connect(m_panel, &ControlPanel::importRequested, this, &MainWindow::importSiteList);
     connect(m_panel, &ControlPanel::cleanDuplicatesRequested, this, [this] {
-        runAfterShowing(tr("正在清理重复网址..."), [this] {
-            const int deleted = m_operations.cleanDuplicates();
-            if (m_session && deleted > 0)
-                m_session->recordRemovals();
-            showListLoaded(m_model.rows());
-            setPane(0, tr("共清理了 %1 个重复网址。").arg(deleted));
-        });
+        cleanList(tr("正在清理重复网址..."), &ListCleaner::duplicateRows,
+            [this](int deleted) { setPane(0, tr("共清理了 %1 个重复网址。").arg(deleted)); });
     });
     connect(m_panel, &ControlPanel::cleanInvalidRequested, this, [this] {
-        runAfterShowing(tr("正在删除无效网址..."), [this] {
-            const int deleted = m_operations.cleanInvalid();
-            if (m_session && deleted > 0)
-                m_session->recordRemovals();
-            showListLoaded(m_model.rows());
-            setPane(0, tr("共清理了 %1 个无效网址。").arg(deleted));
-        });
+        cleanList(tr("正在删除无效网址..."), &ListCleaner::invalidRows,
+            [this](int deleted) { setPane(0, tr("共清理了 %1 个无效网址。").arg(deleted)); });
     });
     connect(m_panel, &ControlPanel::exportUrlsRequested, this, [this](ListOperations::UrlSet set) {
-        runAfterShowing(tr("正在导出网址..."), [this, set] {
-            const int lines = exportUrls(set);
-            if (!showExportCancelled())
-                showUrlsExported(set, lines);
-        });
+        if (refuseWhileListBusy())
+            return;
+        runAfterShowing(tr("正在导出网址..."), [this, set] { exportUrls(set); });
     });
     connect(m_panel, &ControlPanel::proxiesChosen, this,
         [this](std::shared_ptr<ProxyRotation> proxies) {
@@ -167,11 +160,9 @@ void MainWindow::connectPanel()
         setPane(0, tr("共有 %1 个网址的失败项将重新查询。").arg(rows));
     });
     connect(m_panel, &ControlPanel::exportResultsRequested, this, [this] {
-        runAfterShowing(tr("正在导出列表数据..."), [this] {
-            const int lines = exportResults();
-            if (!showExportCancelled())
-                setPane(0, tr("共导出了 %1 条列表数据。").arg(lines));
-        });
+        if (refuseWhileListBusy())
+            return;
+        runAfterShowing(tr("正在导出列表数据..."), [this] { exportResults(); });
     });
 }
 
@@ -181,23 +172,100 @@ void MainWindow::connectView()
     connect(
         m_view, &ResultView::statusText, this, [this](const QString &text) { setPane(0, text); });
     connect(m_view, &ResultView::exportSelectedRequested, this, [this](const QList<int> &rows) {
+        if (refuseWhileListBusy())
+            return;
         runAfterShowing(tr("正在导出选中行..."), [this, rows] {
-            const int lines = exportList(ExportFileChooser::csv, tr("选中行导出.csv"),
-                [this, &rows](const Prompter::ExportFileChoice &f) {
-                    return m_operations.exportSelectedRows(rows, f.path, f.encoding, f.headerRow);
-                });
-            if (!showExportCancelled())
-                setPane(0, tr("共导出了 %1 条选中行数据。").arg(lines));
+            startExport(
+                ExportFileChooser::csv, tr("选中行导出.csv"),
+                [rows](const ResultModel &table, const Prompter::ExportFileChoice &f,
+                    ListProgress &progress) {
+                    return ListExporter::writeSelected(
+                        table, rows, f.path, f.encoding, f.headerRow, &progress);
+                },
+                [this](int lines) { setPane(0, tr("共导出了 %1 条选中行数据。").arg(lines)); });
         });
+    });
+    m_view->setSorter([this](int column, Qt::SortOrder order) { sortList(column, order); });
+}
+
+bool MainWindow::refuseWhileListBusy()
+{
+    // An import under way is about to replace the rows too.
+    if (!m_listJob->isRunning() && !m_import)
+        return false;
+    statusBar()->showMessage(tr("正在处理列表，请等它完成或取消后再试。"), kNoticeMs);
+    return true;
+}
+
+void MainWindow::startListJob(ListJob::Work work, ListJob::Done done)
+{
+    if (refuseWhileListBusy())
+        return;
+    m_listJob->start(
+        std::move(work),
+        [this, done = std::move(done)](bool cancelled) {
+            // Start and Import are allowed again in what done does.
+            m_panel->setListBusy(false);
+            if (!m_shutDown)
+                done(cancelled);
+        },
+        m_model.rows() < m_threadedRows);
+}
+
+void MainWindow::sortList(int column, Qt::SortOrder order)
+{
+    if (refuseWhileListBusy())
+        return;
+    if (m_model.rows() < m_threadedRows) {
+        m_model.sort(column, order);
+        m_view->sorted(column, order);
+        return;
+    }
+    runAfterShowing(tr("正在排序..."), [this, column, order] {
+        std::shared_ptr<const ResultModel> table = m_model.copy();
+        auto sorted = std::make_shared<std::vector<quint32>>();
+        const qint64 load = m_model.idOfLoadIndex(0);
+        startListJob(
+            [table, sorted, column, order](ListProgress &progress) {
+                *sorted = table->sortedOrder(column, order, &progress.cancel);
+            },
+            [this, sorted, load, column, order](bool cancelled) {
+                if (cancelled || m_model.idOfLoadIndex(0) != load) {
+                    setPane(0, tr("已取消，列表没有改变。"));
+                    return;
+                }
+                m_model.applyOrder(std::move(*sorted));
+                m_view->sorted(column, order);
+                setPane(0, tr("排序完成。"));
+            });
     });
 }
 
-bool MainWindow::showExportCancelled()
+void MainWindow::cleanList(const QString &text,
+    std::vector<quint32> (*find)(const ResultModel &, ListProgress *),
+    const std::function<void(int deleted)> &tell)
 {
-    if (!m_exportCancelled)
-        return false;
-    setPane(0, tr("已取消导出。"));
-    return true;
+    if (refuseWhileListBusy())
+        return;
+    runAfterShowing(text, [this, find, tell] {
+        std::shared_ptr<const ResultModel> table = m_model.copy();
+        auto doomed = std::make_shared<std::vector<quint32>>();
+        const qint64 load = m_model.idOfLoadIndex(0);
+        startListJob(
+            [table, doomed, find](ListProgress &progress) { *doomed = find(*table, &progress); },
+            [this, doomed, load, tell](bool cancelled) {
+                // A list loaded meanwhile (a session opened) is not the one searched.
+                if (cancelled || m_model.idOfLoadIndex(0) != load) {
+                    setPane(0, tr("已取消，列表没有改变。"));
+                    return;
+                }
+                const int deleted = m_model.removeLoadIndexes(*doomed);
+                if (m_session && deleted > 0)
+                    m_session->recordRemovals();
+                showListLoaded(m_model.rows());
+                tell(deleted);
+            });
+    });
 }
 
 QWidget *MainWindow::createListArea()
@@ -354,6 +422,8 @@ void MainWindow::createStatusBar()
     m_progress->setFormat(QStringLiteral("%v/%m"));
     m_progress->hide();
     bar->addPermanentWidget(m_progress);
+    m_listJobProgress = new ListJobProgress(*m_listJob, bar);
+    bar->addPermanentWidget(m_listJobProgress);
     // A pause shows at once, not at the next tick.
     connect(&m_runControl, &RunControl::pausedChanged, this, [this](bool paused) {
         setPane(0, phaseText(paused ? RunControl::Phase::Paused : RunControl::Phase::Running));
@@ -702,6 +772,8 @@ void MainWindow::shutdown()
         m_session->openJob()->cancel();
     // The dispatch ticks go on until the program ends; from now on they start nothing.
     m_dispatcher.shutdown();
+    // A list operation under way ends without changing anything; its file is not written.
+    m_listJob->abandon();
     // A run cut short by closing is not an unclean end: it is not offered again.
     if (m_session && m_session->hasInterruptedRun())
         m_session->endInterrupted();
@@ -890,45 +962,71 @@ void MainWindow::showError(const QString &text)
             m_view, QCoreApplication::applicationName(), text, Prompter::Icon::Critical, false);
 }
 
-int MainWindow::exportList(Prompter::ExportFileChoice (*choose)(QObject *, const QString &),
-    const QString &name,
-    const std::function<ExportOutcome(const Prompter::ExportFileChoice &)> &write)
+void MainWindow::startExport(Prompter::ExportFileChoice (*choose)(QObject *, const QString &),
+    const QString &name, ExportWrite write, std::function<void(int lines)> tell)
 {
     const Prompter::ExportFileChoice file = choose(m_view, m_operations.proposedPath(name));
-    m_exportCancelled = file.path.isEmpty();
-    if (m_exportCancelled)
-        return 0;
-    const ExportOutcome outcome = write(file);
-    if (!outcome.ok) {
-        showError(ReasonText::file(outcome.problem));
-        return 0;
+    if (file.path.isEmpty()) {
+        setPane(0, tr("已取消导出。"));
+        return;
     }
-    return outcome.lines;
+    // The copy is the table as it is now: a run goes on writing cells meanwhile.
+    std::shared_ptr<const ResultModel> table = m_model.copy();
+    auto outcome = std::make_shared<ExportOutcome>();
+    startListJob([table, outcome, file, write = std::move(write)](
+                     ListProgress &progress) { *outcome = write(*table, file, progress); },
+        [this, outcome, file, tell = std::move(tell)](bool) {
+            // A cancel that came after the file was written changes nothing.
+            if (outcome->cancelled) {
+                setPane(0, tr("已取消导出。"));
+                return;
+            }
+            m_operations.noteExport(file.path, *outcome);
+            if (!outcome->ok) {
+                showError(ReasonText::file(outcome->problem));
+                tell(0);
+                return;
+            }
+            tell(outcome->lines);
+        });
 }
 
-int MainWindow::exportUrls(ListOperations::UrlSet set)
+void MainWindow::exportUrls(ListOperations::UrlSet set)
 {
     // An empty list has nothing to write: no file is asked for.
-    m_exportCancelled = false;
-    if (m_model.rows() == 0)
-        return 0;
-    return exportList(ExportFileChooser::text, QStringLiteral("urls_export.txt"),
-        [this, set](const Prompter::ExportFileChoice &f) {
-            return m_operations.exportUrls(set, f.path, f.encoding);
-        });
+    if (m_model.rows() == 0) {
+        showUrlsExported(set, 0);
+        return;
+    }
+    startExport(
+        ExportFileChooser::text, QStringLiteral("urls_export.txt"),
+        [set](
+            const ResultModel &table, const Prompter::ExportFileChoice &f, ListProgress &progress) {
+            return ListExporter::writeUrls(table, int(set), f.path, f.encoding, &progress);
+        },
+        [this, set](int lines) { showUrlsExported(set, lines); });
 }
 
-int MainWindow::exportResults()
+void MainWindow::exportResults()
 {
-    m_exportCancelled = false;
-    if (m_model.rows() == 0)
-        return 0;
-    // The rows the filter shows, or all of them, as the bar says.
-    return exportList(ExportFileChooser::csv, QStringLiteral("result_export.csv"),
-        [this](const Prompter::ExportFileChoice &f) {
-            return m_operations.exportResults(
-                f.path, f.encoding, f.headerRow, m_filterBar->exportedRows());
-        });
+    if (m_model.rows() == 0) {
+        setPane(0, tr("共导出了 %1 条列表数据。").arg(0));
+        return;
+    }
+    // The rows the filter shows, or all of them, as the bar says; the filter of the panel as
+    // it is now.
+    const std::function<bool(int row)> include = m_filterBar->exportedRows();
+    const int item = m_settings.filterItem;
+    const qint64 min = m_settings.filterMin;
+    const qint64 max = m_settings.filterMax;
+    startExport(
+        ExportFileChooser::csv, QStringLiteral("result_export.csv"),
+        [include, item, min, max](
+            const ResultModel &table, const Prompter::ExportFileChoice &f, ListProgress &progress) {
+            return ListExporter::writeResults(
+                table, f.path, item, min, max, include, f.encoding, f.headerRow, &progress);
+        },
+        [this](int lines) { setPane(0, tr("共导出了 %1 条列表数据。").arg(lines)); });
 }
 
 QString MainWindow::phaseText(RunControl::Phase phase)

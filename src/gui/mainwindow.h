@@ -3,6 +3,7 @@
 #include "run/alertdelivery.h"
 
 #include "core/prompter.h"
+#include "run/listjob.h"
 #include "run/listoperations.h"
 #include "run/runcontrol.h"
 #include "store/workeractivity.h"
@@ -14,8 +15,9 @@
 
 class ChangeAlerts;
 class ControlPanel;
-class ImportProgress;
 class Dispatcher;
+class ImportProgress;
+class ListJobProgress;
 class QDockWidget;
 class QLabel;
 class QListWidget;
@@ -81,6 +83,12 @@ public:
     // A file encoding as the status bar names it.
     static QString encodingName(TextEncoding encoding);
     SharedSession *sharedSession() const { return m_sharedSession; }
+    // The list operation under way (sort, clean-up, export), if any.
+    ListJob *listJob() const { return m_listJob; }
+    // Lists of at least this many rows are sorted, cleaned up and exported on a thread; a
+    // smaller one at once.
+    static constexpr int kThreadedRows = 20000;
+    void setThreadedRows(int rows) { m_threadedRows = rows; }
 
 protected:
     bool event(QEvent *e) override;
@@ -106,8 +114,6 @@ private:
     void connectView();
     // The filter bar over the list, and the list's deletions into the session.
     QWidget *createListArea();
-    // After an export: a cancelled choice says so (true) instead of a count.
-    bool showExportCancelled();
     void connectRowDeletion();
     void acceptSiteFileDrops();
     void setPane(int pane, const QString &text);
@@ -135,13 +141,24 @@ private:
     void showWriteFailure(const QString &database, const QString &reason);
     // An error box over the list, titled with the program's name.
     void showError(const QString &text);
-    // Asks for the file through choose (starting where the last export was), writes it through
-    // write and tells a failed write; the lines written, 0 when cancelled or failed.
-    int exportList(Prompter::ExportFileChoice (*choose)(QObject *, const QString &),
-        const QString &name,
-        const std::function<ExportOutcome(const Prompter::ExportFileChoice &)> &write);
-    int exportUrls(ListOperations::UrlSet set);
-    int exportResults();
+    // A list operation: work on a copy of the table (or a thread), then done here. Refused,
+    // saying so, while another runs.
+    bool refuseWhileListBusy();
+    void startListJob(ListJob::Work work, ListJob::Done done);
+    void sortList(int column, Qt::SortOrder order);
+    // Finds the rows to delete on a copy of the table, deletes them in one step and tells the
+    // number.
+    void cleanList(const QString &text,
+        std::vector<quint32> (*find)(const ResultModel &, ListProgress *),
+        const std::function<void(int deleted)> &tell);
+    // Asks for the file through choose, then writes it from a copy of the table through write,
+    // and tells the lines written (0 when the write failed, after its error box).
+    using ExportWrite = std::function<ExportOutcome(
+        const ResultModel &table, const Prompter::ExportFileChoice &file, ListProgress &progress)>;
+    void startExport(Prompter::ExportFileChoice (*choose)(QObject *, const QString &),
+        const QString &name, ExportWrite write, std::function<void(int lines)> tell);
+    void exportUrls(ListOperations::UrlSet set);
+    void exportResults();
     // Loading the model from a file made a new load: it becomes the session's list.
     void recordImportIfLoaded(qint64 idBefore);
 
@@ -168,8 +185,9 @@ private:
     QListWidget *m_alertList = nullptr;
     SharedSession *m_sharedSession = nullptr;
     SessionMenu *m_sessionMenu = nullptr;
-    // The last export's file choice was cancelled: nothing was written, and nothing failed.
-    bool m_exportCancelled = false;
+    ListJob *m_listJob = nullptr;
+    ListJobProgress *m_listJobProgress = nullptr;
+    int m_threadedRows = kThreadedRows;
     QLabel *m_workers = nullptr;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_viewMenu = nullptr;

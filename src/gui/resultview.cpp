@@ -164,8 +164,26 @@ bool ResultView::findSite(const QString &text)
 
 void ResultView::onColumnClicked(int column)
 {
-    const Qt::SortOrder order = m_sortState.click(column);
+    // The state moves on only once the sort is done: a refused or cancelled one leaves it.
+    ColumnSortState next = m_sortState;
+    const Qt::SortOrder order = next.click(column);
+    if (m_sorter) {
+        // The header marks the click at once; the mark shows the rows' order until the sort is
+        // done.
+        horizontalHeader()->setSortIndicator(m_sortState.lastColumn(),
+            m_sortState.ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+        m_sorter(column, order);
+        return;
+    }
     m_model.sort(column, order);
+    sorted(column, order);
+}
+
+void ResultView::sorted(int column, Qt::SortOrder order)
+{
+    m_sortState.click(column);
+    if (m_sortState.ascending() != (order == Qt::AscendingOrder))
+        m_sortState.click(column);
     horizontalHeader()->setSortIndicator(column, order);
 }
 

@@ -5,6 +5,8 @@
 
 #include <QTableView>
 
+#include <functional>
+
 class FrozenColumnView;
 class QMenu;
 class ResultFilterModel;
@@ -44,6 +46,13 @@ public:
     void onDoubleClicked(const QModelIndex &index);
     // No column is sorted any more: the mark goes, the next click sorts ascending.
     void clearSortIndicator();
+    // Who sorts on a header click: without one the model at once; the window puts a long sort
+    // on a thread and calls sorted once the rows are in their new order.
+    void setSorter(std::function<void(int column, Qt::SortOrder order)> sorter)
+    {
+        m_sorter = std::move(sorter);
+    }
+    void sorted(int column, Qt::SortOrder order);
     // The selected rows as tab-separated text, the column titles first; the rows copied.
     int copySelection();
     // The rows as tab-separated lines, the titles first, one line per row.
@@ -92,6 +101,7 @@ private:
     FrozenColumnView *m_frozen = nullptr;
     ListOperations &m_operations;
     ColumnSortState m_sortState;
+    std::function<void(int column, Qt::SortOrder order)> m_sorter;
     ResultHeaderView *m_header = nullptr;
     RowDeletion *m_deletion = nullptr;
     QAction *m_deleteAction = nullptr;

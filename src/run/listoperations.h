@@ -60,6 +60,12 @@ public:
         const std::function<bool(int row)> &include = {});
     ExportOutcome exportSelectedRows(const QList<int> &rowsAscending, const QString &path,
         TextEncoding encoding, bool headerRow);
+    // An export written elsewhere (on another thread, from a copy of the table): a written one
+    // makes its folder the one the next save choice starts in.
+    void noteExport(const QString &path, const ExportOutcome &outcome)
+    {
+        noteWritten(path, outcome);
+    }
     // name in the folder a save choice starts in: the last export's, else the site file's,
     // else (a bare name) the working folder.
     QString proposedPath(const QString &name) const;

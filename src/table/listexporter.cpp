@@ -4,6 +4,7 @@
 #include "core/systemerror.h"
 #include "core/textutil.h"
 #include "table/listcleaner.h"
+#include "table/listprogress.h"
 #include "table/resultlineformatter.h"
 #include "table/resultmodel.h"
 
@@ -12,8 +13,11 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
+#include <atomic>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -76,10 +80,12 @@ private:
 // Writes count candidate lines: addLine(i, block) appends line i (GBK) to the block and answers
 // whether it wrote one. Blocks hold whole lines and go out in large writes, converted to UTF-8
 // behind a byte-order mark when asked.
+// progress, when given, is told every few thousand lines and stops the write when cancelled.
 template<typename AddLine, typename Done = bool (*)()>
 ExportOutcome writeFile(
     const QString &path, TextEncoding encoding, qsizetype count, AddLine addLine,
-    const QByteArray &firstLine = {}, Done done = [] { return false; })
+    const QByteArray &firstLine = {}, Done done = [] { return false; },
+    ListProgress *progress = nullptr, qint64 progressBase = 0, qint64 progressTotal = 0)
 {
     ExportTarget target(path);
     if (!target.open())
@@ -94,13 +100,25 @@ ExportOutcome writeFile(
     if (!firstLine.isEmpty())
         block += firstLine + "\r\n";
     int lines = 0;
+    bool cancelled = false;
     for (qsizetype i = 0; i < count && written && !done(); ++i) {
+        if (progress && (i & 0xFFF) == 0) {
+            progress->set(progressBase + i, progressTotal > 0 ? progressTotal : count);
+            if ((cancelled = progress->cancelled()))
+                break;
+        }
         if (addLine(i, block))
             ++lines;
         if (block.size() >= kBlock) {
             written = put(block);
             block.resize(0);
         }
+    }
+    if (cancelled) {
+        target.cancel();
+        ExportOutcome outcome;
+        outcome.cancelled = true;
+        return outcome;
     }
     if (written && !block.isEmpty())
         written = put(block);
@@ -112,6 +130,89 @@ ExportOutcome writeFile(
     if (!target.finish())
         return target.failure(path);
     return {true, lines, {}};
+}
+
+// Writes a line for each row in the rows' order: addRow(row, loadIndex, out). After a sort that
+// order is a random walk over the cells and sites; the lines are then made in memory order
+// first and only copied out in the rows' order, which keeps the export near its speed before
+// the sort.
+template<typename AddRow>
+ExportOutcome writeRows(const QString &path, TextEncoding encoding, const ResultModel &model,
+    AddRow addRow, const QByteArray &firstLine, ListProgress *progress)
+{
+    const int n = model.rows();
+    const std::vector<quint32> &order = model.order();
+    if (!model.isSorted()) {
+        return writeFile(
+            path, encoding, n,
+            [&](qsizetype i, QByteArray &out) { return addRow(int(i), order[size_t(i)], out); },
+            firstLine, [] { return false; }, progress);
+    }
+    // The lines are made in memory order, a few stretches of it side by side, each into its own
+    // text; where each line starts in its text is kept by load index.
+    const std::vector<qint32> &positions = model.positions();
+    const size_t loaded = positions.size();
+    const size_t parts
+        = loaded < 65536 ? 1 : size_t(std::clamp(int(std::thread::hardware_concurrency()), 1, 4));
+    const size_t stretch = (loaded + parts - 1) / std::max<size_t>(parts, 1);
+    std::vector<qint64> starts(loaded, 0);
+    std::vector<QByteArray> texts(parts);
+    std::atomic<qint64> made {0};
+    std::atomic<bool> cancelled {false};
+    const auto makeLines = [&](size_t part) {
+        const size_t from = part * stretch;
+        const size_t to = std::min(loaded, from + stretch);
+        QByteArray &text = texts[part];
+        // Room for all the lines at once, guessed from the first ones: growing would copy them.
+        constexpr size_t kSample = 1024;
+        for (size_t li = from; li < to; ++li) {
+            if (li - from == kSample && to - from > 2 * kSample)
+                text.reserve(qsizetype(double(text.size()) / kSample * double(to - from) * 1.1));
+            if (progress && ((li - from) & 0xFFF) == 0) {
+                progress->set(made.fetch_add(0x1000) + 0x1000, 2 * qint64(loaded));
+                if (progress->cancelled()) {
+                    cancelled = true;
+                    return;
+                }
+            }
+            starts[li] = text.size();
+            const qint32 row = positions[li];
+            if (row >= 0)
+                addRow(row, quint32(li), text);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t part = 1; part < parts; ++part)
+        helpers.emplace_back(makeLines, part);
+    makeLines(0);
+    for (std::thread &t : helpers)
+        t.join();
+    if (cancelled) {
+        ExportOutcome outcome;
+        outcome.cancelled = true;
+        return outcome;
+    }
+    return writeFile(
+        path, encoding, n,
+        [&](qsizetype i, QByteArray &out) {
+            // The walk is random in the texts: its lines are asked for well ahead.
+            if (size_t(i) + 32 < order.size())
+                __builtin_prefetch(&starts[order[size_t(i) + 32]]);
+            if (size_t(i) + 16 < order.size()) {
+                const quint32 next = order[size_t(i) + 16];
+                __builtin_prefetch(texts[next / stretch].constData() + starts[next]);
+            }
+            const quint32 li = order[size_t(i)];
+            const QByteArray &text = texts[li / stretch];
+            const qint64 at = starts[li];
+            const qint64 end
+                = (li + 1) % stretch == 0 || li + 1 == loaded ? text.size() : starts[li + 1];
+            if (end == at)
+                return false;
+            out.append(text.constData() + at, end - at);
+            return true;
+        },
+        firstLine, [] { return false; }, progress, qint64(loaded), qint64(loaded) + n);
 }
 
 } // namespace
@@ -127,18 +228,34 @@ bool ListExporter::passesFilter(
     return filterMin <= value && value <= filterMax;
 }
 
-ExportOutcome ListExporter::writeUrls(
-    const ResultModel &model, int urlSet, const QString &path, TextEncoding encoding)
+ExportOutcome ListExporter::writeUrls(const ResultModel &model, int urlSet, const QString &path,
+    TextEncoding encoding, ListProgress *progress)
 {
-    return writeFile(path, encoding, model.rows(), [&](qsizetype i, QByteArray &out) {
-        const int row = static_cast<int>(i);
-        if ((urlSet == 1 && ListCleaner::isInvalid(model, row))
-            || (urlSet == 2 && !ListCleaner::isInvalid(model, row)))
-            return false;
-        out.append(model.siteView(row));
-        out.append("\r\n");
-        return true;
-    });
+    // A site is one stretch of the arena: even in a sorted order it is read where it lies,
+    // its place and its bytes asked for well ahead.
+    const std::vector<quint32> &order = model.order();
+    const std::shared_ptr<const ResultModel::SiteTable> sites = model.siteTable();
+    const bool sorted = model.isSorted() && sites;
+    return writeFile(
+        path, encoding, model.rows(),
+        [&](qsizetype i, QByteArray &out) {
+            if (sorted) {
+                if (size_t(i) + 32 < order.size())
+                    __builtin_prefetch(&sites->starts[order[size_t(i) + 32]]);
+                if (size_t(i) + 16 < order.size())
+                    __builtin_prefetch(
+                        sites->arena.constData() + sites->starts[order[size_t(i) + 16]]);
+            }
+            const quint32 loadIndex = order[size_t(i)];
+            const bool invalid = ListCleaner::isInvalidStatus(
+                model.stateOfLoadIndex(loadIndex, ResultModel::ColStatus));
+            if ((urlSet == 1 && invalid) || (urlSet == 2 && !invalid))
+                return false;
+            out.append(model.siteAtLoadIndex(int(loadIndex)));
+            out.append("\r\n");
+            return true;
+        },
+        {}, [] { return false; }, progress);
 }
 
 ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
@@ -163,26 +280,25 @@ QByteArray ListExporter::titleLine(const ResultModel &model)
 
 ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
     int filterItem, qint64 filterMin, qint64 filterMax, const std::function<bool(int row)> &include,
-    TextEncoding encoding, bool headerRow)
+    TextEncoding encoding, bool headerRow, ListProgress *progress)
 {
     const QByteArray titles = headerRow ? titleLine(model) : QByteArray();
-    return writeFile(
-        path, encoding, model.rows(),
-        [&](qsizetype i, QByteArray &out) {
-            const int row = static_cast<int>(i);
+    return writeRows(
+        path, encoding, model,
+        [&](int row, quint32 loadIndex, QByteArray &out) {
             if ((include && !include(row))
                 || !passesFilter(model, row, filterItem, filterMin, filterMax))
                 return false;
-            ResultLineFormatter::appendLine(
-                out, model, row, ResultLineFormatter::SiteQuoting::Quoted);
+            ResultLineFormatter::appendLineOfLoadIndex(
+                out, model, loadIndex, ResultLineFormatter::SiteQuoting::Quoted);
             out.append("\r\n");
             return true;
         },
-        titles);
+        titles, progress);
 }
 
 ExportOutcome ListExporter::writeSelected(const ResultModel &model, const QList<int> &rowsAscending,
-    const QString &path, TextEncoding encoding, bool headerRow)
+    const QString &path, TextEncoding encoding, bool headerRow, ListProgress *progress)
 {
     const QByteArray titles = headerRow ? titleLine(model) : QByteArray();
     return writeFile(
@@ -196,7 +312,7 @@ ExportOutcome ListExporter::writeSelected(const ResultModel &model, const QList<
             out.append("\r\n");
             return true;
         },
-        titles);
+        titles, [] { return false; }, progress);
 }
 
 ExportOutcome ListExporter::writeLines(const QString &path, TextEncoding encoding,

@@ -217,22 +217,29 @@ void ResultFilterModel::startMatch()
     m_matching = true;
     m_matchAgain = false;
     m_refresh.stop();
-    auto candidates
-        = std::make_shared<const std::vector<quint32>>(m_source.filterCandidates(m_filter));
+    // The cells are matched on a copy of the table (they are shared until the model writes
+    // one), so a run goes on while the match runs.
+    std::shared_ptr<const ResultModel> table = m_source.copy();
     std::shared_ptr<const ResultModel::SiteTable> sites;
     const QByteArray text = RowFilter::foldedText(m_filter.text);
     if (!text.isEmpty())
         sites = m_source.siteTable();
+    const RowFilter filter = m_filter;
     const quint64 serial = m_serial;
     const quint64 version = m_version;
-    m_pool.start([this, candidates, sites, text, serial, version] {
+    m_pool.start([this, table, filter, sites, text, serial, version]() mutable {
         auto rows = std::make_shared<std::vector<quint32>>();
+        std::vector<quint32> candidates = table->filterCandidates(filter);
         if (text.isEmpty())
-            *rows = *candidates;
-        else if (sites && !matchSites(*candidates, *sites, text, rows.get()))
+            *rows = std::move(candidates);
+        else if (sites && !matchSites(candidates, *sites, text, rows.get()))
             return;
+        // The copy goes back to be destroyed on the model's thread.
         QMetaObject::invokeMethod(
-            this, [this, rows, serial, version] { finishMatch(std::move(*rows), serial, version); },
+            this,
+            [this, rows, serial, version, table = std::move(table)] {
+                finishMatch(std::move(*rows), serial, version);
+            },
             Qt::QueuedConnection);
     });
 }

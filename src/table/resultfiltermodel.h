@@ -12,8 +12,8 @@
 #include <vector>
 
 // The table as the view shows it: every row of the result model, or with a filter only the
-// rows that match, in the model's order. The cells are matched on the main thread in one tight
-// pass, the site texts on threads of their own (over the load's read-only site table); the rows
+// rows that match, in the model's order. The cells are matched on a thread over a copy of the
+// table, the site texts on threads of their own (over the load's read-only site table); the rows
 // found are swapped in at once (as a few insertions and removals where little changed, so the
 // selection stays). While cells change (a run) the rows are matched again at most once a second.
 // Rows are kept by load index, so sorting and deleting in the model need no new match.

@@ -43,7 +43,15 @@ char *putQuoted(char *p, QByteArrayView field)
 void ResultLineFormatter::appendLine(
     QByteArray &out, const ResultModel &model, int row, SiteQuoting quoting)
 {
-    const QByteArrayView site = model.siteView(row);
+    // A row out of range reads as an empty site and empty cells, as no load index does.
+    const quint32 loadIndex = row >= 0 && row < model.rows() ? model.order()[row] : quint32(-1);
+    appendLineOfLoadIndex(out, model, loadIndex, quoting);
+}
+
+void ResultLineFormatter::appendLineOfLoadIndex(
+    QByteArray &out, const ResultModel &model, quint32 loadIndex, SiteQuoting quoting)
+{
+    const QByteArrayView site = model.siteAtLoadIndex(int(loadIndex));
     constexpr qsizetype kCellRoom = 3 + 20;
     const qsizetype at = out.size();
     out.resize(at + 2 * site.size() + 2 + ResultModel::kQueryColumns * kCellRoom);
@@ -53,10 +61,10 @@ void ResultLineFormatter::appendLine(
     else
         p = put(p, site);
     for (int c = ResultModel::ColFirstQuery; c <= ResultModel::ColLastQuery; ++c) {
-        const CellState s = model.state(row, c);
+        const CellState s = model.stateOfLoadIndex(loadIndex, c);
         if (s == CellState::Number) {
             p = put(p, ",\"");
-            p = std::to_chars(p, p + 20, model.value(row, c)).ptr;
+            p = std::to_chars(p, p + 20, model.valueOfLoadIndex(loadIndex, c)).ptr;
             *p++ = '"';
         } else {
             *p++ = ',';

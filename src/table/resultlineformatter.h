@@ -17,6 +17,9 @@ public:
 
     // Appends the line to out, after what out already holds.
     static void appendLine(QByteArray &out, const ResultModel &model, int row, SiteQuoting quoting);
+    // The same for the row at a load index, deleted or not (a walk in memory order).
+    static void appendLineOfLoadIndex(
+        QByteArray &out, const ResultModel &model, quint32 loadIndex, SiteQuoting quoting);
     // Appends one field in double quotes, each quote inside doubled: every CSV the program writes
     // quotes its text fields through this.
     static void appendQuoted(QByteArray &out, QByteArrayView field);

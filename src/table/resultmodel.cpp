@@ -178,10 +178,11 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || !validRow(index.row()))
         return {};
     const int column = index.column();
+    const quint32 li = m_order[index.row()];
     if (role == StateRole || role == Qt::ToolTipRole || role == ReasonRole) {
         if (!isQueryColumn(column))
             return {};
-        const CellState s = rowAt(index.row()).states[column - ColFirstQuery];
+        const CellState s = stateAt(li, column - ColFirstQuery);
         if (role == StateRole)
             return static_cast<int>(s);
         const QString retiredReason
@@ -199,15 +200,14 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
         return {};
     if (column == ColNumber)
         return QString::number(lineNumber(index.row()));
-    const Row &r = rowAt(index.row());
     if (column == ColSite)
-        return displayText(siteOf(r));
+        return displayText(siteOf(li));
     if (!isQueryColumn(column))
         return {};
     const int c = column - ColFirstQuery;
-    if (r.states[c] != CellState::Number)
-        return stateText(r.states[c]);
-    const QString count = QString::number(r.values[c]);
+    if (stateAt(li, c) != CellState::Number)
+        return stateText(stateAt(li, c));
+    const QString count = QString::number(valueAt(li, c));
     if (!m_changeView)
         return count;
     const std::optional<qint64> delta = change(index.row(), column);
@@ -229,43 +229,98 @@ QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int r
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
+ResultModel::CellColumn &ResultModel::writable(int c)
+{
+    std::shared_ptr<CellColumn> &col = m_columns[c];
+    if (!col) {
+        col = std::make_shared<CellColumn>();
+        col->states.assign(m_positions.size(), CellState::Empty);
+        col->values.assign(m_positions.size(), 0);
+    } else if (col.use_count() > 1) {
+        col = std::make_shared<CellColumn>(*col);
+    }
+    return *col;
+}
+
+void ResultModel::CellColumn::setValue(quint32 loadIndex, qint64 value)
+{
+    if (value > std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max()) {
+        if (values[loadIndex] == kWide)
+            wide.erase(loadIndex);
+        values[loadIndex] = qint32(value);
+        return;
+    }
+    values[loadIndex] = kWide;
+    wide[loadIndex] = value;
+}
+
+void ResultModel::setCell(quint32 loadIndex, int c, CellState state, qint64 value)
+{
+    CellColumn &col = writable(c);
+    col.states[loadIndex] = state;
+    col.setValue(loadIndex, value);
+}
+
+ResultModel::Resume &ResultModel::writableResume(quint32 loadIndex)
+{
+    if (m_resume.empty())
+        m_resume.resize(m_positions.size());
+    return m_resume[loadIndex];
+}
+
+QByteArrayView ResultModel::siteOf(quint32 loadIndex) const
+{
+    const SiteTable &t = *m_sites;
+    const qint64 start = t.starts[loadIndex];
+    const qint64 end = loadIndex + 1 < t.starts.size() ? t.starts[loadIndex + 1] : t.arena.size();
+    return QByteArrayView(t.arena.constData() + start, end - start);
+}
+
 void ResultModel::beginLoad(qsizetype expectedRows, qsizetype expectedSiteBytes)
 {
     beginResetModel();
     m_loading = true;
     ++m_generation;
     m_waiting = 0;
+    m_sorted = false;
     clearBaselines();
-    std::vector<Row>().swap(m_rows);
+    for (auto &col : m_columns)
+        col.reset();
+    std::vector<Resume>().swap(m_resume);
     std::vector<quint32>().swap(m_order);
     std::vector<qint32>().swap(m_positions);
-    m_arena = QByteArray();
-    m_siteTable.reset();
-    std::vector<qint64>().swap(m_siteStarts);
+    m_sites = std::make_shared<SiteTable>();
     const auto reserveRows = static_cast<size_t>(std::clamp<qsizetype>(expectedRows, 0, INT_MAX));
-    m_rows.reserve(reserveRows);
-    m_siteStarts.reserve(reserveRows + 1);
+    // The status column is every row's.
+    m_columns[0] = std::make_shared<CellColumn>();
+    m_columns[0]->states.reserve(reserveRows);
+    m_columns[0]->values.reserve(reserveRows);
+    m_sites->starts.reserve(reserveRows + 1);
     m_order.reserve(reserveRows);
     m_positions.reserve(reserveRows);
     if (expectedSiteBytes > 0)
-        m_arena.reserve(expectedSiteBytes);
+        m_sites->arena.reserve(expectedSiteBytes);
 }
 
 void ResultModel::appendRow(QByteArrayView siteGbk, CellState verdict)
 {
     Q_ASSERT(m_loading);
-    if (!m_loading || m_rows.size() >= static_cast<size_t>(INT_MAX))
+    if (!m_loading || m_positions.size() >= static_cast<size_t>(INT_MAX))
         return;
-    Row r;
-    r.siteOffset = m_arena.size();
-    r.siteLength = static_cast<quint32>(siteGbk.size());
-    m_siteStarts.push_back(r.siteOffset);
-    r.states[0] = verdict;
+    const auto loadIndex = static_cast<quint32>(m_positions.size());
+    m_sites->starts.push_back(m_sites->arena.size());
+    m_sites->arena.append(siteGbk);
+    for (int c = 0; c < kQueryColumns; ++c) {
+        if (!m_columns[c])
+            continue;
+        CellColumn &col = writable(c);
+        col.states.push_back(c == 0 ? verdict : CellState::Empty);
+        col.values.push_back(0);
+    }
+    if (!m_resume.empty())
+        m_resume.emplace_back();
     if (verdict == CellState::Empty)
         ++m_waiting;
-    m_arena.append(siteGbk);
-    const auto loadIndex = static_cast<quint32>(m_rows.size());
-    m_rows.push_back(r);
     m_order.push_back(loadIndex);
     m_positions.push_back(static_cast<qint32>(loadIndex));
 }
@@ -273,61 +328,68 @@ void ResultModel::appendRow(QByteArrayView siteGbk, CellState verdict)
 void ResultModel::appendRemovedRow(QByteArrayView siteGbk)
 {
     Q_ASSERT(m_loading);
-    if (!m_loading || m_rows.size() >= static_cast<size_t>(INT_MAX))
+    if (!m_loading || m_positions.size() >= static_cast<size_t>(INT_MAX))
         return;
-    Row r;
-    r.siteOffset = m_arena.size();
-    r.siteLength = static_cast<quint32>(siteGbk.size());
-    m_siteStarts.push_back(r.siteOffset);
-    r.states[0] = CellState::Done;
-    m_arena.append(siteGbk);
-    m_rows.push_back(r);
+    m_sites->starts.push_back(m_sites->arena.size());
+    m_sites->arena.append(siteGbk);
+    for (int c = 0; c < kQueryColumns; ++c) {
+        if (!m_columns[c])
+            continue;
+        CellColumn &col = writable(c);
+        col.states.push_back(c == 0 ? CellState::Done : CellState::Empty);
+        col.values.push_back(0);
+    }
+    if (!m_resume.empty())
+        m_resume.emplace_back();
     m_positions.push_back(-1);
 }
 
 void ResultModel::loadAnswer(int loadIndex, int column, const QueryAnswer &answer)
 {
-    if (!m_loading || loadIndex < 0 || static_cast<size_t>(loadIndex) >= m_rows.size()
+    if (!m_loading || loadIndex < 0 || static_cast<size_t>(loadIndex) >= m_positions.size()
         || !isQueryColumn(column))
         return;
-    Row &r = m_rows[loadIndex];
-    if (isVerdictState(r.states[0]))
+    const auto li = static_cast<quint32>(loadIndex);
+    if (isVerdictState(stateAt(li, 0)))
         return;
     const int c = column - ColFirstQuery;
-    const bool wasWaiting = m_positions[loadIndex] >= 0 && rowWaits(r);
-    r.states[c] = stateOf(answer.outcome);
-    r.values[c] = answer.isCount() ? answer.count : answer.packedReason();
-    if (c == 0 && !r.kindsLeft.isEmpty())
-        r.waitsForKinds = true;
-    if (wasWaiting && !rowWaits(r))
+    const bool wasWaiting = m_positions[li] >= 0 && rowWaits(li);
+    setCell(
+        li, c, stateOf(answer.outcome), answer.isCount() ? answer.count : answer.packedReason());
+    if (c == 0 && !kindsLeftAt(li).isEmpty())
+        writableResume(li).waitsForKinds = true;
+    if (wasWaiting && !rowWaits(li))
         --m_waiting;
 }
 
 void ResultModel::loadKindsLeft(int loadIndex, QueryKindSet kinds)
 {
-    if (!m_loading || loadIndex < 0 || static_cast<size_t>(loadIndex) >= m_rows.size())
+    if (!m_loading || loadIndex < 0 || static_cast<size_t>(loadIndex) >= m_positions.size())
         return;
-    Row &r = m_rows[loadIndex];
-    if (isVerdictState(r.states[0]))
+    const auto li = static_cast<quint32>(loadIndex);
+    if (isVerdictState(stateAt(li, 0)))
         return;
-    const bool wasWaiting = m_positions[loadIndex] >= 0 && rowWaits(r);
+    const bool wasWaiting = m_positions[li] >= 0 && rowWaits(li);
+    if (kinds.isEmpty() && resumeOf(li) == nullptr)
+        return;
+    Resume &r = writableResume(li);
     r.kindsLeft = kinds;
-    r.waitsForKinds = !kinds.isEmpty() && r.states[0] != CellState::Empty;
-    if (!wasWaiting && m_positions[loadIndex] >= 0 && rowWaits(r))
+    r.waitsForKinds = !kinds.isEmpty() && stateAt(li, 0) != CellState::Empty;
+    if (!wasWaiting && m_positions[li] >= 0 && rowWaits(li))
         ++m_waiting;
 }
 
 void ResultModel::loadDone(int loadIndex)
 {
-    if (!m_loading || loadIndex < 0 || static_cast<size_t>(loadIndex) >= m_rows.size())
+    if (!m_loading || loadIndex < 0 || static_cast<size_t>(loadIndex) >= m_positions.size())
         return;
-    Row &r = m_rows[loadIndex];
-    if (r.states[0] != CellState::Empty)
+    const auto li = static_cast<quint32>(loadIndex);
+    if (stateAt(li, 0) != CellState::Empty)
         return;
-    r.states[0] = CellState::Done;
-    r.kindsLeft = {};
-    r.waitsForKinds = false;
-    if (m_positions[loadIndex] >= 0)
+    writable(0).states[li] = CellState::Done;
+    if (resumeOf(li))
+        m_resume[li] = {};
+    if (m_positions[li] >= 0)
         --m_waiting;
 }
 
@@ -337,28 +399,29 @@ bool ResultModel::continueRow(
     const int row = rowOf(id);
     if (!isWaiting(row) || isVerdict(row))
         return false;
-    Row &r = rowAt(row);
+    const quint32 li = m_order[row];
     QueryKindSet answered;
     for (const auto &[kind, answer] : answers) {
         if (!kinds.contains(kind))
             continue;
         const int c = QueryKinds::columnOf(kind) - ColFirstQuery;
-        r.states[c] = stateOf(answer.outcome);
-        r.values[c] = answer.isCount() ? answer.count : answer.packedReason();
+        setCell(li, c, stateOf(answer.outcome),
+            answer.isCount() ? answer.count : answer.packedReason());
         answered.insert(kind);
     }
     if (answered.isEmpty())
         return true;
     const QueryKindSet left = kinds - answered;
+    Resume &r = writableResume(li);
     r.kindsLeft = left;
     if (left.isEmpty()) {
         // The status cell holds the first kind's answer when it was asked.
         if (!kinds.contains(QueryKind::GoogleLinks))
-            r.states[0] = CellState::Done;
+            writable(0).states[li] = CellState::Done;
         r.waitsForKinds = false;
         --m_waiting;
     } else {
-        r.waitsForKinds = r.states[0] != CellState::Empty;
+        r.waitsForKinds = stateAt(li, 0) != CellState::Empty;
     }
     Q_EMIT dataChanged(index(row, ColFirstQuery), index(row, ColLastQuery));
     return true;
@@ -370,9 +433,7 @@ void ResultModel::endLoad()
     if (!m_loading)
         return;
     m_loading = false;
-    m_siteStarts.push_back(m_arena.size());
-    m_siteTable = std::make_shared<const SiteTable>(SiteTable {m_arena, std::move(m_siteStarts)});
-    m_siteStarts = {};
+    m_sites->starts.push_back(m_sites->arena.size());
     endResetModel();
 }
 
@@ -380,25 +441,33 @@ void ResultModel::adoptLoad(ImportedList &&list)
 {
     beginLoad();
     const auto n = static_cast<size_t>(std::min(list.rows(), INT_MAX - 1));
-    // Each row made in place as it is filled: no pass of its own clears them first.
-    m_rows.reserve(n);
+    // The verdicts are the status column as they are; the sites and their starts the table's.
+    list.verdicts.resize(n);
+    list.starts.resize(n + 1);
+    CellColumn &status = *m_columns[0];
+    status.states = std::move(list.verdicts);
+    status.values.assign(n, 0);
     m_order.resize(n);
     m_positions.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        Row &r = m_rows.emplace_back();
-        r.siteOffset = list.starts[i];
-        r.siteLength = static_cast<quint32>(list.starts[i + 1] - list.starts[i]);
-        r.states[0] = list.verdicts[i];
-        if (list.verdicts[i] == CellState::Empty)
+        if (status.states[i] == CellState::Empty)
             ++m_waiting;
         m_order[i] = static_cast<quint32>(i);
         m_positions[i] = static_cast<qint32>(i);
     }
-    m_arena = std::move(list.arena);
-    list.starts.resize(n);
-    m_siteStarts = std::move(list.starts);
+    m_sites->arena = std::move(list.arena);
+    m_sites->starts = std::move(list.starts);
     list = ImportedList();
-    endLoad();
+    // The starts hold the end already: the load ends here rather than through endLoad.
+    m_loading = false;
+    endResetModel();
+}
+
+std::shared_ptr<const ResultModel::SiteTable> ResultModel::siteTable() const
+{
+    if (m_loading)
+        return {};
+    return m_sites;
 }
 
 void ResultModel::adoptTable(ResultModel &&built)
@@ -407,12 +476,14 @@ void ResultModel::adoptTable(ResultModel &&built)
     beginResetModel();
     ++m_generation;
     clearBaselines();
-    std::swap(m_rows, built.m_rows);
-    std::swap(m_arena, built.m_arena);
+    for (int c = 0; c < kQueryColumns; ++c)
+        std::swap(m_columns[c], built.m_columns[c]);
+    std::swap(m_resume, built.m_resume);
+    std::swap(m_sites, built.m_sites);
     std::swap(m_order, built.m_order);
     std::swap(m_positions, built.m_positions);
     std::swap(m_waiting, built.m_waiting);
-    std::swap(m_siteTable, built.m_siteTable);
+    std::swap(m_sorted, built.m_sorted);
     endResetModel();
 }
 
@@ -443,21 +514,21 @@ QByteArray ResultModel::site(int row) const
 
 QByteArrayView ResultModel::siteAtLoadIndex(int loadIndex) const
 {
-    if (loadIndex < 0 || static_cast<size_t>(loadIndex) >= m_rows.size())
+    if (loadIndex < 0 || static_cast<size_t>(loadIndex) >= m_positions.size())
         return {};
-    return siteOf(m_rows[loadIndex]);
+    return siteOf(static_cast<quint32>(loadIndex));
 }
 
 QByteArrayView ResultModel::siteView(int row) const
 {
-    return validRow(row) ? siteOf(rowAt(row)) : QByteArrayView();
+    return validRow(row) ? siteOf(m_order[row]) : QByteArrayView();
 }
 
 CellState ResultModel::state(int row, int column) const
 {
     if (!validRow(row) || !isQueryColumn(column))
         return CellState::Empty;
-    return rowAt(row).states[column - ColFirstQuery];
+    return stateAt(m_order[row], column - ColFirstQuery);
 }
 
 qint64 ResultModel::value(int row, int column) const
@@ -465,8 +536,8 @@ qint64 ResultModel::value(int row, int column) const
     if (!validRow(row) || !isQueryColumn(column))
         return 0;
     const int c = column - ColFirstQuery;
-    const Row &r = rowAt(row);
-    return r.states[c] == CellState::Number ? r.values[c] : 0;
+    const quint32 li = m_order[row];
+    return stateAt(li, c) == CellState::Number ? valueAt(li, c) : 0;
 }
 
 QueryAnswer ResultModel::answer(int row, int column) const
@@ -474,14 +545,14 @@ QueryAnswer ResultModel::answer(int row, int column) const
     if (!validRow(row) || !isQueryColumn(column))
         return QueryAnswer::value(0);
     const int c = column - ColFirstQuery;
-    const Row &r = rowAt(row);
-    switch (r.states[c]) {
+    const quint32 li = m_order[row];
+    switch (stateAt(li, c)) {
     case CellState::Number:
-        return QueryAnswer::value(r.values[c]);
+        return QueryAnswer::value(valueAt(li, c));
     case CellState::Failed:
-        return QueryAnswer::unpack(QueryAnswer::Outcome::Failed, r.values[c]);
+        return QueryAnswer::unpack(QueryAnswer::Outcome::Failed, valueAt(li, c));
     case CellState::Blocked:
-        return QueryAnswer::unpack(QueryAnswer::Outcome::Blocked, r.values[c]);
+        return QueryAnswer::unpack(QueryAnswer::Outcome::Blocked, valueAt(li, c));
     case CellState::Retired:
         return QueryAnswer::retired();
     default:
@@ -499,14 +570,14 @@ QByteArray ResultModel::cellText(int row, int column) const
         return site(row);
     if (!isQueryColumn(column))
         return {};
-    const Row &r = rowAt(row);
+    const quint32 li = m_order[row];
     const int c = column - ColFirstQuery;
-    if (r.states[c] == CellState::Number)
-        return QByteArray::number(r.values[c]);
-    return stateTextGbk(r.states[c]);
+    if (stateAt(li, c) == CellState::Number)
+        return QByteArray::number(valueAt(li, c));
+    return stateTextGbk(stateAt(li, c));
 }
 
-qint64 ResultModel::keyOf(const Row &r, int column, quint32 loadIndex) const
+qint64 ResultModel::keyOf(quint32 loadIndex, int column) const
 {
     if (column == ColNumber)
         return qint64(loadIndex) + 1;
@@ -514,13 +585,14 @@ qint64 ResultModel::keyOf(const Row &r, int column, quint32 loadIndex) const
         return 0;
     const int c = column - ColFirstQuery;
     // Every status text, verdict and "失败" starts with a non-digit: the reader gives 0.
-    if (r.states[c] != CellState::Number)
+    if (stateAt(loadIndex, c) != CellState::Number)
         return 0;
+    const qint64 count = valueAt(loadIndex, c);
     if (m_changeView && !m_baselines[c].empty()) {
         const qint64 before = m_baselines[c][loadIndex];
-        return before == kNoBaseline ? 0 : r.values[c] - before;
+        return before == kNoBaseline ? 0 : count - before;
     }
-    return r.values[c];
+    return count;
 }
 
 qint64 ResultModel::intKey(int row, int column) const
@@ -532,38 +604,40 @@ qint64 ResultModel::intKey(int row, int column) const
         return TextUtil::readDecimal(s.data(), s.size());
     }
     // The export filter reads counts, never differences.
-    const Row &r = rowAt(row);
+    const quint32 li = m_order[row];
     if (!isQueryColumn(column))
-        return keyOf(r, column, m_order[row]);
+        return keyOf(li, column);
     const int c = column - ColFirstQuery;
-    return r.states[c] == CellState::Number ? r.values[c] : 0;
+    return stateAt(li, c) == CellState::Number ? valueAt(li, c) : 0;
 }
 
 bool ResultModel::isWaiting(int row) const
 {
-    return validRow(row) && rowWaits(rowAt(row));
+    return validRow(row) && rowWaits(m_order[row]);
 }
 
 QueryKindSet ResultModel::kindsLeft(int row) const
 {
-    return validRow(row) ? rowAt(row).kindsLeft : QueryKindSet();
+    return validRow(row) ? kindsLeftAt(m_order[row]) : QueryKindSet();
 }
 
 int ResultModel::requeueFailed()
 {
     int requeued = 0;
     for (int row = 0; row < rows(); ++row) {
-        Row &r = rowAt(row);
-        if (rowWaits(r) || r.states[0] == CellState::Running || isVerdictState(r.states[0]))
+        const quint32 li = m_order[row];
+        const CellState status = stateAt(li, 0);
+        if (rowWaits(li) || status == CellState::Running || isVerdictState(status))
             continue;
         QueryKindSet kinds;
         for (int k = 1; k <= kQueryColumns; ++k) {
-            const CellState s = r.states[k - 1];
+            const CellState s = stateAt(li, k - 1);
             if (s == CellState::Failed || s == CellState::Blocked)
                 kinds.insert(k);
         }
         if (kinds.isEmpty())
             continue;
+        Resume &r = writableResume(li);
         r.kindsLeft = kinds;
         r.waitsForKinds = true;
         ++m_waiting;
@@ -578,12 +652,9 @@ bool ResultModel::hasAnswers(int row, QueryKindSet kinds) const
 {
     if (!validRow(row))
         return false;
-    const Row &r = rowAt(row);
+    const quint32 li = m_order[row];
     for (int k = 1; k <= kQueryColumns; ++k) {
-        if (!kinds.contains(k))
-            continue;
-        const CellState s = r.states[k - 1];
-        if (!hasAnswer(s))
+        if (kinds.contains(k) && !hasAnswer(stateAt(li, k - 1)))
             return false;
     }
     return true;
@@ -593,7 +664,7 @@ void ResultModel::setBaseline(int column, std::vector<qint64> values)
 {
     if (!isQueryColumn(column))
         return;
-    values.resize(m_rows.size(), kNoBaseline);
+    values.resize(m_positions.size(), kNoBaseline);
     m_baselines[column - ColFirstQuery] = std::move(values);
     if (m_changeView && rows() > 0)
         Q_EMIT dataChanged(index(0, column), index(rows() - 1, column), {Qt::DisplayRole});
@@ -625,33 +696,34 @@ std::optional<qint64> ResultModel::change(int row, int column) const
     if (!validRow(row) || !hasBaseline(column))
         return std::nullopt;
     const int c = column - ColFirstQuery;
-    const Row &r = rowAt(row);
-    const qint64 before = m_baselines[c][m_order[row]];
-    if (r.states[c] != CellState::Number || before == kNoBaseline)
+    const quint32 li = m_order[row];
+    const qint64 before = m_baselines[c][li];
+    if (stateAt(li, c) != CellState::Number || before == kNoBaseline)
         return std::nullopt;
-    return r.values[c] - before;
+    return valueAt(li, c) - before;
 }
 
 bool ResultModel::isVerdict(int row) const
 {
-    return validRow(row) && isVerdictState(rowAt(row).states[0]);
+    return validRow(row) && isVerdictState(stateAt(m_order[row], 0));
 }
 
 void ResultModel::setRunning(int row)
 {
-    if (!validRow(row) || isVerdictState(rowAt(row).states[0]))
+    if (!validRow(row))
         return;
-    Row &r = rowAt(row);
-    if (r.waitsForKinds) {
+    const quint32 li = m_order[row];
+    if (isVerdictState(stateAt(li, 0)))
+        return;
+    if (waitsForKindsAt(li)) {
         // The first kind's answer stays; the worker asks the kinds left.
-        r.waitsForKinds = false;
+        m_resume[li].waitsForKinds = false;
         --m_waiting;
         return;
     }
-    if (r.states[0] == CellState::Empty)
+    if (stateAt(li, 0) == CellState::Empty)
         --m_waiting;
-    r.states[0] = CellState::Running;
-    r.values[0] = 0;
+    setCell(li, 0, CellState::Running, 0);
     const QModelIndex cell = index(row, ColStatus);
     Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
 }
@@ -665,11 +737,14 @@ bool ResultModel::storeAnswer(qint64 id, int column, const QueryAnswer &answer)
 void ResultModel::finishRow(qint64 id)
 {
     const int row = rowOf(id);
-    if (row >= 0)
-        rowAt(row).kindsLeft = {};
-    if (row < 0 || rowAt(row).states[0] != CellState::Running)
+    if (row < 0)
         return;
-    rowAt(row).states[0] = CellState::Done;
+    const quint32 li = m_order[row];
+    if (resumeOf(li))
+        m_resume[li].kindsLeft = {};
+    if (stateAt(li, 0) != CellState::Running)
+        return;
+    writable(0).states[li] = CellState::Done;
     const QModelIndex cell = index(row, ColStatus);
     Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
 }
@@ -679,27 +754,27 @@ bool ResultModel::store(qint64 id, int column, CellState state, qint64 value)
     const int row = rowOf(id);
     if (row < 0 || !isQueryColumn(column))
         return false;
-    Row &r = rowAt(row);
-    CellState &status = r.states[0];
+    const quint32 li = m_order[row];
+    const CellState status = stateAt(li, 0);
     // Verdict rows are never queried; a stray count must not turn one into a result.
     if (column == ColStatus && isVerdictState(status))
         return false;
     const int c = column - ColFirstQuery;
     if (column == ColStatus && status == CellState::Empty)
         --m_waiting;
-    r.states[c] = state;
-    r.values[c] = value;
+    setCell(li, c, state, value);
     const QModelIndex cell = index(row, column);
     Q_EMIT dataChanged(cell, cell);
     if (column != ColStatus && status == CellState::Running) {
-        status = CellState::Done;
+        writable(0).states[li] = CellState::Done;
         const QModelIndex statusCell = index(row, ColStatus);
         Q_EMIT dataChanged(statusCell, statusCell, {Qt::DisplayRole});
     }
     return true;
 }
 
-std::vector<quint32> ResultModel::orderByInt(int column, bool ascending) const
+std::vector<quint32> ResultModel::orderByInt(
+    int column, bool ascending, const std::atomic<bool> *cancel) const
 {
     // Key and current position: sorting the pairs is a stable sort by key. The rows are read
     // in storage order, which is far kinder to the cache than position order.
@@ -711,14 +786,16 @@ std::vector<quint32> ResultModel::orderByInt(int column, bool ascending) const
     };
     std::vector<Entry> keys;
     keys.reserve(m_order.size());
-    for (size_t i = 0; i < m_rows.size(); ++i) {
+    for (size_t i = 0; i < m_positions.size(); ++i) {
         const qint32 pos = m_positions[i];
         if (pos < 0)
             continue;
-        const qint64 k = keyOf(m_rows[i], column, static_cast<quint32>(i));
+        const qint64 k = keyOf(static_cast<quint32>(i), column);
         // ~k reverses the order of every signed value, the extremes included.
         keys.push_back({ascending ? k : ~k, static_cast<quint32>(pos)});
     }
+    if (cancel && cancel->load(std::memory_order_relaxed))
+        return {};
     std::sort(keys.begin(), keys.end());
     std::vector<quint32> order(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
@@ -726,7 +803,7 @@ std::vector<quint32> ResultModel::orderByInt(int column, bool ascending) const
     return order;
 }
 
-std::vector<quint32> ResultModel::orderBySite(bool ascending) const
+std::vector<quint32> ResultModel::orderBySite(bool ascending, const std::atomic<bool> *cancel) const
 {
     struct Entry
     {
@@ -736,47 +813,82 @@ std::vector<quint32> ResultModel::orderBySite(bool ascending) const
         qint32 pos;
     };
     bool usePrefix = true;
-    for (size_t i = 0; i < m_rows.size() && usePrefix; ++i)
-        usePrefix = m_positions[i] < 0 || !endsInLoneLeadByte(siteOf(m_rows[i]));
+    for (size_t i = 0; i < m_positions.size() && usePrefix; ++i)
+        usePrefix = m_positions[i] < 0 || !endsInLoneLeadByte(siteOf(static_cast<quint32>(i)));
     std::vector<Entry> entries;
     entries.reserve(m_order.size());
-    for (size_t i = 0; i < m_rows.size(); ++i) {
+    for (size_t i = 0; i < m_positions.size(); ++i) {
         const qint32 pos = m_positions[i];
         if (pos < 0)
             continue;
-        const auto [k0, k1]
-            = usePrefix ? foldedPrefix(siteOf(m_rows[i])) : std::pair<quint64, quint64>(0, 0);
+        const auto [k0, k1] = usePrefix ? foldedPrefix(siteOf(static_cast<quint32>(i)))
+                                        : std::pair<quint64, quint64>(0, 0);
         entries.push_back({k0, k1, static_cast<quint32>(i), pos});
     }
     const int sign = ascending ? 1 : -1;
-    std::sort(entries.begin(), entries.end(), [this, sign](const Entry &a, const Entry &b) {
+    // A cancel is looked at before and after the sort: a comparison that gave up would not be
+    // an order, and the sort would run off its range.
+    if (cancel && cancel->load(std::memory_order_relaxed))
+        return {};
+    std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
         int cmp = 0;
         if (a.k0 != b.k0) {
             cmp = a.k0 < b.k0 ? -1 : 1;
         } else if (a.k1 != b.k1) {
             cmp = a.k1 < b.k1 ? -1 : 1;
         } else {
-            const QByteArrayView sa = siteOf(m_rows[a.loadIndex]);
-            const QByteArrayView sb = siteOf(m_rows[b.loadIndex]);
+            const QByteArrayView sa = siteOf(a.loadIndex);
+            const QByteArrayView sb = siteOf(b.loadIndex);
             cmp = TextUtil::compareNoCase(sa.data(), sa.size(), sb.data(), sb.size());
         }
         if (cmp != 0)
             return cmp * sign < 0;
         return a.pos < b.pos;
     });
+    if (cancel && cancel->load(std::memory_order_relaxed))
+        return {};
     std::vector<quint32> order(entries.size());
     for (size_t i = 0; i < entries.size(); ++i)
         order[i] = entries[i].loadIndex;
     return order;
 }
 
+std::vector<quint32> ResultModel::sortedOrder(
+    int column, Qt::SortOrder order, const std::atomic<bool> *cancel) const
+{
+    if (column < 0 || column >= ColumnCount || m_order.size() < 2)
+        return m_order;
+    const bool ascending = order == Qt::AscendingOrder;
+    return column == ColSite ? orderBySite(ascending, cancel)
+                             : orderByInt(column, ascending, cancel);
+}
+
 void ResultModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= ColumnCount || m_order.size() < 2)
         return;
-    const bool ascending = order == Qt::AscendingOrder;
-    std::vector<quint32> newOrder
-        = column == ColSite ? orderBySite(ascending) : orderByInt(column, ascending);
+    applyOrder(sortedOrder(column, order));
+}
+
+void ResultModel::applyOrder(std::vector<quint32> newOrder)
+{
+    // Rows deleted since the order was made are left out; rows back since then keep their
+    // place relative to each other at the end.
+    std::vector<bool> seen(m_positions.size());
+    size_t kept = 0;
+    for (const quint32 li : newOrder) {
+        if (li < m_positions.size() && m_positions[li] >= 0 && !seen[li]) {
+            seen[li] = true;
+            newOrder[kept++] = li;
+        }
+    }
+    newOrder.resize(kept);
+    for (const quint32 li : m_order) {
+        if (!seen[li])
+            newOrder.push_back(li);
+    }
+    if (newOrder.size() < 2)
+        return;
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList from = persistentIndexList();
@@ -786,12 +898,50 @@ void ResultModel::sort(int column, Qt::SortOrder order)
     m_order.swap(newOrder);
     for (size_t i = 0; i < m_order.size(); ++i)
         m_positions[m_order[i]] = static_cast<qint32>(i);
+    m_sorted = true;
     QModelIndexList to;
     to.reserve(from.size());
     for (qsizetype i = 0; i < from.size(); ++i)
         to.append(index(m_positions[loadIndexOf[i]], from[i].column()));
     changePersistentIndexList(from, to);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+std::unique_ptr<ResultModel> ResultModel::copy() const
+{
+    auto c = std::make_unique<ResultModel>();
+    for (int k = 0; k < kQueryColumns; ++k)
+        c->m_columns[k] = m_columns[k];
+    c->m_resume = m_resume;
+    // The sites of a load under way still grow: a copy then takes its own.
+    c->m_sites = m_loading && m_sites ? std::make_shared<SiteTable>(*m_sites) : m_sites;
+    c->m_order = m_order;
+    c->m_positions = m_positions;
+    c->m_generation = m_generation;
+    c->m_waiting = m_waiting;
+    c->m_loading = m_loading;
+    c->m_sorted = m_sorted;
+    c->m_titles = m_titles;
+    c->m_retiredReasons = m_retiredReasons;
+    for (int k = 0; k < kQueryColumns; ++k)
+        c->m_baselines[k] = m_baselines[k];
+    c->m_changeView = m_changeView;
+    return c;
+}
+
+int ResultModel::removeLoadIndexes(const std::vector<quint32> &loadIndexes)
+{
+    std::vector<bool> doomed(m_order.size());
+    int deleted = 0;
+    for (const quint32 li : loadIndexes) {
+        if (li >= m_positions.size() || m_positions[li] < 0 || doomed[m_positions[li]])
+            continue;
+        doomed[m_positions[li]] = true;
+        ++deleted;
+    }
+    if (deleted == 0)
+        return 0;
+    return removeRowsIf([&doomed](int row) { return doomed[row]; });
 }
 
 int ResultModel::removeRowsIf(const std::function<bool(int row)> &pred)
@@ -870,12 +1020,11 @@ std::vector<quint32> ResultModel::filterCandidates(const RowFilter &filter) cons
     const int first = anyColumn ? 0 : filter.column - ColFirstQuery;
     const int last = anyColumn ? kQueryColumns - 1 : first;
     const std::optional<CellState> wanted = filter.wantedState();
-    // One tight pass: this runs on the main thread over every row.
+    // One tight pass over every row.
     for (const quint32 loadIndex : m_order) {
-        const Row &r = m_rows[loadIndex];
         for (int c = first; c <= last; ++c) {
-            const CellState s = r.states[c];
-            const qint64 key = s == CellState::Number ? r.values[c] : 0;
+            const CellState s = stateAt(loadIndex, c);
+            const qint64 key = s == CellState::Number ? valueAt(loadIndex, c) : 0;
             if ((!wanted || s == *wanted) && key >= filter.min && key <= filter.max) {
                 rows.push_back(loadIndex);
                 break;
@@ -890,7 +1039,7 @@ void ResultModel::restoreRows(const std::vector<std::pair<int, quint32>> &rows)
     std::vector<std::pair<int, quint32>> back;
     back.reserve(rows.size());
     for (const auto &[position, loadIndex] : rows) {
-        if (loadIndex < m_rows.size() && m_positions[loadIndex] < 0)
+        if (loadIndex < m_positions.size() && m_positions[loadIndex] < 0)
             back.emplace_back(position, loadIndex);
     }
     if (back.empty())
@@ -938,7 +1087,7 @@ void ResultModel::restoreRows(const std::vector<std::pair<int, quint32>> &rows)
     }
     bool waits = false;
     for (const auto &row : back) {
-        if (rowWaits(m_rows[row.second])) {
+        if (rowWaits(row.second)) {
             ++m_waiting;
             waits = true;
         }

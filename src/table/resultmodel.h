@@ -8,10 +8,12 @@
 #include <QByteArrayView>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,9 +34,9 @@ enum class CellState : quint8 {
 };
 
 // The result table: one row per site of the loaded file, the data store of a run and the
-// source of the view. Rows are kept compactly (the sites in one byte arena, a number and a state
-// per query cell) so that a million rows stay small and fast. Every row has a stable id for the
-// workers; positions change with sorting and deleting, ids do not.
+// source of the view. Rows are kept compactly (the sites in one byte arena, the cells column by
+// column, only for the kinds answered) so that a million rows stay small and fast. Every row has
+// a stable id for the workers; positions change with sorting and deleting, ids do not.
 struct RowFilter;
 struct ImportedList;
 
@@ -100,7 +102,7 @@ public:
 
     int rows() const { return static_cast<int>(m_order.size()); }
     // Rows of the current load, deleted ones included.
-    int loadedRows() const { return static_cast<int>(m_rows.size()); }
+    int loadedRows() const { return static_cast<int>(m_positions.size()); }
     qint64 rowId(int row) const;
     // The id of the row at load index i in the current load, and the load index of an id.
     qint64 idOfLoadIndex(int loadIndex) const { return qint64(m_generation) << 32 | loadIndex; }
@@ -113,6 +115,20 @@ public:
     // The site bytes without a copy; valid until the table next changes.
     QByteArrayView siteView(int row) const;
     CellState state(int row, int column) const;
+    // A cell by the row's load index, for a walk in memory order (Empty out of range).
+    CellState stateOfLoadIndex(quint32 loadIndex, int column) const
+    {
+        return loadIndex < m_positions.size() && isQueryColumn(column)
+            ? stateAt(loadIndex, column - ColFirstQuery)
+            : CellState::Empty;
+    }
+    // The count of a Number cell by load index; 0 for any other.
+    qint64 valueOfLoadIndex(quint32 loadIndex, int column) const
+    {
+        return stateOfLoadIndex(loadIndex, column) == CellState::Number
+            ? valueAt(loadIndex, column - ColFirstQuery)
+            : 0;
+    }
     // The count of a Number cell; 0 for any other.
     qint64 value(int row, int column) const;
     // A query cell as a worker's answer: the count, or the failure or block with its reason.
@@ -172,6 +188,23 @@ public:
 
     // Stable sort on keys read once; persistent indexes follow their rows.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // The sort's order (load indexes) without changing anything, so that a copy can make it on
+    // another thread; empty when cancel was set meanwhile.
+    std::vector<quint32> sortedOrder(
+        int column, Qt::SortOrder order, const std::atomic<bool> *cancel = nullptr) const;
+    // Puts the rows in that order in one layout change. Rows deleted since it was made are
+    // left out, rows it lacks go last in their present order.
+    void applyOrder(std::vector<quint32> order);
+    // Whether the rows were put in another order than the load's since it.
+    bool isSorted() const { return m_sorted; }
+    // Deletes the rows of these load indexes in one step; the number deleted. Rows gone
+    // already are skipped.
+    int removeLoadIndexes(const std::vector<quint32> &loadIndexes);
+    // A copy of the table as it is now, for reading on another thread while this one goes on
+    // changing. Cells are shared until either side writes; the copy has no views.
+    std::unique_ptr<ResultModel> copy() const;
+    // Position of each row by load index; -1 for a deleted one.
+    const std::vector<qint32> &positions() const { return m_positions; }
     // Deletes the rows for which pred answers true. pred sees every row once, in ascending order,
     // before anything changes. Order is kept; ids of the rows left keep working.
     int removeRowsIf(const std::function<bool(int row)> &pred);
@@ -188,11 +221,11 @@ public:
                 arena.constData() + starts[loadIndex], starts[loadIndex + 1] - starts[loadIndex]);
         }
     };
-    std::shared_ptr<const SiteTable> siteTable() const { return m_siteTable; }
+    std::shared_ptr<const SiteTable> siteTable() const;
     // The load indexes of the rows, in their order.
     const std::vector<quint32> &order() const { return m_order; }
-    // The filter's pass over the cells, on this thread: the load indexes of the rows, in their
-    // order, whose cells pass it (every row when it tests no cell).
+    // The filter's pass over the cells (on a copy, on any thread): the load indexes of the rows, in
+    // their order, whose cells pass it (every row when it tests no cell).
     std::vector<quint32> filterCandidates(const RowFilter &filter) const;
     // Puts deleted rows back at the positions they had (undoing a delete): pairs of position
     // and load index, in ascending order of position. Rows not deleted are left alone.
@@ -203,19 +236,32 @@ Q_SIGNALS:
     void rowsRequeued();
 
 private:
-    // One row of a load. Rows stay where the load put them (their index is the load index, so
-    // the line number and the id need no field); sorting and deleting only rewrite m_order.
-    struct Row
+    // The cells of one query column by load index. A column exists only once a cell of it has
+    // been stored, so a list asked for two kinds holds two of them (and the status column).
+    // Columns are shared with the table's copies (copy()) until either side writes.
+    struct CellColumn
     {
-        qint64 siteOffset = 0;
-        quint32 siteLength = 0;
-        // Kinds still to ask, set by a load that resumes a run.
+        // A count, or for a failed or blocked cell its packed reason: 32 bits in place, the
+        // few that need more in wide (their place holding kWide).
+        static constexpr qint32 kWide = std::numeric_limits<qint32>::min();
+        std::vector<CellState> states;
+        std::vector<qint32> values;
+        std::unordered_map<quint32, qint64> wide;
+
+        qint64 value(quint32 loadIndex) const
+        {
+            const qint32 v = values[loadIndex];
+            return v != kWide ? v : wide.at(loadIndex);
+        }
+        void setValue(quint32 loadIndex, qint64 value);
+    };
+    // Kinds still to ask, set by a load that resumes a run or by a requery; kept only for the
+    // rows that have them.
+    struct Resume
+    {
         QueryKindSet kindsLeft;
         // Waits for its kinds left though the status cell holds the first kind's answer.
         bool waitsForKinds = false;
-        // A count, or for a failed or blocked cell its packed reason.
-        qint64 values[kQueryColumns] = {};
-        CellState states[kQueryColumns] = {};
     };
 
     bool store(qint64 id, int column, CellState state, qint64 value);
@@ -224,22 +270,50 @@ private:
     {
         return column >= ColFirstQuery && column <= ColLastQuery;
     }
-    const Row &rowAt(int row) const { return m_rows[m_order[row]]; }
-    Row &rowAt(int row) { return m_rows[m_order[row]]; }
-    QByteArrayView siteOf(const Row &r) const
+    CellState stateAt(quint32 loadIndex, int c) const
     {
-        return QByteArrayView(m_arena.constData() + r.siteOffset, r.siteLength);
+        const CellColumn *col = m_columns[c].get();
+        return col ? col->states[loadIndex] : CellState::Empty;
     }
-    qint64 keyOf(const Row &r, int column, quint32 loadIndex) const;
-    bool rowWaits(const Row &r) const { return r.states[0] == CellState::Empty || r.waitsForKinds; }
-    std::vector<quint32> orderByInt(int column, bool ascending) const;
-    std::vector<quint32> orderBySite(bool ascending) const;
+    qint64 valueAt(quint32 loadIndex, int c) const
+    {
+        const CellColumn *col = m_columns[c].get();
+        return col ? col->value(loadIndex) : 0;
+    }
+    // The column to write into: made on first use, copied when a copy of the table shares it.
+    CellColumn &writable(int c);
+    void setCell(quint32 loadIndex, int c, CellState state, qint64 value);
+    const Resume *resumeOf(quint32 loadIndex) const
+    {
+        return m_resume.empty() ? nullptr : &m_resume[loadIndex];
+    }
+    Resume &writableResume(quint32 loadIndex);
+    QueryKindSet kindsLeftAt(quint32 loadIndex) const
+    {
+        const Resume *r = resumeOf(loadIndex);
+        return r ? r->kindsLeft : QueryKindSet();
+    }
+    bool waitsForKindsAt(quint32 loadIndex) const
+    {
+        const Resume *r = resumeOf(loadIndex);
+        return r && r->waitsForKinds;
+    }
+    QByteArrayView siteOf(quint32 loadIndex) const;
+    qint64 keyOf(quint32 loadIndex, int column) const;
+    bool rowWaits(quint32 loadIndex) const
+    {
+        return stateAt(loadIndex, 0) == CellState::Empty || waitsForKindsAt(loadIndex);
+    }
+    std::vector<quint32> orderByInt(
+        int column, bool ascending, const std::atomic<bool> *cancel) const;
+    std::vector<quint32> orderBySite(bool ascending, const std::atomic<bool> *cancel) const;
     void removeRanges(const std::vector<std::pair<int, int>> &ranges);
     void compact(const std::vector<bool> &doomed);
 
-    // Every row of the current load, deleted ones included, by load index.
-    std::vector<Row> m_rows;
-    QByteArray m_arena;
+    std::shared_ptr<CellColumn> m_columns[kQueryColumns];
+    std::vector<Resume> m_resume;
+    // The sites of the load; shared with siteTable() once the load has ended.
+    std::shared_ptr<SiteTable> m_sites;
     // Load index of the row at each position.
     std::vector<quint32> m_order;
     // Position of each row by load index; -1 once deleted.
@@ -247,12 +321,10 @@ private:
     quint32 m_generation = 0;
     int m_waiting = 0;
     bool m_loading = false;
+    bool m_sorted = false;
     QStringList m_titles;
     QStringList m_retiredReasons;
     // Per query column: the previous counts by load index, empty without a baseline.
     std::vector<qint64> m_baselines[kQueryColumns];
     bool m_changeView = false;
-    std::shared_ptr<const SiteTable> m_siteTable;
-    // While loading: where each site starts in the arena.
-    std::vector<qint64> m_siteStarts;
 };
