@@ -1797,6 +1797,76 @@ TEST_F(MainWindowTest, AnImportUnderWayHoldsOffRunsAndCanBeCancelled)
     }
 }
 
+// A session too big to read in the call is read on its own thread: meanwhile Start, Import
+// and a list operation are refused and say why, the table and the session stay; a cancel keeps
+// them, and a read to the end makes the table the session's.
+TEST_F(MainWindowTest, ABigSessionOpensOnItsThreadAndRefusesWorkMeanwhile)
+{
+    start(true);
+    importSites("a.example\r\nb.example\r\n");
+    const int kBig = int(SessionControl::kReadHereRows) + 1000;
+    const QString big = config.dir() + QStringLiteral("/big.db");
+    {
+        ResultModel rows;
+        rows.beginLoad(kBig);
+        for (int i = 0; i < kBig; ++i)
+            rows.appendRow(QByteArray("big" + QByteArray::number(i) + ".example"),
+                i % 10 == 4 ? CellState::Malformed : CellState::Empty);
+        rows.endLoad();
+        SessionStore store(SessionLocation::sqliteFile(big));
+        ASSERT_TRUE(store.open());
+        ASSERT_GT(store.saveList(rows, QStringLiteral("big.txt")), 0);
+    }
+    const QString title = frame->windowTitle();
+    const QString refused = QStringLiteral("正在打开会话，请等它打开后再试。");
+
+    prompter.clear();
+    prompter.queueOpenFileName(big);
+    action("actionOpenSession")->trigger();
+    click("startButton");
+    click("importButton");
+    action("actionCleanInvalid")->trigger();
+    ASSERT_EQ(prompter.boxes.size(), 3);
+    for (const auto &box : std::as_const(prompter.boxes))
+        EXPECT_EQ(box.text, refused);
+    EXPECT_FALSE(pauseButton()->isEnabled()) << "no run started";
+    EXPECT_EQ(model().rows(), 2);
+    auto *progress = frame->findChild<QProgressDialog *>(QStringLiteral("openProgress"));
+    ASSERT_NE(progress, nullptr);
+    auto *cancel = progress->findChild<QPushButton *>();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    QTRY_VERIFY_WITH_TIMEOUT(pane(0).startsWith(QStringLiteral("已取消打开会话。")), 20000);
+    EXPECT_EQ(pane(0), QStringLiteral("已取消打开会话。仍在使用会话“默认会话”。"));
+    EXPECT_EQ(model().rows(), 2);
+    EXPECT_EQ(model().site(1), QByteArray("b.example"));
+    EXPECT_EQ(pane(2), QStringLiteral("网址个数: 2"));
+    EXPECT_EQ(frame->windowTitle(), title);
+    EXPECT_TRUE(app->session().isDefault());
+    EXPECT_EQ(prompter.boxes.size(), 3);
+
+    prompter.queueOpenFileName(big);
+    action("actionOpenSession")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(pane(2), QStringLiteral("网址个数: %1").arg(kBig), 20000);
+    EXPECT_EQ(app->session().path(), big);
+    const int invalid = kBig / 10;
+    EXPECT_EQ(pane(0),
+        QStringLiteral("已打开会话“big”：共 %1 个网址，有效 %2 个，无效 %3 个。")
+            .arg(kBig)
+            .arg(kBig - invalid)
+            .arg(invalid));
+    EXPECT_EQ(app->session().name(), QStringLiteral("big"));
+    ASSERT_EQ(model().rows(), kBig);
+    EXPECT_EQ(
+        model().site(kBig - 1), QByteArray("big" + QByteArray::number(kBig - 1) + ".example"));
+    EXPECT_EQ(prompter.boxes.size(), 3) << "nothing more to say";
+    QTRY_VERIFY_WITH_TIMEOUT(
+        frame->findChild<QProgressDialog *>(QStringLiteral("openProgress")) == nullptr, 5000);
+    // Work is taken again.
+    click("importButton");
+    EXPECT_EQ(prompter.boxes.size(), 3);
+}
+
 // An opened session says what its list holds.
 TEST_F(MainWindowTest, AnOpenedSessionTellsItsValidAndInvalidSites)
 {

@@ -1418,6 +1418,10 @@ sent again by the next run), 130 or 143 a signal.
         <source>正在导入网址，导入结束后才能开始查询。</source>
         <translation>Sites are being imported; a run can start once the import has ended.</translation>
     </message>
+    <message>
+        <source>正在打开会话，请等它打开后再试。</source>
+        <translation>A session is being opened; try again once it is open.</translation>
+    </message>
 </context>
 <context>
     <name>DesktopApp</name>
@@ -1988,6 +1992,10 @@ The run is paused; the saved results are not lost. %3</translation>
     <message>
         <source>代理设置无法使用：</source>
         <translation>The proxy settings cannot be used: </translation>
+    </message>
+    <message>
+        <source>正在打开会话，请等它打开后再试。</source>
+        <translation>A session is being opened; try again once it is open.</translation>
     </message>
 </context>
 <context>
@@ -3426,6 +3434,18 @@ File too large (over %2 bytes, at most %3)</translation>
     <message>
         <source>（还没有列表）</source>
         <translation>(no lists yet)</translation>
+    </message>
+    <message>
+        <source>正在打开会话，请等它打开后再试。</source>
+        <translation>A session is being opened; try again once it is open.</translation>
+    </message>
+    <message>
+        <source>正在打开会话...</source>
+        <translation>Opening the session...</translation>
+    </message>
+    <message>
+        <source>已取消打开会话。%1</source>
+        <translation>Opening the session was cancelled. %1</translation>
     </message>
 </context>
 <context>

@@ -1409,6 +1409,10 @@ Ctrl-C（SIGINT）或 SIGTERM 停止：进行中的传输被中止，已完成�
         <source>正在处理列表，请等它完成或取消后再开始查询。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>正在打开会话，请等它打开后再试。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DesktopApp</name>
@@ -1964,6 +1968,10 @@ Ctrl-C（SIGINT）或 SIGTERM 停止：进行中的传输被中止，已完成�
     </message>
     <message>
         <source>代理设置无法使用：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在打开会话，请等它打开后再试。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3388,6 +3396,18 @@ Ctrl-C（SIGINT）或 SIGTERM 停止：进行中的传输被中止，已完成�
     </message>
     <message>
         <source>（还没有列表）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在打开会话，请等它打开后再试。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在打开会话...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已取消打开会话。%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -674,6 +674,10 @@ void ControlPanel::importFile(const QString &path)
 
 bool ControlPanel::refuseWhileImporting(const QString &text)
 {
+    if (m_openingSession) {
+        Prompter::warn(this, tr("正在打开会话，请等它打开后再试。"));
+        return true;
+    }
     if (!m_importing)
         return false;
     Prompter::warn(this, text);

@@ -60,6 +60,8 @@ public:
     // A site file is being read: Start and another import are refused (and say why) until it
     // has ended, so a run never works on rows the import is about to replace.
     void setImporting(bool importing) { m_importing = importing; }
+    // A session's table is being read: the same refusals, saying so.
+    void setOpeningSession(bool opening) { m_openingSession = opening; }
     // Ticks exactly these kinds: a resumed run asks what it asked before.
     void checkKinds(QueryKindSet kinds);
     // The titles of kinds 1 to 13 in force (the service definitions'): the captions of the
@@ -143,6 +145,7 @@ private:
     RunSettings::Validation m_validation;
     bool m_settingsSaved = false;
     bool m_importing = false;
+    bool m_openingSession = false;
 
     QLabel *m_siteFileLabel = nullptr;
     QLineEdit *m_siteFileEdit = nullptr;

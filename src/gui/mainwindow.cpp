@@ -31,6 +31,7 @@
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
 #include "run/sessioncontrol.h"
+#include "run/sessionopenjob.h"
 #include "run/sharedsession.h"
 #include "run/siteimportjob.h"
 #include "store/schedulestore.h"
@@ -147,6 +148,8 @@ void MainWindow::connectPanel()
         });
     connect(m_panel, &ControlPanel::caFileChosen, &m_dispatcher, &Dispatcher::setCaFile);
     connect(m_panel, &ControlPanel::requeryFailedRequested, this, [this] {
+        if (refuseWhileOpening())
+            return;
         const int rows = m_model.requeueFailed();
         if (rows > 0) {
             if (m_runControl.runStarted())
@@ -450,9 +453,17 @@ void MainWindow::setPane(int pane, const QString &text)
         m_panes[pane]->setText(text);
 }
 
+bool MainWindow::refuseWhileOpening()
+{
+    if (!m_session || !m_session->isOpening())
+        return false;
+    Prompter::warn(this, tr("正在打开会话，请等它打开后再试。"));
+    return true;
+}
+
 void MainWindow::runAfterShowing(const QString &text, std::function<void()> job)
 {
-    if (m_shutDown)
+    if (m_shutDown || refuseWhileOpening())
         return;
     setPane(0, text);
     QMetaObject::invokeMethod(
@@ -757,6 +768,8 @@ void MainWindow::shutdown()
     m_shutDown = true;
     if (m_import)
         m_import->job().cancel();
+    if (m_session && m_session->openJob())
+        m_session->openJob()->cancel();
     // The dispatch ticks go on until the program ends; from now on they start nothing.
     m_dispatcher.shutdown();
     // A list operation under way ends without changing anything; its file is not written.
@@ -867,6 +880,11 @@ void MainWindow::attachSession(SessionControl &session)
         showSessionOpened();
     });
     connect(m_view, &ResultView::historyRequested, m_sessionMenu, &SessionMenu::showHistory);
+    // The table is about to be replaced: nothing may change its rows meanwhile.
+    connect(m_sessionMenu, &SessionMenu::openingChanged, this, [this](bool opening) {
+        m_panel->setOpeningSession(opening);
+        m_view->setRowsLocked(opening || m_runControl.runStarted());
+    });
     connect(m_sharedSession, &SharedSession::workersChanged, this, &MainWindow::showWorkers);
     connect(m_sharedSession, &SharedSession::problem, this,
         [this](const QString &reason) { setPane(0, tr("共享会话出错：") + reason); });
@@ -887,9 +905,12 @@ void MainWindow::showSessionOpened()
     showListLoaded(m_model.rows());
     if (!m_session || !m_session->isOpen())
         return;
-    int invalid = 0;
-    for (int row = 0; row < m_model.rows(); ++row)
-        invalid += ListCleaner::isInvalid(m_model, row) ? 1 : 0;
+    int invalid = m_session->invalidRowsRead();
+    if (invalid < 0) {
+        invalid = 0;
+        for (int row = 0; row < m_model.rows(); ++row)
+            invalid += ListCleaner::isInvalid(m_model, row) ? 1 : 0;
+    }
     setPane(0,
         tr("已打开会话“%1”：共 %2 个网址，有效 %3 个，无效 %4 个。")
             .arg(SessionMenu::shownName(*m_session))

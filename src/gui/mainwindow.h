@@ -124,6 +124,8 @@ private:
     // How a load went: the warnings and the counts.
     void showImport(const LoadOutcome &load, bool replaced);
     void showListLoaded(int rows);
+    // Warns and says true while a session's table is being read.
+    bool refuseWhileOpening();
     // The list's counts once a session has put its table in place.
     void showSessionOpened();
     void showUrlsExported(ListOperations::UrlSet set, int lines);

@@ -7,11 +7,13 @@
 #include "core/settingsstore.h"
 #include "gui/controlpanel.h"
 #include "gui/historychart.h"
+#include "gui/importprogress.h"
 #include "gui/reportdialog.h"
 #include "gui/serversessiondialog.h"
 #include "run/dispatcher.h"
 #include "run/runcontrol.h"
 #include "run/sessioncontrol.h"
+#include "run/sessionopenjob.h"
 #include "run/sharedsession.h"
 #include "store/schedulestore.h"
 #include "store/sessionlocation.h"
@@ -25,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -159,6 +162,10 @@ void SessionMenu::fillRecentMenu()
 
 bool SessionMenu::refuseWhileRunning()
 {
+    if (m_session.isOpening()) {
+        Prompter::warn(m_window, tr("正在打开会话，请等它打开后再试。"));
+        return true;
+    }
     if (!m_runControl.runStarted() && m_dispatcher.runningWorkers() == 0)
         return false;
     Prompter::warn(m_window, tr("请先停止查询。"));
@@ -207,17 +214,54 @@ void SessionMenu::openSession(const QString &path)
         return;
     }
     endChangeView();
-    if (!m_session.open(SessionLocation::sqliteFile(path), true)) {
-        failedOpen();
-        Prompter::warn(m_window,
-            tr("无法打开会话：%1\n\n%2\n\n%3")
-                .arg(QDir::toNativeSeparators(path), ReasonText::store(m_session.lastFailure()),
-                    keptSessionText()));
+    readSession(
+        m_session.startOpen(SessionLocation::sqliteFile(path)),
+        [this, path] {
+            rememberSession(path);
+            sessionChanged();
+            offerResume();
+        },
+        [this, path] {
+            failedOpen();
+            Prompter::warn(m_window,
+                tr("无法打开会话：%1\n\n%2\n\n%3")
+                    .arg(QDir::toNativeSeparators(path), ReasonText::store(m_session.lastFailure()),
+                        keptSessionText()));
+        });
+}
+
+void SessionMenu::readSession(SessionControl::OpenStart start, const std::function<void()> &opened,
+    const std::function<void()> &failed)
+{
+    if (start != SessionControl::OpenStart::Reading) {
+        (start == SessionControl::OpenStart::Opened ? opened : failed)();
         return;
     }
-    rememberSession(path);
-    sessionChanged();
-    offerResume();
+    // The job is the session control's: a close stops it without a word.
+    const QPointer<SessionOpenJob> job = m_session.openJob();
+    auto *progress = new ImportProgress(QStringLiteral("openProgress"), tr("正在打开会话..."),
+        {[job] { return job ? job->permille() : 1000; },
+            [job] {
+                if (job)
+                    job->cancel();
+            },
+            {}, {}},
+        m_window);
+    connect(job, &SessionOpenJob::finished, progress, &ImportProgress::workFinished);
+    connect(job, &QObject::destroyed, progress, &ImportProgress::workFinished);
+    connect(progress, &ImportProgress::finished, this, [this, progress, job, opened, failed] {
+        progress->deleteLater();
+        const bool cancelled = !job || job->isCancelled();
+        const bool ok = job && m_session.finishOpen();
+        Q_EMIT openingChanged(false);
+        if (ok)
+            opened();
+        else if (cancelled)
+            Q_EMIT statusText(tr("已取消打开会话。%1").arg(keptSessionText()));
+        else
+            failed();
+    });
+    Q_EMIT openingChanged(true);
 }
 
 void SessionMenu::failedOpen()
@@ -256,16 +300,19 @@ void SessionMenu::chooseServerSession(const QString &url, const QString &problem
 void SessionMenu::openServerSession(const SessionLocation &location)
 {
     endChangeView();
-    if (!m_session.open(location, true)) {
-        failedOpen();
-        // Asked again, with why: most often the password the server wants.
-        chooseServerSession(location.displayName(),
-            tr("无法打开会话：") + ReasonText::store(m_session.lastFailure()));
-        return;
-    }
-    // Never the password.
-    rememberSession(location.displayName());
-    sessionChanged();
+    readSession(
+        m_session.startOpen(location),
+        [this, location] {
+            // Never the password.
+            rememberSession(location.displayName());
+            sessionChanged();
+        },
+        [this, location] {
+            failedOpen();
+            // Asked again, with why: most often the password the server wants.
+            chooseServerSession(location.displayName(),
+                tr("无法打开会话：") + ReasonText::store(m_session.lastFailure()));
+        });
 }
 
 void SessionMenu::sessionChanged()
@@ -309,12 +356,12 @@ void SessionMenu::fillListsMenu()
         connect(action, &QAction::triggered, this, [this, id = list.listId] {
             if (refuseWhileRunning())
                 return;
-            if (!m_session.showList(id)) {
-                Q_EMIT statusText(
-                    tr("无法读取这个列表：") + ReasonText::store(m_session.lastFailure()));
-                return;
-            }
-            sessionChanged();
+            readSession(
+                m_session.startShowList(id), [this] { sessionChanged(); },
+                [this] {
+                    Q_EMIT statusText(
+                        tr("无法读取这个列表：") + ReasonText::store(m_session.lastFailure()));
+                });
         });
     }
     if (m_listsMenu->isEmpty())

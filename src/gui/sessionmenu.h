@@ -1,8 +1,12 @@
 #pragma once
 
+#include "run/sessioncontrol.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class ControlPanel;
 class Dispatcher;
@@ -11,7 +15,6 @@ class QMenu;
 class QWidget;
 class ResultModel;
 class RunControl;
-class SessionControl;
 class SettingsStore;
 struct SessionLocation;
 class SharedSession;
@@ -62,6 +65,8 @@ Q_SIGNALS:
     // An open failed; the table stays in the session it was in.
     void openFailed();
     void statusText(const QString &text);
+    // A session's table is being read on another thread, or no longer.
+    void openingChanged(bool opening);
 
 private:
     void newSession();
@@ -79,6 +84,10 @@ private:
     void exportReport();
     void showChanges(bool on);
     bool refuseWhileRunning();
+    // After startOpen or startShowList: opened or failed now, or once the read on its thread
+    // ends (a cancel only says so).
+    void readSession(SessionControl::OpenStart start, const std::function<void()> &opened,
+        const std::function<void()> &failed);
     // After a failed open: which session the table is still kept in.
     QString keptSessionText() const;
 

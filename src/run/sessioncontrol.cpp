@@ -5,6 +5,7 @@
 #include "run/dispatcher.h"
 #include "run/runcontrol.h"
 #include "run/runsettings.h"
+#include "run/sessionopenjob.h"
 #include "store/sessionstore.h"
 #include "store/sessionwriter.h"
 #include "table/resultmodel.h"
@@ -92,75 +93,172 @@ bool SessionControl::lockFile(const SessionLocation &location, std::unique_ptr<Q
     return false;
 }
 
-bool SessionControl::open(const SessionLocation &location, bool loadTable)
+struct SessionControl::PendingOpen
+{
+    SessionLocation location;
+    std::unique_ptr<QLockFile> lock;
+    // The same file again: the lock was the open session's.
+    bool handedOver = false;
+    std::unique_ptr<SessionWriter> writer;
+    std::unique_ptr<SessionStore> store;
+    std::unique_ptr<SessionOpenJob> job;
+};
+
+std::unique_ptr<SessionControl::PendingOpen> SessionControl::prepareOpen(
+    const SessionLocation &location)
 {
     // The session that is open stays open until the new one can be used: a file another process
     // holds, a file that holds no session or a server that refuses leave the table and its
     // session as they were.
+    auto pending = std::make_unique<PendingOpen>();
+    pending->location = location;
     const bool hadLock = m_lock != nullptr;
-    std::unique_ptr<QLockFile> lock;
-    if (!lockFile(location, &lock))
-        return false;
+    if (!lockFile(location, &pending->lock))
+        return nullptr;
     // The same file again hands its lock over; a failure below gives it back.
-    const bool handedOver = hadLock && !m_lock;
-    const auto giveBack = [&] {
-        if (handedOver)
-            m_lock = std::move(lock);
-    };
-    auto writer = std::make_unique<SessionWriter>(location);
+    pending->handedOver = hadLock && !m_lock;
+    pending->writer = std::make_unique<SessionWriter>(location);
     // A server's connections are made side by side, each costing its round trips; a file's
     // tables are made by the first to open it.
     if (location.isServer())
-        writer->begin();
-    auto store = std::make_unique<SessionStore>(location);
-    if (!store->open()) {
-        m_failure = store->lastFailure();
-        giveBack();
-        return false;
+        pending->writer->begin();
+    pending->store = std::make_unique<SessionStore>(location);
+    if (!pending->store->open()) {
+        m_failure = pending->store->lastFailure();
+        dropPending(*pending);
+        return nullptr;
     }
     QString error;
-    if (!writer->start(&error)) {
+    if (!pending->writer->start(&error)) {
         m_failure = {StoreFailure::Step::Opening, {}, error, 0, {}};
-        giveBack();
-        return false;
+        dropPending(*pending);
+        return nullptr;
     }
-    const bool hadSession = isOpen();
-    const SessionLocation previous = m_location;
+    return pending;
+}
+
+void SessionControl::dropPending(PendingOpen &pending)
+{
+    if (pending.job)
+        pending.job.release()->deleteLater();
+    pending.writer.reset();
+    pending.store.reset();
+    if (pending.handedOver)
+        m_lock = std::move(pending.lock);
+    pending.lock.reset();
+}
+
+void SessionControl::install(PendingOpen &pending)
+{
     close();
     m_unstored = 0;
-    m_lock = std::move(lock);
-    connect(writer.get(), &SessionWriter::writeFailed, this, &SessionControl::onWriteFailed);
-    connect(writer.get(), &SessionWriter::writeRecovered, this, &SessionControl::onWriteRecovered);
-    connect(writer.get(), &SessionWriter::connectionLost, this,
+    m_lock = std::move(pending.lock);
+    connect(
+        pending.writer.get(), &SessionWriter::writeFailed, this, &SessionControl::onWriteFailed);
+    connect(pending.writer.get(), &SessionWriter::writeRecovered, this,
+        &SessionControl::onWriteRecovered);
+    connect(pending.writer.get(), &SessionWriter::connectionLost, this,
         [this](const QString &reason) { setLinkLost(Link::Writer, true, reason); });
-    connect(writer.get(), &SessionWriter::connectionBack, this,
+    connect(pending.writer.get(), &SessionWriter::connectionBack, this,
         [this] { setLinkLost(Link::Writer, false); });
-    m_location = location;
-    m_store = std::move(store);
-    m_writer = std::move(writer);
+    m_location = pending.location;
+    m_store = std::move(pending.store);
+    m_writer = std::move(pending.writer);
     m_recording = true;
     m_listId = 0;
     m_run.reset();
     m_ending.reset();
-    if (!loadTable)
-        return true;
-    // The table is the list imported last, with its run when it ran since.
-    m_listId = m_store->latestListId();
-    m_run = m_store->latestRunOf(m_listId);
-    if (m_listId == 0) {
-        m_model.beginLoad();
-        m_model.endLoad();
-        return true;
-    }
-    if (!m_store->loadTable(m_listId, m_run ? &*m_run : nullptr, m_model)) {
-        const StoreFailure failure = m_store->lastFailure();
-        close();
-        // The table that was shown comes back with its session.
-        if (hadSession)
-            open(previous, true);
-        m_failure = failure;
+}
+
+bool SessionControl::readHere(PendingOpen *pending, qint64 listId, bool withRun)
+{
+    SessionStore &store = pending ? *pending->store : *m_store;
+    const auto run = withRun && listId != 0 ? store.latestRunOf(listId) : std::nullopt;
+    // Read aside: a failed read leaves the table as it was.
+    ResultModel table;
+    if (listId == 0) {
+        table.beginLoad();
+        table.endLoad();
+    } else if (!store.loadTable(listId, run ? &*run : nullptr, table)) {
+        m_failure = store.lastFailure();
+        if (pending)
+            dropPending(*pending);
         return false;
     }
+    if (pending)
+        install(*pending);
+    m_listId = listId;
+    m_run = run;
+    m_invalidRowsRead = -1;
+    m_model.adoptTable(std::move(table));
+    return true;
+}
+
+bool SessionControl::open(const SessionLocation &location, bool loadTable)
+{
+    std::unique_ptr<PendingOpen> pending = prepareOpen(location);
+    if (!pending)
+        return false;
+    if (!loadTable) {
+        install(*pending);
+        return true;
+    }
+    // The table is the list imported last, with its run when it ran since.
+    return readHere(pending.get(), pending->store->latestListId(), true);
+}
+
+SessionControl::OpenStart SessionControl::startOpen(const SessionLocation &location)
+{
+    if (m_pending)
+        return OpenStart::Failed;
+    std::unique_ptr<PendingOpen> pending = prepareOpen(location);
+    if (!pending)
+        return OpenStart::Failed;
+    const qint64 listId = pending->store->latestListId();
+    if (pending->store->listRows(listId) <= kReadHereRows)
+        return readHere(pending.get(), listId, true) ? OpenStart::Opened : OpenStart::Failed;
+    pending->job = std::make_unique<SessionOpenJob>(location, listId, true);
+    m_pending = std::move(pending);
+    return OpenStart::Reading;
+}
+
+SessionControl::OpenStart SessionControl::startShowList(qint64 listId)
+{
+    if (m_pending || !m_store)
+        return OpenStart::Failed;
+    if (m_store->listRows(listId) <= kReadHereRows)
+        return showList(listId) ? OpenStart::Opened : OpenStart::Failed;
+    m_pending = std::make_unique<PendingOpen>();
+    m_pending->location = m_location;
+    m_pending->job = std::make_unique<SessionOpenJob>(m_location, listId, true);
+    return OpenStart::Reading;
+}
+
+SessionOpenJob *SessionControl::openJob() const
+{
+    return m_pending ? m_pending->job.get() : nullptr;
+}
+
+bool SessionControl::finishOpen()
+{
+    if (!m_pending || !m_pending->job->isFinished())
+        return false;
+    std::unique_ptr<PendingOpen> pending = std::move(m_pending);
+    SessionOpenJob &job = *pending->job;
+    if (!job.succeeded()) {
+        m_failure = job.isCancelled() ? StoreFailure() : job.failure();
+        dropPending(*pending);
+        return false;
+    }
+    const std::shared_ptr<ResultModel> table = job.takeTable();
+    if (pending->store)
+        install(*pending);
+    m_listId = job.listId();
+    m_run = job.run();
+    m_invalidRowsRead = job.invalidRows();
+    m_model.adoptTable(std::move(*table));
+    // The job sent the signal that led here.
+    pending->job.release()->deleteLater();
     return true;
 }
 
@@ -179,20 +277,17 @@ bool SessionControl::loadList(qint64 listId)
 
 bool SessionControl::showList(qint64 listId)
 {
-    if (!m_store)
-        return false;
-    const auto run = m_store->latestRunOf(listId);
-    if (!m_store->loadTable(listId, run ? &*run : nullptr, m_model)) {
-        m_failure = m_store->lastFailure();
-        return false;
-    }
-    m_listId = listId;
-    m_run = run;
-    return true;
+    return m_store && readHere(nullptr, listId, true);
 }
 
 void SessionControl::close()
 {
+    if (m_pending) {
+        const std::unique_ptr<PendingOpen> pending = std::move(m_pending);
+        // Stopped and waited for here: it is not what called.
+        pending->job.reset();
+        dropPending(*pending);
+    }
     if (!m_store)
         return;
     if (m_ending)

@@ -21,6 +21,7 @@ class ResultModel;
 class RunControl;
 class RunSettings;
 class SessionStore;
+class SessionOpenJob;
 class SessionWriter;
 struct QueryResult;
 
@@ -46,6 +47,26 @@ public:
     // and the session open before stays open. A session file is this process's alone while it
     // is open: another process that has it open makes this fail.
     bool open(const SessionLocation &location, bool loadTable);
+    // The window's open with the table: as open(), but a list of more than kReadHereRows rows
+    // is read on another thread (openJob()). Meanwhile the session before stays open and the
+    // table as it was; finishOpen() takes the new ones once the job has finished.
+    static constexpr qint64 kReadHereRows = 20000;
+    enum class OpenStart {
+        Opened,
+        Failed,
+        Reading,
+    };
+    OpenStart startOpen(const SessionLocation &location);
+    // showList() the same way.
+    OpenStart startShowList(qint64 listId);
+    bool isOpening() const { return m_pending != nullptr; }
+    SessionOpenJob *openJob() const;
+    // The job has finished: the session and the table read become the window's. False when the
+    // read failed (lastFailure()) or was cancelled (no failure): all stays as it was.
+    bool finishOpen();
+    // The table's malformed and ignored rows as counted by the read on another thread that
+    // made it; -1 when it was read here.
+    int invalidRowsRead() const { return m_invalidRowsRead; }
     // Commits what is queued and ends the open session; a run still open stays open.
     void close();
     bool isOpen() const { return m_store != nullptr; }
@@ -162,6 +183,15 @@ private:
     void onPausedChanged(bool paused);
     void endRun(RunEnd end);
     bool lockFile(const SessionLocation &location, std::unique_ptr<QLockFile> *lock);
+    // A session made ready to take the place of the open one, and the read of its table.
+    struct PendingOpen;
+    std::unique_ptr<PendingOpen> prepareOpen(const SessionLocation &location);
+    // Back to the session as it was before the pending open.
+    void dropPending(PendingOpen &pending);
+    void install(PendingOpen &pending);
+    // Reads the list and its run (showing says so) here into a table of its own, then the
+    // pending session, when there is one, and the table become the window's.
+    bool readHere(PendingOpen *pending, qint64 listId, bool withRun);
 
     ResultModel &m_model;
     RunSettings &m_settings;
@@ -186,4 +216,6 @@ private:
     // A bit per Link that has lost the server.
     unsigned m_lostLinks = 0;
     qint64 m_unstored = 0;
+    std::unique_ptr<PendingOpen> m_pending;
+    int m_invalidRowsRead = -1;
 };

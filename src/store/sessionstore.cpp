@@ -8,6 +8,7 @@
 #include "table/listexporter.h"
 #include "table/resultlineformatter.h"
 #include "table/resultmodel.h"
+#include "table/sitelistimporter.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -389,7 +390,7 @@ std::optional<RunRecord> SessionStore::latestRunOf(qint64 listId)
     return readRun(q);
 }
 
-bool SessionStore::readRows(qint64 listId, ResultModel &model)
+bool SessionStore::readRows(qint64 listId, qint64 rows, ResultModel &model, ImportControl *control)
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
@@ -399,6 +400,8 @@ bool SessionStore::readRows(qint64 listId, ResultModel &model)
             {listId}, Step::ReadingList))
         return false;
     while (q.next()) {
+        if (control && control->cancel.load(std::memory_order_relaxed))
+            return false;
         const bool ok = SiteChunk::decode(
             q.value(0).toByteArray(), q.value(1).toByteArray(), [&](QByteArrayView site, quint8 v) {
                 if (v & SiteChunk::kRemovedFlag)
@@ -408,13 +411,21 @@ bool SessionStore::readRows(qint64 listId, ResultModel &model)
             });
         if (!ok)
             return fail(Step::ReadingList, QStringLiteral("damaged rows"));
+        // The rows are the first half of the work, the answers the second.
+        if (control && rows > 0)
+            control->permille.store(
+                static_cast<int>(qMin<qint64>(rows, model.loadedRows()) * 500 / rows),
+                std::memory_order_relaxed);
     }
     return true;
 }
 
-bool SessionStore::readAnswers(const RunRecord &run, ResultModel &model)
+bool SessionStore::readAnswers(const RunRecord &run, ResultModel &model, ImportControl *control)
 {
     const int n = model.loadedRows();
+    // At most one answer per row and kind.
+    const qint64 expected = qMax<qint64>(1, qint64(n) * run.kinds.count());
+    qint64 read = 0;
     std::vector<QueryKindSet> answered(n);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
@@ -424,6 +435,12 @@ bool SessionStore::readAnswers(const RunRecord &run, ResultModel &model)
             {run.runId}, Step::ReadingAnswers))
         return false;
     while (q.next()) {
+        if (control && (++read & 0xFFF) == 0) {
+            if (control->cancel.load(std::memory_order_relaxed))
+                return false;
+            control->permille.store(500 + static_cast<int>(qMin(read, expected) * 500 / expected),
+                std::memory_order_relaxed);
+        }
         const int row = q.value(0).toInt();
         const int kind = q.value(1).toInt();
         if (row < 0 || row >= n || kind < 1 || kind > QueryKinds::kCount)
@@ -446,7 +463,8 @@ bool SessionStore::readAnswers(const RunRecord &run, ResultModel &model)
     return true;
 }
 
-bool SessionStore::loadTable(qint64 listId, const RunRecord *run, ResultModel &model)
+bool SessionStore::loadTable(
+    qint64 listId, const RunRecord *run, ResultModel &model, ImportControl *control)
 {
     return retried(false, [&]() -> bool {
         QSqlQuery count(m_db);
@@ -455,9 +473,21 @@ bool SessionStore::loadTable(qint64 listId, const RunRecord *run, ResultModel &m
             return false;
         const qint64 rows = count.next() ? count.value(0).toLongLong() : 0;
         model.beginLoad(rows, rows * 16);
-        const bool ok = readRows(listId, model) && (!run || readAnswers(*run, model));
+        const bool ok
+            = readRows(listId, rows, model, control) && (!run || readAnswers(*run, model, control));
         model.endLoad();
         return ok;
+    });
+}
+
+qint64 SessionStore::listRows(qint64 listId)
+{
+    return retried(qint64(0), [&]() -> qint64 {
+        QSqlQuery q(m_db);
+        if (!exec(q, QStringLiteral("SELECT row_count FROM site_lists WHERE list_id = ?"), {listId},
+                Step::ReadingList))
+            return 0;
+        return q.next() ? q.value(0).toLongLong() : 0;
     });
 }
 
@@ -759,7 +789,7 @@ int SessionStore::exportHistory(const QString &path, const QStringList &kindTitl
         const auto openList = [&] {
             const qint64 listId = lists[nextList++];
             sites.beginLoad();
-            const bool read = readRows(listId, sites);
+            const bool read = readRows(listId, 0, sites, nullptr);
             sites.endLoad();
             if (!read)
                 return false;

@@ -20,6 +20,7 @@
 #include <vector>
 
 class ResultModel;
+struct ImportControl;
 struct ImportedList;
 
 // One connection to a session database, on the thread that made it (Qt SQL connections belong
@@ -66,7 +67,12 @@ public:
     qint64 latestListId();
     // Replaces the model's rows with the list's and, given a run, its answers: rows whose every
     // asked kind was answered are done, the others wait for the kinds they lack.
-    bool loadTable(qint64 listId, const RunRecord *run, ResultModel &model);
+    // Given a control, its cancel stops the read (false, and the model holds part of the list)
+    // and its permille follows it.
+    bool loadTable(
+        qint64 listId, const RunRecord *run, ResultModel &model, ImportControl *control = nullptr);
+    // The list's number of rows, removed ones included; 0 for none or on failure.
+    qint64 listRows(qint64 listId);
 
     // A new run of the list asking kinds; 0 on failure.
     qint64 beginRun(qint64 listId, QueryKindSet kinds);
@@ -125,8 +131,8 @@ private:
     // sql with its ? standing for values (SessionConnection::exec).
     bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values, Step what);
     std::optional<RunRecord> readRun(QSqlQuery &q) const;
-    bool readRows(qint64 listId, ResultModel &model);
-    bool readAnswers(const RunRecord &run, ResultModel &model);
+    bool readRows(qint64 listId, qint64 rows, ResultModel &model, ImportControl *control);
+    bool readAnswers(const RunRecord &run, ResultModel &model, ImportControl *control);
 
     SessionLocation m_location;
     SessionConnection m_link;

@@ -470,6 +470,23 @@ std::shared_ptr<const ResultModel::SiteTable> ResultModel::siteTable() const
     return m_sites;
 }
 
+void ResultModel::adoptTable(ResultModel &&built)
+{
+    Q_ASSERT(!m_loading && !built.m_loading);
+    beginResetModel();
+    ++m_generation;
+    clearBaselines();
+    for (int c = 0; c < kQueryColumns; ++c)
+        std::swap(m_columns[c], built.m_columns[c]);
+    std::swap(m_resume, built.m_resume);
+    std::swap(m_sites, built.m_sites);
+    std::swap(m_order, built.m_order);
+    std::swap(m_positions, built.m_positions);
+    std::swap(m_waiting, built.m_waiting);
+    std::swap(m_sorted, built.m_sorted);
+    endResetModel();
+}
+
 qint64 ResultModel::rowId(int row) const
 {
     if (!validRow(row))

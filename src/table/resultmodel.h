@@ -96,6 +96,9 @@ public:
     // A whole load at once, built elsewhere (a site file read on another thread): the same
     // rows, ids and one reset as beginLoad, appendRow per site and endLoad.
     void adoptLoad(ImportedList &&list);
+    // The rows of a table filled elsewhere by a load (on another thread, seen by no view), in
+    // one reset and a new generation; built is left with this table's old rows.
+    void adoptTable(ResultModel &&built);
 
     int rows() const { return static_cast<int>(m_order.size()); }
     // Rows of the current load, deleted ones included.
