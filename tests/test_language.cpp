@@ -25,6 +25,8 @@
 #include <QMenuBar>
 #include <QSet>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -249,6 +251,8 @@ TEST_F(LanguageWindowTest, EachWindowWordsTheReasonsItIsHanded)
         QString inUse;
         QString noCertificate;
         QString loaded;
+        QString notASession;
+        QString newer;
     } languages[] = {
         {"en", QStringLiteral("timed out"),
             QStringLiteral("The file does not exist or is locked!\n\n%1"),
@@ -256,12 +260,16 @@ TEST_F(LanguageWindowTest, EachWindowWordsTheReasonsItIsHanded)
             QStringLiteral("the session is in use by another process"),
             QStringLiteral("The CA certificate file cannot be used: %1 holds no certificate in "
                            "PEM format"),
-            QStringLiteral("Site list loaded (encoding: GBK).")},
+            QStringLiteral("Site list loaded (encoding: GBK)."),
+            QStringLiteral("This is not a refscope session file."),
+            QStringLiteral("The session's format (version 99) is newer than this program's")},
         {"zh_CN", QStringLiteral("请求超时"), QStringLiteral("文件不存在或被锁定！\n\n%1"),
             QStringLiteral("无法写入文件：%1\n文件或文件夹不存在"),
             QStringLiteral("会话正被另一个程序使用"),
             QStringLiteral("CA 证书文件无法使用：%1 中没有 PEM 格式的证书"),
-            QStringLiteral("加载网址列表结束（编码：GBK）。")},
+            QStringLiteral("加载网址列表结束（编码：GBK）。"),
+            QStringLiteral("这不是本程序的会话文件。"),
+            QStringLiteral("会话的格式（第 99 版）比本程序新")},
     };
     for (const auto &l : languages) {
         SCOPED_TRACE(l.language);
@@ -311,6 +319,44 @@ TEST_F(LanguageWindowTest, EachWindowWordsTheReasonsItIsHanded)
             EXPECT_FALSE(hasChinese(prompter.boxes[0].text)) << qPrintable(prompter.boxes[0].text);
         }
         lock.unlock();
+
+        // Files another program or a newer one made: told in the window's words, not the
+        // database layer's.
+        const struct
+        {
+            const char *name;
+            const char *metaRow;
+            const QString &words;
+        } foreign[] = {{"other.db", nullptr, l.notASession},
+            {"newer.db", "INSERT INTO store_meta VALUES ('schema_version', '99')", l.newer}};
+        for (const auto &f : foreign) {
+            const QString path = config.dir() + QLatin1Char('/') + QLatin1String(l.language)
+                + QLatin1String(f.name);
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(
+                    QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+                db.setDatabaseName(path);
+                ASSERT_TRUE(db.open());
+                QSqlQuery q(db);
+                ASSERT_TRUE(
+                    q.exec(QStringLiteral("CREATE TABLE store_meta (name TEXT, value TEXT)")));
+                if (f.metaRow) {
+                    ASSERT_TRUE(q.exec(QString::fromLatin1(f.metaRow)));
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+            prompter.clear();
+            prompter.queueOpenFileName(path);
+            frame->findChild<QAction *>(QStringLiteral("actionOpenSession"))->trigger();
+            ASSERT_EQ(prompter.boxes.size(), 1);
+            EXPECT_TRUE(prompter.boxes[0].text.contains(f.words))
+                << qPrintable(prompter.boxes[0].text);
+            if (english) {
+                EXPECT_FALSE(hasChinese(prompter.boxes[0].text))
+                    << qPrintable(prompter.boxes[0].text);
+            }
+        }
 
         // The Start check's refusal: a CA file that holds no certificate.
         const QString notCa = config.writeFile(QStringLiteral("not-a-ca.pem"), "hello\n");
@@ -394,10 +440,15 @@ TEST(ReasonWordsTest, EveryReasonHasWordsInEachLanguage)
             batch << ConsoleText::file(p);
         }
         // (A shared run's failure is the server's own text alone.)
-        for (int s = 1; s <= static_cast<int>(Step::WritingHistory); ++s) {
-            const StoreFailure f {static_cast<Step>(s), QStringLiteral("where"),
-                QStringLiteral("database says no"), 42,
-                FileProblem::cannotWrite(QStringLiteral("/h.csv"), ENOSPC, {})};
+        std::vector<Step> steps;
+        for (int s = 1; s <= static_cast<int>(Step::WritingHistory); ++s)
+            steps.push_back(static_cast<Step>(s));
+        for (int s = static_cast<int>(Step::NotASession); s <= static_cast<int>(Step::DamagedList);
+             ++s)
+            steps.push_back(static_cast<Step>(s));
+        for (const Step step : steps) {
+            const StoreFailure f {step, QStringLiteral("where"), QStringLiteral("database says no"),
+                42, FileProblem::cannotWrite(QStringLiteral("/h.csv"), ENOSPC, {})};
             window << ReasonText::store(f);
             batch << ConsoleText::store(f);
         }

@@ -1215,6 +1215,22 @@ sent again by the next run), 130 or 143 a signal.
         <source>%1, field &quot;%2&quot;</source>
         <translation>%1, field &quot;%2&quot;</translation>
     </message>
+    <message>
+        <source>not a refscope session (no schema version)</source>
+        <translation>not a refscope session (no schema version)</translation>
+    </message>
+    <message>
+        <source>the session has schema version %1, newer than this program&apos;s</source>
+        <translation>the session has schema version %1, newer than this program&apos;s</translation>
+    </message>
+    <message>
+        <source>the database driver %1 is not installed</source>
+        <translation>the database driver %1 is not installed</translation>
+    </message>
+    <message>
+        <source>site list %1 is damaged</source>
+        <translation>site list %1 is damaged</translation>
+    </message>
 </context>
 <context>
     <name>ControlPanel</name>
@@ -2609,6 +2625,22 @@ File too large (over %2 bytes, at most %3)</translation>
     <message>
         <source>%1，字段“%2”</source>
         <translation>%1, field &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>这不是本程序的会话文件。</source>
+        <translation>This is not a refscope session file.</translation>
+    </message>
+    <message>
+        <source>会话的格式（第 %1 版）比本程序新，请使用新版程序打开。</source>
+        <translation>The session&apos;s format (version %1) is newer than this program&apos;s; open it with a newer version.</translation>
+    </message>
+    <message>
+        <source>没有安装数据库驱动 %1。</source>
+        <translation>The database driver %1 is not installed.</translation>
+    </message>
+    <message>
+        <source>会话中的网址列表 %1 已损坏。</source>
+        <translation>Site list %1 of the session is damaged.</translation>
     </message>
 </context>
 <context>

@@ -1206,6 +1206,22 @@ Ctrl-C（SIGINT）或 SIGTERM 停止：进行中的传输被中止，已完成�
         <source>%1, field &quot;%2&quot;</source>
         <translation>%1，字段“%2”</translation>
     </message>
+    <message>
+        <source>not a refscope session (no schema version)</source>
+        <translation>这不是本程序的会话文件。</translation>
+    </message>
+    <message>
+        <source>the session has schema version %1, newer than this program&apos;s</source>
+        <translation>会话的格式（第 %1 版）比本程序新，请使用新版程序打开。</translation>
+    </message>
+    <message>
+        <source>the database driver %1 is not installed</source>
+        <translation>没有安装数据库驱动 %1。</translation>
+    </message>
+    <message>
+        <source>site list %1 is damaged</source>
+        <translation>会话中的网址列表 %1 已损坏。</translation>
+    </message>
 </context>
 <context>
     <name>ControlPanel</name>
@@ -2579,6 +2595,22 @@ Ctrl-C（SIGINT）或 SIGTERM 停止：进行中的传输被中止，已完成�
     </message>
     <message>
         <source>%1，字段“%2”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这不是本程序的会话文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话的格式（第 %1 版）比本程序新，请使用新版程序打开。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有安装数据库驱动 %1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话中的网址列表 %1 已损坏。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -112,6 +112,15 @@ QString ConsoleText::store(const StoreFailure &failure)
     case Step::None:
     case Step::JoiningRun:
         return failure.detail;
+    case Step::NotASession:
+        return tr("not a refscope session (no schema version)");
+    case Step::NewerSchema:
+        return tr("the session has schema version %1, newer than this program's")
+            .arg(failure.number);
+    case Step::DriverMissing:
+        return tr("the database driver %1 is not installed").arg(failure.where);
+    case Step::DamagedList:
+        return tr("site list %1 is damaged").arg(failure.number);
     case Step::Opening:
         return failure.where.isEmpty() ? failure.detail
                                        : tr("%1: %2").arg(failure.where, failure.detail);

@@ -126,6 +126,14 @@ QString ReasonText::store(const StoreFailure &failure)
         return file(failure.file);
     case Step::JoiningRun:
         return failure.detail;
+    case Step::NotASession:
+        return tr("这不是本程序的会话文件。");
+    case Step::NewerSchema:
+        return tr("会话的格式（第 %1 版）比本程序新，请使用新版程序打开。").arg(failure.number);
+    case Step::DriverMissing:
+        return tr("没有安装数据库驱动 %1。").arg(failure.where);
+    case Step::DamagedList:
+        return tr("会话中的网址列表 %1 已损坏。").arg(failure.number);
     case Step::AddingList:
         step = tr("添加网址列表时");
         break;

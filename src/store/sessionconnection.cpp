@@ -60,7 +60,8 @@ bool SessionConnection::open()
 {
     close();
     addDatabase();
-    if (!m_db.isValid()) {
+    m_driverMissing = !m_db.isValid();
+    if (m_driverMissing) {
         m_error = QStringLiteral("the database driver %1 is not installed").arg(m_location.driver);
         return false;
     }

@@ -42,6 +42,8 @@ public:
     QString literal(const QVariant &value) const;
     const SessionLocation &location() const { return m_location; }
     QString lastError() const { return m_error; }
+    // The last open failed for want of the location's database driver.
+    bool driverMissing() const { return m_driverMissing; }
 
     // After a failure, with no transaction left open: whether the server is unreachable (a
     // cheap probe). A lost connection is closed; ready() makes it again.
@@ -65,6 +67,7 @@ private:
     QString m_name;
     QSqlDatabase m_db;
     QString m_error;
+    bool m_driverMissing = false;
     bool m_lost = false;
     bool m_reconnected = false;
     int m_failedAttempts = 0;

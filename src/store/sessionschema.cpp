@@ -12,21 +12,21 @@
 
 namespace {
 
-bool runAll(QSqlDatabase &db, const QStringList &statements, QString *error)
+bool runAll(QSqlDatabase &db, const QStringList &statements, StoreFailure *failure)
 {
     QSqlQuery q(db);
     // A server runs them as one block: one round trip, and the first error fails the block.
     if (db.driverName() == QLatin1String("QPSQL")) {
         if (!q.exec(QStringLiteral("DO $$BEGIN %1; END$$")
                         .arg(statements.join(QStringLiteral("; "))))) {
-            *error = q.lastError().text();
+            *failure = StoreFailure::of(StoreFailure::Step::Opening, {}, q.lastError().text());
             return false;
         }
         return true;
     }
     for (const QString &sql : statements) {
         if (!q.exec(sql)) {
-            *error = q.lastError().text();
+            *failure = StoreFailure::of(StoreFailure::Step::Opening, {}, q.lastError().text());
             return false;
         }
     }
@@ -69,7 +69,7 @@ int SessionSchema::versionOf(QSqlDatabase &db)
     return ok ? version : -1;
 }
 
-bool SessionSchema::createVersion1(QSqlDatabase &db, QString *error)
+bool SessionSchema::createVersion1(QSqlDatabase &db, StoreFailure *failure)
 {
     const QString blob = blobType(db);
     return runAll(db,
@@ -88,10 +88,10 @@ bool SessionSchema::createVersion1(QSqlDatabase &db, QString *error)
                            "NOT NULL, http_status INTEGER NOT NULL, value BIGINT NOT NULL, "
                            "stored_at BIGINT NOT NULL, PRIMARY KEY (run_id, row_index, kind))"),
             QStringLiteral("INSERT INTO store_meta (name, value) VALUES ('schema_version', '1')")},
-        error);
+        failure);
 }
 
-bool SessionSchema::migrateTo2(QSqlDatabase &db, QString *error)
+bool SessionSchema::migrateTo2(QSqlDatabase &db, StoreFailure *failure)
 {
     if (!runAll(db,
             {QStringLiteral("ALTER TABLE site_lists ADD COLUMN digest VARCHAR(64) NOT NULL "
@@ -100,12 +100,12 @@ bool SessionSchema::migrateTo2(QSqlDatabase &db, QString *error)
                 // Version 1 knew only whether a run had ended.
                 QStringLiteral("UPDATE runs SET end_state = 1 WHERE ended_at IS NOT NULL"),
                 versionUpdate(2)},
-            error))
+            failure))
         return false;
     // The digest of every list from its blocks, as an import computes it.
     QSqlQuery lists(db);
     if (!lists.exec(QStringLiteral("SELECT list_id FROM site_lists"))) {
-        *error = lists.lastError().text();
+        *failure = StoreFailure::of(StoreFailure::Step::Opening, {}, lists.lastError().text());
         return false;
     }
     QList<qint64> ids;
@@ -118,7 +118,7 @@ bool SessionSchema::migrateTo2(QSqlDatabase &db, QString *error)
             "SELECT sites, verdicts FROM site_chunks WHERE list_id = ? ORDER BY first_row"));
         chunks.addBindValue(id);
         if (!chunks.exec()) {
-            *error = chunks.lastError().text();
+            *failure = StoreFailure::of(StoreFailure::Step::Opening, {}, chunks.lastError().text());
             return false;
         }
         QCryptographicHash hash(QCryptographicHash::Sha1);
@@ -127,7 +127,7 @@ bool SessionSchema::migrateTo2(QSqlDatabase &db, QString *error)
                     [&](QByteArrayView site, quint8 verdict) {
                         SiteChunk::addToDigest(hash, site, verdict);
                     })) {
-                *error = QStringLiteral("site list %1 is damaged").arg(id);
+                *failure = StoreFailure::of(StoreFailure::Step::DamagedList, {}, {}, id);
                 return false;
             }
         }
@@ -136,24 +136,24 @@ bool SessionSchema::migrateTo2(QSqlDatabase &db, QString *error)
         update.addBindValue(QString::fromLatin1(hash.result().toHex()));
         update.addBindValue(id);
         if (!update.exec()) {
-            *error = update.lastError().text();
+            *failure = StoreFailure::of(StoreFailure::Step::Opening, {}, update.lastError().text());
             return false;
         }
     }
     return true;
 }
 
-bool SessionSchema::migrateTo3(QSqlDatabase &db, QString *error)
+bool SessionSchema::migrateTo3(QSqlDatabase &db, StoreFailure *failure)
 {
     return runAll(db,
         {QStringLiteral("CREATE TABLE claims (run_id BIGINT NOT NULL, row_index INTEGER NOT "
                         "NULL, worker VARCHAR(128) NOT NULL, lease_until BIGINT NOT NULL, "
                         "done INTEGER NOT NULL, PRIMARY KEY (run_id, row_index))"),
             versionUpdate(3)},
-        error);
+        failure);
 }
 
-bool SessionSchema::migrateTo4(QSqlDatabase &db, QString *error)
+bool SessionSchema::migrateTo4(QSqlDatabase &db, StoreFailure *failure)
 {
     // Times here are the server's clock: machines' clocks differ.
     return runAll(db,
@@ -163,10 +163,10 @@ bool SessionSchema::migrateTo4(QSqlDatabase &db, QString *error)
                            "VARCHAR(128) NOT NULL, done_rows BIGINT NOT NULL, seen_at "
                            "BIGINT NOT NULL, PRIMARY KEY (run_id, worker))"),
             versionUpdate(4)},
-        error);
+        failure);
 }
 
-bool SessionSchema::migrateTo5(QSqlDatabase &db, QString *error)
+bool SessionSchema::migrateTo5(QSqlDatabase &db, StoreFailure *failure)
 {
     // A schedule names a list, or (list 0) every list of a group. Its last_slot is the time it
     // last ran for: a process takes a due time by moving it, so two never run the same time.
@@ -190,41 +190,39 @@ bool SessionSchema::migrateTo5(QSqlDatabase &db, QString *error)
                            "attempts INTEGER NOT NULL, delivered_at BIGINT NOT NULL, "
                            "last_error TEXT NOT NULL)"),
             versionUpdate(5)},
-        error);
+        failure);
 }
 
-bool SessionSchema::migrate(QSqlDatabase &db, QString *error)
+bool SessionSchema::migrate(QSqlDatabase &db, StoreFailure *failure)
 {
     int version = versionOf(db);
     if (version < 0) {
-        *error = QStringLiteral("not a refscope session (no schema version)");
+        *failure = StoreFailure::of(StoreFailure::Step::NotASession);
         return false;
     }
     if (version > kVersion) {
-        *error = QStringLiteral("the session has schema version %1; this program knows up to %2")
-                     .arg(version)
-                     .arg(kVersion);
+        *failure = StoreFailure::of(StoreFailure::Step::NewerSchema, {}, {}, version);
         return false;
     }
-    using Step = bool (*)(QSqlDatabase &, QString *);
+    using Step = bool (*)(QSqlDatabase &, StoreFailure *);
     const Step steps[] = {createVersion1, migrateTo2, migrateTo3, migrateTo4, migrateTo5};
     // A new session is made in one transaction, all or nothing; an older one moves forward a
     // step at a time, each kept once done.
     const bool fresh = version == 0;
     while (version < kVersion) {
         if (!db.transaction()) {
-            *error = db.lastError().text();
+            *failure = StoreFailure::of(StoreFailure::Step::Opening, {}, db.lastError().text());
             return false;
         }
         do {
-            if (!steps[version](db, error)) {
+            if (!steps[version](db, failure)) {
                 db.rollback();
                 return false;
             }
             ++version;
         } while (fresh && version < kVersion);
         if (!db.commit()) {
-            *error = db.lastError().text();
+            *failure = StoreFailure::of(StoreFailure::Step::Opening, {}, db.lastError().text());
             db.rollback();
             return false;
         }

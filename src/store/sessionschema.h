@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/storefailure.h"
+
 #include <QString>
 
 class QSqlDatabase;
@@ -26,14 +28,14 @@ public:
     static int versionOf(QSqlDatabase &db);
     // Creates the tables or migrates them forward to kVersion, each step in one transaction.
     // False, with the reason, when the database is newer than this program or a step failed.
-    static bool migrate(QSqlDatabase &db, QString *error);
+    static bool migrate(QSqlDatabase &db, StoreFailure *failure);
     // The binary column type of the driver.
     static QString blobType(const QSqlDatabase &db);
 
 private:
-    static bool createVersion1(QSqlDatabase &db, QString *error);
-    static bool migrateTo2(QSqlDatabase &db, QString *error);
-    static bool migrateTo3(QSqlDatabase &db, QString *error);
-    static bool migrateTo4(QSqlDatabase &db, QString *error);
-    static bool migrateTo5(QSqlDatabase &db, QString *error);
+    static bool createVersion1(QSqlDatabase &db, StoreFailure *failure);
+    static bool migrateTo2(QSqlDatabase &db, StoreFailure *failure);
+    static bool migrateTo3(QSqlDatabase &db, StoreFailure *failure);
+    static bool migrateTo4(QSqlDatabase &db, StoreFailure *failure);
+    static bool migrateTo5(QSqlDatabase &db, StoreFailure *failure);
 };

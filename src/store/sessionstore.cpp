@@ -93,9 +93,16 @@ bool SessionStore::fail(Step what, const QString &reason)
 
 bool SessionStore::failOpening(const QString &reason)
 {
+    return failOpening(StoreFailure::of(Step::Opening, {}, reason));
+}
+
+bool SessionStore::failOpening(StoreFailure failure)
+{
     ++m_failures;
-    m_failure = {
-        Step::Opening, m_location.isServer() ? m_location.displayName() : QString(), reason, 0, {}};
+    // A server's name says where; a file's path is the caller's to tell.
+    if (failure.step == Step::Opening && m_location.isServer())
+        failure.where = m_location.displayName();
+    m_failure = std::move(failure);
     return false;
 }
 
@@ -142,8 +149,11 @@ T SessionStore::retried(T failed, Op op)
 bool SessionStore::open()
 {
     close();
-    if (!m_link.open())
+    if (!m_link.open()) {
+        if (m_link.driverMissing())
+            return failOpening(StoreFailure::of(Step::DriverMissing, m_location.driver));
         return failOpening(m_link.lastError());
+    }
     if (m_location.isServer() && !useSessionSchema())
         return false;
     if (m_location.isSqlite()) {
@@ -159,9 +169,9 @@ bool SessionStore::open()
                 return failOpening(q.lastError().text());
         }
     }
-    QString error;
-    if (m_location.isSqlite() && !SessionSchema::migrate(m_db, &error)) {
-        failOpening(error);
+    StoreFailure failure;
+    if (m_location.isSqlite() && !SessionSchema::migrate(m_db, &failure)) {
+        failOpening(failure);
         m_db.close();
         return false;
     }
@@ -185,11 +195,11 @@ bool SessionStore::useSessionSchema()
         m_db.close();
         return false;
     }
-    QString error;
-    const bool migrated = SessionSchema::migrate(m_db, &error);
+    StoreFailure failure;
+    const bool migrated = SessionSchema::migrate(m_db, &failure);
     q.exec(QStringLiteral("SELECT pg_advisory_unlock(hashtext('refscope-schema'))"));
     if (!migrated) {
-        failOpening(error);
+        failOpening(failure);
         m_db.close();
         return false;
     }
@@ -409,8 +419,11 @@ bool SessionStore::readRows(qint64 listId, qint64 rows, ResultModel &model, Impo
                 else
                     model.appendRow(site, static_cast<CellState>(v));
             });
-        if (!ok)
-            return fail(Step::ReadingList, QStringLiteral("damaged rows"));
+        if (!ok) {
+            ++m_failures;
+            m_failure = StoreFailure::of(Step::DamagedList, {}, {}, listId);
+            return false;
+        }
         // The rows are the first half of the work, the answers the second.
         if (control && rows > 0)
             control->permille.store(

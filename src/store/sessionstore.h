@@ -127,6 +127,7 @@ private:
     bool fail(Step what, const QString &reason);
     // Opening, at the server's name.
     bool failOpening(const QString &reason);
+    bool failOpening(StoreFailure failure);
     bool exec(QSqlQuery &q, Step what);
     // sql with its ? standing for values (SessionConnection::exec).
     bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values, Step what);

@@ -11,6 +11,10 @@ QString stepName(StoreFailure::Step step)
     case Step::InUse:
     case Step::LockFile:
     case Step::JoiningRun:
+    case Step::NotASession:
+    case Step::NewerSchema:
+    case Step::DriverMissing:
+    case Step::DamagedList:
         break;
     case Step::AddingList:
         return QStringLiteral("adding a site list");
@@ -59,6 +63,15 @@ QString StoreFailure::logText() const
         return QStringLiteral("cannot create the lock file %1").arg(where);
     case Step::WritingHistory:
         return QStringLiteral("cannot write %1: %2").arg(file.path, file.systemText);
+    case Step::NotASession:
+        return QStringLiteral("not a refscope session (no schema version)");
+    case Step::NewerSchema:
+        return QStringLiteral("the session has schema version %1, newer than this program's")
+            .arg(number);
+    case Step::DriverMissing:
+        return QStringLiteral("the database driver %1 is not installed").arg(where);
+    case Step::DamagedList:
+        return QStringLiteral("site list %1 is damaged").arg(number);
     default:
         break;
     }

@@ -30,6 +30,10 @@ struct StoreFailure
         ReadingHistory,
         WritingHistory, // file: why the file could not be written
         JoiningRun, // taking part in a shared run
+        NotASession, // the file or schema holds no session's tables
+        NewerSchema, // number: the session's schema version, newer than this program's
+        DriverMissing, // where: the database driver that is not installed
+        DamagedList, // number: the site list whose rows cannot be read
     };
 
     Step step = Step::None;
@@ -37,7 +41,19 @@ struct StoreFailure
     QString detail;
     qint64 pid = 0;
     FileProblem file;
+    // The step's number: a schema version, a list's id.
+    qint64 number = 0;
 
+    static StoreFailure of(
+        Step step, const QString &where = {}, const QString &detail = {}, qint64 number = 0)
+    {
+        StoreFailure f;
+        f.step = step;
+        f.where = where;
+        f.detail = detail;
+        f.number = number;
+        return f;
+    }
     bool isNone() const { return step == Step::None; }
     QString logText() const;
 
