@@ -177,10 +177,12 @@ TEST(AlertDeliveryTest, TheTokenIsFilledFromTheSecretsAndTheRobotsSayWhetherThey
         {AlertTarget::Template::WeCom, 200, "<html>", false},
     };
     for (const Case &c : cases) {
-        QString reason;
-        EXPECT_EQ(AlertDelivery::accepted(c.form, c.status, c.reply, &reason), c.accepted)
-            << c.reply;
-        EXPECT_EQ(reason.isEmpty(), c.accepted);
+        AlertDelivery::Failure why;
+        EXPECT_EQ(AlertDelivery::accepted(c.form, c.status, c.reply, &why), c.accepted) << c.reply;
+        if (!c.accepted) {
+            EXPECT_NE(why.why, AlertDelivery::Failure::Why::NotSent) << c.reply;
+            EXPECT_FALSE(why.storedText().isEmpty());
+        }
     }
 }
 

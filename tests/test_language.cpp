@@ -452,6 +452,15 @@ TEST(ReasonWordsTest, EveryReasonHasWordsInEachLanguage)
             window << ReasonText::store(f);
             batch << ConsoleText::store(f);
         }
+        using Why = AlertDelivery::Failure::Why;
+        for (const Why why : {Why::NotSent, Why::SecretUnset, Why::HttpStatus, Why::Refused}) {
+            AlertDelivery::Failure f;
+            f.why = why;
+            f.code = 93000;
+            f.detail = QStringLiteral("WECOM");
+            window << ReasonText::alertFailure(f);
+            batch << ConsoleText::alertFailure(f);
+        }
         using Url = SessionLocation::UrlProblem::Code;
         for (const Url code : {Url::NotAUrl, Url::NoServer, Url::NoDatabase, Url::BadSessionName,
                  Url::ReservedSchema})

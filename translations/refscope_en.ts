@@ -1231,6 +1231,26 @@ sent again by the next run), 130 or 143 a signal.
         <source>site list %1 is damaged</source>
         <translation>site list %1 is damaged</translation>
     </message>
+    <message>
+        <source>libcurl could not start</source>
+        <translation>libcurl could not start</translation>
+    </message>
+    <message>
+        <source>the secret %1 is not set</source>
+        <translation>the secret %1 is not set</translation>
+    </message>
+    <message>
+        <source>HTTP %1</source>
+        <translation>HTTP %1</translation>
+    </message>
+    <message>
+        <source>errcode %1: %2</source>
+        <translation>errcode %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot send: %1</source>
+        <translation>cannot send: %1</translation>
+    </message>
 </context>
 <context>
     <name>ControlPanel</name>
@@ -2641,6 +2661,26 @@ File too large (over %2 bytes, at most %3)</translation>
     <message>
         <source>会话中的网址列表 %1 已损坏。</source>
         <translation>Site list %1 of the session is damaged.</translation>
+    </message>
+    <message>
+        <source>无法发送</source>
+        <translation>cannot send</translation>
+    </message>
+    <message>
+        <source>无法发送：%1</source>
+        <translation>cannot send: %1</translation>
+    </message>
+    <message>
+        <source>没有设置密钥 %1</source>
+        <translation>the secret %1 is not set</translation>
+    </message>
+    <message>
+        <source>接收方回答 HTTP %1</source>
+        <translation>the receiver answered HTTP %1</translation>
+    </message>
+    <message>
+        <source>机器人拒绝了消息（errcode %1：%2）</source>
+        <translation>the robot refused the message (errcode %1: %2)</translation>
     </message>
 </context>
 <context>

@@ -1222,6 +1222,26 @@ Ctrl-C（SIGINT）或 SIGTERM 停止：进行中的传输被中止，已完成�
         <source>site list %1 is damaged</source>
         <translation>会话中的网址列表 %1 已损坏。</translation>
     </message>
+    <message>
+        <source>libcurl could not start</source>
+        <translation>libcurl 无法启动</translation>
+    </message>
+    <message>
+        <source>the secret %1 is not set</source>
+        <translation>没有设置密钥 %1</translation>
+    </message>
+    <message>
+        <source>HTTP %1</source>
+        <translation>接收方回答 HTTP %1</translation>
+    </message>
+    <message>
+        <source>errcode %1: %2</source>
+        <translation>机器人拒绝了消息（errcode %1：%2）</translation>
+    </message>
+    <message>
+        <source>cannot send: %1</source>
+        <translation>无法发送：%1</translation>
+    </message>
 </context>
 <context>
     <name>ControlPanel</name>
@@ -2611,6 +2631,26 @@ Ctrl-C（SIGINT）或 SIGTERM 停止：进行中的传输被中止，已完成�
     </message>
     <message>
         <source>会话中的网址列表 %1 已损坏。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法发送：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有设置密钥 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收方回答 HTTP %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>机器人拒绝了消息（errcode %1：%2）</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

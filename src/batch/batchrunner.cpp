@@ -862,7 +862,7 @@ void BatchRunner::checkAlerts(const RunRecord &run, const QString &sessionName)
     for (const AlertDelivery::Failure &failure : outcome.failures) {
         printErr(tr("refscope-batch: cannot deliver an alert to %1: %2; it is kept in "
                     "the session and sent again by the next run")
-                     .arg(failure.target, failure.reason));
+                     .arg(failure.target, ConsoleText::alertFailure(failure)));
     }
     if (!outcome.failures.isEmpty() && (m_exitCode == 0 || m_exitCode == 5))
         m_exitCode = 6;

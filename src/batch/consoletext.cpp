@@ -448,3 +448,20 @@ QString ConsoleText::definitions(const DefinitionProblem &problem)
         where = tr("%1, field \"%2\"").arg(where, QLatin1String(problem.field));
     return tr("%1: %2").arg(where, why);
 }
+
+QString ConsoleText::alertFailure(const AlertDelivery::Failure &failure)
+{
+    using Why = AlertDelivery::Failure::Why;
+    switch (failure.why) {
+    case Why::NotSent:
+        return failure.detail.isEmpty() ? tr("libcurl could not start")
+                                        : tr("cannot send: %1").arg(failure.detail);
+    case Why::SecretUnset:
+        return tr("the secret %1 is not set").arg(failure.detail);
+    case Why::HttpStatus:
+        return tr("HTTP %1").arg(failure.code);
+    case Why::Refused:
+        return tr("errcode %1: %2").arg(failure.code).arg(failure.detail);
+    }
+    return failure.detail;
+}

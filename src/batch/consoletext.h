@@ -5,6 +5,7 @@
 #include "core/secretfileproblem.h"
 #include "engine/definitionproblem.h"
 #include "engine/proxyproblem.h"
+#include "run/alertdelivery.h"
 #include "run/runsettings.h"
 #include "run/scheduleinstaller.h"
 #include "store/sessionlocation.h"
@@ -42,4 +43,6 @@ public:
     static QString serverUrl(const SessionLocation::UrlProblem &problem);
     // Why a file of secrets (API keys, the proxy password) could not be read or kept.
     static QString secretFile(const SecretFileProblem &problem);
+    // Why a change alert could not be delivered.
+    static QString alertFailure(const AlertDelivery::Failure &failure);
 };

@@ -28,10 +28,9 @@ WebhookPost::Reply WebhookPost::post(
     Reply reply;
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(
         curl_easy_init(), curl_easy_cleanup);
-    if (!curl) {
-        reply.error = QStringLiteral("libcurl could not start");
+    // Not sent, and no reason of libcurl's to give.
+    if (!curl)
         return reply;
-    }
     curl_slist *headers = nullptr;
     headers = curl_slist_append(headers, "Content-Type: application/json; charset=utf-8");
     headers = curl_slist_append(headers, "Expect:");

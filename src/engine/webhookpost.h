@@ -13,7 +13,8 @@ public:
         bool sent = false; // an HTTP answer came back
         int status = 0;
         QByteArray body;
-        QString error; // when not sent: libcurl's reason, never the URL
+        QString
+            error; // when not sent: libcurl's reason, never the URL; empty when it could not start
     };
 
     // Posts body as application/json to url within timeoutMs; caFile (PEM) in place of

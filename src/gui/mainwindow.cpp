@@ -630,7 +630,7 @@ void MainWindow::showChangeAlerts(const AlertDelivery::Outcome &outcome)
         statusBar()->showMessage(
             tr("有 %1 条变化提醒未能发出（%2），已保存在会话中，下次查询后重发")
                 .arg(outcome.failures.size())
-                .arg(outcome.failures.first().reason),
+                .arg(ReasonText::alertFailure(outcome.failures.first())),
             kNoticeMs);
     } else if (!outcome.changes.isEmpty()) {
         statusBar()->showMessage(

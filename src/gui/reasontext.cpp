@@ -379,3 +379,19 @@ QString ReasonText::definitions(const DefinitionProblem &problem)
         where = tr("%1，字段“%2”").arg(where, QLatin1String(problem.field));
     return tr("%1：%2").arg(where, why);
 }
+
+QString ReasonText::alertFailure(const AlertDelivery::Failure &failure)
+{
+    using Why = AlertDelivery::Failure::Why;
+    switch (failure.why) {
+    case Why::NotSent:
+        return failure.detail.isEmpty() ? tr("无法发送") : tr("无法发送：%1").arg(failure.detail);
+    case Why::SecretUnset:
+        return tr("没有设置密钥 %1").arg(failure.detail);
+    case Why::HttpStatus:
+        return tr("接收方回答 HTTP %1").arg(failure.code);
+    case Why::Refused:
+        return tr("机器人拒绝了消息（errcode %1：%2）").arg(failure.code).arg(failure.detail);
+    }
+    return failure.detail;
+}

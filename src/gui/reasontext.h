@@ -4,6 +4,7 @@
 #include "core/queryanswer.h"
 #include "core/secretfileproblem.h"
 #include "engine/definitionproblem.h"
+#include "run/alertdelivery.h"
 #include "run/scheduleinstaller.h"
 #include "store/sessionlocation.h"
 #include "store/storefailure.h"
@@ -35,4 +36,6 @@ public:
     static QString schedule(const ScheduleInstaller::Outcome &outcome);
     // Why a text is not a server session's URL.
     static QString serverUrl(const SessionLocation::UrlProblem &problem);
+    // Why a change alert could not be delivered.
+    static QString alertFailure(const AlertDelivery::Failure &failure);
 };

@@ -58,11 +58,27 @@ QByteArray AlertDelivery::fillUrl(const QString &url, const SecretValues &secret
     return out + url.mid(at).toUtf8();
 }
 
+QString AlertDelivery::Failure::storedText() const
+{
+    switch (why) {
+    case Why::NotSent:
+        return detail.isEmpty() ? QStringLiteral("libcurl could not start") : detail;
+    case Why::SecretUnset:
+        return QStringLiteral("the secret %1 is not set").arg(detail);
+    case Why::HttpStatus:
+        return QStringLiteral("HTTP %1").arg(code);
+    case Why::Refused:
+        return QStringLiteral("errcode %1: %2").arg(code).arg(detail);
+    }
+    return detail;
+}
+
 bool AlertDelivery::accepted(
-    AlertTarget::Template form, int status, const QByteArray &reply, QString *reason)
+    AlertTarget::Template form, int status, const QByteArray &reply, Failure *why)
 {
     if (status < 200 || status > 299) {
-        *reason = QStringLiteral("HTTP %1").arg(status);
+        why->why = Failure::Why::HttpStatus;
+        why->code = status;
         return false;
     }
     if (form == AlertTarget::Template::Generic)
@@ -72,9 +88,9 @@ bool AlertDelivery::accepted(
     const int code = o.value(QStringLiteral("errcode")).toInt(-1);
     if (code == 0)
         return true;
-    *reason = QStringLiteral("errcode %1: %2")
-                  .arg(code)
-                  .arg(o.value(QStringLiteral("errmsg")).toString().left(200));
+    why->why = Failure::Why::Refused;
+    why->code = code;
+    why->detail = o.value(QStringLiteral("errmsg")).toString().left(200);
     return false;
 }
 
@@ -122,11 +138,13 @@ void AlertDelivery::deliverPending(Outcome &outcome)
         }
         QString missing;
         const QByteArray url = fillUrl(target, m_secrets, &missing);
-        QString reason;
+        Failure failure;
+        failure.target = target;
         int attempts = d.attempts;
         bool done = false;
         if (url.isEmpty()) {
-            reason = QStringLiteral("the secret %1 is not set").arg(missing);
+            failure.why = Failure::Why::SecretUnset;
+            failure.detail = missing;
         } else {
             for (int i = 0; i <= m_backoffMs.size() && !done; ++i) {
                 if (i > 0)
@@ -134,18 +152,20 @@ void AlertDelivery::deliverPending(Outcome &outcome)
                 ++attempts;
                 const WebhookPost::Reply reply
                     = WebhookPost::post(url, d.body, kPostTimeoutMs, m_caFile);
+                failure = Failure();
+                failure.target = target;
                 if (!reply.sent)
-                    reason = reply.error;
+                    failure.detail = reply.error;
                 else
-                    done = accepted(d.form, reply.status, reply.body, &reason);
+                    done = accepted(d.form, reply.status, reply.body, &failure);
             }
         }
         if (done) {
             alerts.markDelivered(d.deliveryId, attempts, QDateTime::currentMSecsSinceEpoch());
             ++outcome.delivered;
         } else {
-            alerts.markFailed(d.deliveryId, attempts, reason);
-            outcome.failures.append({target, reason});
+            alerts.markFailed(d.deliveryId, attempts, failure.storedText());
+            outcome.failures.append(failure);
         }
     }
     if (!alerts.lastError().isEmpty() && outcome.error.isEmpty())

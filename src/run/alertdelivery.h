@@ -23,8 +23,18 @@ class AlertDelivery
 public:
     struct Failure
     {
+        enum class Why : quint8 {
+            NotSent, // detail: libcurl's reason (empty when it could not start)
+            SecretUnset, // detail: the secret's name
+            HttpStatus, // code: the status
+            Refused, // a robot's answer: code its errcode, detail its message
+        };
         QString target; // the URL as the target names it ({secret:NAME} unfilled)
-        QString reason;
+        Why why = Why::NotSent;
+        int code = 0;
+        QString detail;
+        // The plain form kept in the session as the delivery's last error.
+        QString storedText() const;
     };
     struct Outcome
     {
@@ -51,7 +61,7 @@ public:
     static QByteArray fillUrl(const QString &url, const SecretValues &secrets, QString *missing);
     // Whether the receiver took the body: a 2xx answer, and for the robots an errcode of 0.
     static bool accepted(
-        AlertTarget::Template form, int status, const QByteArray &reply, QString *reason);
+        AlertTarget::Template form, int status, const QByteArray &reply, Failure *why);
 
 private:
     SessionStore &m_store;
