@@ -133,19 +133,9 @@ BENCHMARK(BM_WindowDuringImport)->Unit(benchmark::kMillisecond)->Iterations(3)->
 // for a before and after in one run.
 void BM_WindowDuringImportBaseline(benchmark::State &state)
 {
-    for (auto _ : state) {
-        const auto counters = BaselineRun::counters(
-            "REFSCOPE_BENCH_BASELINE_WINDOW", QStringLiteral("BM_WindowDuringImport/"));
-        if (!counters) {
-            state.SkipWithError(
-                "REFSCOPE_BENCH_BASELINE_WINDOW names no window benchmark that ran");
-            return;
-        }
-        const double import = counters->value(u"import_ms").toDouble();
-        state.SetIterationTime(import / 1e3);
-        state.counters["longest_stop_ms"] = counters->value(u"longest_stop_ms").toDouble();
-        state.counters["import_ms"] = import;
-    }
+    for (auto _ : state)
+        BaselineRun::reportWindow(state, "REFSCOPE_BENCH_BASELINE_WINDOW",
+            QStringLiteral("BM_WindowDuringImport/"), "import_ms");
 }
 BENCHMARK(BM_WindowDuringImportBaseline)
     ->Unit(benchmark::kMillisecond)

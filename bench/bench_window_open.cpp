@@ -126,19 +126,9 @@ BENCHMARK(BM_WindowDuringSessionOpen)->Unit(benchmark::kMillisecond)->Iterations
 // bench_window_open), for a before and after in one run.
 void BM_WindowDuringSessionOpenBaseline(benchmark::State &state)
 {
-    for (auto _ : state) {
-        const auto counters = BaselineRun::counters(
-            "REFSCOPE_BENCH_BASELINE_WINDOW_OPEN", QStringLiteral("BM_WindowDuringSessionOpen/"));
-        if (!counters) {
-            state.SkipWithError(
-                "REFSCOPE_BENCH_BASELINE_WINDOW_OPEN names no window benchmark that ran");
-            return;
-        }
-        const double open = counters->value(u"open_ms").toDouble();
-        state.SetIterationTime(open / 1e3);
-        state.counters["longest_stop_ms"] = counters->value(u"longest_stop_ms").toDouble();
-        state.counters["open_ms"] = open;
-    }
+    for (auto _ : state)
+        BaselineRun::reportWindow(state, "REFSCOPE_BENCH_BASELINE_WINDOW_OPEN",
+            QStringLiteral("BM_WindowDuringSessionOpen/"), "open_ms");
 }
 BENCHMARK(BM_WindowDuringSessionOpenBaseline)
     ->Unit(benchmark::kMillisecond)
