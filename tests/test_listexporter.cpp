@@ -169,14 +169,17 @@ TEST_F(Export, SortedRowsWriteInTheOrderShown)
     EXPECT_EQ(readAll(path("u.txt")), "d.example\r\nc.example\r\na.example\r\n");
 }
 
-// A large sorted table is written in pieces side by side: the file is still every row's line
-// in the order shown, as the rows read one by one.
+// A large sorted table is written in pieces side by side: each file is still every row's line
+// in the order shown, as the rows read one by one, in GBK and converted to UTF-8 across blocks
+// (the Chinese names make it more than one block).
 TEST_F(Export, ALargeSortedTableWritesEveryLineInTheOrderShown)
 {
     constexpr int kRows = 70000;
     std::vector<Line> lines;
     for (int i = 0; i < kRows; ++i) {
-        lines.push_back({"s" + QByteArray::number((i * 7919) % kRows) + ".example",
+        const int k = (i * 7919) % kRows;
+        lines.push_back({i % 5 == 0 ? gbk(QStringLiteral("中文站点%1.例子").arg(k))
+                                    : "s" + QByteArray::number(k) + ".example",
             i % 97 == 0 ? CellState::Malformed : CellState::Empty});
     }
     loadRows(model, lines);
@@ -184,16 +187,45 @@ TEST_F(Export, ALargeSortedTableWritesEveryLineInTheOrderShown)
         model.storeCount(model.rowId(r), 2 + r % 13, qint64(r) * 1000003);
     model.sort(ResultModel::ColSite, Qt::DescendingOrder);
     model.removeLoadIndexes({5, 77, 65535, 65536, 69999});
-    QByteArray expected;
-    for (int r = 0; r < model.rows(); ++r) {
-        ResultLineFormatter::appendLine(
-            expected, model, r, ResultLineFormatter::SiteQuoting::Quoted);
-        expected += "\r\n";
+
+    const auto expected = [&](int urlSet) {
+        QByteArray text;
+        for (int r = 0; r < model.rows(); ++r) {
+            const bool invalid = model.state(r, ResultModel::ColStatus) == CellState::Malformed;
+            if (urlSet < 0) {
+                ResultLineFormatter::appendLine(
+                    text, model, r, ResultLineFormatter::SiteQuoting::Quoted);
+            } else if ((urlSet == 1 && invalid) || (urlSet == 2 && !invalid)) {
+                continue;
+            } else {
+                text += model.site(r);
+            }
+            text += "\r\n";
+        }
+        return text;
+    };
+    // urlSet -1: the results.
+    for (const int urlSet : {-1, 0, 1, 2}) {
+        for (const TextEncoding encoding : {TextEncoding::Gbk, TextEncoding::Utf8}) {
+            SCOPED_TRACE(testing::Message() << urlSet << " " << int(encoding));
+            const QString file = path("big.csv");
+            const ExportOutcome outcome = urlSet < 0
+                ? ListExporter::writeResults(model, file, 0, 0, 0, encoding)
+                : ListExporter::writeUrls(model, urlSet, file, encoding);
+            const QByteArray gbkText = expected(urlSet);
+            EXPECT_TRUE(outcome.ok);
+            EXPECT_EQ(outcome.lines, gbkText.count('\n'));
+            const QByteArray written = readAll(file);
+            if (encoding == TextEncoding::Gbk) {
+                EXPECT_TRUE(written == gbkText);
+            } else {
+                if (urlSet != 2) {
+                    EXPECT_GT(written.size(), 1024 * 1024);
+                }
+                EXPECT_TRUE(written == "\xEF\xBB\xBF" + Gbk::toUnicode(gbkText).toUtf8());
+            }
+        }
     }
-    const auto outcome = ListExporter::writeResults(model, path("big.csv"), 0, 0, 0);
-    EXPECT_TRUE(outcome.ok);
-    EXPECT_EQ(outcome.lines, kRows - 5);
-    EXPECT_TRUE(readAll(path("big.csv")) == expected);
 }
 
 // A cancelled export writes nothing: no new file, an old one as it was.

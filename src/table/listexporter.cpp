@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -132,6 +133,30 @@ ExportOutcome writeFile(
     return {true, lines, {}};
 }
 
+// Writes whole lines made beforehand, in blocks that end at a line's end so that a conversion
+// never cuts a character.
+ExportOutcome writeText(const QString &path, TextEncoding encoding, const QByteArray &all,
+    const QByteArray &firstLine, ListProgress *progress)
+{
+    const qsizetype total = all.size();
+    qsizetype at = 0;
+    return writeFile(
+        path, encoding, total > 0 ? total / kBlock + 2 : 0,
+        [&](qsizetype, QByteArray &out) {
+            if (at >= total)
+                return false;
+            qsizetype end = std::min(total, at + kBlock);
+            if (end < total) {
+                const qsizetype lineEnd = all.indexOf('\n', end - 1);
+                end = lineEnd < 0 ? total : lineEnd + 1;
+            }
+            out.append(all.constData() + at, end - at);
+            at = end;
+            return true;
+        },
+        firstLine, [&] { return at >= total; }, progress);
+}
+
 // Writes a line for each row in the rows' order: addRow(row, loadIndex, out). After a sort that
 // order is a random walk over the cells and sites; the lines are then made in memory order
 // first and only copied out in the rows' order, which keeps the export near its speed before
@@ -162,7 +187,9 @@ ExportOutcome writeRows(const QString &path, TextEncoding encoding, const Result
     const auto makeLines = [&](size_t part) {
         const size_t from = part * stretch;
         const size_t to = std::min(loaded, from + stretch);
-        QByteArray &text = texts[part];
+        // Made here and moved in at the end: the neighbouring texts' sizes, written by every
+        // thread at every line, would share cache lines.
+        QByteArray text;
         // Room for all the lines at once, guessed from the first ones: growing would copy them.
         constexpr size_t kSample = 1024;
         for (size_t li = from; li < to; ++li) {
@@ -180,6 +207,7 @@ ExportOutcome writeRows(const QString &path, TextEncoding encoding, const Result
             if (row >= 0)
                 addRow(row, quint32(li), text);
         }
+        texts[part] = std::move(text);
     };
     std::vector<std::thread> helpers;
     for (size_t part = 1; part < parts; ++part)
@@ -192,27 +220,65 @@ ExportOutcome writeRows(const QString &path, TextEncoding encoding, const Result
         outcome.cancelled = true;
         return outcome;
     }
-    return writeFile(
-        path, encoding, n,
-        [&](qsizetype i, QByteArray &out) {
-            // The walk is random in the texts: its lines are asked for well ahead.
-            if (size_t(i) + 32 < order.size())
-                __builtin_prefetch(&starts[order[size_t(i) + 32]]);
-            if (size_t(i) + 16 < order.size()) {
-                const quint32 next = order[size_t(i) + 16];
+    // Then copied out in the rows' order, stretches of that order side by side into one text at
+    // places summed up first: the reads are random, and their waits are shared out.
+    const auto lineOf = [&](quint32 li) {
+        const QByteArray &text = texts[li / stretch];
+        const qint64 at = starts[li];
+        const qint64 end
+            = (li + 1) % stretch == 0 || li + 1 == loaded ? text.size() : starts[li + 1];
+        return QByteArrayView(text.constData() + at, end - at);
+    };
+    const size_t rowStretch = (size_t(n) + parts - 1) / parts;
+    std::vector<qint64> partBytes(parts + 1, 0);
+    std::vector<int> partLines(parts, 0);
+    const auto sizeRows = [&](size_t part) {
+        qint64 bytes = 0;
+        int lines = 0;
+        for (size_t i = part * rowStretch; i < std::min(size_t(n), (part + 1) * rowStretch); ++i) {
+            const qsizetype len = lineOf(order[i]).size();
+            bytes += len;
+            lines += len > 0;
+        }
+        partBytes[part + 1] = bytes;
+        partLines[part] = lines;
+    };
+    helpers.clear();
+    for (size_t part = 1; part < parts; ++part)
+        helpers.emplace_back(sizeRows, part);
+    sizeRows(0);
+    for (std::thread &t : helpers)
+        t.join();
+    int lines = 0;
+    for (size_t part = 0; part < parts; ++part) {
+        partBytes[part + 1] += partBytes[part];
+        lines += partLines[part];
+    }
+    QByteArray all(partBytes[parts], Qt::Uninitialized);
+    const auto copyRows = [&](size_t part) {
+        char *to = all.data() + partBytes[part];
+        const size_t last = std::min(size_t(n), (part + 1) * rowStretch);
+        for (size_t i = part * rowStretch; i < last; ++i) {
+            if (i + 16 < last) {
+                const quint32 next = order[i + 16];
                 __builtin_prefetch(texts[next / stretch].constData() + starts[next]);
             }
-            const quint32 li = order[size_t(i)];
-            const QByteArray &text = texts[li / stretch];
-            const qint64 at = starts[li];
-            const qint64 end
-                = (li + 1) % stretch == 0 || li + 1 == loaded ? text.size() : starts[li + 1];
-            if (end == at)
-                return false;
-            out.append(text.constData() + at, end - at);
-            return true;
-        },
-        firstLine, [] { return false; }, progress, qint64(loaded), qint64(loaded) + n);
+            const QByteArrayView line = lineOf(order[i]);
+            std::memcpy(to, line.data(), size_t(line.size()));
+            to += line.size();
+        }
+    };
+    helpers.clear();
+    for (size_t part = 1; part < parts; ++part)
+        helpers.emplace_back(copyRows, part);
+    copyRows(0);
+    for (std::thread &t : helpers)
+        t.join();
+    texts.clear();
+    ExportOutcome outcome = writeText(path, encoding, all, firstLine, progress);
+    if (outcome.ok)
+        outcome.lines = lines;
+    return outcome;
 }
 
 } // namespace
@@ -231,31 +297,99 @@ bool ListExporter::passesFilter(
 ExportOutcome ListExporter::writeUrls(const ResultModel &model, int urlSet, const QString &path,
     TextEncoding encoding, ListProgress *progress)
 {
-    // A site is one stretch of the arena: even in a sorted order it is read where it lies,
-    // its place and its bytes asked for well ahead.
+    const auto wanted = [&](quint32 loadIndex) {
+        const bool invalid = ListCleaner::isInvalidStatus(
+            model.stateOfLoadIndex(loadIndex, ResultModel::ColStatus));
+        return !((urlSet == 1 && invalid) || (urlSet == 2 && !invalid));
+    };
     const std::vector<quint32> &order = model.order();
+    const size_t n = order.size();
+    // The walk waits on memory more than it works: more threads than the other exports.
+    const size_t parts
+        = n < 65536 ? 1 : size_t(std::clamp(int(std::thread::hardware_concurrency()), 1, 8));
+    if (!model.isSorted() || parts == 1) {
+        return writeFile(
+            path, encoding, qsizetype(n),
+            [&](qsizetype i, QByteArray &out) {
+                const quint32 loadIndex = order[size_t(i)];
+                if (!wanted(loadIndex))
+                    return false;
+                out.append(model.siteAtLoadIndex(int(loadIndex)));
+                out.append("\r\n");
+                return true;
+            },
+            {}, [] { return false; }, progress);
+    }
+    // After a sort the sites lie at random in the arena: stretches of the rows are sized, then
+    // copied side by side into one text at their places, so that the reads' waits are shared out.
+    // The sizing keeps each site found, so that the copy reads only the arena at random.
+    const size_t stretch = (n + parts - 1) / parts;
+    std::vector<QByteArrayView> found(n);
     const std::shared_ptr<const ResultModel::SiteTable> sites = model.siteTable();
-    const bool sorted = model.isSorted() && sites;
-    return writeFile(
-        path, encoding, model.rows(),
-        [&](qsizetype i, QByteArray &out) {
-            if (sorted) {
-                if (size_t(i) + 32 < order.size())
-                    __builtin_prefetch(&sites->starts[order[size_t(i) + 32]]);
-                if (size_t(i) + 16 < order.size())
-                    __builtin_prefetch(
-                        sites->arena.constData() + sites->starts[order[size_t(i) + 16]]);
+    std::vector<qint64> partBytes(parts + 1, 0);
+    std::vector<int> partLines(parts, 0);
+    std::atomic<bool> cancelled {false};
+    const auto sizeRows = [&](size_t part) {
+        qint64 bytes = 0;
+        int lines = 0;
+        for (size_t i = part * stretch; i < std::min(n, (part + 1) * stretch); ++i) {
+            if (progress && (i & 0xFFFF) == 0 && progress->cancelled()) {
+                cancelled = true;
+                return;
             }
-            const quint32 loadIndex = order[size_t(i)];
-            const bool invalid = ListCleaner::isInvalidStatus(
-                model.stateOfLoadIndex(loadIndex, ResultModel::ColStatus));
-            if ((urlSet == 1 && invalid) || (urlSet == 2 && !invalid))
-                return false;
-            out.append(model.siteAtLoadIndex(int(loadIndex)));
-            out.append("\r\n");
-            return true;
-        },
-        {}, [] { return false; }, progress);
+            if (sites && i + 16 < n)
+                __builtin_prefetch(&sites->starts[order[i + 16]]);
+            if (wanted(order[i])) {
+                found[i] = model.siteAtLoadIndex(int(order[i]));
+                bytes += found[i].size() + 2;
+                ++lines;
+            }
+        }
+        partBytes[part + 1] = bytes;
+        partLines[part] = lines;
+    };
+    std::vector<std::thread> helpers;
+    for (size_t part = 1; part < parts; ++part)
+        helpers.emplace_back(sizeRows, part);
+    sizeRows(0);
+    for (std::thread &t : helpers)
+        t.join();
+    if (cancelled) {
+        ExportOutcome outcome;
+        outcome.cancelled = true;
+        return outcome;
+    }
+    int lines = 0;
+    for (size_t part = 0; part < parts; ++part) {
+        partBytes[part + 1] += partBytes[part];
+        lines += partLines[part];
+    }
+    QByteArray all(partBytes[parts], Qt::Uninitialized);
+    const auto copyRows = [&](size_t part) {
+        char *to = all.data() + partBytes[part];
+        const size_t last = std::min(n, (part + 1) * stretch);
+        for (size_t i = part * stretch; i < last; ++i) {
+            if (i + 16 < last && found[i + 16].data())
+                __builtin_prefetch(found[i + 16].data());
+            const QByteArrayView site = found[i];
+            if (!site.data())
+                continue;
+            std::memcpy(to, site.data(), size_t(site.size()));
+            to += site.size();
+            *to++ = '\r';
+            *to++ = '\n';
+        }
+    };
+    helpers.clear();
+    for (size_t part = 1; part < parts; ++part)
+        helpers.emplace_back(copyRows, part);
+    copyRows(0);
+    for (std::thread &t : helpers)
+        t.join();
+    ExportOutcome outcome = writeText(path, encoding, all, {}, progress);
+    if (outcome.ok)
+        outcome.lines = lines;
+    return outcome;
 }
 
 ExportOutcome ListExporter::writeResults(const ResultModel &model, const QString &path,
