@@ -133,6 +133,18 @@ ExportOutcome writeFile(
     return {true, lines, {}};
 }
 
+// Runs work(part) for every part, the first on this thread and the others beside it.
+template<typename Work>
+void onThreads(size_t parts, const Work &work)
+{
+    std::vector<std::thread> helpers;
+    for (size_t part = 1; part < parts; ++part)
+        helpers.emplace_back(work, part);
+    work(0);
+    for (std::thread &t : helpers)
+        t.join();
+}
+
 // Writes whole lines made beforehand, in blocks that end at a line's end so that a conversion
 // never cuts a character.
 ExportOutcome writeText(const QString &path, TextEncoding encoding, const QByteArray &all,
@@ -209,12 +221,7 @@ ExportOutcome writeRows(const QString &path, TextEncoding encoding, const Result
         }
         texts[part] = std::move(text);
     };
-    std::vector<std::thread> helpers;
-    for (size_t part = 1; part < parts; ++part)
-        helpers.emplace_back(makeLines, part);
-    makeLines(0);
-    for (std::thread &t : helpers)
-        t.join();
+    onThreads(parts, makeLines);
     if (cancelled) {
         ExportOutcome outcome;
         outcome.cancelled = true;
@@ -243,12 +250,7 @@ ExportOutcome writeRows(const QString &path, TextEncoding encoding, const Result
         partBytes[part + 1] = bytes;
         partLines[part] = lines;
     };
-    helpers.clear();
-    for (size_t part = 1; part < parts; ++part)
-        helpers.emplace_back(sizeRows, part);
-    sizeRows(0);
-    for (std::thread &t : helpers)
-        t.join();
+    onThreads(parts, sizeRows);
     int lines = 0;
     for (size_t part = 0; part < parts; ++part) {
         partBytes[part + 1] += partBytes[part];
@@ -268,12 +270,7 @@ ExportOutcome writeRows(const QString &path, TextEncoding encoding, const Result
             to += line.size();
         }
     };
-    helpers.clear();
-    for (size_t part = 1; part < parts; ++part)
-        helpers.emplace_back(copyRows, part);
-    copyRows(0);
-    for (std::thread &t : helpers)
-        t.join();
+    onThreads(parts, copyRows);
     texts.clear();
     ExportOutcome outcome = writeText(path, encoding, all, firstLine, progress);
     if (outcome.ok)
@@ -348,12 +345,7 @@ ExportOutcome ListExporter::writeUrls(const ResultModel &model, int urlSet, cons
         partBytes[part + 1] = bytes;
         partLines[part] = lines;
     };
-    std::vector<std::thread> helpers;
-    for (size_t part = 1; part < parts; ++part)
-        helpers.emplace_back(sizeRows, part);
-    sizeRows(0);
-    for (std::thread &t : helpers)
-        t.join();
+    onThreads(parts, sizeRows);
     if (cancelled) {
         ExportOutcome outcome;
         outcome.cancelled = true;
@@ -380,12 +372,7 @@ ExportOutcome ListExporter::writeUrls(const ResultModel &model, int urlSet, cons
             *to++ = '\n';
         }
     };
-    helpers.clear();
-    for (size_t part = 1; part < parts; ++part)
-        helpers.emplace_back(copyRows, part);
-    copyRows(0);
-    for (std::thread &t : helpers)
-        t.join();
+    onThreads(parts, copyRows);
     ExportOutcome outcome = writeText(path, encoding, all, {}, progress);
     if (outcome.ok)
         outcome.lines = lines;
