@@ -1764,6 +1764,13 @@ TEST_F(MainWindowTest, AnImportUnderWayHoldsOffRunsAndCanBeCancelled)
     EXPECT_EQ(frame->statusBar()->currentMessage(),
         QStringLiteral("正在处理列表，请等它完成或取消后再试。"));
     EXPECT_EQ(model().rows(), 2);
+    // So would a session opened now: refused before anything is asked.
+    const QString other = config.dir() + QStringLiteral("/other.db");
+    prompter.queueOpenFileName(other);
+    action("actionOpenSession")->trigger();
+    ASSERT_EQ(prompter.boxes.size(), 3);
+    EXPECT_EQ(prompter.boxes[2].text, QStringLiteral("正在处理列表，请等它完成或取消后再试。"));
+    EXPECT_FALSE(QFile::exists(other));
     auto *progress = frame->findChild<QProgressDialog *>(QStringLiteral("importProgress"));
     ASSERT_NE(progress, nullptr);
     auto *cancel = progress->findChild<QPushButton *>();
@@ -1781,7 +1788,7 @@ TEST_F(MainWindowTest, AnImportUnderWayHoldsOffRunsAndCanBeCancelled)
 
     click("importButton");
     QTRY_COMPARE_WITH_TIMEOUT(pane(0), QStringLiteral("加载网址列表结束（编码：GBK）。"), 20000);
-    EXPECT_EQ(prompter.boxes.size(), 2) << "nothing more to say";
+    EXPECT_EQ(prompter.boxes.size(), 3) << "nothing more to say";
     ASSERT_EQ(model().rows(), kBig);
     EXPECT_EQ(model().site(kBig - 1), QByteArray("big300000.example"));
     EXPECT_EQ(pane(2), QStringLiteral("网址个数: %1").arg(kBig));

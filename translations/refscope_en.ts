@@ -3519,6 +3519,10 @@ File too large (over %2 bytes, at most %3)</translation>
         <source>已取消打开会话。%1</source>
         <translation>Opening the session was cancelled. %1</translation>
     </message>
+    <message>
+        <source>正在处理列表，请等它完成或取消后再试。</source>
+        <translation>A list operation is under way. Wait for it to finish or cancel it, then try again.</translation>
+    </message>
 </context>
 <context>
     <name>SideBar</name>

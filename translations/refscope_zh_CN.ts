@@ -3482,6 +3482,10 @@ Ctrl-C（SIGINT）或 SIGTERM 停止：进行中的传输被中止，已完成�
         <source>已取消打开会话。%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>正在处理列表，请等它完成或取消后再试。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SideBar</name>

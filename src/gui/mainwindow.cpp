@@ -870,6 +870,7 @@ void MainWindow::attachSession(SessionControl &session)
     m_sessionMenu = new SessionMenu(this, m_store, session, *m_sharedSession, m_model, m_runControl,
         m_dispatcher, *m_panel, m_fileMenu, findChild<QAction *>(QStringLiteral("actionQuit")),
         m_viewMenu);
+    m_sessionMenu->setListBusy([this] { return m_listJob->isRunning() || m_import != nullptr; });
     for (QMenu *menu : m_sessionMenu->menus())
         trackMenu(menu);
     connect(m_sessionMenu, &SessionMenu::statusText, this,

@@ -166,6 +166,10 @@ bool SessionMenu::refuseWhileRunning()
         Prompter::warn(m_window, tr("正在打开会话，请等它打开后再试。"));
         return true;
     }
+    if (m_listBusy && m_listBusy()) {
+        Prompter::warn(m_window, tr("正在处理列表，请等它完成或取消后再试。"));
+        return true;
+    }
     if (!m_runControl.runStarted() && m_dispatcher.runningWorkers() == 0)
         return false;
     Prompter::warn(m_window, tr("请先停止查询。"));

@@ -27,6 +27,8 @@ class SessionMenu final : public QObject
     Q_OBJECT
 
 public:
+    // The window's list work: a session is not opened under it.
+    void setListBusy(std::function<bool()> busy) { m_listBusy = std::move(busy); }
     // The entries go into fileMenu before before, the change view at the end of viewMenu;
     // dialogs and boxes belong to window.
     SessionMenu(QWidget *window, SettingsStore &store, SessionControl &session,
@@ -84,6 +86,9 @@ private:
     void exportReport();
     void showChanges(bool on);
     bool refuseWhileRunning();
+    // Whether a list operation or an import is under way (the window's), asked before a session
+    // replaces the table.
+    std::function<bool()> m_listBusy;
     // After startOpen or startShowList: opened or failed now, or once the read on its thread
     // ends (a cancel only says so).
     void readSession(SessionControl::OpenStart start, const std::function<void()> &opened,
