@@ -7,6 +7,7 @@
 #include "baselinerun.h"
 #include "gui/desktopapp.h"
 #include "gui/mainwindow.h"
+#include "mainthreadprobe.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -98,29 +99,12 @@ void BM_WindowDuringImport(benchmark::State &state)
     double worstStop = 0;
     std::vector<double> times;
     for (auto _ : state) {
-        QEventLoop loop;
-        QElapsedTimer sinceTick;
-        QElapsedTimer total;
-        double longest = 0;
-        QTimer tick;
-        tick.setInterval(10);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
-            sinceTick.restart();
-            if (w.frame->paneText(0).startsWith(QStringLiteral("加载网址列表结束")))
-                loop.quit();
-        });
         // Import sets the progress pane at once: it says the list is loaded only once this
         // import has ended.
-        QTimer::singleShot(0, [&] {
-            total.start();
-            sinceTick.start();
-            tick.start();
-            import->click();
-        });
-        loop.exec();
-        times.push_back(total.nsecsElapsed() / 1e6);
-        worstStop = std::max(worstStop, longest);
+        const MainThreadProbe probe = MainThreadProbe::run([&] { import->click(); },
+            [&] { return w.frame->paneText(0).startsWith(QStringLiteral("加载网址列表结束")); });
+        times.push_back(probe.totalMs);
+        worstStop = std::max(worstStop, probe.longestStopMs);
         state.counters["sites_pane"] = w.frame->paneText(2).section(u' ', 1).toDouble();
     }
     std::sort(times.begin(), times.end());

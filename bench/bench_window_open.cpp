@@ -9,6 +9,7 @@
 #include "gui/desktopapp.h"
 #include "gui/mainwindow.h"
 #include "gui/sessionmenu.h"
+#include "mainthreadprobe.h"
 #include "store/sessionstore.h"
 #include "store/storedcell.h"
 #include "table/importedlist.h"
@@ -94,27 +95,10 @@ void BM_WindowDuringSessionOpen(benchmark::State &state)
         menu->openSession(small);
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        QEventLoop loop;
-        QElapsedTimer sinceTick;
-        QElapsedTimer total;
-        double longest = 0;
-        QTimer tick;
-        tick.setInterval(10);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
-            sinceTick.restart();
-            if (frame->paneText(2) == loaded)
-                loop.quit();
-        });
-        QTimer::singleShot(0, [&] {
-            total.start();
-            sinceTick.start();
-            tick.start();
-            menu->openSession(big);
-        });
-        loop.exec();
-        times.push_back(total.nsecsElapsed() / 1e6);
-        worstStop = std::max(worstStop, longest);
+        const MainThreadProbe probe = MainThreadProbe::run(
+            [&] { menu->openSession(big); }, [&] { return frame->paneText(2) == loaded; });
+        times.push_back(probe.totalMs);
+        worstStop = std::max(worstStop, probe.longestStopMs);
     }
     std::sort(times.begin(), times.end());
     state.counters["longest_stop_ms"] = worstStop;
